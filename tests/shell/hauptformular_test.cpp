@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QTimer>
 
 #include "core/dialogs.h"
@@ -559,6 +560,18 @@ TEST_F(Hauptformular, OberflaecheIstAngebunden) {
     ASSERT_NE(firmen, nullptr);
     EXPECT_TRUE(kind<QWidget>(fenster.get(), "Panel42")->isAncestorOf(firmen));
     EXPECT_TRUE(kind<QWidget>(fenster.get(), "Panel5")->isAncestorOf(kind<QWidget>(fenster.get(), "DBGridAbrechnungen")));
+    // Nothing visible lies loose on the window over its menu and pages: every
+    // visible direct child is one of the window's own areas.
+    for (QWidget* w : fenster->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible() || w->isWindow()) continue;
+        const bool bereich = w == fenster->centralWidget() || w == fenster->menuBar() ||
+                             w == fenster->statusBar() || qobject_cast<QToolBar*>(w) ||
+                             w->inherits("QMainWindowLayoutSeparatorHelper") || w->inherits("QDockWidget");
+        EXPECT_TRUE(bereich) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+    // The employee search sits on the employee chooser of the overview.
+    EXPECT_TRUE(kind<QWidget>(fenster.get(), "TabSheetPersonalAuswaehlen")
+                    ->isAncestorOf(kind<QWidget>(fenster.get(), "SpeedButton194")));
     // Menus exist; "Datum setzen" is enabled, a subsystem not built yet is not.
     EXPECT_FALSE(fenster->menuBar()->actions().isEmpty());
     auto* datum = fenster->findChild<QAction*>(QStringLiteral("Datumsetzen1"));

@@ -76,6 +76,11 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
     auto* dbGrid18 = neuesGrid(QStringLiteral("DBGrid18"), m_logik.abc, m_personalSeite);
     personalLayout->addWidget(dbGrid18);
 
+    // The grids of the data pages stay hidden here until their page takes them.
+    auto* ablage = new QWidget(parent);
+    ablage->setObjectName(QStringLiteral("ListenAblage"));
+    ablage->hide();
+    parent = ablage;
     neuesGrid(QStringLiteral("DBGrid22"), m_logik.mliste, parent);
     neuesGrid(QStringLiteral("DBGrid23"), m_logik.pliste, parent);
     neuesGrid(QStringLiteral("DBGrid12"), m_logik.kliste, parent);
@@ -100,7 +105,8 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
             [this] { m_logik.ZeigeAlleFirmen(); });
 
     m_suchKnopf = neuerKnopf(QStringLiteral("SpeedButton194"), QStringLiteral("suchen"),
-                             QStringLiteral("nach Nachnamen oder Geburtsdatum suchen"), parent);
+                             QStringLiteral("nach Nachnamen oder Geburtsdatum suchen"), m_personalSeite);
+    personalLayout->insertWidget(personalLayout->indexOf(dbGrid18), m_suchKnopf, 0, Qt::AlignLeft);
     connect(m_suchKnopf, &QToolButton::clicked, this, &HauptlistenAnsicht::SpeedButton194Click);
 
     m_logik.geaendert = [this] { zeigeAn(); };
