@@ -1,12 +1,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
 
 #include "core/paths.h"
 #include "platform/singleinstance.h"
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/oberflaeche.h"
 #include "shell/ui/qtdialogs.h"
+#include "shell/ui/startfolge.h"
 #include "shell/ui/tform1.h"
 
 int main(int argc, char** argv) {
@@ -25,13 +30,28 @@ int main(int argc, char** argv) {
 
     shell::QtDialogs dialogs;
     shell::Startumgebung umgebung{.installation = installation, .dialogs = dialogs, .splash = &splash};
-    const auto window = shell::TForm_Hauptformular_QZ_ZUND::erzeuge(umgebung);
-    if (!window) return 1;
-    if (start == platform::SingleInstance::Start::Unguarded)
-        window->actionLog().add(QStringLiteral("Ein zweiter Programmstart kann nicht erkannt werden: ") + instanceError);
-    shell::BaueOberflaeche(*window);
-    window->show();
-    splash.hide();
+    // Only for the start-time benchmark (bench/shell/bench_programmstart.cpp):
+    // with ZIDO_BENCH_SHOWN set, one line on stdout says the main window is shown.
+    std::function<void()> gezeigt;
+    if (qEnvironmentVariableIsSet("ZIDO_BENCH_SHOWN"))
+        gezeigt = [] {
+            std::fputs("zido: Hauptfenster gezeigt\n", stdout);
+            std::fflush(stdout);
+        };
+    std::unique_ptr<shell::TForm_Hauptformular_QZ_ZUND> window;
+    try {
+        window = shell::TForm_Hauptformular_QZ_ZUND::erzeuge(umgebung);
+        if (!window) return 1;
+        if (start == platform::SingleInstance::Start::Unguarded)
+            window->actionLog().add(QStringLiteral("Ein zweiter Programmstart kann nicht erkannt werden: ") +
+                                    instanceError);
+        shell::Startfolge(*window, shell::BaueOberflaeche(*window), &splash, gezeigt);
+    } catch (const std::exception& fehler) {
+        // A form that fails while it is made ends the program with the failure's message.
+        splash.hide();
+        dialogs.error(QString::fromLocal8Bit(fehler.what()));
+        return 1;
+    }
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, window.get(),
                      [w = window.get()] { platform::bringToFront(w); });
     return app.exec();

@@ -12,6 +12,7 @@
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/hauptmenue.h"
 #include "shell/ui/listen.h"
+#include "shell/ui/startfolge.h"
 #include "shell/ui/tformformularpositionen.h"
 #include "shell/ui/tformsqlmanager.h"
 #include "shell/ui/terminseite.h"
@@ -78,12 +79,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         session.laufzeit.EreignisAbfragen = zustand.ereignisseAbfragen;
         session.DBImage2Exit();
     });
-    o.menue->aktiviere(QStringLiteral("SQLManager1"), [&fenster, &session] {
-        auto* konsole = new TFormSQLManager(session.dialogs(), session.lohn(), session.xml(),
-                                            session.installation().programFolder(), session.laufzeit.NurLesezugriff,
-                                            &fenster);
-        konsole->setAttribute(Qt::WA_DeleteOnClose);
+    o.menue->aktiviere(QStringLiteral("SQLManager1"), [&fenster] {
+        // The console lives for the run; closing only hides it.
+        TFormSQLManager* konsole = Formulare::von(fenster).sqlManager();
         konsole->show();
+        konsole->raise();
+        konsole->activateWindow();
     });
     o.listen->Start();
     return o;

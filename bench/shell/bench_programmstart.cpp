@@ -1,0 +1,146 @@
+// How long the program zido takes from its process start to the main window
+// being shown, on a program folder whose database holds one company and 1,000
+// employees with a year of payrolls. zido runs as a child process, offscreen;
+// with ZIDO_BENCH_SHOWN set it writes one line to stdout once the main window
+// is shown. Prints the fastest and the median of several starts.
+//
+//   zido_bench_shell_programmstart [path of zido] [number of starts]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "core/actionlog.h"
+#include "core/dialogs.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "db/connection.h"
+#include "db/startup.h"
+#include "fuellung.h"
+
+namespace {
+
+constexpr char kGezeigt[] = "zido: Hauptfenster gezeigt";
+constexpr int kZeitlimitMs = 120000;
+
+bool kopiereOrdner(const QString& von, const QString& nach) {
+    QDir().mkpath(nach);
+    QDirIterator it(von, QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        if (!QFile::copy(it.filePath(), QDir(nach).filePath(it.fileName()))) return false;
+    }
+    return true;
+}
+
+// The program beside its files, as installed: zido takes the folder of its own
+// file as the program folder.
+bool richteOrdnerEin(const QString& zido, const core::Installation& installation) {
+    const QDir ordner(installation.programFolder());
+    return QFile::copy(zido, ordner.filePath(QStringLiteral("zido"))) &&
+           kopiereOrdner(QStringLiteral(ZIDO_SOURCE_DIR "/data/sql"), installation.queryFolder()) &&
+           kopiereOrdner(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports"), installation.templateFolder()) &&
+           QFile::copy(QStringLiteral(ZIDO_SOURCE_DIR "/data/finanzamt.rtf"), ordner.filePath(QStringLiteral("finanzamt.rtf")));
+}
+
+// Both database files as the start makes them, then the company, its dated
+// row, the employees and their payrolls.
+void fuelleDatenbank(const core::Installation& installation) {
+    core::MemoryActionLog log;
+    core::ScriptedDialogs dialogs;
+    db::StartContext kontext{.databaseFolder = installation.programFolder(),
+                             .queryFolder = installation.queryFolder(),
+                             .iniBackupPfad = {},
+                             .log = log,
+                             .dialogs = dialogs};
+    kontext.lohnConnection = QStringLiteral("bench_lohn");
+    kontext.xmlConnection = QStringLiteral("bench_xml");
+    if (!db::connectDatabases(kontext).fehlerfrei)
+        throw std::runtime_error(dialogs.texts().join(QLatin1Char('\n')).toStdString());
+    {
+        QSqlDatabase lohn = QSqlDatabase::database(kontext.lohnConnection);
+        benchfuellung::fill(lohn);
+        QSqlQuery q(lohn);
+        benchfuellung::run(q, QStringLiteral("INSERT INTO mandant_datum (Mandanten_Nr, DatumZeit) "
+                                             "VALUES (1, '2025-01-01 08:00:00.000')"));
+    }
+    db::closeDatabase(kontext.lohnConnection);
+    db::closeDatabase(kontext.xmlConnection);
+}
+
+// One start; the milliseconds until the shown line, nullopt when it did not come.
+std::optional<double> starte(const QString& programm) {
+    QProcess zido;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    umgebung.insert(QStringLiteral("ZIDO_BENCH_SHOWN"), QStringLiteral("1"));
+    zido.setProcessEnvironment(umgebung);
+    zido.setProcessChannelMode(QProcess::SeparateChannels);
+    zido.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer uhr;
+    uhr.start();
+    zido.start(programm, {});
+    std::optional<double> zeit;
+    while (!zeit && uhr.elapsed() < kZeitlimitMs) {
+        if (!zido.canReadLine() && !zido.waitForReadyRead(static_cast<int>(kZeitlimitMs - uhr.elapsed()))) break;
+        while (zido.canReadLine())
+            if (zido.readLine().trimmed() == kGezeigt) zeit = static_cast<double>(uhr.nsecsElapsed()) / 1e6;
+    }
+    zido.kill();
+    zido.waitForFinished();
+    return zeit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString zido = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ZIDO_PROGRAMM);
+    const int starts = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    QTemporaryDir ordner;
+    const core::Installation installation(ordner.path());
+    try {
+        if (!richteOrdnerEin(zido, installation)) throw std::runtime_error("Programmordner nicht eingerichtet");
+        core::MemoryActionLog log;
+        core::ZidoIni ini(installation, log);
+        ini.setInteger(core::zidoini::zido::LizenzNummer, 1);  // the terms must not wait for a click
+        fuelleDatenbank(installation);
+    } catch (const std::exception& fehler) {
+        std::fprintf(stderr, "%s\n", fehler.what());
+        return 1;
+    }
+
+    const QString programm = QDir(installation.programFolder()).filePath(QStringLiteral("zido"));
+    // The first start does the once-only work on the new database; it is not counted.
+    if (!starte(programm)) {
+        std::fprintf(stderr, "zido hat das Hauptfenster nicht gezeigt\n");
+        return 1;
+    }
+    std::vector<double> zeiten;
+    for (int lauf = 0; lauf < starts; ++lauf) {
+        const auto zeit = starte(programm);
+        if (!zeit) {
+            std::fprintf(stderr, "zido hat das Hauptfenster nicht gezeigt\n");
+            return 1;
+        }
+        zeiten.push_back(*zeit);
+    }
+    std::sort(zeiten.begin(), zeiten.end());
+    std::printf("Programmstart bis Hauptfenster gezeigt, 1000 Arbeitnehmer, %zu Starts: schnellster %.1f ms, "
+                "Median %.1f ms\n",
+                zeiten.size(), zeiten.front(), zeiten[zeiten.size() / 2]);
+    return 0;
+}
