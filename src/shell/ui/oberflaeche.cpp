@@ -43,7 +43,9 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     o.zeitraum = new TFormDlgAbrechnungsZeitraum(session, &fenster);
     o.zeitraum->FormCreate();
     auto* panel7 = new Uebersichtspanel(session, *o.listen, *o.zeitraum, fenster.linkesPanel());
-    layoutVon(fenster.linkesPanel())->addWidget(panel7);
+    // The overview fills Panel39 at the top of the left panel; the stretch below keeps it there.
+    auto* panel39 = fenster.linkesPanel()->findChild<QWidget*>(QStringLiteral("Panel39"));
+    layoutVon(panel39 ? panel39 : fenster.linkesPanel())->addWidget(panel7);
     QObject::connect(o.zeitraum, &TFormDlgAbrechnungsZeitraum::zeitraumGeaendert, &fenster, [&fenster, &session] {
         // the panel where the main window shows the working month
         if (auto* panel = fenster.statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Panel3")))
