@@ -1033,9 +1033,7 @@ std::optional<QByteArray> dbf(const ExportDaten& daten) {
     u16(satzLaenge);
     out += QByteArray(20, '\0');
     for (const Feld& f : felder) {
-        QByteArray n = f.name;
-        n.resize(11, '\0');
-        out += n;
+        out += f.name + QByteArray(11 - f.name.size(), '\0');
         out += f.typ;
         out += QByteArray(4, '\0');
         out += char(f.laenge);
@@ -1076,8 +1074,7 @@ std::optional<QByteArray> dbf(const ExportDaten& daten) {
             } else if (f.typ == 'L') {
                 feld = "?";
             }
-            feld.resize(f.laenge, ' ');
-            out += feld;
+            out += feld + QByteArray(qMax(0, f.laenge - int(feld.size())), ' ');
         }
     }
     out += char(0x1A);

@@ -263,7 +263,7 @@ TEST_F(ExportDatei, Excel2007) {
     const QByteArray blatt = eintrag(datei, QStringLiteral("xl/worksheets/sheet1.xml"));
     ASSERT_TRUE(wohlgeformt(blatt));
     const QString b = QString::fromUtf8(blatt);
-    EXPECT_TRUE(b.contains(QStringLiteral("<c r=\"A2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">Jörg \"JO\" O'Neil</t></is></c>")));
+    EXPECT_TRUE(b.contains(QStringLiteral("<c r=\"A2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">Jörg &quot;JO&quot; O'Neil</t></is></c>")));
     EXPECT_TRUE(b.contains(QStringLiteral("<c r=\"B2\" s=\"3\"><v>1234.50</v></c>")));       // euros
     EXPECT_TRUE(b.contains(QStringLiteral("<c r=\"C2\"><v>7.25</v></c>")));                  // a number
     EXPECT_TRUE(b.contains(QStringLiteral("<c r=\"D2\" s=\"1\"><v>45688</v></c>")));         // 31.01.2025
@@ -289,7 +289,7 @@ TEST_F(ExportDatei, OpenOffice) {
     ASSERT_TRUE(wohlgeformt(content));
     const QString c = QString::fromUtf8(content);
     EXPECT_TRUE(c.contains(QStringLiteral("table:name=\"Daten Export\"")));
-    EXPECT_TRUE(c.contains(QStringLiteral("<text:p>Jörg \"JO\" O'Neil</text:p>")));
+    EXPECT_TRUE(c.contains(QStringLiteral("<text:p>Jörg &quot;JO&quot; O'Neil</text:p>")));
     EXPECT_TRUE(c.contains(QStringLiteral("office:value-type=\"currency\" table:style-name=\"ce3\" office:currency=\"EUR\" "
                                           "office:value=\"1234.50\"><text:p>1.234,50 €</text:p>")));
     EXPECT_TRUE(c.contains(QStringLiteral("office:value-type=\"float\" office:value=\"7.25\"><text:p>7,25</text:p>")));

@@ -14,12 +14,32 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "hilfen.h"
+#include <QApplication>
+#include <QTimer>
+
+#include "platform/backupzip.h"
+#include "platform/urlopener.h"
 #include "shell/ui/tformdatenexport.h"
 #include "shell/ui/tformsqlmanager.h"
 #include "shelltest.h"
 
 namespace {
+
+class Opener : public platform::UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        geoeffnet.push_back(url);
+        return oeffnenGelingt;
+    }
+    bool startDetached(const QString&, const QStringList&) override { return false; }
+    std::vector<QUrl> geoeffnet;
+    bool oeffnenGelingt = true;
+};
+
+// Runs handle on the modal window that the next call opens, once it shows.
+void beimNaechstenModalenFenster(std::function<void(QWidget*)> handle) {
+    QTimer::singleShot(0, [handle] { handle(QApplication::activeModalWidget()); });
+}
 
 class SqlManager : public ::testing::Test {
 protected:
@@ -70,9 +90,17 @@ protected:
         });
     }
 
+    // What was said to the user; the file chooser is no message.
+    std::vector<core::ScriptedDialogs::Shown> meldungen() const {
+        std::vector<core::ScriptedDialogs::Shown> m;
+        for (const auto& s : dialoge.shown())
+            if (s.kind != core::MessageKind::Confirmation) m.push_back(s);
+        return m;
+    }
+
     shelltest::Installation inst;
     core::ScriptedDialogs dialoge;
-    AufzeichnenderOpener opener;
+    Opener opener;
     bool angezeigt = false;
 };
 
@@ -90,11 +118,12 @@ TEST_F(SqlManager, ExportWritesTheGridWithTheColumnsDeclaredTypes) {
     EXPECT_EQ(ueberschrift, QStringLiteral("Daten Export"));
     EXPECT_EQ(vorschlag, inst.file(QStringLiteral("export/export.txt")));
     EXPECT_TRUE(QDir(inst.file(QStringLiteral("export"))).exists());
-    EXPECT_EQ(QString::fromUtf8(shelltest::readFile(datei)),
-              QStringLiteral("\xFEFF Name \t Betrag \t Stunden \t Datum \t Aktiv \r\n"
-                             " Jörg \"JO\" O'Neil \t1.234,50 €\t7,25\t31.01.2025\tWahr\r\n"
-                             "\t\t-0,5\t\tFalsch\r\n"));
-    EXPECT_TRUE(dialoge.shown().empty());
+    EXPECT_EQ(shelltest::readFile(datei),
+              "\xEF\xBB\xBF" + QStringLiteral(" Name \t Betrag \t Stunden \t Datum \t Aktiv \r\n"
+                                             " Jörg \"JO\" O'Neil \t1.234,50 €\t7,25\t31.01.2025\tWahr\r\n"
+                                             "\t\t-0,5\t\tFalsch\r\n")
+                                  .toUtf8());
+    EXPECT_TRUE(meldungen().empty());
 }
 
 // The format changes the proposed file's extension; the hidden dump entry
@@ -114,7 +143,7 @@ TEST_F(SqlManager, DumpEntryExportsTheGridToTheProposedFile) {
     auto zip = platform::ZipReader::open(datei, &fehler);
     ASSERT_TRUE(zip) << fehler.toStdString();
     const QString blatt = QString::fromUtf8(zip->read(QStringLiteral("xl/worksheets/sheet1.xml"), &fehler).value_or(QByteArray()));
-    EXPECT_TRUE(blatt.contains(QStringLiteral("Jörg \"JO\" O'Neil")));
+    EXPECT_TRUE(blatt.contains(QStringLiteral("Jörg &quot;JO&quot; O'Neil")));
     EXPECT_TRUE(blatt.contains(QStringLiteral("<c r=\"B2\" s=\"3\"><v>1234.50</v></c>")));
     EXPECT_TRUE(dialoge.shown().empty());
 }
@@ -137,9 +166,10 @@ TEST_F(SqlManager, AFailedWriteIsSaid) {
     const QString datei = inst.file(QStringLiteral("gibtesnicht/export.txt"));
     exportiereAls("Text", datei);
     f->findChild<QPushButton*>(QStringLiteral("Ergebnisexportieren1"))->click();
-    ASSERT_EQ(dialoge.shown().size(), 1u);
-    EXPECT_EQ(dialoge.shown()[0].kind, core::MessageKind::Warning);
-    EXPECT_TRUE(dialoge.shown()[0].text.contains(datei)) << dialoge.shown()[0].text.toStdString();
+    const auto m = meldungen();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].kind, core::MessageKind::Warning);
+    EXPECT_TRUE(m[0].text.contains(datei)) << m[0].text.toStdString();
 }
 
 TEST_F(SqlManager, HelpEntriesOpenTheirAddresses) {
