@@ -58,7 +58,8 @@ Wert alsGeld(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:
-            // the shortest text of the double: no rounding on the way
+            // The shortest text of the double: no rounding on the way. Infinity
+            // gives no decimal and stays text.
             d = core::Decimal::parse(QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest).toStdString());
             break;
         case QMetaType::LongLong:
@@ -156,6 +157,12 @@ Wert wertVon(const QVariant& v, SpaltenArt art) {
             return w;
         case QMetaType::Double:
         case QMetaType::Float:
+            // Infinity has no number literal in SQL or the sheets: it is written as text.
+            if (!qIsFinite(v.toDouble())) {
+                w.typ = Wert::Typ::Text;
+                w.text = QString::number(v.toDouble());
+                return w;
+            }
             w.typ = Wert::Typ::Zahl;
             w.zahl = v.toDouble();
             return w;

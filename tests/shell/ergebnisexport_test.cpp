@@ -73,6 +73,8 @@ TEST(Ergebnisexport, ValuesFollowTheSettings) {
         {"falsch_text", QStringLiteral("false"), SpaltenArt::Wahrheitswert, "Falsch"},
         {"bool", false, SpaltenArt::Allgemein, "Falsch"},
         {"blob", QByteArray("\x00\xff", 2), SpaltenArt::Allgemein, "0x00ff"},
+        {"unendlich_als_text", qInf(), SpaltenArt::Allgemein, "inf"},
+        {"unendlich_geld_als_text", -qInf(), SpaltenArt::Geld, "-inf"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
