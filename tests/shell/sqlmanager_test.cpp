@@ -213,6 +213,23 @@ TEST_F(SqlManager, HelpEntriesOpenTheirAddresses) {
     EXPECT_TRUE(f->isVisible());
 }
 
+TEST_F(SqlManager, HelpAddressesComeFromZidoIni) {
+    core::MemoryActionLog log;
+    const QString ini = inst.file(QStringLiteral("zido.ini"));
+    {
+        const core::ZidoIni leer(ini, inst.folder(), log);
+        const shell::SqlManagerUmgebung u = shell::sqlManagerUmgebung(leer);
+        EXPECT_EQ(u.lexikon, QStringLiteral("https://de.wikipedia.org"));
+        EXPECT_TRUE(u.herstellerseite.isEmpty());
+    }
+    shelltest::writeFile(ini, "[ZIDO]\r\nLexikon=https://lexikon.example.org/\r\nHerstellerseite=https://www.example.com\r\n");
+    const core::ZidoIni gesetzt(ini, inst.folder(), log);
+    const shell::SqlManagerUmgebung u = shell::sqlManagerUmgebung(gesetzt);
+    EXPECT_EQ(shell::hilfeZuSqlAdresse(u.lexikon), QStringLiteral("https://lexikon.example.org/wiki/SQL"));
+    EXPECT_EQ(shell::merkblattAdresse(u.herstellerseite, QLatin1String(shell::kMerkblattDatenExport)),
+              QStringLiteral("https://www.example.com/pdf/Merkblatt_Daten_Export.pdf"));
+}
+
 TEST_F(SqlManager, AuditExportsAreThereButNotYetUsable) {
     auto f = fenster();
     for (const char* name : {"LohnsteuerprfungnachDLSaktuellesVerfahren1", "LohnsteuerprfungnachGoBDGDPdUaltesVerfahren1"}) {
