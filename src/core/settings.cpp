@@ -13,7 +13,7 @@ std::span<const IniKey* const> alleSchluessel() {
         &zido::SQLVersion, &zido::pos_links, &zido::pos_oben, &zido::pos_weite, &zido::pos_hoehe,
         &zido::LizenzNummer, &zido::BNWEingabehilfe, &zido::UpdateCheck, &zido::berichtdesigner,
         &zido::infozeigen2025, &zido::updateinfozeigen, &zido::ZusatzBeitragDatum, &zido::lb,
-        &zido::reportanzeige,
+        &zido::reportanzeige, &zido::Lexikon, &zido::Herstellerseite,
         &starteinstellungen::Seite1, &starteinstellungen::Mandant, &starteinstellungen::Personal,
         &starteinstellungen::PosYUebersicht, &starteinstellungen::PosYUebersichtDatum,
         &starteinstellungen::LAUeberweisung, &starteinstellungen::PosXUebersicht,

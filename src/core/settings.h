@@ -62,6 +62,11 @@ inline constexpr IniKey updateinfozeigen{"ZIDO", "updateinfozeigen", IniForm::Ja
 inline constexpr IniKey ZusatzBeitragDatum{"ZIDO", "ZusatzBeitragDatum", IniForm::Text, "2025-01-01"};
 inline constexpr IniKey lb{"ZIDO", "lb", IniForm::JaNein, "Nein"};
 inline constexpr IniKey reportanzeige{"ZIDO", "reportanzeige", IniForm::Integer, "100"};
+// The online encyclopedia the help entries open articles of ("/wiki/SQL").
+inline constexpr IniKey Lexikon{"ZIDO", "Lexikon", IniForm::Text, "https://de.wikipedia.org"};
+// The maker's web site with the leaflets ("/pdf/…"), e.g. "https://www.example.com";
+// supplied at installation, empty: the leaflets are not opened.
+inline constexpr IniKey Herstellerseite{"ZIDO", "Herstellerseite", IniForm::Text, nullptr};
 }  // namespace zido
 
 namespace starteinstellungen {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSqlQuery>
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -59,6 +60,7 @@ SqlErgebnis SqlAusfuehren(SqlKonsole& k, const QString& text) {
     auto fehler = [&](const QString& grund) {
         ergebnis.art = SqlErgebnis::Art::Fehler;
         ergebnis.spalten.clear();
+        ergebnis.typen.clear();
         ergebnis.zeilen.clear();
         ergebnis.meldung = QStringLiteral("Fehler: ") + grund;
         k.dialogs.error(ergebnis.meldung);
@@ -97,15 +99,19 @@ SqlErgebnis SqlAusfuehren(SqlKonsole& k, const QString& text) {
             sqlite3_finalize(st);
             ergebnis.art = SqlErgebnis::Art::NurLesen;
             ergebnis.spalten.clear();
+            ergebnis.typen.clear();
             ergebnis.zeilen.clear();
             ergebnis.meldung = QStringLiteral("Im Nur-Lesezugriff können keine Daten geändert werden.");
             k.dialogs.warning(ergebnis.meldung);
             return ergebnis;
         }
         const int spalten = sqlite3_column_count(st);
-        QStringList namen;
+        QStringList namen, typen;
         std::vector<QVariantList> reihen;
-        for (int i = 0; i < spalten; ++i) namen << QString::fromUtf8(sqlite3_column_name(st, i));
+        for (int i = 0; i < spalten; ++i) {
+            namen << QString::fromUtf8(sqlite3_column_name(st, i));
+            typen << QString::fromUtf8(sqlite3_column_decltype(st, i));
+        }
         int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (spalten == 0) continue;
@@ -123,6 +129,7 @@ SqlErgebnis SqlAusfuehren(SqlKonsole& k, const QString& text) {
         if (spalten > 0) {
             zeilen = true;
             ergebnis.spalten = namen;
+            ergebnis.typen = typen;
             ergebnis.zeilen = std::move(reihen);
         } else {
             ausgefuehrt = true;
@@ -138,10 +145,43 @@ SqlErgebnis SqlAusfuehren(SqlKonsole& k, const QString& text) {
     return ergebnis;
 }
 
+std::vector<qint64> QueryMandantennummer(const QSqlDatabase& lohn) {
+    std::vector<qint64> nummern;
+    QSqlQuery q(lohn);
+    if (!q.exec(QStringLiteral("SELECT Mandanten_Nr FROM Mandant"))) return nummern;
+    while (q.next()) nummern.push_back(q.value(0).toLongLong());
+    return nummern;
+}
+
 bool legeSqlOrdnerAn(const QString& arbeitsOrdner, core::Dialogs& dialogs) {
     if (QDir().mkpath(QDir(arbeitsOrdner).filePath(QStringLiteral("SQL")))) return true;
     dialogs.warning(QStringLiteral("Verzeichnis SQL\\ kann nicht erstellt werden"));
     return false;
+}
+
+SqlManagerUmgebung sqlManagerUmgebung(const core::ZidoIni& ini) {
+    SqlManagerUmgebung u;
+    u.lexikon = ini.text(core::zidoini::zido::Lexikon);
+    u.herstellerseite = ini.text(core::zidoini::zido::Herstellerseite);
+    return u;
+}
+
+namespace {
+QString ohneSchraegstrich(QString adresse) {
+    adresse = adresse.trimmed();
+    while (adresse.endsWith(QLatin1Char('/'))) adresse.chop(1);
+    return adresse;
+}
+}  // namespace
+
+QString hilfeZuSqlAdresse(const QString& lexikon) {
+    const QString basis = ohneSchraegstrich(lexikon);
+    return basis.isEmpty() ? QString() : basis + QStringLiteral("/wiki/SQL");
+}
+
+QString merkblattAdresse(const QString& herstellerseite, const QString& pfad) {
+    const QString basis = ohneSchraegstrich(herstellerseite);
+    return basis.isEmpty() ? QString() : basis + pfad;
 }
 
 std::span<const TabellenKuerzel> tabellenKuerzel() {
@@ -180,6 +220,7 @@ void SqlErgebnisModell::zeige(const SqlErgebnis& ergebnis) {
     if (ergebnis.art == SqlErgebnis::Art::NichtGespeichert) return;
     beginResetModel();
     m_spalten = ergebnis.spalten;
+    m_typen = ergebnis.typen;
     m_zeilen = ergebnis.zeilen;
     endResetModel();
 }
@@ -199,6 +240,14 @@ QVariant SqlErgebnisModell::headerData(int section, Qt::Orientation orientation,
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal) return m_spalten.value(section);
     return section + 1;
+}
+
+ExportDaten SqlErgebnisModell::exportDaten() const {
+    ExportDaten daten;
+    for (qsizetype i = 0; i < m_spalten.size(); ++i)
+        daten.spalten.push_back({m_spalten[i], spaltenArtAusTyp(m_typen.value(i))});
+    daten.zeilen = m_zeilen;
+    return daten;
 }
 
 }  // namespace shell

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "core/dialogs.h"
+#include "core/settings.h"
+#include "platform/urlopener.h"
+#include "shell/ergebnisexport.h"
 #include "platform/result.h"
 
 namespace shell {
@@ -33,6 +36,7 @@ struct SqlErgebnis {
     };
     Art art = Art::Leer;
     QStringList spalten;
+    QStringList typen;                  // declared type of each column, empty for an expression
     std::vector<QVariantList> zeilen;
     QString meldung;                    // the text shown, empty when none
     bool zweiteVerbindung = false;      // ran on xmlfiles.s3db
@@ -54,9 +58,32 @@ SqlErgebnis SqlAusfuehren(SqlKonsole& konsole, const QString& text);
 
 bool verwendetZweiteDatenbank(const QString& text);
 
+// QueryMandantennummer, opened when the window is shown: "SELECT Mandanten_Nr
+// FROM Mandant". A failing query gives no numbers.
+std::vector<qint64> QueryMandantennummer(const QSqlDatabase& lohn);
+
 // FormShow: the folder "SQL" for the saved statements; false after the
 // warning when it cannot be made.
 bool legeSqlOrdnerAn(const QString& arbeitsOrdner, core::Dialogs& dialogs);
+
+// What the window needs beyond its connections: the addresses of its help
+// entries (zido.ini), the opener of addresses and the program-wide flag
+// SQLManagerAngezeigt that FormShow sets.
+struct SqlManagerUmgebung {
+    platform::UrlOpener* opener = nullptr;  // null: the desktop's
+    QString lexikon = QString::fromUtf8(core::zidoini::zido::Lexikon.vorgabe);
+    QString herstellerseite;
+    bool* SQLManagerAngezeigt = nullptr;
+};
+// The two addresses from zido.ini.
+SqlManagerUmgebung sqlManagerUmgebung(const core::ZidoIni& ini);
+
+// "Hilfe zu SQL": the encyclopedia's article "/wiki/SQL".
+QString hilfeZuSqlAdresse(const QString& lexikon);
+// A leaflet of the maker's site; empty when the site is not set.
+QString merkblattAdresse(const QString& herstellerseite, const QString& pfad);
+inline constexpr char kMerkblattDatenExport[] = "/pdf/Merkblatt_Daten_Export.pdf";
+inline constexpr char kMerkblattKiAuswertung[] = "/pdf/Merkblatt_Ki_Auswertung.pdf";
 
 // "Tabelle wählen": menu text and the line appended to the memo.
 struct TabellenKuerzel {
@@ -81,9 +108,13 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The rows shown, for the result export; the declared types decide how
+    // dates, booleans and amounts are written.
+    ExportDaten exportDaten() const;
 
 private:
     QStringList m_spalten;
+    QStringList m_typen;
     std::vector<QVariantList> m_zeilen;
 };
 

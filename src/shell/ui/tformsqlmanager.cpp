@@ -1,6 +1,10 @@
 #include "shell/ui/tformsqlmanager.h"
 
 #include <QDir>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +13,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include "shell/shellhelfer.h"
+#include "shell/ui/tformdatenexport.h"
 
 namespace shell {
 
@@ -29,6 +36,10 @@ TFormSQLManager::TFormSQLManager(core::Dialogs& dialogs, QSqlDatabase lohn, QSql
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     auto* menue = new QMenuBar(this);
+    QAction* beendenOben = menue->addAction(QStringLiteral("Beenden"));
+    beendenOben->setObjectName(QStringLiteral("Beenden1"));
+    beendenOben->setVisible(false);
+    connect(beendenOben, &QAction::triggered, this, &QDialog::close);
     QMenu* datei = menue->addMenu(QStringLiteral("Datei"));
     QAction* neu = datei->addAction(QStringLiteral("Neue Abfrage"));
     neu->setObjectName(QStringLiteral("NeueAbfrage1"));
@@ -45,6 +56,49 @@ TFormSQLManager::TFormSQLManager(core::Dialogs& dialogs, QSqlDatabase lohn, QSql
         tabellen->addAction(QString::fromUtf8(k.menue), this,
                             [this, zeile] { m_memo->setPlainText(haengeZeileAn(m_memo->toPlainText(), zeile)); });
     }
+    QMenu* dump = menue->addMenu(QStringLiteral("Dump"));
+    dump->setObjectName(QStringLiteral("Dump1"));
+    dump->menuAction()->setVisible(false);
+    QAction* dumpExport = dump->addAction(QStringLiteral("Datenbank Dump - Export aller Daten"));
+    dumpExport->setObjectName(QStringLiteral("DatenbankDumpExportallerDaten1"));
+    connect(dumpExport, &QAction::triggered, this, &TFormSQLManager::Ergebnisexportieren1Click);
+
+    // The audit exports come later; their entries are there, not yet usable.
+    const QString nochNicht = QStringLiteral("noch nicht verfügbar");
+    QMenu* pruefung = menue->addMenu(QStringLiteral("Lohnsteuerprüfung"));
+    pruefung->setToolTipsVisible(true);
+    for (const auto& [name, text] : {std::pair{"LohnsteuerprfungnachDLSaktuellesVerfahren1",
+                                               "Lohnsteuerprüfung nach DLS (aktuelles Verfahren)"},
+                                     std::pair{"LohnsteuerprfungnachGoBDGDPdUaltesVerfahren1",
+                                               "Lohnsteuerprüfung nach GoBD/GDPdU (altes Verfahren)"}}) {
+        QAction* eintrag = pruefung->addAction(QString::fromUtf8(text));
+        eintrag->setObjectName(QLatin1String(name));
+        eintrag->setEnabled(false);
+        eintrag->setToolTip(nochNicht);
+    }
+
+    QMenu* hilfe = menue->addMenu(QStringLiteral("Hilfe"));
+    QAction* hilfeSql = hilfe->addAction(QStringLiteral("Hilfe zu SQL"));
+    hilfeSql->setObjectName(QStringLiteral("HilfezuSQL1"));
+    connect(hilfeSql, &QAction::triggered, this, &TFormSQLManager::HilfezuSQL1Click);
+    QAction* ki = hilfe->addAction(QStringLiteral("Abrechnungsdaten mit Hilfe einer Ki analysieren kann"));
+    ki->setObjectName(QStringLiteral("WiemanAbrechnungsdatenmitHilfeeinerKianalysierenkann1"));
+    connect(ki, &QAction::triggered, this, &TFormSQLManager::WiemanAbrechnungsdatenmitHilfeeinerKianalysierenkann1Click);
+
+    auto* werkzeuge = new QToolBar(this);
+    werkzeuge->setObjectName(QStringLiteral("ToolBar1"));
+    for (const auto& [name, text] : {std::pair{"SpeedButton4", "Lohnsteuerprüfung nach DLS"},
+                                     std::pair{"SpeedButton5", "Betriebsprüfung nach GoBD/GDPdU"}}) {
+        auto* knopf = new QToolButton(werkzeuge);
+        knopf->setObjectName(QLatin1String(name));
+        knopf->setText(QString::fromUtf8(text));
+        knopf->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        knopf->setEnabled(false);
+        knopf->setToolTip(nochNicht);
+        QAction* platz = werkzeuge->addWidget(knopf);
+        if (QLatin1String(name) == QLatin1String("SpeedButton5")) platz->setVisible(false);
+    }
+
     connect(neu, &QAction::triggered, m_memo, &QPlainTextEdit::clear);
     connect(speichern, &QAction::triggered, this, &TFormSQLManager::speichernUnter);
     connect(oeffnen, &QAction::triggered, this, &TFormSQLManager::oeffnen);
@@ -53,12 +107,19 @@ TFormSQLManager::TFormSQLManager(core::Dialogs& dialogs, QSqlDatabase lohn, QSql
     auto* starten = new QPushButton(QStringLiteral("2.) SQL Abfrage starten"), this);
     starten->setObjectName(QStringLiteral("SpeedButton1"));
     connect(starten, &QPushButton::clicked, this, &TFormSQLManager::starten);
+    auto* exportieren = new QPushButton(QStringLiteral("3.) Ergebnis exportieren"), this);
+    exportieren->setObjectName(QStringLiteral("Ergebnisexportieren1"));
+    connect(exportieren, &QPushButton::clicked, this, &TFormSQLManager::Ergebnisexportieren1Click);
     auto* loeschen = new QPushButton(QStringLiteral("Abfragefeld löschen"), this);
     loeschen->setObjectName(QStringLiteral("SpeedButton2"));
     connect(loeschen, &QPushButton::clicked, m_memo, &QPlainTextEdit::clear);
+    auto* anleitung = new QPushButton(QStringLiteral("Anleitung zum Export von Daten"), this);
+    anleitung->setObjectName(QStringLiteral("SpeedButton219"));
+    connect(anleitung, &QPushButton::clicked, this, &TFormSQLManager::SpeedButton219Click);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menue);
+    layout->addWidget(werkzeuge);
     layout->addWidget(new QLabel(QStringLiteral("Individuelle Datenbank Abfragen, Export von Daten, Auswertungen"), this));
     layout->addWidget(new QLabel(QStringLiteral("(Individuelle SQL Abfragen :   1. SQL Abfrage eingeben     2. SQL Abfrage "
                                                 "starten    3. Ergebnis exportieren)"),
@@ -67,18 +128,68 @@ TFormSQLManager::TFormSQLManager(core::Dialogs& dialogs, QSqlDatabase lohn, QSql
     layout->addWidget(m_memo);
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addWidget(starten);
+    knoepfe->addWidget(exportieren);
     knoepfe->addWidget(loeschen);
+    knoepfe->addWidget(anleitung);
     knoepfe->addStretch();
     layout->addLayout(knoepfe);
     auto* gruppe = new QGroupBox(QStringLiteral("Ergebnis"), this);
     auto* gl = new QVBoxLayout(gruppe);
     gl->addWidget(m_grid);
     layout->addWidget(gruppe, 1);
+
+    // Used by the audit exports: the gauge along the bottom, hidden until one
+    // runs, and the status bar of four panels.
+    auto* gauge = new QProgressBar(this);
+    gauge->setObjectName(QStringLiteral("Gauge1"));
+    gauge->setVisible(false);
+    layout->addWidget(gauge);
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    for (int breite : {300, 200, 250, 50}) {
+        auto* feld = new QLabel(status);
+        feld->setFixedWidth(breite);
+        status->addWidget(feld);
+    }
+    layout->addWidget(status);
 }
 
+void TFormSQLManager::setzeUmgebung(SqlManagerUmgebung umgebung) { m_umgebung = std::move(umgebung); }
+
+// FormShow.
 void TFormSQLManager::showEvent(QShowEvent* event) {
+    if (m_umgebung.SQLManagerAngezeigt) *m_umgebung.SQLManagerAngezeigt = true;
+    m_mandantennummern = QueryMandantennummer(m_konsole.lohn);
     (void)legeSqlOrdnerAn(m_konsole.arbeitsOrdner, m_konsole.dialogs);
     QDialog::showEvent(event);
+}
+
+QString TFormSQLManager::exportVorschlag() const {
+    return QDir(m_konsole.arbeitsOrdner).filePath(QStringLiteral("export/export"));
+}
+
+void TFormSQLManager::Ergebnisexportieren1Click() {
+    ExportDaten daten = m_modell->exportDaten();
+    daten.ueberschrift = QStringLiteral("Daten Export");
+    // A folder that cannot be made is no reason to stop: the user may pick another.
+    (void)QDir().mkpath(QDir(m_konsole.arbeitsOrdner).filePath(QStringLiteral("export")));
+    (void)ErgebnisExportieren(m_konsole.dialogs, daten, exportVorschlag(), this);
+}
+
+void TFormSQLManager::oeffne(const QString& adresse) {
+    if (adresse.isEmpty()) return;  // no address set: nothing to open
+    platform::UrlOpener& opener = m_umgebung.opener ? *m_umgebung.opener : m_desktop;
+    OeffneDatei(ShellUmgebung{opener, m_konsole.dialogs, m_konsole.arbeitsOrdner}, adresse);
+}
+
+void TFormSQLManager::HilfezuSQL1Click() { oeffne(hilfeZuSqlAdresse(m_umgebung.lexikon)); }
+
+void TFormSQLManager::SpeedButton219Click() {
+    oeffne(merkblattAdresse(m_umgebung.herstellerseite, QLatin1String(kMerkblattDatenExport)));
+}
+
+void TFormSQLManager::WiemanAbrechnungsdatenmitHilfeeinerKianalysierenkann1Click() {
+    oeffne(merkblattAdresse(m_umgebung.herstellerseite, QLatin1String(kMerkblattKiAuswertung)));
 }
 
 void TFormSQLManager::starten() { m_modell->zeige(SqlAusfuehren(m_konsole, m_memo->toPlainText())); }

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 
 #include "core/dialogs.h"
+#include "platform/urlopener.h"
 #include "shell/sqlconsole.h"
 
 class QPlainTextEdit;
@@ -20,9 +21,23 @@ public:
     TFormSQLManager(core::Dialogs& dialogs, QSqlDatabase lohn, QSqlDatabase xml, QString arbeitsOrdner,
                     bool nurLesezugriff, QWidget* parent = nullptr);
 
+    // The help addresses, the opener and the flag SQLManagerAngezeigt; without
+    // it the help entries use the default encyclopedia, no leaflet site and
+    // the desktop's opener.
+    void setzeUmgebung(SqlManagerUmgebung umgebung);
+
     QPlainTextEdit* MemoSelect() const { return m_memo; }
     QTableView* DBGrid1() const { return m_grid; }
     const SqlErgebnisModell& ergebnis() const { return *m_modell; }
+    // QueryMandantennummer as the last showing read it.
+    const std::vector<qint64>& mandantennummern() const { return m_mandantennummern; }
+    // The proposed export file: the program folder + "/export/export".
+    QString exportVorschlag() const;
+
+    void Ergebnisexportieren1Click();
+    void HilfezuSQL1Click();
+    void SpeedButton219Click();
+    void WiemanAbrechnungsdatenmitHilfeeinerKianalysierenkann1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -32,7 +47,12 @@ private:
     void oeffnen();
     void speichernUnter();
 
+    void oeffne(const QString& adresse);
+
     SqlKonsole m_konsole;
+    SqlManagerUmgebung m_umgebung;
+    platform::DesktopUrlOpener m_desktop;
+    std::vector<qint64> m_mandantennummern;
     QPlainTextEdit* m_memo;
     QTableView* m_grid;
     SqlErgebnisModell* m_modell;
