@@ -9,6 +9,7 @@
 
 #include "platform/secrets.h"
 #include "platform/urlopener.h"
+#include "shell/sqlconsole.h"
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/hauptmenue.h"
 #include "shell/ui/listen.h"
@@ -81,9 +82,13 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         session.laufzeit.EreignisAbfragen = zustand.ereignisseAbfragen;
         session.DBImage2Exit();
     });
-    o.menue->aktiviere(QStringLiteral("SQLManager1"), [&fenster] {
+    o.menue->aktiviere(QStringLiteral("SQLManager1"), [&fenster, &session] {
         // The console lives for the run; closing only hides it.
         TFormSQLManager* konsole = Formulare::von(fenster).sqlManager();
+        SqlManagerUmgebung umgebung = sqlManagerUmgebung(fenster.ini());
+        umgebung.opener = &opener;
+        umgebung.SQLManagerAngezeigt = &session.laufzeit.SQLManagerAngezeigt;
+        konsole->setzeUmgebung(umgebung);
         konsole->show();
         konsole->raise();
         konsole->activateWindow();
