@@ -22,6 +22,7 @@
 #include "platform/ipc.h"
 #include "shell/backup.h"
 #include "shell/ui/hauptformular.h"
+#include "shell/ui/hauptmenue.h"
 #include "shell/ui/oberflaeche.h"
 #include "shell/ui/tformabout.h"
 
@@ -30,9 +31,9 @@ using shell::TForm_Hauptformular_QZ_ZUND;
 
 namespace {
 
-class Sicherung : public ::testing::Test {
+class SicherungImFenster : public ::testing::Test {
 protected:
-    Sicherung() : installation(dir.path()), log(), ini(installation, log) {
+    SicherungImFenster() : installation(dir.path()), log(), ini(installation, log) {
         QDir().mkpath(installation.queryFolder());
         QDirIterator it(QStringLiteral(ZIDO_SOURCE_DIR "/data/sql"), QDir::Files);
         while (it.hasNext()) {
@@ -108,7 +109,7 @@ protected:
     QStringList gezeigt;
 };
 
-TEST_F(Sicherung, InterneDatensicherungFragtUndSichertBeimBeenden) {
+TEST_F(SicherungImFenster, InterneDatensicherungFragtUndSichertBeimBeenden) {
     starte();
     QAction* menue = eintrag("InterneDatensicherung1");
     ASSERT_NE(menue, nullptr);
@@ -141,7 +142,7 @@ TEST_F(Sicherung, InterneDatensicherungFragtUndSichertBeimBeenden) {
                     .contains(QStringLiteral("Die Datensicherung läuft, das Programm schließt automatisch...")));
 }
 
-TEST_F(Sicherung, DerDialogBehaeltDieAnlagenWahlUndVerschluesseltMitPasswort) {
+TEST_F(SicherungImFenster, DerDialogBehaeltDieAnlagenWahlUndVerschluesseltMitPasswort) {
     QFile anlage(installation.programFolder() + QStringLiteral("/vertrag.pdf"));
     ASSERT_TRUE(anlage.open(QIODevice::WriteOnly));
     anlage.write("%PDF");
@@ -163,14 +164,14 @@ TEST_F(Sicherung, DerDialogBehaeltDieAnlagenWahlUndVerschluesseltMitPasswort) {
     EXPECT_TRUE(!ohne || !ohne->read(QStringLiteral("vertrag.pdf"), &fehler).has_value());
 }
 
-TEST_F(Sicherung, BeendenOhneAutomatikUndOhneAnforderungSichertNicht) {
+TEST_F(SicherungImFenster, BeendenOhneAutomatikUndOhneAnforderungSichertNicht) {
     starte();
     fenster->close();
     EXPECT_TRUE(archive(standardOrdner()).isEmpty());
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('\n').toStdString();
 }
 
-TEST_F(Sicherung, AutomatischBeimBeendenInDenEingestelltenOrdnerLeise) {
+TEST_F(SicherungImFenster, AutomatischBeimBeendenInDenEingestelltenOrdnerLeise) {
     automatisch(true);
     starte();
     // The folder is read again at close: a change during the run counts.
@@ -183,7 +184,7 @@ TEST_F(Sicherung, AutomatischBeimBeendenInDenEingestelltenOrdnerLeise) {
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('\n').toStdString();
 }
 
-TEST_F(Sicherung, KeineSicherungWennDasElsterModulLaeuftOderDerUpdaterGestartetWurde) {
+TEST_F(SicherungImFenster, KeineSicherungWennDasElsterModulLaeuftOderDerUpdaterGestartetWurde) {
     automatisch(true);
     struct Fall {
         const char* name;
@@ -208,7 +209,7 @@ TEST_F(Sicherung, KeineSicherungWennDasElsterModulLaeuftOderDerUpdaterGestartetW
 }
 
 // Without a replacement the window asks the certificate program's socket.
-TEST_F(Sicherung, DasLaufendeElsterModulWirdAnSeinemSocketErkannt) {
+TEST_F(SicherungImFenster, DasLaufendeElsterModulWirdAnSeinemSocketErkannt) {
     automatisch(true);
     umgebung.programmLaeuft = {};
     platform::ProgramMessageServer telvar(
@@ -223,7 +224,7 @@ TEST_F(Sicherung, DasLaufendeElsterModulWirdAnSeinemSocketErkannt) {
     telvar.close();
 }
 
-TEST_F(Sicherung, StartseiteDatensicherungErstellen) {
+TEST_F(SicherungImFenster, StartseiteDatensicherungErstellen) {
     laufend = {QStringLiteral("Elster Lohnsteuerbescheinigung")};
     starte();
     auto* label = kind<QLabel>(fenster.get(), "Label314");
@@ -258,7 +259,7 @@ TEST_F(Sicherung, StartseiteDatensicherungErstellen) {
     EXPECT_TRUE(fenster->isVisible());
 }
 
-TEST_F(Sicherung, BackupOrdnerUeberMenueWerkzeugleisteUndStartseite) {
+TEST_F(SicherungImFenster, BackupOrdnerUeberMenueWerkzeugleisteUndStartseite) {
     starte();
     const QString gesetzt = dir.filePath(QStringLiteral("gesetzt"));
     struct Fall {
@@ -295,7 +296,7 @@ TEST_F(Sicherung, BackupOrdnerUeberMenueWerkzeugleisteUndStartseite) {
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Konnte die Anwendung nicht starten"));
 }
 
-TEST_F(Sicherung, BegleitprogrammeUndInfoImFenster) {
+TEST_F(SicherungImFenster, BegleitprogrammeUndInfoImFenster) {
     starte();
     // Built: the desktop's editor and calculator and the program folder.
     for (const char* name : {"Editor1", "Taschenrechner1", "ZidoOrdner1", "Info1"}) {
