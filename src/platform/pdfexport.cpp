@@ -12,9 +12,13 @@ QString choosePdfPassword(const PdfPasswordSources& sources) {
     return sources.PDFPasswort;
 }
 
+PdfProtection choosePdfProtection(const PdfPasswordSources& sources) {
+    return {choosePdfPassword(sources), sources.PDFPasswortUser, !sources.PDFPasswortUser.isEmpty()};
+}
+
 Result ExportiereBerichtAlsPDF(report::Report& frxReport1, const QString& Ordner, const QString& Dateiname,
                                const PdfPasswordSources& passwords, const QString& workingFolder) {
-    const QString password = choosePdfPassword(passwords);
+    const PdfProtection protection = choosePdfProtection(passwords);
     frxReport1.setPrintDialogEnabled(false);
     frxReport1.setExportDialogEnabled(false);
     frxReport1.setProgressEnabled(false);
@@ -24,7 +28,7 @@ Result ExportiereBerichtAlsPDF(report::Report& frxReport1, const QString& Ordner
     const auto path = core::insideFolder(folder, Dateiname);
     if (!path || Dateiname.contains(QLatin1Char('/')) || QFileInfo(Dateiname).fileName() != Dateiname)
         return Result::failure(QStringLiteral("Der Dateiname ") + Dateiname + QStringLiteral(" ist ungültig"));
-    return frxReport1.exportPdf(*path, password);
+    return frxReport1.exportProtectedPdf(*path, protection);
 }
 
 void DruckDialogeWiederAn(report::Report& frxReport1) {

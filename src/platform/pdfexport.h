@@ -9,20 +9,25 @@
 
 namespace platform {
 
-// Where the user password of an exported PDF comes from.
+// Where the passwords of an exported PDF come from.
 struct PdfPasswordSources {
     bool EMailModus = false;  // a payslip e-mail run is going on
     QString EmailPasswort;    // the current employee's own password, in clear
     QString PDFPasswort;      // the company-wide password of the settings, in clear
+    QString PDFPasswortUser{};  // the settings' password for changing the file, in clear
 };
 
 // The employee's password in e-mail mode when he has one, else the company's;
 // empty means no password.
 QString choosePdfPassword(const PdfPasswordSources& sources);
 
+// The protection of an export: the chosen user password; PDFPasswortUser as
+// owner password, and with it the file may only be printed.
+PdfProtection choosePdfProtection(const PdfPasswordSources& sources);
+
 // Prepares frxReport1 anew, switches its print dialog, export dialog and
 // progress display off and writes the pages as PDF to Ordner/Dateiname,
-// protected by the chosen password (AES-256, UTF-8). A relative Ordner counts
+// protected as choosePdfProtection says (AES-256, UTF-8). A relative Ordner counts
 // from workingFolder; Dateiname must be a bare file name. An existing file is
 // replaced. Failures (no template, a missing data field, a folder that cannot
 // be written) come back as text, never naming the password.

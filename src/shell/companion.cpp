@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/ipc.h"
+
 namespace shell {
 
 namespace {
@@ -45,6 +47,18 @@ bool starteAussen(ProgrammUmgebung& u, const QString& pfad) {
 }
 
 }  // namespace
+
+bool programmLaeuft(const QString& titel, const QString& programmOrdner) {
+    return platform::programRunning(platform::programSocketName(titel, programmOrdner));
+}
+
+bool programmLaeuftNachVorne(const QString& titel, const QString& programmOrdner) {
+    const QString name = platform::programSocketName(titel, programmOrdner);
+    if (!platform::programRunning(name)) return false;
+    // A program that takes the connection but does not answer still runs.
+    platform::sendProgramMessage(name, {platform::ProgramMessage::Kind::Activate, 0, {}}, 2000);
+    return true;
+}
 
 bool startDetached(const QString& program, const QStringList& arguments, const QString& folder) {
     QProcess process;

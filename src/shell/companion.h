@@ -20,6 +20,12 @@ namespace shell {
 inline constexpr char TitelRuvezadezidir[] = "Unfallkasse und Ruvezadezidir ermitteln";
 inline constexpr char TitelEtin[] = "etin";
 
+// Whether the program with this window title runs from the installation in
+// programmOrdner (it listens on the title's socket there).
+bool programmLaeuft(const QString& titel, const QString& programmOrdner);
+// The same, and a running program is asked to come to the front (isRunning).
+bool programmLaeuftNachVorne(const QString& titel, const QString& programmOrdner);
+
 // Starts program with arguments in folder without waiting; false when it cannot be started.
 bool startDetached(const QString& program, const QStringList& arguments, const QString& folder);
 

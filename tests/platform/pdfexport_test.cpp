@@ -65,6 +65,32 @@ TEST(PdfPasswort, Auswahl) {
     }
 }
 
+// The settings' password for changing the file is the owner password and restricts the file to printing.
+TEST(PdfPasswort, Schutz) {
+    struct Fall {
+        const char* name;
+        PdfPasswordSources quellen;
+        const char* user;
+        const char* owner;
+        bool nurDrucken;
+        bool aktiv;
+    };
+    const Fall faelle[] = {
+        {"keine", {}, "", "", false, false},
+        {"nur_oeffnen", {false, {}, QStringLiteral("auf"), {}}, "auf", "", false, true},
+        {"nur_aendern", {false, {}, {}, QStringLiteral("zu")}, "", "zu", true, true},
+        {"mailmodus_beide", {true, QStringLiteral("an"), QStringLiteral("auf"), QStringLiteral("zu")}, "an", "zu", true, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const platform::PdfProtection p = platform::choosePdfProtection(f.quellen);
+        EXPECT_EQ(p.userPassword, QString::fromLatin1(f.user));
+        EXPECT_EQ(p.ownerPassword, QString::fromLatin1(f.owner));
+        EXPECT_EQ(p.printOnly, f.nurDrucken);
+        EXPECT_EQ(p.active(), f.aktiv);
+    }
+}
+
 TEST_F(PdfExport, GeschuetztMitNichtLateinischemPasswort) {
     const QString password = QStringLiteral("Пароль-日本-€ß");
     ASSERT_TRUE(platform::ExportiereBerichtAlsPDF(m_report, QStringLiteral("pdf"), QStringLiteral("a.pdf"),

@@ -55,6 +55,8 @@ public:
             QFile::copy(it.filePath(), QDir(installation.queryFolder()).filePath(it.fileName()));
         }
         QFile::copy(QStringLiteral(ZIDO_SOURCE_DIR "/data/finanzamt.rtf"), datei("finanzamt.rtf"));
+        // These tests close without a backup; the backup's own tests switch it on.
+        ini.file().writeString(QStringLiteral("OPTIONEN"), QStringLiteral("AutomatischBackup"), QStringLiteral("0"));
     }
     QString datei(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
     void bedingungenAngenommen() { ini.setInteger(zk::zido::LizenzNummer, 1); }

@@ -178,11 +178,13 @@ TEST_F(HauptmenueTest, BegleitprogrammeAusDenTools) {
         return true;
     };
     Hauptmenue mitProgrammen({.fenster = fenster.get(), .session = s.get(), .programme = &programme});
-    for (const char* name : {"Editor1", "Taschenrechner1", "Betriebsnummerdateianzeigen1",
-                             "ExterneDatensicherungbzwWiederherstellung1"}) {
+    for (const char* name : {"Editor1", "Taschenrechner1", "ZidoOrdner1"}) {
         ASSERT_NE(mitProgrammen.eintrag(QLatin1String(name)), nullptr) << name;
         EXPECT_TRUE(mitProgrammen.eintrag(QLatin1String(name))->isEnabled()) << name;
     }
+    // Companion programs that are not built yet stay off.
+    for (const char* name : {"Betriebsnummerdateianzeigen1", "ExterneDatensicherungbzwWiederherstellung1"})
+        EXPECT_FALSE(mitProgrammen.eintrag(QLatin1String(name))->isEnabled()) << name;
     mitProgrammen.eintrag(QStringLiteral("ZidoOrdner1"))->trigger();
     EXPECT_EQ(gestartet, QStringList{installation.programFolder()}) << dialogs.letzteMeldung().toStdString();
     EXPECT_FALSE(menue->eintrag(QStringLiteral("Editor1"))->isEnabled());  // without programs

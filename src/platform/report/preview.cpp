@@ -90,7 +90,7 @@ void PreviewWindow::exportAs(const QString& kind) {
     const auto path = m_dialogs.chooseSaveFile(kind + QStringLiteral(" speichern"), QString(), filters.value(kind));
     if (!path || path->isEmpty()) return;
     Result r = Result::success();
-    if (kind == QLatin1String("PDF")) r = m_report.exportPdf(*path, m_report.previewPdfPassword());
+    if (kind == QLatin1String("PDF")) r = m_report.exportProtectedPdf(*path, m_report.previewPdfProtection());
     else if (kind == QLatin1String("CSV")) r = m_report.exportCsv(*path);
     else r = m_report.exportText(*path);
     if (!r.ok()) m_dialogs.error(r.error);

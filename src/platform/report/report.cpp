@@ -99,12 +99,16 @@ Result writeFileAtomically(const QString& path, const QByteArray& bytes) {
 }
 
 Result Report::exportPdf(const QString& path, const QString& userPassword) const {
+    return exportProtectedPdf(path, PdfProtection{userPassword, {}, false});
+}
+
+Result Report::exportProtectedPdf(const QString& path, const PdfProtection& protection) const {
     if (Result r = requirePrepared(); !r.ok()) return r;
     const QByteArray plain = renderPdf(m_pages);
     if (plain.isEmpty())
         return Result::failure(QStringLiteral("Die Datei ") + path + QStringLiteral(" konnte nicht geschrieben werden"));
     QByteArray out;
-    if (Result r = protectPdf(plain, userPassword, &out); !r.ok()) return r;
+    if (Result r = protectPdf(plain, protection, &out); !r.ok()) return r;
     return writeFileAtomically(path, out);
 }
 

@@ -19,6 +19,7 @@
 
 #include "platform/report/datasource.h"
 #include "platform/report/layout.h"
+#include "platform/pdfprotect.h"
 #include "platform/report/template.h"
 #include "platform/result.h"
 
@@ -77,8 +78,9 @@ public:
     const PreparedReport& prepared() const { return m_pages; }
 
     // Exports of the prepared pages; an existing file is replaced. A PDF gets
-    // the user password as protectPdf describes.
+    // the user password, or the whole protection, as protectPdf describes.
     Result exportPdf(const QString& path, const QString& userPassword) const;
+    Result exportProtectedPdf(const QString& path, const PdfProtection& protection) const;
     Result exportCsv(const QString& path) const;
     Result exportText(const QString& path) const;
 
@@ -93,9 +95,11 @@ public:
     Result showPreview(core::Dialogs& dialogs, QWidget* parent = nullptr);
     // Called when a preview opens and when it closes.
     void setPreviewHandlers(std::function<void()> opened, std::function<void()> closed);
-    // The user password of PDF files exported from the preview.
-    void setPreviewPdfPassword(const QString& password) { m_previewPdfPassword = password; }
-    const QString& previewPdfPassword() const { return m_previewPdfPassword; }
+    // The protection of PDF files exported from the preview (the settings' passwords).
+    void setPreviewPdfPassword(const QString& password) { m_previewPdfProtection = {password, {}, false}; }
+    void setPreviewPdfProtection(const PdfProtection& protection) { m_previewPdfProtection = protection; }
+    const QString& previewPdfPassword() const { return m_previewPdfProtection.userPassword; }
+    const PdfProtection& previewPdfProtection() const { return m_previewPdfProtection; }
 
     // "Design": the template file opened in the user's editor.
     Result design(UrlOpener& opener) const;
@@ -119,7 +123,7 @@ private:
     PreparedReport m_pages;
     bool m_prepared = false;
     bool m_printDialog = true, m_exportDialog = true, m_progress = true;
-    QString m_previewPdfPassword;
+    PdfProtection m_previewPdfProtection;
     std::function<void()> m_previewOpened, m_previewClosed;
 };
 

@@ -20,14 +20,19 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
+#include <exception>
 
 #include "db/connection.h"
 #include "platform/passwort.h"
 #include "session/abrechnungsmonat.h"
 #include "session/zeitraum.h"
+#include "shell/backup.h"
+#include "shell/companion.h"
 #include "shell/shellhelfer.h"
+#include "shell/ui/tformbackup.h"
 #include "shell/ui/tformlizenz.h"
 #include "shell/ui/tformpasswortdialog.h"
 
@@ -452,6 +457,7 @@ void TForm_Hauptformular_QZ_ZUND::formShow() {
     }
 
     m_berichtDesigner->setChecked(m_ini.ja(zk::zido::berichtdesigner));
+    m_backuppfad = leseBackuppfad();
     const bool lb = m_ini.ja(zk::zido::lb);
     m_elsterTest->setVisible(lb);
     m_testfall->setVisible(lb);
@@ -548,6 +554,7 @@ void TForm_Hauptformular_QZ_ZUND::closeEvent(QCloseEvent* event) {
 void TForm_Hauptformular_QZ_ZUND::formClose() {
     if (m_geschlossen || !m_sitzung) return;
     m_geschlossen = true;
+    m_backuppfad.clear();
     const session::Laufzeitwerte& laufzeit = m_sitzung->laufzeit;
     if (!laufzeit.NurLesezugriff && laufzeit.SitzungsBeginn.isValid()) {
         // Whole minutes of this run, counted on full timestamps so a run over midnight counts right.
@@ -559,15 +566,67 @@ void TForm_Hauptformular_QZ_ZUND::formClose() {
         summe.bindValue(QStringLiteral(":nr"), m_sitzung->mandantenNr());
         summe.exec();
     }
+    m_backuppfad = leseBackuppfad();
     const QRect g = geometry();
     m_ini.setFensterPosition({g.x(), g.y(), g.width(), g.height()});
     if (m_sitzung->mandant().has_value()) m_ini.setJa(zk::zido::SQLVersion, true);
     speichereStartEinstellungen();
     m_log->add(QStringLiteral("Datenbank wird geschlossen..."));
+    const session::Laufzeitwerte amEnde = laufzeit;
     m_sitzung.reset();  // closes both connections
+    datensicherungBeimBeenden(amEnde, m_backuppfad);
     const QString programm = m_umgebung.installation.programFolder();
     for (const QString& rest : m_umgebung.reste) LoescheProgrammDatei(programm, rest);
     m_log->writeTo(QDir(programm).filePath(QStringLiteral("zido.log")));
+}
+
+QString TForm_Hauptformular_QZ_ZUND::leseBackuppfad() const {
+    QSqlQuery abfrage(m_sitzung->lohn());
+    if (!abfrage.exec(QStringLiteral("SELECT backuppfad FROM Datei_Margin ORDER BY rowid LIMIT 1")) || !abfrage.next())
+        return {};
+    return abfrage.value(0).toString().trimmed();
+}
+
+bool TForm_Hauptformular_QZ_ZUND::programmLaeuft(const QString& titel) const {
+    if (m_umgebung.programmLaeuft) return m_umgebung.programmLaeuft(titel);
+    return shell::programmLaeuft(titel, m_umgebung.installation.programFolder());
+}
+
+// On the closed database files. Failures are shown and logged; the program ends anyway.
+void TForm_Hauptformular_QZ_ZUND::datensicherungBeimBeenden(const session::Laufzeitwerte& laufzeit,
+                                                           const QString& backuppfad) {
+    const bool automatisch = laufzeit.Optionen.AutomatischBackup;
+    const bool gewollt = !laufzeit.KeineSicherungBeimBeenden && (automatisch || laufzeit.SicherungAngefordert);
+    const bool elsterModul = gewollt && programmLaeuft(QLatin1String(TitelElsterModul));
+    if (!sichernBeimBeenden(laufzeit.KeineSicherungBeimBeenden, automatisch, laufzeit.SicherungAngefordert,
+                            elsterModul, *m_log)) {
+        // The skip is told, so nobody counts on a backup that was not made.
+        if (elsterModul)
+            m_umgebung.dialogs.information(
+                QStringLiteral("Die Datensicherung kann nicht erfolgen, da das Elster Modul noch geöffnet ist."));
+        return;
+    }
+    SicherungsUmgebung u{.dialogs = m_umgebung.dialogs,
+                         .log = *m_log,
+                         .programmOrdner = m_umgebung.installation.programFolder(),
+                         .datenbankordner = m_ini.datenbankordner(),
+                         .AutomatischBackup = automatisch,
+                         .zipPasswort = {}};
+    if (const auto* dialog = findChild<TFormBackup*>()) dialog->uebernehme(u);
+    u.ordnerZeigen = [this](const QString& ordner) { opener().openUrl(QUrl::fromLocalFile(ordner)); };
+    u.anzeigen = [this](const QString& titel, const QString& status) {
+        setWindowTitle(titel);
+        m_statusPanels[0]->setText(status);
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        MacheMalEineDatensicherung(u, backuppfad);
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Fehler bei der Sicherung: ") + QString::fromLocal8Bit(e.what());
+        m_log->add(text);
+        m_umgebung.dialogs.error(text);
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace shell

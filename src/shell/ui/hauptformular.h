@@ -24,6 +24,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "platform/http.h"
+#include "platform/urlopener.h"
 #include "session/session.h"
 #include "shell/ui/qtactionlog.h"
 #include "shell/ui/tform1.h"
@@ -66,6 +68,10 @@ struct Startumgebung {
     int updateTimeoutMs = 5000;
     // Files of the program folder the close deletes when they are there.
     QStringList reste = {QStringLiteral("Telvar2025.exe"), QStringLiteral("zido_setup.exe")};
+    // Whether the program with this window title runs; empty: its socket in the program folder.
+    std::function<bool(const QString& titel)> programmLaeuft = {};
+    // Opens the backup folder after an interactive backup; null: the desktop's file manager.
+    platform::UrlOpener* opener = nullptr;
 };
 
 class TForm_Hauptformular_QZ_ZUND : public QMainWindow {
@@ -82,6 +88,9 @@ public:
     core::ZidoIni& ini() { return m_ini; }
     QtActionLog& actionLog() { return *m_log; }
     QTabWidget* pageControl() const { return m_seiten; }
+    platform::UrlOpener& opener() { return m_umgebung.opener ? *m_umgebung.opener : m_standardOpener; }
+    // The window-title test between the programs of the installation.
+    bool programmLaeuft(const QString& titel) const;
     QWidget* linkesPanel() const { return m_panel7; }
 
     // "&Passwort ändern": a new program password, typed twice, stored hashed;
@@ -108,6 +117,8 @@ private:
     void leseDruckoptionen();
     void pruefeAufUpdates();
     void formClose();
+    QString leseBackuppfad() const;
+    void datensicherungBeimBeenden(const session::Laufzeitwerte& laufzeit, const QString& backuppfad);
     void gauge(int wert);
     QWidget* panel(const char* name) const;
 
@@ -117,6 +128,8 @@ private:
     core::ZidoIni m_ini;
     std::unique_ptr<session::Session> m_sitzung;
     platform::HttpClient m_standardHttp;
+    platform::DesktopUrlOpener m_standardOpener;
+    QString m_backuppfad;  // Backuppfad: Datei_Margin.backuppfad as read at show and again at close
     bool m_gezeigt = false;
     bool m_geschlossen = false;
 

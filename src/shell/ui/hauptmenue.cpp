@@ -224,15 +224,16 @@ void Hauptmenue::verdrahte() {
         });
     }
     if (m_u.session && m_u.programme) {
+        // Only the programs there are. Not built yet, so their entries stay off:
+        // Sulvero ("Externe Datensicherung bzw. Wiederherstellung", starteSulvero),
+        // Vorsk ("Betriebsnummerdatei anzeigen", starteVorsk); without a counterpart
+        // on this platform: Sablent (starteSablent) and the Windows remote
+        // assistance (starteFernwartung).
         using Start = StartAusgang (*)(ProgrammUmgebung&);
         const std::pair<const char*, Start> programme[] = {
             {"Editor1", starteEditor},
             {"Taschenrechner1", starteTaschenrechner},
             {"ZidoOrdner1", oeffneZidoOrdner},
-            {"Betriebsnummerdateianzeigen1", starteVorsk},
-            {"ExterneDatensicherungbzwWiederherstellung1", starteSulvero},
-            {"DatevLohnlisteExport1", starteSablent},
-            {"FernwartungmitderWindowsSchnellhilfenachAbsprache1", starteFernwartung},
         };
         for (const auto& [name, start] : programme)
             aktiviere(QLatin1String(name), [this, start = start] {
@@ -250,6 +251,20 @@ void Hauptmenue::verdrahte() {
                   [this, programm] { oeffneOrdner(programm + QStringLiteral("/PDF Lohnkonto"), false); });
         aktiviere(QStringLiteral("ToolButton12"),
                   [this, programm] { oeffneOrdner(programm + QStringLiteral("/protokoll"), false); });
+        // The backup folders: the configured one, else the default; the default one.
+        const QString standard = programm + QStringLiteral("/backup");
+        auto backupOrdner = [this, standard] {
+            const QString gesetzt = marginPfad(*m_u.session, "backuppfad");
+            return gesetzt.isEmpty() ? standard : gesetzt;
+        };
+        aktiviere(QStringLiteral("BackupOrdner1"), [this, backupOrdner] {
+            if (!m_u.opener->openUrl(QUrl::fromLocalFile(QFileInfo(backupOrdner()).absoluteFilePath())))
+                m_u.session->dialogs().message(core::MessageKind::Information,
+                                               QStringLiteral("Konnte die Anwendung nicht starten"));
+        });
+        aktiviere(QStringLiteral("ToolButton7"), [this, backupOrdner] { oeffneOrdner(backupOrdner(), false); });
+        aktiviere(QStringLiteral("OrdnermitdenBackupDateienffnen1"),
+                  [this, standard] { oeffneOrdner(standard, true); });
         // The setting-based buttons have no fallback and leave the current folder alone.
         aktiviere(QStringLiteral("ToolButton8"), [this] {
             const QString ordner = marginPfad(*m_u.session, "formularebackuppfad");

@@ -1,19 +1,37 @@
 #include "shell/ui/oberflaeche.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
 
+#include "db/fehlertexte.h"
 #include "platform/secrets.h"
 #include "platform/urlopener.h"
+#include "shell/backup.h"
+#include "shell/companion.h"
+#include "shell/info.h"
+#include "shell/shellhelfer.h"
 #include "shell/sqlconsole.h"
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/hauptmenue.h"
 #include "shell/ui/listen.h"
 #include "shell/ui/startfolge.h"
+#include "shell/ui/tformbackup.h"
+#include "shell/ui/tjlabel.h"
 #include "shell/ui/tformformularpositionen.h"
 #include "shell/ui/tformsqlmanager.h"
 #include "shell/ui/terminseite.h"
@@ -26,6 +44,74 @@ namespace {
 QLayout* layoutVon(QWidget* w) {
     if (!w->layout()) new QVBoxLayout(w);
     return w->layout();
+}
+
+// What the menus work on for the whole run; it lives with the window.
+class Umgebungen : public QObject {
+public:
+    Umgebungen(QObject* parent, ProgrammUmgebung programme) : QObject(parent), programme(std::move(programme)) {}
+    ProgrammUmgebung programme;
+    InfoQuellen info;
+};
+
+// A click on a label.
+class Klick : public QObject {
+public:
+    Klick(QWidget* ziel, std::function<void()> befehl) : QObject(ziel), m_befehl(std::move(befehl)) {
+        ziel->installEventFilter(this);
+        ziel->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_befehl();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_befehl;
+};
+
+QString letzteSicherungText(const core::ZidoIni& ini) {
+    const auto letzte = letzteDatensicherung(ini.file());
+    if (!letzte) return QStringLiteral("Noch keine vollständige Datensicherung vorhanden.");
+    return QStringLiteral("Letzte vollständige Datensicherung: ") +
+           letzte->toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+// The backup's row of the start page: the label "Datensicherung erstellen"
+// with its button, the backup folder, and the moment of the last complete
+// backup. Above the stretch at the bottom of the page.
+void baueSicherungszeile(TForm_Hauptformular_QZ_ZUND& fenster, std::function<void()> anfordern,
+                         std::function<void()> ordner) {
+    QWidget* start = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetService"));
+    auto* spalte = start ? qobject_cast<QVBoxLayout*>(start->layout()) : nullptr;
+    if (!spalte) return;
+    auto* zeile = new QHBoxLayout;
+    auto* label = new TJLabel(QStringLiteral("Datensicherung erstellen"), start);
+    label->setObjectName(QStringLiteral("Label314"));
+    session::Session& session = fenster.sitzung();
+    new Klick(label, [&fenster, &session, anfordern] {
+        if (!datensicherungMoeglich(fenster.programmLaeuft(QLatin1String(TitelElsterModul)), session.dialogs())) return;
+        anfordern();
+    });
+    auto* knopf = new QPushButton(QStringLiteral("Backup"), start);
+    knopf->setObjectName(QStringLiteral("SpeedButtonDatensicherung"));
+    QObject::connect(knopf, &QPushButton::clicked, start, anfordern);
+    auto* backupOrdner = new QPushButton(QStringLiteral("Backup Ordner"), start);
+    backupOrdner->setObjectName(QStringLiteral("SpeedButtonBackupOrdner"));
+    QObject::connect(backupOrdner, &QPushButton::clicked, start, ordner);
+    auto* letzte = new QLabel(letzteSicherungText(fenster.ini()), start);
+    letzte->setObjectName(QStringLiteral("LabelLetzteDatensicherung"));
+    zeile->addWidget(label);
+    zeile->addWidget(knopf);
+    zeile->addWidget(backupOrdner);
+    zeile->addWidget(letzte, 1);
+    spalte->insertLayout(spalte->count() - 1, zeile);
 }
 
 // A list grid goes into the sized panel of its page.
@@ -60,14 +146,53 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     if (auto* termine = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetTermine")))
         new TerminSeite(session, termine);
 
-    static platform::DesktopUrlOpener opener;
+    platform::UrlOpener& opener = fenster.opener();
+    const QString programmOrdner = session.installation().programFolder();
+    ProgrammUmgebung programme{.dialogs = session.dialogs(), .programmOrdner = programmOrdner};
+    programme.isRunning = [programmOrdner](const QString& titel) {
+        return programmLaeuftNachVorne(titel, programmOrdner);
+    };
+    programme.ordnerOeffnen = [&opener](const QString& ordner) {
+        return opener.openUrl(QUrl::fromLocalFile(QFileInfo(ordner).absoluteFilePath()));
+    };
+    programme.ZeigeFehlergrund = [&session](const QString& nummerOderText) {
+        db::ZeigeFehlergrund(session.abfragen(), session.dialogs(), nummerOderText);
+    };
+    auto* umgebungen = new Umgebungen(&fenster, std::move(programme));
+    umgebungen->info = {.programmDatei = QCoreApplication::applicationFilePath(),
+                        .programmVersion = session.laufzeit.ProgrammVersion,
+                        .datenbankOrdner = QDir::cleanPath(QDir(fenster.ini().datenbankordner()).absolutePath()) +
+                                           QLatin1Char('/'),
+                        .programmOrdner = programmOrdner,
+                        .partnerAusgabe = session.laufzeit.PartnerAusgabe,
+                        // The report engine is built with the program.
+                        .berichtVersion = QStringLiteral("Zido Berichte ") +
+                                          ProgrammVersionText(QCoreApplication::applicationFilePath()),
+                        .dezimaltrenner = QLocale().decimalPoint(),
+                        .sqliteVersion = SqliteVersion()};
     o.menue = new Hauptmenue({.fenster = &fenster,
                               .session = &session,
                               .zeitraum = o.zeitraum,
                               .PageControlHaupt = fenster.pageControl(),
                               .Panel7 = panel7,
                               .listen = o.listen,
-                              .opener = &opener});
+                              .opener = &opener,
+                              .info = &umgebungen->info,
+                              .programme = &umgebungen->programme});
+
+    // "Interne Datensicherung...": one dialog for the run; after "Backup jetzt
+    // starten" the close makes the backup.
+    auto* formBackup = new TFormBackup(&fenster);
+    o.backup = formBackup;
+    auto anfordern = [&fenster, &session, formBackup] {
+        if (formBackup->exec() != mrOk) return;
+        session.laufzeit.SicherungAngefordert = true;
+        fenster.close();
+    };
+    o.menue->aktiviere(QStringLiteral("InterneDatensicherung1"), anfordern);
+    baueSicherungszeile(fenster, anfordern, [menue = o.menue] {
+        if (QAction* backupOrdner = menue->eintrag(QStringLiteral("BackupOrdner1"))) backupOrdner->trigger();
+    });
     o.menue->aktiviere(QStringLiteral("Einstellungen1"), [&fenster, &session] {
         QString fehler;
         const auto secrets = platform::SecretBox::open(platform::SecretBox::keyFileFor(session.installation()), &fehler);
@@ -86,7 +211,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         // The console lives for the run; closing only hides it.
         TFormSQLManager* konsole = Formulare::von(fenster).sqlManager();
         SqlManagerUmgebung umgebung = sqlManagerUmgebung(fenster.ini());
-        umgebung.opener = &opener;
+        umgebung.opener = &fenster.opener();
         umgebung.SQLManagerAngezeigt = &session.laufzeit.SQLManagerAngezeigt;
         konsole->setzeUmgebung(umgebung);
         konsole->show();

@@ -11,10 +11,13 @@ class HauptlistenAnsicht;
 class Hauptmenue;
 class TFormDlgAbrechnungsZeitraum;
 
+class TFormBackup;
+
 struct Oberflaeche {
     HauptlistenAnsicht* listen = nullptr;
     TFormDlgAbrechnungsZeitraum* zeitraum = nullptr;
     Hauptmenue* menue = nullptr;
+    TFormBackup* backup = nullptr;  // "Interne Datensicherung...", one for the run
 };
 
 // The widgets belong to the window; the returned pointers stay valid while it lives.

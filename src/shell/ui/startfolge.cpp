@@ -42,6 +42,9 @@ void suchen(Formulare& f, const Oberflaeche& o) {
     if (o.listen) f.FormSuchen = o.listen->suchen();
 }
 void sqlManager(Formulare& f, const Oberflaeche&) { f.sqlManager(); }
+void backup(Formulare& f, const Oberflaeche& o) {
+    f.FormBackup = o.backup ? o.backup : new TFormBackup(&f.Form_Hauptformular_QZ_ZUND);
+}
 
 struct Zeile {
     const char* klasse;
@@ -79,7 +82,7 @@ const std::array<Zeile, 43> kFolge{{
     {"TFormPersonalPicker", nullptr, 81},
     {"TFormOneStep", nullptr, 82},
     {"TFormAltersteilzeitExperte", nullptr, 83},
-    {"TFormBackup", mitFenster<TFormBackup, &Formulare::FormBackup>, 84},
+    {"TFormBackup", backup, 84},
     {"TFormMJnichtVollerMonat", nullptr, 85},
     {"TFormDVE", nullptr, 88},
     {"TFormSperren", nullptr, 90},

@@ -51,6 +51,13 @@ TFormBackup::TFormBackup(QWidget* parent) : ModalDialog(parent) {
         if (m_passwort->text() == m_wiederholung->text()) done(mrOk);
     });
     layout->addLayout(knopfZeile({starten, abbrechen}));
+    // The dialog lives for the run: the check box keeps its state, a password
+    // typed and then cancelled does not stay for the backup at close.
+    connect(this, &QDialog::finished, this, [this](int ergebnis) {
+        if (ergebnis == mrOk) return;
+        m_passwort->clear();
+        m_wiederholung->clear();
+    });
 }
 
 bool TFormBackup::anlagenSichern() const { return m_anlagen->isChecked(); }

@@ -1,7 +1,8 @@
 #pragma once
-// "Backup": asks before the backup at close. The check box keeps its state for
-// the run, the automatic backup at close uses it as well; a password, when
-// given, encrypts the archives (they hold the ELSTER key folder).
+// "Backup": asks before the backup at close. The main window keeps one for the
+// run, so the check box keeps its state and the automatic backup at close uses
+// it as well; a password, when given, encrypts the archives (they hold the
+// ELSTER key folder).
 
 #include "shell/ui/modaldialog.h"
 
