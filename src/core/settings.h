@@ -62,6 +62,18 @@ inline constexpr IniKey updateinfozeigen{"ZIDO", "updateinfozeigen", IniForm::Ja
 inline constexpr IniKey ZusatzBeitragDatum{"ZIDO", "ZusatzBeitragDatum", IniForm::Text, "2025-01-01"};
 inline constexpr IniKey lb{"ZIDO", "lb", IniForm::JaNein, "Nein"};
 inline constexpr IniKey reportanzeige{"ZIDO", "reportanzeige", IniForm::Integer, "100"};
+// The maker's web site, where the leaflets lie under "/pdf/". A placeholder of
+// the reserved ".example" domain until the installation names the real one.
+inline constexpr IniKey Webseite{"ZIDO", "Webseite", IniForm::Text, "https://www.zido.example"};
+// The German web-mail provider among the cloud and mail presets (provider 1),
+// its brand in capitals, and the SMTP hosts of the mail presets. Every host
+// offers STARTTLS on 587.
+inline constexpr IniKey Anbieter1Marke{"ZIDO", "Anbieter1Marke", IniForm::Text, "GMX"};
+inline constexpr IniKey SmtpAnbieter1{"ZIDO", "SmtpAnbieter1", IniForm::Text, "mail.gmx.net"};
+inline constexpr IniKey SmtpTelekom{"ZIDO", "SmtpTelekom", IniForm::Text, "securesmtp.t-online.de"};
+inline constexpr IniKey MailDomainTelekom{"ZIDO", "MailDomainTelekom", IniForm::Text, "t-online.de"};
+inline constexpr IniKey SmtpStrato{"ZIDO", "SmtpStrato", IniForm::Text, "smtp.strato.de"};
+inline constexpr IniKey SmtpGoogle{"ZIDO", "SmtpGoogle", IniForm::Text, "smtp.gmail.com"};
 }  // namespace zido
 
 namespace starteinstellungen {
