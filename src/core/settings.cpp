@@ -14,7 +14,7 @@ std::span<const IniKey* const> alleSchluessel() {
         &zido::LizenzNummer, &zido::BNWEingabehilfe, &zido::UpdateCheck, &zido::berichtdesigner,
         &zido::infozeigen2025, &zido::updateinfozeigen, &zido::ZusatzBeitragDatum, &zido::lb,
         &zido::reportanzeige, &zido::Webseite, &zido::Anbieter1Marke, &zido::SmtpAnbieter1, &zido::SmtpTelekom,
-        &zido::MailDomainTelekom, &zido::SmtpStrato, &zido::SmtpGoogle,
+        &zido::MailDomainTelekom, &zido::SmtpStrato, &zido::SmtpGoogle, &zido::ElsterPortal,
         &starteinstellungen::Seite1, &starteinstellungen::Mandant, &starteinstellungen::Personal,
         &starteinstellungen::PosYUebersicht, &starteinstellungen::PosYUebersichtDatum,
         &starteinstellungen::LAUeberweisung, &starteinstellungen::PosXUebersicht,

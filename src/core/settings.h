@@ -65,6 +65,8 @@ inline constexpr IniKey reportanzeige{"ZIDO", "reportanzeige", IniForm::Integer,
 // The maker's web site, where the leaflets lie under "/pdf/". A placeholder of
 // the reserved ".example" domain until the installation names the real one.
 inline constexpr IniKey Webseite{"ZIDO", "Webseite", IniForm::Text, "https://www.zido.example"};
+// The tax administration's ELSTER online portal.
+inline constexpr IniKey ElsterPortal{"ZIDO", "ElsterPortal", IniForm::Text, "https://www.elster.de"};
 // The German web-mail provider among the cloud and mail presets (provider 1),
 // its brand in capitals, and the SMTP hosts of the mail presets. Every host
 // offers STARTTLS on 587.

@@ -506,10 +506,18 @@ ZeitGrid fuelleZeitGrid(const ZeitGrid& bisher, const QString& text) {
     return grid;
 }
 
-QString merkblattUrl(const core::ZidoIni& ini, const QString& pfad) {
-    QString seite = ini.text(zi::zido::Webseite).trimmed();
+namespace {
+QString adresseMitPfad(const core::ZidoIni& ini, const core::IniKey& seiteKey, const QString& pfad) {
+    QString seite = ini.text(seiteKey).trimmed();
     while (seite.endsWith(QLatin1Char('/'))) seite.chop(1);
     return seite + pfad;
+}
+}  // namespace
+
+QString merkblattUrl(const core::ZidoIni& ini, const QString& pfad) { return adresseMitPfad(ini, zi::zido::Webseite, pfad); }
+
+QString elsterPortalUrl(const core::ZidoIni& ini) {
+    return adresseMitPfad(ini, zi::zido::ElsterPortal, QStringLiteral("/eportal/start"));
 }
 
 }  // namespace shell

@@ -213,6 +213,8 @@ QString merkblattUrl(const core::ZidoIni& ini, const QString& pfad);
 inline constexpr char kMerkblattZeiterfassung[] = "/pdf/Zeiterfassung_Merkblatt.pdf";
 inline constexpr char kMerkblattCloud[] = "/pdf/Merkblatt_Cloud.pdf";
 inline constexpr char kMerkblattEmail[] = "/pdf/Merkblatt_Email.pdf";
+// The start page of the ELSTER online portal: [ZIDO] ElsterPortal + "/eportal/start".
+QString elsterPortalUrl(const core::ZidoIni& ini);
 
 ElsterAnmeldung leseElster(const core::ZidoIni& ini, const platform::SecretBox& box, QString* fehler);
 // The path is stored under the method's key; the PIN always, protected.

@@ -509,6 +509,16 @@ TEST_F(EinstellungenAktionen, LeafletsOpenOnTheMakersSite) {
               QStringLiteral("Konnte URL https://lohn.example/pdf/Merkblatt_Cloud.pdf nicht öffnen."));
 }
 
+TEST_F(EinstellungenAktionen, ElsterPortalLinkOpensItsStartPage) {
+    auto d = aktionsDialog();
+    emit finde<QLabel>(*d, "Label27")->linkActivated(QStringLiteral("portal"));
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("https://www.elster.de/eportal/start"));
+    opener.oeffnenGelingt = false;  // errors are not shown
+    emit finde<QLabel>(*d, "Label27")->linkActivated(QStringLiteral("portal"));
+    EXPECT_TRUE(dialoge.texts().isEmpty());
+}
+
 TEST_F(EinstellungenAktionen, LeafletSiteHasADefault) {
     auto d = aktionsDialog();
     klicke(*d, "SpeedButton7");

@@ -196,6 +196,9 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         m_hintergrund = benannt(new QComboBox(w), "ColorListBoxHintergrund");
         fuelleFarben(m_hintergrund);
         l->addWidget(m_hintergrund);
+        auto* schriftLabel = new QLabel(QStringLiteral("Schrift Farbe"), w);
+        schriftLabel->setVisible(false);
+        l->addWidget(schriftLabel);
         m_schrift = benannt(new QComboBox(w), "ColorListBoxSchrift");
         fuelleFarben(m_schrift);
         m_schrift->setVisible(false);
@@ -308,6 +311,18 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         auto* speichernKnopf = benannt(new QPushButton(QStringLiteral("Einstellungen speichern"), gruppe), "Button29");
         gl->addWidget(speichernKnopf);
         l->addWidget(gruppe);
+        auto* portalHinweis = new QLabel(QStringLiteral("Sie können Ihr Soft-Zertifikat und Ihre PIN im Elster Online "
+                                                        "Portal prüfen , oder ein neues Soft-Zertifikat "
+                                                        "(Organisationszertifikat) beantragen und verlängern:"),
+                                         w);
+        portalHinweis->setWordWrap(true);
+        l->addWidget(portalHinweis);
+        auto* portal = benannt(new QLabel(QStringLiteral("<a href=\"portal\">Elster Online Portal öffnen</a>"), w),
+                               "Label27");
+        l->addWidget(portal);
+        // A failure is not reported.
+        connect(portal, &QLabel::linkActivated, this,
+                [this] { (void)Oeffne(shellUmgebung(), elsterPortalUrl(m_ini)); });
         l->addStretch();
 
         connect(m_methode, qOverload<int>(&QComboBox::activated), this,
@@ -462,6 +477,9 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
             const std::optional<HtmlProgramm> programm = StandardHtmlProgramm(m_handlerBefehl);
             m_browser->setText(programm ? programm->ordner + programm->programm : QString());
         });
+        auto* pdfLabel = new QLabel(QStringLiteral("Zum öffnen von PDF Dateien folgende Anwendung benutzen :"), w);
+        pdfLabel->setVisible(false);
+        l->addWidget(pdfLabel);
         m_pdfProgramm = benannt(new QLineEdit(w), "DBEdit7");
         m_pdfProgramm->setVisible(false);
         l->addWidget(m_pdfProgramm);
