@@ -292,8 +292,10 @@ QString mailProgrammPfad(const QString& programm) {
     if (programm == QLatin1String("Thunderbird"))
         return QStringLiteral("C:\\Program Files (x86)\\Mozilla Thunderbird\\thunderbird.exe");
     if (programm == QLatin1String("TheBat!")) return QStringLiteral("C:\\Program Files\\The Bat!\\thebat64.exe");
-    return QStringLiteral("hier den Pfad zum E-Mail Programm eingeben...");
+    return {};
 }
+
+QString mailProgrammHinweis() { return QStringLiteral("hier den Pfad zum E-Mail Programm eingeben..."); }
 
 const QStringList& kartentypen() {
     static const QStringList liste = {

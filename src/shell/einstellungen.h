@@ -146,7 +146,10 @@ bool wendeMailProviderAn(const QString& provider, const QString& firmenEmail, co
 
 // The mail program presets of ComboBoxEmailProgramm and the path each stores.
 const QStringList& mailProgramme();
+// "ein anderes" stores an empty path: the field shows mailProgrammHinweis
+// until the user enters the program, so the hint never becomes a program name.
 QString mailProgrammPfad(const QString& programm);
+QString mailProgrammHinweis();
 
 // The card types of method 3, and the driver an item puts into the path field.
 const QStringList& kartentypen();

@@ -342,6 +342,13 @@ TEST_F(Einstellungen, FolderChoosersAndPresetsWriteAtOnce) {
     klicke(*d, "SpeedButton6");
     EXPECT_EQ(spalte("Datei_Margin", "emailprogramm"),
               QStringLiteral("C:\\Program Files (x86)\\Mozilla Thunderbird\\thunderbird.exe"));
+    // "ein anderes": an empty path under the hint, never the hint as a program.
+    finde<QComboBox>(*d, "ComboBoxEmailProgramm")->setCurrentText(QStringLiteral("ein anderes"));
+    klicke(*d, "SpeedButton6");
+    EXPECT_TRUE(spalte("Datei_Margin", "emailprogramm").isEmpty());
+    EXPECT_TRUE(finde<QLineEdit>(*d, "DBEdit13")->text().isEmpty());
+    EXPECT_EQ(finde<QLineEdit>(*d, "DBEdit13")->placeholderText(),
+              QStringLiteral("hier den Pfad zum E-Mail Programm eingeben..."));
     // A later "Schließen" keeps what the actions stored.
     klicke(*d, "SpeedButton1");
     EXPECT_EQ(spalte("Datei_Margin", "backuppfad"), QStringLiteral("/daten/sicherung"));

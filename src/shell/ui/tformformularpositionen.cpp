@@ -245,6 +245,7 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         auto* auswaehlen = benannt(new QPushButton(QStringLiteral("Datei auswählen"), w), "SpeedButton2");
         l->addWidget(auswaehlen);
         connect(auswaehlen, &QPushButton::clicked, this, [this] {
+            // The home folder stands for the drive root the chooser started in.
             const auto datei = m_dialogs.chooseOpenFile(QString(), m_cloudUmgebung.heimOrdner,
                                                         QStringLiteral("Textdatei|*.txt;*.csv;*.wri"));
             if (!datei) return;
@@ -384,6 +385,7 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         m_port->setToolTip(QStringLiteral("Eine Nummer, in der Regel 587"));
         m_programm = feld(w, l, QStringLiteral("oder hier den korrekten Pfad zum E-Mail Programm eintragen"), "DBEdit13");
         m_programm->setMaxLength(200);
+        m_programm->setPlaceholderText(mailProgrammHinweis());
         m_betreff = feld(w, l, QStringLiteral("Betreff:"), "DBEdit15");
         m_betreff->setMaxLength(200);
         auto* provider = benannt(new QComboBox(w), "ComboBoxProvider");
