@@ -64,9 +64,20 @@ inline constexpr IniKey lb{"ZIDO", "lb", IniForm::JaNein, "Nein"};
 inline constexpr IniKey reportanzeige{"ZIDO", "reportanzeige", IniForm::Integer, "100"};
 // The online encyclopedia the help entries open articles of ("/wiki/SQL").
 inline constexpr IniKey Lexikon{"ZIDO", "Lexikon", IniForm::Text, "https://de.wikipedia.org"};
-// The maker's web site with the leaflets ("/pdf/…"), e.g. "https://www.example.com";
-// supplied at installation, empty: the leaflets are not opened.
-inline constexpr IniKey Herstellerseite{"ZIDO", "Herstellerseite", IniForm::Text, nullptr};
+// The maker's web site, where the leaflets lie under "/pdf/", e.g.
+// "https://www.example.com"; supplied at installation, empty: no leaflet opens.
+inline constexpr IniKey Webseite{"ZIDO", "Webseite", IniForm::Text, nullptr};
+// The tax administration's ELSTER online portal.
+inline constexpr IniKey ElsterPortal{"ZIDO", "ElsterPortal", IniForm::Text, "https://www.elster.de"};
+// The German web-mail provider among the cloud and mail presets (provider 1),
+// its brand in capitals, and the SMTP hosts of the mail presets. Every host
+// offers STARTTLS on 587.
+inline constexpr IniKey Anbieter1Marke{"ZIDO", "Anbieter1Marke", IniForm::Text, "GMX"};
+inline constexpr IniKey SmtpAnbieter1{"ZIDO", "SmtpAnbieter1", IniForm::Text, "mail.gmx.net"};
+inline constexpr IniKey SmtpTelekom{"ZIDO", "SmtpTelekom", IniForm::Text, "securesmtp.t-online.de"};
+inline constexpr IniKey MailDomainTelekom{"ZIDO", "MailDomainTelekom", IniForm::Text, "t-online.de"};
+inline constexpr IniKey SmtpStrato{"ZIDO", "SmtpStrato", IniForm::Text, "smtp.strato.de"};
+inline constexpr IniKey SmtpGoogle{"ZIDO", "SmtpGoogle", IniForm::Text, "smtp.gmail.com"};
 }  // namespace zido
 
 namespace starteinstellungen {

@@ -1,8 +1,13 @@
 #include "shell/einstellungen.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QVariant>
 
 namespace shell {
@@ -238,34 +243,37 @@ QString schreibeSpalten(QSqlDatabase db, const QString& tabelle, const QStringLi
     return aktualisiere(db, tabelle, spalten, werte);
 }
 
-namespace {
-// The brand of the German web-mail provider among the presets, and the hosts.
-constexpr char marke1[] = "GMX";
-}  // namespace
+QString anbieter1Marke(const core::ZidoIni& ini) { return ini.text(zi::zido::Anbieter1Marke).trimmed().toUpper(); }
 
-const QStringList& mailProvider() {
-    static const QStringList liste = {QString(),
-                                      QStringLiteral("Telekom"),
-                                      QString::fromLatin1(marke1),
-                                      QStringLiteral("andere"),
-                                      QStringLiteral("1&1"),
-                                      QStringLiteral("Strato"),
-                                      QStringLiteral("Google")};
-    return liste;
+MailProviderHosts leseMailProviderHosts(const core::ZidoIni& ini) {
+    return {anbieter1Marke(ini),
+            ini.text(zi::zido::SmtpAnbieter1).trimmed(),
+            ini.text(zi::zido::SmtpTelekom).trimmed(),
+            ini.text(zi::zido::MailDomainTelekom).trimmed(),
+            ini.text(zi::zido::SmtpStrato).trimmed(),
+            ini.text(zi::zido::SmtpGoogle).trimmed()};
 }
 
-bool wendeMailProviderAn(const QString& provider, const QString& firmenEmail, MailKontoVorgabe& konto) {
+QStringList mailProvider(const QString& marke) {
+    return {QString(),           QStringLiteral("Telekom"), marke, QStringLiteral("andere"),
+            QStringLiteral("1&1"), QStringLiteral("Strato"), QStringLiteral("Google")};
+}
+
+bool wendeMailProviderAn(const QString& provider, const QString& firmenEmail, const MailProviderHosts& hosts,
+                         MailKontoVorgabe& konto) {
     const QString port = QStringLiteral("587");
+    if (provider.isEmpty() || provider == QLatin1String("andere")) return false;
     if (provider == QLatin1String("Google")) {
-        konto = {QStringLiteral("smtp.gmail.com"), firmenEmail, port};
+        konto = {hosts.google, firmenEmail, port};
     } else if (provider == QLatin1String("Strato")) {
-        konto = {QStringLiteral("smtp.strato.de"), QString(), port};
+        konto = {hosts.strato, QString(), port};
     } else if (provider == QLatin1String("1&1")) {
         konto.emailport = port;
     } else if (provider == QLatin1String("Telekom")) {
-        konto = {QStringLiteral("securesmtp.t-online.de"), QStringLiteral("@t-online.de"), port};
-    } else if (provider == QLatin1String(marke1)) {
-        konto = {QStringLiteral("mail.gmx.net"), firmenEmail, port};
+        // The domain alone, for the user to put the name in front.
+        konto = {hosts.telekom, QLatin1Char('@') + hosts.telekomDomain, port};
+    } else if (provider == hosts.marke) {
+        konto = {hosts.anbieter1, firmenEmail, port};
     } else {
         return false;
     }
@@ -284,8 +292,10 @@ QString mailProgrammPfad(const QString& programm) {
     if (programm == QLatin1String("Thunderbird"))
         return QStringLiteral("C:\\Program Files (x86)\\Mozilla Thunderbird\\thunderbird.exe");
     if (programm == QLatin1String("TheBat!")) return QStringLiteral("C:\\Program Files\\The Bat!\\thebat64.exe");
-    return QStringLiteral("hier den Pfad zum E-Mail Programm eingeben...");
+    return {};
 }
+
+QString mailProgrammHinweis() { return QStringLiteral("hier den Pfad zum E-Mail Programm eingeben..."); }
 
 const QStringList& kartentypen() {
     static const QStringList liste = {
@@ -380,6 +390,136 @@ QString schreibeElster(core::ZidoIni& ini, const platform::SecretBox& box, const
     default: break;
     }
     return ok ? QString() : QStringLiteral("Konnte in die zido.ini nichts eintragen.");
+}
+
+CloudUmgebung CloudUmgebung::desktop(const QString& marke) {
+    return {QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), marke};
+}
+
+QString oneDriveSyncOrdner(const QString& konfigDatei, const QString& heimOrdner) {
+    QFile datei(konfigDatei);
+    if (!datei.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    // The client's lines read: sync_dir = "~/OneDrive"; "#" starts a comment.
+    static const QRegularExpression zeile(QStringLiteral("^\\s*sync_dir\\s*=\\s*\"([^\"]*)\"\\s*$"));
+    QString ordner;
+    while (!datei.atEnd()) {
+        const QRegularExpressionMatch m = zeile.match(QString::fromUtf8(datei.readLine()).trimmed());
+        if (m.hasMatch()) ordner = m.captured(1).trimmed();
+    }
+    if (ordner == QLatin1String("~") || ordner.startsWith(QLatin1String("~/")))
+        ordner = heimOrdner + ordner.mid(1);
+    return ordner;
+}
+
+namespace {
+
+// The profile folder followed by the provider's folder name; an empty home
+// folder leaves the bare name, found relative to the working folder.
+QString imProfil(const QString& heim, const QString& name) {
+    QString profil = heim;
+    while (profil.size() > 1 && profil.endsWith(QLatin1Char('/'))) profil.chop(1);
+    if (profil.isEmpty()) return name;
+    return profil == QLatin1String("/") ? profil + name : profil + QLatin1Char('/') + name;
+}
+
+QString nichtGefunden(const QString& wer) {
+    return wer + QStringLiteral(" konnte nicht gefunden werden, bitte tragen Sie den Order von Hand ein.");
+}
+
+}  // namespace
+
+CloudPfad GetCloudPfad(int provider, const CloudUmgebung& umgebung) {
+    auto suche = [&](const QString& name, const QString& wer) -> CloudPfad {
+        const QString pfad = imProfil(umgebung.heimOrdner, name);
+        if (QFileInfo(pfad).isDir()) return {pfad, {}};
+        return {{}, nichtGefunden(wer)};
+    };
+    switch (static_cast<CloudAnbieter>(provider)) {
+        case CloudAnbieter::Anbieter1: {
+            const QString marke = umgebung.marke;
+            const QString gross = marke.left(1).toUpper() + marke.mid(1).toLower();
+            return suche(marke + QStringLiteral(" Online-Speicher"), QStringLiteral("Das ") + gross +
+                                                                        QStringLiteral(" Verzeichnis"));
+        }
+        case CloudAnbieter::OneDrive: {
+            if (!umgebung.konfigOrdner.isEmpty()) {
+                const QString eingestellt = oneDriveSyncOrdner(
+                    umgebung.konfigOrdner + QStringLiteral("/onedrive/config"), umgebung.heimOrdner);
+                if (!eingestellt.isEmpty()) return {eingestellt, {}};
+            }
+            return suche(QStringLiteral("OneDrive"), QStringLiteral("Das OneDrive Verzeichnis"));
+        }
+        case CloudAnbieter::MagentaCloud:
+            return suche(QStringLiteral("MagentaCLOUD"), QStringLiteral("Der MagentaCLOUD Ordner"));
+        case CloudAnbieter::Dropbox: return suche(QStringLiteral("Dropbox"), QStringLiteral("Das Dropbox Verzeichnis"));
+    }
+    return {};
+}
+
+QStringList zerlegeZeiterfassungsZeile(const QString& zeile) {
+    QStringList felder;
+    qsizetype i = 0;
+    const qsizetype n = zeile.size();
+    while (true) {
+        while (i < n && zeile[i].isSpace()) ++i;
+        if (i >= n) break;
+        QString feld;
+        while (i < n && !zeile[i].isSpace()) {
+            if (zeile[i] != QLatin1Char('"')) {
+                feld += zeile[i++];
+                continue;
+            }
+            // A quoted part runs to the next single quote; a doubled one is kept as one.
+            for (++i; i < n; ++i) {
+                if (zeile[i] != QLatin1Char('"')) {
+                    feld += zeile[i];
+                } else if (i + 1 < n && zeile[i + 1] == QLatin1Char('"')) {
+                    feld += QLatin1Char('"');
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            if (i < n) ++i;  // the closing quote
+        }
+        felder << feld;
+    }
+    return felder;
+}
+
+ZeitGrid fuelleZeitGrid(const ZeitGrid& bisher, const QString& text) {
+    QString einheitlich = text;
+    einheitlich.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList zeilen = einheitlich.split(QLatin1Char('\n'));
+    // A line break at the end does not start another line.
+    if (zeilen.last().isEmpty()) zeilen.removeLast();
+    ZeitGrid grid;
+    if (zeilen.isEmpty()) {
+        QStringList erste = bisher.value(0);
+        while (erste.size() < kZeitGridSpalten) erste << QString();
+        grid << erste.mid(0, kZeitGridSpalten);
+        return grid;
+    }
+    for (const QString& zeile : zeilen) {
+        QStringList felder = zerlegeZeiterfassungsZeile(zeile).mid(0, kZeitGridSpalten);
+        while (felder.size() < kZeitGridSpalten) felder << QStringLiteral("0");
+        grid << felder;
+    }
+    return grid;
+}
+
+namespace {
+QString adresseMitPfad(const core::ZidoIni& ini, const core::IniKey& seiteKey, const QString& pfad) {
+    QString seite = ini.text(seiteKey).trimmed();
+    while (seite.endsWith(QLatin1Char('/'))) seite.chop(1);
+    return seite + pfad;
+}
+}  // namespace
+
+QString merkblattUrl(const core::ZidoIni& ini, const QString& pfad) { return adresseMitPfad(ini, zi::zido::Webseite, pfad); }
+
+QString elsterPortalUrl(const core::ZidoIni& ini) {
+    return adresseMitPfad(ini, zi::zido::ElsterPortal, QStringLiteral("/eportal/start"));
 }
 
 }  // namespace shell

@@ -116,21 +116,40 @@ QStringList schreibeMarginZeile(QSqlDatabase db, const platform::SecretBox& box,
 QString schreibeSpalten(QSqlDatabase db, const QString& tabelle, const QStringList& spalten,
                         const QVariantList& werte);
 
+// The brand of provider 1 of the cloud and mail presets, in capitals
+// ([ZIDO] Anbieter1Marke).
+QString anbieter1Marke(const core::ZidoIni& ini);
+
+// The hosts of the mail presets and the Telekom mail domain, from zido.ini.
+struct MailProviderHosts {
+    QString marke;  // provider 1
+    QString anbieter1;
+    QString telekom;
+    QString telekomDomain;
+    QString strato;
+    QString google;
+};
+MailProviderHosts leseMailProviderHosts(const core::ZidoIni& ini);
+
 // The e-mail provider presets of ComboBoxProvider: host, user name and port of
 // Datei_Margin. Every preset proposes port 587 (STARTTLS), which the mail
-// client supports with every provider listed.
-const QStringList& mailProvider();
+// client supports with every provider listed; 465 would be implicit TLS.
+QStringList mailProvider(const QString& marke);
 struct MailKontoVorgabe {
     QString emailhost;
     QString emailusername;
     QString emailport;
 };
 // false for the empty entry and "andere", which change nothing.
-bool wendeMailProviderAn(const QString& provider, const QString& firmenEmail, MailKontoVorgabe& konto);
+bool wendeMailProviderAn(const QString& provider, const QString& firmenEmail, const MailProviderHosts& hosts,
+                         MailKontoVorgabe& konto);
 
 // The mail program presets of ComboBoxEmailProgramm and the path each stores.
 const QStringList& mailProgramme();
+// "ein anderes" stores an empty path: the field shows mailProgrammHinweis
+// until the user enters the program, so the hint never becomes a program name.
 QString mailProgrammPfad(const QString& programm);
+QString mailProgrammHinweis();
 
 // The card types of method 3, and the driver an item puts into the path field.
 const QStringList& kartentypen();
@@ -142,6 +161,63 @@ const QStringList& elsterMethoden();
 // The path field of a method: loading keeps the stored stick driver, a change
 // of method proposes the token's own driver.
 QString elsterPfad(const ElsterAnmeldung& werte, int methode, bool beimLaden);
+
+// ---- cloud folders ----
+
+// Provider numbers of GetCloudPfad.
+enum class CloudAnbieter { Anbieter1 = 1, OneDrive = 2, MagentaCloud = 3, Dropbox = 4 };
+
+// Where GetCloudPfad looks. The home folder takes the place of the Windows
+// profile folder; the configuration folder ($XDG_CONFIG_HOME) holds the
+// settings of the OneDrive client of Linux, whose synchronised folder stands
+// for the registry value of the Windows client.
+struct CloudUmgebung {
+    QString heimOrdner;
+    QString konfigOrdner;
+    QString marke;  // provider 1, in capitals
+    // The user's own folders.
+    static CloudUmgebung desktop(const QString& marke);
+};
+
+struct CloudPfad {
+    QString pfad;     // empty when not found
+    QString meldung;  // the text to show when not found; empty otherwise
+};
+
+// The local folder of a cloud storage: home folder + the provider's folder
+// name ("<brand> Online-Speicher", "OneDrive", "MagentaCLOUD", "Dropbox"),
+// which must exist. OneDrive first takes the sync_dir of the OneDrive client's
+// configuration, without checking that it exists, as the Windows client's
+// registry value was taken. An unknown provider gives nothing and no message.
+CloudPfad GetCloudPfad(int provider, const CloudUmgebung& umgebung);
+
+// The sync_dir of a configuration file of the OneDrive client ("~" is the
+// home folder); empty when the file or the key is missing.
+QString oneDriveSyncOrdner(const QString& konfigDatei, const QString& heimOrdner);
+
+// ---- time-recording import ----
+
+inline constexpr int kZeitGridSpalten = 20;
+// The rows of the hidden Grid, each of kZeitGridSpalten cells.
+using ZeitGrid = QList<QStringList>;
+
+// The fields of one line: separated by runs of white space; a field in double
+// quotes may hold blanks and loses its quotes ("" inside stands for one quote).
+QStringList zerlegeZeiterfassungsZeile(const QString& zeile);
+// The grid after reading a file's text: one row per line, cells beyond a
+// line's fields "0", fields beyond the twentieth dropped, at least one row.
+// An empty text leaves row 0 as it was in bisher.
+ZeitGrid fuelleZeitGrid(const ZeitGrid& bisher, const QString& text);
+
+// ---- leaflets ----
+
+// The address of a leaflet: [ZIDO] Webseite + pfad ("/pdf/...").
+QString merkblattUrl(const core::ZidoIni& ini, const QString& pfad);
+inline constexpr char kMerkblattZeiterfassung[] = "/pdf/Zeiterfassung_Merkblatt.pdf";
+inline constexpr char kMerkblattCloud[] = "/pdf/Merkblatt_Cloud.pdf";
+inline constexpr char kMerkblattEmail[] = "/pdf/Merkblatt_Email.pdf";
+// The start page of the ELSTER online portal: [ZIDO] ElsterPortal + "/eportal/start".
+QString elsterPortalUrl(const core::ZidoIni& ini);
 
 ElsterAnmeldung leseElster(const core::ZidoIni& ini, const platform::SecretBox& box, QString* fehler);
 // The path is stored under the method's key; the PIN always, protected.

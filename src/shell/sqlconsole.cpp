@@ -162,7 +162,7 @@ bool legeSqlOrdnerAn(const QString& arbeitsOrdner, core::Dialogs& dialogs) {
 SqlManagerUmgebung sqlManagerUmgebung(const core::ZidoIni& ini) {
     SqlManagerUmgebung u;
     u.lexikon = ini.text(core::zidoini::zido::Lexikon);
-    u.herstellerseite = ini.text(core::zidoini::zido::Herstellerseite);
+    u.herstellerseite = ini.text(core::zidoini::zido::Webseite);
     return u;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QTableWidget>
 #include <QTableView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,6 +44,33 @@ void tippe(QWidget& fenster, const char* name, const QString& text) {
     QTest::keyClicks(feld, text);
 }
 
+// Keeps what the dialog hands to the desktop.
+class Opener : public platform::UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        geoeffnet.push_back(url);
+        return oeffnenGelingt;
+    }
+    bool startDetached(const QString& program, const QStringList&) override {
+        gestartet.push_back(program);
+        return true;
+    }
+    std::vector<QUrl> geoeffnet;
+    std::vector<QString> gestartet;
+    bool oeffnenGelingt = true;
+};
+
+// Also keeps where a file chooser starts and what it offers.
+class Dialoge : public core::ScriptedDialogs {
+public:
+    std::optional<QString> chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override {
+        ordner = folder;
+        filterText = filter;
+        return core::ScriptedDialogs::chooseOpenFile(caption, folder, filter);
+    }
+    QString ordner, filterText;
+};
+
 class Einstellungen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,7 +101,7 @@ protected:
 
     shelltest::Installation inst;
     core::MemoryActionLog log;
-    core::ScriptedDialogs dialoge;
+    Dialoge dialoge;
     std::unique_ptr<platform::SecretBox> box;
     std::unique_ptr<core::ZidoIni> ini;
     Programmzustand zustand;
@@ -313,10 +342,270 @@ TEST_F(Einstellungen, FolderChoosersAndPresetsWriteAtOnce) {
     klicke(*d, "SpeedButton6");
     EXPECT_EQ(spalte("Datei_Margin", "emailprogramm"),
               QStringLiteral("C:\\Program Files (x86)\\Mozilla Thunderbird\\thunderbird.exe"));
+    // "ein anderes": an empty path under the hint, never the hint as a program.
+    finde<QComboBox>(*d, "ComboBoxEmailProgramm")->setCurrentText(QStringLiteral("ein anderes"));
+    klicke(*d, "SpeedButton6");
+    EXPECT_TRUE(spalte("Datei_Margin", "emailprogramm").isEmpty());
+    EXPECT_TRUE(finde<QLineEdit>(*d, "DBEdit13")->text().isEmpty());
+    EXPECT_EQ(finde<QLineEdit>(*d, "DBEdit13")->placeholderText(),
+              QStringLiteral("hier den Pfad zum E-Mail Programm eingeben..."));
     // A later "Schließen" keeps what the actions stored.
     klicke(*d, "SpeedButton1");
     EXPECT_EQ(spalte("Datei_Margin", "backuppfad"), QStringLiteral("/daten/sicherung"));
     EXPECT_EQ(spalte("Datei_Margin", "emailhost"), QStringLiteral("smtp.gmail.com"));
+}
+
+// The actions of the pages beyond the plain settings: cloud folders, leaflets,
+// the time-recording file and the browser proposal.
+class EinstellungenAktionen : public Einstellungen {
+protected:
+    void SetUp() override {
+        Einstellungen::SetUp();
+        ASSERT_TRUE(heim.isValid() && konfig.isValid());
+    }
+    std::unique_ptr<TFormFormularPositionen> aktionsDialog() {
+        auto d = dialog();
+        d->setUrlOpener(opener);
+        d->setCloudOrdner(heim.path(), konfig.path());
+        return d;
+    }
+    QString imHeim(const char* name) { return heim.filePath(QString::fromUtf8(name)); }
+    void ordner(const char* name) { ASSERT_TRUE(QDir(heim.path()).mkpath(QString::fromUtf8(name))); }
+
+    QTemporaryDir heim, konfig;
+    Opener opener;
+};
+
+TEST_F(EinstellungenAktionen, CloudButtonsStoreTheProviderFolderOfTheirColumn) {
+    ordner("Dropbox");
+    ordner("GMX Online-Speicher");
+    ordner("OneDrive");
+    auto d = aktionsDialog();
+    klicke(*d, "Button5");  // Dropbox on "Start / Ende"
+    EXPECT_EQ(spalte("Datei_Margin", "backuppfad"), imHeim("Dropbox"));
+    EXPECT_EQ(finde<QLineEdit>(*d, "DBEdit2")->text(), imHeim("Dropbox"));
+    klicke(*d, "Button22");  // provider 1 on "PDF Abrechnungen"
+    EXPECT_EQ(spalte("Datei_Margin", "pdfabrechnungenbackuppfad"), imHeim("GMX Online-Speicher"));
+    klicke(*d, "Button24");  // OneDrive on "Cloud"
+    EXPECT_EQ(spalte("Datei_Margin", "cloudOrdner"), imHeim("OneDrive"));
+    EXPECT_TRUE(dialoge.texts().isEmpty()) << dialoge.texts().join('\n').toStdString();
+
+    // Not there: the message, and the column keeps its value.
+    shelltest::exec(inst.lohn(), QStringLiteral("UPDATE Datei_Margin SET formularebackuppfad = '/alt'"));
+    klicke(*d, "Button13");  // MagentaCLOUD on "Anlagen zum Lohnkonto"
+    EXPECT_EQ(dialoge.letzteMeldung(), QStringLiteral("Der MagentaCLOUD Ordner konnte nicht gefunden werden, bitte "
+                                                      "tragen Sie den Order von Hand ein."));
+    EXPECT_EQ(spalte("Datei_Margin", "formularebackuppfad"), QStringLiteral("/alt"));
+
+    klicke(*d, "Button28");  // "andere"
+    EXPECT_TRUE(spalte("Datei_Margin", "cloudOrdner").isEmpty());
+    EXPECT_TRUE(finde<QLineEdit>(*d, "DBEdit14")->text().isEmpty());
+}
+
+TEST_F(EinstellungenAktionen, CloudButtonRowsCarryTheirCaptionsAndHints) {
+    struct Knopf {
+        const char* text;
+        const char* hinweis;
+    };
+    // One row per folder column: OneDrive, MagentaCLOUD, provider 1, Dropbox.
+    const char* reihen[][4] = {{"Button2", "Button1", "Button3", "Button5"},
+                               {"Button12", "Button13", "Button14", "Button15"},
+                               {"Button20", "Button21", "Button22", "Button23"},
+                               {"Button24", "Button25", "Button26", "Button27"}};
+    const Knopf erwartet[] = {{"OneDrive", "Cloud Speicher von Microsoft auswählen"},
+                              {"MagentaCLOUD", "Cloud Speicher von der Telekom"},
+                              {"GMX Cloud", "Cloud Speicher von GMX"},
+                              {"Dropbox", "Cloud Speicher von Dropbox"}};
+    auto d = aktionsDialog();
+    for (const auto& reihe : reihen)
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(reihe[i]);
+            auto* k = finde<QPushButton>(*d, reihe[i]);
+            ASSERT_NE(k, nullptr);
+            EXPECT_EQ(k->text(), QString::fromUtf8(erwartet[i].text));
+            EXPECT_EQ(k->toolTip(), QString::fromUtf8(erwartet[i].hinweis));
+        }
+}
+
+TEST_F(EinstellungenAktionen, BrandOfProvider1IsASetting) {
+    ASSERT_TRUE(ini->setText(zi::zido::Anbieter1Marke, QStringLiteral("web.de")));
+    ASSERT_TRUE(ini->setText(zi::zido::SmtpAnbieter1, QStringLiteral("smtp.web.example")));
+    auto d = aktionsDialog();
+    d->setFirmenEmail(QStringLiteral("lohn@firma.example"));
+    EXPECT_EQ(finde<QPushButton>(*d, "Button3")->text(), QStringLiteral("WEB.DE Cloud"));
+    klicke(*d, "Button26");
+    EXPECT_EQ(dialoge.letzteMeldung(), QStringLiteral("Das Web.de Verzeichnis konnte nicht gefunden werden, bitte "
+                                                      "tragen Sie den Order von Hand ein."));
+    auto* provider = finde<QComboBox>(*d, "ComboBoxProvider");
+    EXPECT_EQ(provider->itemText(2), QStringLiteral("WEB.DE"));
+    provider->setCurrentIndex(2);
+    klicke(*d, "SpeedButton5");
+    EXPECT_EQ(spalte("Datei_Margin", "emailhost"), QStringLiteral("smtp.web.example"));
+    EXPECT_EQ(spalte("Datei_Margin", "emailusername"), QStringLiteral("lohn@firma.example"));
+    EXPECT_EQ(spalte("Datei_Margin", "emailport"), QStringLiteral("587"));
+}
+
+TEST_F(EinstellungenAktionen, TelekomPresetOverwritesTheUserNameWithTheDomain) {
+    auto d = aktionsDialog();
+    tippe(*d, "DBEdit10", QStringLiteral("max@t-online.de"));
+    finde<QComboBox>(*d, "ComboBoxProvider")->setCurrentText(QStringLiteral("Telekom"));
+    klicke(*d, "SpeedButton5");
+    EXPECT_EQ(spalte("Datei_Margin", "emailhost"), QStringLiteral("securesmtp.t-online.de"));
+    EXPECT_EQ(spalte("Datei_Margin", "emailusername"), QStringLiteral("@t-online.de"));
+    EXPECT_EQ(spalte("Datei_Margin", "emailport"), QStringLiteral("587"));
+}
+
+TEST_F(EinstellungenAktionen, StartPageCloudRowIsShownOnlyWhileTheDialogIs) {
+    TFormFormularPositionen versteckt(*ini, inst.lohn(), *box, dialoge, zustand);
+    EXPECT_TRUE(finde<QPushButton>(versteckt, "Button2")->isHidden());
+    auto d = aktionsDialog();
+    for (const char* name : {"Button2", "Button1", "Button3", "Button5"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(finde<QPushButton>(*d, name)->isHidden());
+    }
+    klicke(*d, "SpeedButton1");
+    EXPECT_TRUE(finde<QPushButton>(*d, "Button5")->isHidden());
+    // Hidden for good: the import button and its grid belong to the payroll run.
+    for (const char* name : {"Button10", "Button11", "Grid"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(finde<QWidget>(*d, name)->isHidden());
+    }
+}
+
+TEST_F(EinstellungenAktionen, OpenFolderShowsTheCloudFolder) {
+    ordner("Dropbox");
+    shelltest::exec(inst.lohn(), QStringLiteral("UPDATE Datei_Margin SET cloudOrdner = ?"), {imHeim("Dropbox")});
+    auto d = aktionsDialog();
+    klicke(*d, "SpeedButton3");
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0], QUrl::fromLocalFile(imHeim("Dropbox")));
+    EXPECT_TRUE(opener.gestartet.empty());  // no program of its own is started
+    // An empty folder field opens nothing.
+    klicke(*d, "Button28");
+    klicke(*d, "SpeedButton3");
+    EXPECT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_TRUE(dialoge.texts().isEmpty());
+}
+
+TEST_F(EinstellungenAktionen, LeafletsOpenOnTheMakersSite) {
+    struct Fall {
+        const char* name;
+        const char* pfad;
+    };
+    const Fall faelle[] = {{"SpeedButton170", "/pdf/Zeiterfassung_Merkblatt.pdf"},
+                           {"SpeedButton219", "/pdf/Merkblatt_Cloud.pdf"},
+                           {"SpeedButton7", "/pdf/Merkblatt_Email.pdf"}};
+    ASSERT_TRUE(ini->setText(zi::zido::Webseite, QStringLiteral("https://lohn.example/")));
+    auto d = aktionsDialog();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        opener.geoeffnet.clear();
+        klicke(*d, f.name);
+        ASSERT_EQ(opener.geoeffnet.size(), 1u);
+        EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("https://lohn.example") + QLatin1String(f.pfad));
+    }
+    opener.geoeffnet.clear();
+    emit finde<QLabel>(*d, "LabelMerkblattZeiterfassung")->linkActivated(QStringLiteral("merkblatt"));
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("https://lohn.example/pdf/Zeiterfassung_Merkblatt.pdf"));
+    EXPECT_TRUE(dialoge.texts().isEmpty());
+
+    opener.oeffnenGelingt = false;
+    klicke(*d, "SpeedButton219");
+    EXPECT_EQ(dialoge.letzteMeldung(),
+              QStringLiteral("Konnte URL https://lohn.example/pdf/Merkblatt_Cloud.pdf nicht öffnen."));
+}
+
+TEST_F(EinstellungenAktionen, ElsterPortalLinkOpensItsStartPage) {
+    auto d = aktionsDialog();
+    emit finde<QLabel>(*d, "Label27")->linkActivated(QStringLiteral("portal"));
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("https://www.elster.de/eportal/start"));
+    opener.oeffnenGelingt = false;  // errors are not shown
+    emit finde<QLabel>(*d, "Label27")->linkActivated(QStringLiteral("portal"));
+    EXPECT_TRUE(dialoge.texts().isEmpty());
+}
+
+TEST_F(EinstellungenAktionen, LeafletWithoutSiteOpensNothingAndSaysSo) {
+    auto d = aktionsDialog();
+    klicke(*d, "SpeedButton7");
+    EXPECT_TRUE(opener.geoeffnet.empty());
+    ASSERT_FALSE(dialoge.texts().isEmpty());
+    EXPECT_EQ(dialoge.texts().last(), QStringLiteral("Konnte URL /pdf/Merkblatt_Email.pdf nicht öffnen."));
+}
+
+TEST_F(EinstellungenAktionen, ChosenTimeRecordingFileIsStoredAtOnce) {
+    auto d = aktionsDialog();
+    dialoge.queueText(QStringLiteral("/daten/zeiten.csv"));
+    klicke(*d, "SpeedButton2");
+    EXPECT_EQ(dialoge.filterText, QStringLiteral("Textdatei|*.txt;*.csv;*.wri"));
+    EXPECT_EQ(dialoge.ordner, heim.path());
+    EXPECT_EQ(spalte("Datei_Ini", "ZE_Pfad"), QStringLiteral("/daten/zeiten.csv"));
+    EXPECT_EQ(finde<QLineEdit>(*d, "DBEdit1")->text(), QStringLiteral("/daten/zeiten.csv"));
+    dialoge.queueText(std::nullopt);  // cancelled
+    klicke(*d, "SpeedButton2");
+    EXPECT_EQ(spalte("Datei_Ini", "ZE_Pfad"), QStringLiteral("/daten/zeiten.csv"));
+}
+
+TEST_F(EinstellungenAktionen, OpenTimeRecordingFileStoresTheFieldAndOpensIt) {
+    const QString datei = heim.filePath(QStringLiteral("export.txt"));
+    shelltest::writeFile(datei, "1 2 3\n");
+    auto d = aktionsDialog();
+    tippe(*d, "DBEdit1", datei);
+    klicke(*d, "SpeedButton253");
+    EXPECT_EQ(spalte("Datei_Ini", "ZE_Pfad"), datei);
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0], QUrl::fromLocalFile(datei));
+    EXPECT_TRUE(dialoge.texts().isEmpty());
+
+    tippe(*d, "DBEdit1", heim.filePath(QStringLiteral("fehlt.txt")));
+    klicke(*d, "SpeedButton253");
+    EXPECT_EQ(dialoge.letzteMeldung(), QStringLiteral("Die Datei konnte nicht geöffnet, oder gefunden werden."));
+    EXPECT_EQ(opener.geoeffnet.size(), 1u);
+}
+
+TEST_F(EinstellungenAktionen, BrowserSearchProposesTheHtmlProgramAndCloseStoresIt) {
+    auto d = aktionsDialog();
+    d->setHandlerBefehl([](const QString&) -> std::optional<QString> { return QStringLiteral("/opt/surf/bin/surf %u"); });
+    klicke(*d, "Button16");
+    EXPECT_EQ(finde<QLineEdit>(*d, "DBEdit6")->text(), QStringLiteral("/opt/surf/bin/surf"));
+    EXPECT_TRUE(spalte("Datei_Ini", "defaultbrowser").isEmpty());  // not before "Schließen"
+    klicke(*d, "SpeedButton1");
+    EXPECT_EQ(spalte("Datei_Ini", "defaultbrowser"), QStringLiteral("/opt/surf/bin/surf"));
+
+    auto neu = aktionsDialog();
+    neu->setHandlerBefehl([](const QString&) -> std::optional<QString> { return std::nullopt; });
+    klicke(*neu, "Button16");
+    EXPECT_TRUE(finde<QLineEdit>(*neu, "DBEdit6")->text().isEmpty());
+}
+
+// Runs in a working folder of its own, as the payroll run leaves temp.csv there.
+class ImArbeitsordner {
+public:
+    explicit ImArbeitsordner(const QString& ordner) : m_vorher(QDir::currentPath()) { QDir::setCurrent(ordner); }
+    ~ImArbeitsordner() { QDir::setCurrent(m_vorher); }
+
+private:
+    QString m_vorher;
+};
+
+TEST_F(EinstellungenAktionen, ImportButtonFillsTheGridFromTempCsv) {
+    auto d = aktionsDialog();
+    ImArbeitsordner hier(heim.path());
+    shelltest::writeFile(heim.filePath(QStringLiteral("temp.csv")), "4711 \"Max Mustermann\" 8,5\n12 Ü\n");
+    EXPECT_TRUE(d->Button11Click().isEmpty());
+    const QTableWidget* grid = d->Grid();
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->columnCount(), 20);
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("Max Mustermann"));
+    EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("0"));
+    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("Ü"));
+
+    // Without the file: the error for the caller, and a single row left.
+    QFile::remove(heim.filePath(QStringLiteral("temp.csv")));
+    EXPECT_FALSE(d->Button11Click().isEmpty());
+    EXPECT_EQ(d->Grid()->rowCount(), 1);
+    EXPECT_EQ(d->Grid()->item(0, 0)->text(), QStringLiteral("4711"));
 }
 
 TEST_F(Einstellungen, ChoosingAStyleSavesAndCloses) {
@@ -340,6 +629,105 @@ TEST(Kartentypen, DriverIsTheBareFileName) {
     EXPECT_TRUE(treiberDesKartentyps(QStringLiteral("getippt"), &istItem).isEmpty());
     EXPECT_FALSE(istItem);
     EXPECT_EQ(elsterMethoden().at(5), QStringLiteral("G&D StarSign Crypto  USB Token für ELSTER"));
+}
+
+struct CloudFall {
+    const char* name;
+    int provider;
+    const char* ordner;          // created in the home folder; nullptr: none
+    const char* oneDriveConfig;  // the OneDrive client's configuration; nullptr: none
+    const char* pfad;            // expected, "~" for the home folder; "" when not found
+    const char* meldung;         // expected; "" for none
+};
+constexpr char nichtGefunden[] = " konnte nicht gefunden werden, bitte tragen Sie den Order von Hand ein.";
+const CloudFall cloudFaelle[] = {
+    {"Provider1Found", 1, "GMX Online-Speicher", nullptr, "~/GMX Online-Speicher", ""},
+    {"Provider1Missing", 1, nullptr, nullptr, "", "Das Gmx Verzeichnis"},
+    {"OneDriveFolder", 2, "OneDrive", nullptr, "~/OneDrive", ""},
+    {"OneDriveMissing", 2, nullptr, nullptr, "", "Das OneDrive Verzeichnis"},
+    // The client's folder is taken as it is, even when it is gone.
+    {"OneDriveClientFolderNotChecked", 2, nullptr, "# sync_dir = \"~/Alt\"\nsync_dir = \"~/Wolke\"\n", "~/Wolke", ""},
+    {"OneDriveClientAbsoluteFolder", 2, "OneDrive", "sync_dir = \"/mnt/wolke\"\n", "/mnt/wolke", ""},
+    {"OneDriveClientOnlyComments", 2, "OneDrive", "# sync_dir = \"~/Alt\"\n", "~/OneDrive", ""},
+    {"MagentaFound", 3, "MagentaCLOUD", nullptr, "~/MagentaCLOUD", ""},
+    {"MagentaMissing", 3, "magentacloud", nullptr, "", "Der MagentaCLOUD Ordner"},
+    {"DropboxFound", 4, "Dropbox", nullptr, "~/Dropbox", ""},
+    {"DropboxMissing", 4, "OneDrive", nullptr, "", "Das Dropbox Verzeichnis"},
+    {"UnknownProvider", 5, "Dropbox", nullptr, "", ""},
+};
+
+TEST(GetCloudPfad, ProfileFolderAndTheProvidersFolder) {
+    for (const CloudFall& f : cloudFaelle) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir heim, konfig;
+        ASSERT_TRUE(heim.isValid() && konfig.isValid());
+        if (f.ordner) {
+            ASSERT_TRUE(QDir(heim.path()).mkpath(QString::fromUtf8(f.ordner)));
+        }
+        if (f.oneDriveConfig) {
+            ASSERT_TRUE(QDir(konfig.path()).mkpath(QStringLiteral("onedrive")));
+            shelltest::writeFile(konfig.filePath(QStringLiteral("onedrive/config")), f.oneDriveConfig);
+        }
+        const CloudPfad ergebnis = GetCloudPfad(f.provider, {heim.path(), konfig.path(), QStringLiteral("GMX")});
+        QString pfad = QString::fromUtf8(f.pfad);
+        if (pfad.startsWith(QLatin1Char('~'))) pfad = heim.path() + pfad.mid(1);
+        EXPECT_EQ(ergebnis.pfad, pfad);
+        const QString meldung = QString::fromUtf8(f.meldung);
+        EXPECT_EQ(ergebnis.meldung, meldung.isEmpty() ? QString() : meldung + QLatin1String(nichtGefunden));
+    }
+}
+
+struct ZeileFall {
+    const char* name;
+    const char* zeile;
+    QStringList felder;
+};
+
+TEST(Zeiterfassung, LineSplitsAtBlanksAndKeepsQuotedBlanks) {
+    const ZeileFall faelle[] = {
+        {"RunsOfBlanksAndTabs", "  4711   08:00\t\t16:30  ", {"4711", "08:00", "16:30"}},
+        {"QuotedFieldWithBlanks", "1 \"Max  Mustermann\" 8,5", {"1", "Max  Mustermann", "8,5"}},
+        {"DoubledQuoteInsideQuotes", "\"sagt \"\"ja\"\"\" x", {"sagt \"ja\"", "x"}},
+        {"EmptyQuotedField", "a \"\" b", {"a", "", "b"}},
+        {"QuotedPartInsideAField", "ab\"c d\"e", {"abc de"}},
+        {"BlankLine", "   ", {}},
+    };
+    for (const ZeileFall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(zerlegeZeiterfassungsZeile(QString::fromUtf8(f.zeile)), f.felder);
+    }
+}
+
+QStringList zeileMit(QStringList anfang, const QString& rest) {
+    while (anfang.size() < kZeitGridSpalten) anfang << rest;
+    return anfang;
+}
+
+TEST(Zeiterfassung, GridRowsFromTheFile) {
+    const ZeitGrid alt = {zeileMit({"alt"}, QStringLiteral("x")), zeileMit({"alt2"}, QStringLiteral("x")),
+                          zeileMit({"alt3"}, QStringLiteral("x"))};
+    QStringList fuenfundzwanzig;
+    for (int i = 1; i <= 25; ++i) fuenfundzwanzig << QString::number(i);
+    struct Fall {
+        const char* name;
+        QString text;
+        ZeitGrid erwartet;
+    };
+    const Fall faelle[] = {
+        {"ThreeFieldsThenSeventeenZeros", QStringLiteral("a b c\n"), {zeileMit({"a", "b", "c"}, QStringLiteral("0"))}},
+        {"FieldsBeyondTheTwentiethDropped", fuenfundzwanzig.join(QLatin1Char(' ')), {fuenfundzwanzig.mid(0, 20)}},
+        {"EmptyFileKeepsOneOldRow", QString(), {alt[0]}},
+        {"WindowsLineEnds", QStringLiteral("1\r\n2\r\n"),
+         {zeileMit({"1"}, QStringLiteral("0")), zeileMit({"2"}, QStringLiteral("0"))}},
+        {"EmptyLineIsARowOfZeros", QStringLiteral("1\n\n3"),
+         {zeileMit({"1"}, QStringLiteral("0")), zeileMit({}, QStringLiteral("0")), zeileMit({"3"}, QStringLiteral("0"))}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(fuelleZeitGrid(alt, f.text), f.erwartet);
+    }
+    // A fresh grid read from an empty file has one empty row.
+    EXPECT_EQ(fuelleZeitGrid({}, QString()), (ZeitGrid{zeileMit({}, QString())}));
 }
 
 TEST_F(Einstellungen, MaintenanceFailureIsNeverFertig) {

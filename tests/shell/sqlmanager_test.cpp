@@ -222,7 +222,7 @@ TEST_F(SqlManager, HelpAddressesComeFromZidoIni) {
         EXPECT_EQ(u.lexikon, QStringLiteral("https://de.wikipedia.org"));
         EXPECT_TRUE(u.herstellerseite.isEmpty());
     }
-    shelltest::writeFile(ini, "[ZIDO]\r\nLexikon=https://lexikon.example.org/\r\nHerstellerseite=https://www.example.com\r\n");
+    shelltest::writeFile(ini, "[ZIDO]\r\nLexikon=https://lexikon.example.org/\r\nWebseite=https://www.example.com\r\n");
     const core::ZidoIni gesetzt(ini, inst.folder(), log);
     const shell::SqlManagerUmgebung u = shell::sqlManagerUmgebung(gesetzt);
     EXPECT_EQ(shell::hilfeZuSqlAdresse(u.lexikon), QStringLiteral("https://lexikon.example.org/wiki/SQL"));

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QSqlQuery>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,6 +111,8 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
     setObjectName(QStringLiteral("TFormFormularPositionen"));
     setWindowTitle(QStringLiteral("Einstellungen"));
     m_wartungsVerbindung = [this] { return m_db; };
+    m_cloudUmgebung = CloudUmgebung::desktop(anbieter1Marke(m_ini));
+    m_handlerBefehl = DesktopHandlerBefehl();
 
     auto* schliessen = knopf(QStringLiteral("Schließen"), QStringLiteral("SpeedButton1"));
     connect(schliessen, &QPushButton::clicked, this, [this] {
@@ -132,6 +137,9 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         auto* ordner = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w), "SpeedButton8");
         l->addWidget(ordner);
         connect(ordner, &QPushButton::clicked, this, [this] { ordnerWaehlen("backuppfad", m_backupPfad); });
+        // Shown only while the dialog is.
+        m_startCloud = cloudKnoepfe(w, l, "backuppfad", m_backupPfad, {"Button2", "Button1", "Button3", "Button5"});
+        for (QWidget* k : m_startCloud) k->setVisible(false);
         l->addStretch();
     }
     // Datenbank
@@ -188,6 +196,9 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         m_hintergrund = benannt(new QComboBox(w), "ColorListBoxHintergrund");
         fuelleFarben(m_hintergrund);
         l->addWidget(m_hintergrund);
+        auto* schriftLabel = new QLabel(QStringLiteral("Schrift Farbe"), w);
+        schriftLabel->setVisible(false);
+        l->addWidget(schriftLabel);
         m_schrift = benannt(new QComboBox(w), "ColorListBoxSchrift");
         fuelleFarben(m_schrift);
         m_schrift->setVisible(false);
@@ -231,6 +242,45 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         m_mitZe->setEnabled(false);
         m_minuten = haken(w, l, QStringLiteral("Minuten direkt erfassen, ohne Angabe der Arbeitszeiten von/bis"),
                           "CheckBoxMinutenDirektErfassenZE");
+        auto* auswaehlen = benannt(new QPushButton(QStringLiteral("Datei auswählen"), w), "SpeedButton2");
+        l->addWidget(auswaehlen);
+        connect(auswaehlen, &QPushButton::clicked, this, [this] {
+            // The home folder stands for the drive root the chooser started in.
+            const auto datei = m_dialogs.chooseOpenFile(QString(), m_cloudUmgebung.heimOrdner,
+                                                        QStringLiteral("Textdatei|*.txt;*.csv;*.wri"));
+            if (!datei) return;
+            (void)schreibeSpalten(m_db, QStringLiteral("Datei_Ini"), {QStringLiteral("ZE_Pfad")}, {*datei});
+            m_zePfad->setText(*datei);
+        });
+        auto* oeffnen = benannt(new QPushButton(QStringLiteral("Datei öffnen"), w), "SpeedButton253");
+        l->addWidget(oeffnen);
+        connect(oeffnen, &QPushButton::clicked, this, [this] {
+            const QString datei = m_zePfad->text();
+            (void)schreibeSpalten(m_db, QStringLiteral("Datei_Ini"), {QStringLiteral("ZE_Pfad")}, {datei});
+            if (Oeffne(shellUmgebung(), datei) != ShellFehler::Keiner)
+                m_dialogs.message(MessageKind::Error,
+                                  QStringLiteral("Die Datei konnte nicht geöffnet, oder gefunden werden."));
+        });
+        auto* merkblatt = benannt(new QPushButton(QStringLiteral("Merkblatt"), w), "SpeedButton170");
+        l->addWidget(merkblatt);
+        connect(merkblatt, &QPushButton::clicked, this, [this] { oeffneMerkblatt(kMerkblattZeiterfassung); });
+        auto* verweis = benannt(
+            new QLabel(QStringLiteral("<a href=\"merkblatt\">Merkblatt zum Import aus einer Zeiterfassung</a>"), w),
+            "LabelMerkblattZeiterfassung");
+        l->addWidget(verweis);
+        connect(verweis, &QLabel::linkActivated, this, [this] { oeffneMerkblatt(kMerkblattZeiterfassung); });
+        // The new payroll run fills and reads the grid; neither is for the user.
+        auto* import = benannt(new QPushButton(QStringLiteral("Loco Datei importieren"), w), "Button11");
+        import->setVisible(false);
+        l->addWidget(import);
+        connect(import, &QPushButton::clicked, this, [this] {
+            const QString fehler = Button11Click();
+            if (!fehler.isEmpty()) m_dialogs.message(MessageKind::Error, fehler);
+        });
+        m_grid = benannt(new QTableWidget(1, kZeitGridSpalten, w), "Grid");
+        m_grid->setVisible(false);
+        l->addWidget(m_grid);
+        m_gridInhalt = {QStringList(QList<QString>(kZeitGridSpalten))};
         l->addStretch();
     }
     // Elster
@@ -262,6 +312,18 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         auto* speichernKnopf = benannt(new QPushButton(QStringLiteral("Einstellungen speichern"), gruppe), "Button29");
         gl->addWidget(speichernKnopf);
         l->addWidget(gruppe);
+        auto* portalHinweis = new QLabel(QStringLiteral("Sie können Ihr Soft-Zertifikat und Ihre PIN im Elster Online "
+                                                        "Portal prüfen , oder ein neues Soft-Zertifikat "
+                                                        "(Organisationszertifikat) beantragen und verlängern:"),
+                                         w);
+        portalHinweis->setWordWrap(true);
+        l->addWidget(portalHinweis);
+        auto* portal = benannt(new QLabel(QStringLiteral("<a href=\"portal\">Elster Online Portal öffnen</a>"), w),
+                               "Label27");
+        l->addWidget(portal);
+        // A failure is not reported.
+        connect(portal, &QLabel::linkActivated, this,
+                [this] { (void)Oeffne(shellUmgebung(), elsterPortalUrl(m_ini)); });
         l->addStretch();
 
         connect(m_methode, qOverload<int>(&QComboBox::activated), this,
@@ -295,6 +357,7 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         auto* k10 = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w), "SpeedButton10");
         l->addWidget(k10);
         connect(k10, &QPushButton::clicked, this, [this] { ordnerWaehlen("formularebackuppfad", m_formularePfad); });
+        (void)cloudKnoepfe(w, l, "formularebackuppfad", m_formularePfad, {"Button12", "Button13", "Button14", "Button15"});
         l->addStretch();
         auto [w2, l2] = seite(QStringLiteral("PDF Abrechnungen"), "TabSheetPDF");
         m_pdfPfad = feld(w2, l2,
@@ -304,6 +367,7 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         auto* k9 = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w2), "SpeedButton9");
         l2->addWidget(k9);
         connect(k9, &QPushButton::clicked, this, [this] { ordnerWaehlen("pdfabrechnungenbackuppfad", m_pdfPfad); });
+        (void)cloudKnoepfe(w2, l2, "pdfabrechnungenbackuppfad", m_pdfPfad, {"Button20", "Button21", "Button22", "Button23"});
         l2->addStretch();
     }
     // E-Mail Abrechnungen
@@ -321,16 +385,17 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         m_port->setToolTip(QStringLiteral("Eine Nummer, in der Regel 587"));
         m_programm = feld(w, l, QStringLiteral("oder hier den korrekten Pfad zum E-Mail Programm eintragen"), "DBEdit13");
         m_programm->setMaxLength(200);
+        m_programm->setPlaceholderText(mailProgrammHinweis());
         m_betreff = feld(w, l, QStringLiteral("Betreff:"), "DBEdit15");
         m_betreff->setMaxLength(200);
         auto* provider = benannt(new QComboBox(w), "ComboBoxProvider");
-        provider->addItems(mailProvider());
+        provider->addItems(mailProvider(anbieter1Marke(m_ini)));
         l->addWidget(provider);
         auto* setzen = benannt(new QPushButton(QStringLiteral("Einstellungen setzen"), w), "SpeedButton5");
         l->addWidget(setzen);
         connect(setzen, &QPushButton::clicked, this, [this, provider] {
             MailKontoVorgabe konto{m_host->text(), m_user->text(), m_port->text()};
-            if (!wendeMailProviderAn(provider->currentText(), m_firmenEmail, konto)) return;
+            if (!wendeMailProviderAn(provider->currentText(), m_firmenEmail, leseMailProviderHosts(m_ini), konto)) return;
             const QString fehler = schreibeSpalten(
                 m_db, QStringLiteral("Datei_Margin"),
                 {QStringLiteral("emailhost"), QStringLiteral("emailusername"), QStringLiteral("emailport")},
@@ -354,6 +419,9 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         l->addWidget(new QLabel(QStringLiteral("E-Mail Text (Body) :"), w));
         m_mailText = benannt(new QPlainTextEdit(w), "DBMemo2");
         l->addWidget(m_mailText);
+        auto* anleitung = benannt(new QPushButton(QStringLiteral("Anleitung"), w), "SpeedButton7");
+        l->addWidget(anleitung);
+        connect(anleitung, &QPushButton::clicked, this, [this] { oeffneMerkblatt(kMerkblattEmail); });
     }
     // Cloud
     {
@@ -366,9 +434,21 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         auto* k11 = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w), "SpeedButton11");
         l->addWidget(k11);
         connect(k11, &QPushButton::clicked, this, [this] { ordnerWaehlen("cloudOrdner", m_cloudOrdner); });
+        (void)cloudKnoepfe(w, l, "cloudOrdner", m_cloudOrdner, {"Button24", "Button25", "Button26", "Button27"});
         auto* andere = benannt(new QPushButton(QStringLiteral("andere"), w), "Button28");
         l->addWidget(andere);
-        connect(andere, &QPushButton::clicked, this, [this] { (void)setzeSpalte("cloudOrdner", QString(), m_cloudOrdner); });
+        connect(andere, &QPushButton::clicked, this,
+                [this] { (void)setzeSpalte("cloudOrdner", QString(), m_cloudOrdner, false); });
+        auto* ordnerOeffnen = benannt(new QPushButton(QStringLiteral("Ordner öffnen"), w), "SpeedButton3");
+        l->addWidget(ordnerOeffnen);
+        connect(ordnerOeffnen, &QPushButton::clicked, this, [this] {
+            // The desktop's file manager shows the folder; a failure is not reported.
+            const QString ordner = m_cloudOrdner->text().trimmed();
+            if (!ordner.isEmpty()) (void)Oeffne(shellUmgebung(), ordner);
+        });
+        auto* anleitung = benannt(new QPushButton(QStringLiteral("Anleitung"), w), "SpeedButton219");
+        l->addWidget(anleitung);
+        connect(anleitung, &QPushButton::clicked, this, [this] { oeffneMerkblatt(kMerkblattCloud); });
         l->addStretch();
     }
     // Weitere Einstellungen
@@ -392,6 +472,16 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         m_browser = feld(w, l, QStringLiteral("Browser, der zum Öffnen von Internetseiten verwendet werden soll :"),
                          "DBEdit6");
         m_browser->setMaxLength(250);
+        auto* suchen = benannt(new QPushButton(QStringLiteral("Standard Browser suchen..."), w), "Button16");
+        l->addWidget(suchen);
+        // Stored with the other fields by "Schließen".
+        connect(suchen, &QPushButton::clicked, this, [this] {
+            const std::optional<HtmlProgramm> programm = StandardHtmlProgramm(m_handlerBefehl);
+            m_browser->setText(programm ? programm->ordner + programm->programm : QString());
+        });
+        auto* pdfLabel = new QLabel(QStringLiteral("Zum öffnen von PDF Dateien folgende Anwendung benutzen :"), w);
+        pdfLabel->setVisible(false);
+        l->addWidget(pdfLabel);
         m_pdfProgramm = benannt(new QLineEdit(w), "DBEdit7");
         m_pdfProgramm->setVisible(false);
         l->addWidget(m_pdfProgramm);
@@ -421,6 +511,7 @@ void TFormFormularPositionen::showEvent(QShowEvent* event) {
 
 void TFormFormularPositionen::laden() {
     elsterLaden();
+    for (QWidget* k : m_startCloud) k->setVisible(true);
 
     m_stil->clear();
     m_stil->addItem(QStringLiteral("Silver"));
@@ -505,6 +596,7 @@ void TFormFormularPositionen::laden() {
 }
 
 void TFormFormularPositionen::speichern() {
+    for (QWidget* k : m_startCloud) k->setVisible(false);
     QStringList fehler;
     IniZeile& z = m_iniZeile;
     z.druckform = m_druckform->checkedId();
@@ -629,11 +721,12 @@ void TFormFormularPositionen::elsterSpeichern() {
     else m_elster = leseElster(m_ini, m_secrets, nullptr);
 }
 
-bool TFormFormularPositionen::setzeSpalte(const char* spalte, const QString& wert, QLineEdit* feld) {
+bool TFormFormularPositionen::setzeSpalte(const char* spalte, const QString& wert, QLineEdit* feld,
+                                          bool fehlerZeigen) {
     const QString fehler =
         schreibeSpalten(m_db, QStringLiteral("Datei_Margin"), {QString::fromLatin1(spalte)}, {wert});
     if (!fehler.isEmpty()) {
-        m_dialogs.message(MessageKind::Error, fehler);
+        if (fehlerZeigen) m_dialogs.message(MessageKind::Error, fehler);
         return false;
     }
     feld->setText(wert);
@@ -651,6 +744,83 @@ void TFormFormularPositionen::ordnerWaehlen(const char* spalte, QLineEdit* feld)
 void TFormFormularPositionen::wartungStarten() {
     const WartungsErgebnis e = DatenbankWartungStarten(m_dialogs, m_wartungsVerbindung);
     if (e.ausgang != WartungsAusgang::Abgebrochen) emit neustartNoetig();
+}
+
+void TFormFormularPositionen::setCloudOrdner(const QString& heimOrdner, const QString& konfigOrdner) {
+    m_cloudUmgebung.heimOrdner = heimOrdner;
+    m_cloudUmgebung.konfigOrdner = konfigOrdner;
+}
+
+QString TFormFormularPositionen::GetCloudPfad(int provider) {
+    m_cloudUmgebung.marke = anbieter1Marke(m_ini);
+    const CloudPfad gefunden = shell::GetCloudPfad(provider, m_cloudUmgebung);
+    if (!gefunden.meldung.isEmpty()) m_dialogs.message(MessageKind::Information, gefunden.meldung);
+    return gefunden.pfad;
+}
+
+QList<QWidget*> TFormFormularPositionen::cloudKnoepfe(QWidget* seite, QLayout* layout, const char* spalte,
+                                                      QLineEdit* feld, const std::array<const char*, 4>& namen) {
+    const QString marke = anbieter1Marke(m_ini);
+    struct Anbieter {
+        CloudAnbieter nummer;
+        QString text;
+        QString hinweis;
+    };
+    const Anbieter anbieter[] = {
+        {CloudAnbieter::OneDrive, QStringLiteral("OneDrive"), QStringLiteral("Cloud Speicher von Microsoft auswählen")},
+        {CloudAnbieter::MagentaCloud, QStringLiteral("MagentaCLOUD"), QStringLiteral("Cloud Speicher von der Telekom")},
+        {CloudAnbieter::Anbieter1, marke + QStringLiteral(" Cloud"), QStringLiteral("Cloud Speicher von ") + marke},
+        {CloudAnbieter::Dropbox, QStringLiteral("Dropbox"), QStringLiteral("Cloud Speicher von Dropbox")},
+    };
+    QList<QWidget*> teile;
+    auto* label = new QLabel(QStringLiteral("oder den Cloud Speicher verwenden:"), seite);
+    layout->addWidget(label);
+    teile << label;
+    auto* reihe = new QHBoxLayout;
+    for (std::size_t i = 0; i < namen.size(); ++i) {
+        auto* k = benannt(new QPushButton(anbieter[i].text, seite), namen[i]);
+        k->setToolTip(anbieter[i].hinweis);
+        reihe->addWidget(k);
+        teile << k;
+        const int nummer = int(anbieter[i].nummer);
+        connect(k, &QPushButton::clicked, this, [this, spalte, feld, nummer] {
+            const QString pfad = GetCloudPfad(nummer);
+            if (!pfad.isEmpty()) (void)setzeSpalte(spalte, pfad, feld, false);
+        });
+    }
+    reihe->addStretch();
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->addLayout(reihe);
+    return teile;
+}
+
+QString TFormFormularPositionen::Button11Click() {
+    QFile datei(QDir::current().filePath(QStringLiteral("temp.csv")));
+    QString fehler;
+    QString text;
+    if (datei.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(datei.readAll());
+    else
+        fehler = QStringLiteral("Cannot open file \"%1\". %2").arg(datei.fileName(), datei.errorString());
+    m_gridInhalt = fuelleZeitGrid(m_gridInhalt, text);
+    m_grid->setRowCount(int(m_gridInhalt.size()));
+    for (int r = 0; r < m_gridInhalt.size(); ++r)
+        for (int c = 0; c < kZeitGridSpalten; ++c) {
+            auto* zelle = m_grid->item(r, c);
+            if (!zelle) m_grid->setItem(r, c, zelle = new QTableWidgetItem);
+            zelle->setText(m_gridInhalt[r][c]);
+        }
+    return fehler;
+}
+
+void TFormFormularPositionen::oeffneMerkblatt(const char* pfad) {
+    const QString url = merkblattUrl(m_ini, QString::fromLatin1(pfad));
+    if (Oeffne(shellUmgebung(), url) != ShellFehler::Keiner)
+        m_dialogs.message(MessageKind::Error, QStringLiteral("Konnte URL ") + url + QStringLiteral(" nicht öffnen."));
+}
+
+ShellUmgebung TFormFormularPositionen::shellUmgebung() const {
+    // zido.ini lies in the program folder.
+    return {*m_opener, m_dialogs, QFileInfo(m_ini.file().path()).absolutePath()};
 }
 
 }  // namespace shell

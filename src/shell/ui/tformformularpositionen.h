@@ -4,12 +4,15 @@
 // refreshes the program's in-memory copies; Escape saves nothing.
 
 #include <QSqlDatabase>
+#include <array>
 #include <functional>
 
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "platform/secrets.h"
+#include "platform/urlopener.h"
 #include "shell/einstellungen.h"
+#include "shell/shellhelfer.h"
 #include "shell/ui/modaldialog.h"
 
 class QButtonGroup;
@@ -19,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
+class QTableWidget;
 class QTabWidget;
 
 namespace shell {
@@ -46,6 +50,22 @@ public:
     // The current company's e-mail address, for the provider presets.
     void setFirmenEmail(const QString& email) { m_firmenEmail = email; }
 
+    // What the actions hand to the desktop (leaflets, folders, files); the
+    // default is the desktop's own opener.
+    void setUrlOpener(platform::UrlOpener& opener) { m_opener = &opener; }
+    // Where GetCloudPfad looks (default: the user's home and config folders).
+    void setCloudOrdner(const QString& heimOrdner, const QString& konfigOrdner);
+    // How the desktop's handler of a file type is asked (Button16).
+    void setHandlerBefehl(HandlerBefehl befehl) { m_handlerBefehl = std::move(befehl); }
+
+    // The local folder of a cloud storage; empty after the not-found message.
+    QString GetCloudPfad(int provider);
+    // Fills Grid from "temp.csv" in the working folder. A file that cannot be
+    // read leaves a single row and gives its error text; empty on success.
+    [[nodiscard]] QString Button11Click();
+    const QTableWidget* Grid() const { return m_grid; }
+    const ZeitGrid& GridInhalt() const { return m_gridInhalt; }
+
     // Reloads the controls (what a show does).
     void laden();
     // "Schließen" without closing.
@@ -66,8 +86,13 @@ private:
     void elsterSpeichern();
     void wartungStarten();
     // Folder choosers and presets write their column at once.
-    bool setzeSpalte(const char* spalte, const QString& wert, QLineEdit* feld);
+    bool setzeSpalte(const char* spalte, const QString& wert, QLineEdit* feld, bool fehlerZeigen = true);
     void ordnerWaehlen(const char* spalte, QLineEdit* feld);
+    // The four cloud buttons of a folder column under their label; returns the label and buttons.
+    QList<QWidget*> cloudKnoepfe(QWidget* seite, QLayout* layout, const char* spalte, QLineEdit* feld,
+                                 const std::array<const char*, 4>& namen);
+    void oeffneMerkblatt(const char* pfad);
+    ShellUmgebung shellUmgebung() const;
 
     core::ZidoIni& m_ini;
     QSqlDatabase m_db;
@@ -76,6 +101,13 @@ private:
     Programmzustand& m_zustand;
     std::function<QSqlDatabase()> m_wartungsVerbindung;
     QString m_firmenEmail;
+    platform::DesktopUrlOpener m_desktopOpener;
+    platform::UrlOpener* m_opener = &m_desktopOpener;
+    CloudUmgebung m_cloudUmgebung;
+    HandlerBefehl m_handlerBefehl;
+    QList<QWidget*> m_startCloud;  // the cloud row of "Start / Ende", shown only while the dialog is
+    QTableWidget* m_grid;
+    ZeitGrid m_gridInhalt;
 
     IniZeile m_iniZeile;
     MarginZeile m_marginZeile;
