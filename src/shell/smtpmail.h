@@ -118,19 +118,4 @@ QString infoMailText(const MailPerson& person, const MailFirma& firma, const QSt
 
 inline constexpr char kopieDateiName[] = "letzte_gesendete_email.txt";
 
-// ---- e-mail provider presets of the settings dialog ----
-
-struct EmailProviderWerte {
-    QString emailhost;
-    QString emailusername;
-    QString emailport;
-};
-
-// The items of ComboBoxProvider, in order.
-QStringList emailProviderListe();
-// The columns after applying provider to the current values; firmenEmail is the
-// current company's address. Port 465 is implicit TLS, 587 STARTTLS.
-EmailProviderWerte wendeEmailProviderAn(const QString& provider, const EmailProviderWerte& bisher,
-                                        const QString& firmenEmail);
-
 }  // namespace shell

@@ -335,31 +335,4 @@ TEST(MailTexte, CompanyWithoutSecondNameGivesAnEmptyLine) {
                            QStringLiteral("0")}));
 }
 
-TEST(MailPresets, ProvidersSetHostUserAndPort) {
-    const shell::EmailProviderWerte bisher{QStringLiteral("alt.example"), QStringLiteral("ich@alt.example"),
-                                           QStringLiteral("2525")};
-    const QString firma = QStringLiteral("info@firma.example");
-    struct Case {
-        const char* provider;
-        shell::EmailProviderWerte neu;
-    };
-    const Case cases[] = {
-        {"Google", {QStringLiteral("smtp.gmail.com"), firma, QStringLiteral("465")}},
-        {"Strato", {QStringLiteral("smtp.strato.de"), QString(), QStringLiteral("465")}},
-        {"1&1", {bisher.emailhost, bisher.emailusername, QStringLiteral("587")}},
-        {"Telekom", {QStringLiteral("securesmtp.t-online.de"), QStringLiteral("@t-online.de"), QStringLiteral("587")}},
-        {"GMX", {QStringLiteral("mail.gmx.net"), firma, QStringLiteral("587")}},
-        {"andere", bisher},
-        {"", bisher},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.provider);
-        const auto neu = shell::wendeEmailProviderAn(QString::fromUtf8(c.provider), bisher, firma);
-        EXPECT_EQ(neu.emailhost, c.neu.emailhost);
-        EXPECT_EQ(neu.emailusername, c.neu.emailusername);
-        EXPECT_EQ(neu.emailport, c.neu.emailport);
-        EXPECT_TRUE(shell::emailProviderListe().contains(QString::fromUtf8(c.provider)));
-    }
-}
-
 }  // namespace
