@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "platform/urlopener.h"
 
 #include "core/actionlog.h"
 #include "core/dialogs.h"
-#include "hilfen.h"
 #include "shell/hauptfenster.h"
 #include "shell/termine.h"
 #include "shelltest.h"
@@ -17,6 +21,22 @@ namespace {
 
 using shelltest::exec;
 using shelltest::scalar;
+
+// Records what the desktop is asked to open; starts nothing.
+class Opener : public platform::UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        geoeffnet.push_back(url);
+        return oeffnenGelingt;
+    }
+    bool startDetached(const QString& program, const QStringList&) override {
+        gestartet << program;
+        return true;
+    }
+    std::vector<QUrl> geoeffnet;
+    QStringList gestartet;
+    bool oeffnenGelingt = true;
+};
 
 TEST(AusweisBildRechteck, ScalesFromTheSmallerSideAndCutsToWholePixels) {
     struct Fall {
@@ -133,7 +153,7 @@ TEST(Backuppfad, FirstRowOfDateiMarginEmptyWithout) {
 
 TEST(AktuelleAenderungen, OpensHistoryTxtOfTheProgramFolderOrWarns) {
     QTemporaryDir ordner;
-    AufzeichnenderOpener opener;
+    Opener opener;
     core::ScriptedDialogs dialogs;
     const shell::ShellUmgebung umgebung{opener, dialogs, ordner.path()};
 
@@ -147,7 +167,7 @@ TEST(AktuelleAenderungen, OpensHistoryTxtOfTheProgramFolderOrWarns) {
     EXPECT_TRUE(shell::ZeigeAktuelleAenderungen(umgebung));
     ASSERT_EQ(opener.geoeffnet.size(), 1u);
     EXPECT_EQ(opener.geoeffnet.front(), QUrl::fromLocalFile(QDir(ordner.path()).filePath(QStringLiteral("history.txt"))));
-    EXPECT_TRUE(opener.gestartet.empty());
+    EXPECT_TRUE(opener.gestartet.isEmpty());
     EXPECT_TRUE(dialogs.shown().empty());
 
     // The desktop has no viewer for it.
@@ -158,14 +178,14 @@ TEST(AktuelleAenderungen, OpensHistoryTxtOfTheProgramFolderOrWarns) {
 
 TEST(AktuelleAenderungen, AProgramNamedHistoryTxtIsNotStarted) {
     QTemporaryDir ordner;
-    AufzeichnenderOpener opener;
+    Opener opener;
     core::ScriptedDialogs dialogs;
     const QString pfad = QDir(ordner.path()).filePath(QStringLiteral("history.txt"));
     shelltest::writeFile(pfad, "#!/bin/sh\necho nein\n");
     QFile(pfad).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(shell::ZeigeAktuelleAenderungen({opener, dialogs, ordner.path()}));
     EXPECT_TRUE(opener.geoeffnet.empty());
-    EXPECT_TRUE(opener.gestartet.empty());
+    EXPECT_TRUE(opener.gestartet.isEmpty());
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Konnte die Datei history.txt nicht öffnen."));
 }
 

@@ -594,7 +594,11 @@ protected:
         ordner.bedingungenAngenommen();
         auto fenster = starte(ordner, umgebung);
         EXPECT_TRUE(fenster);
-        if (fenster) menue = new shell::Hauptmenue({.fenster = fenster.get(), .session = &fenster->sitzung(), .opener = &opener});
+        if (fenster)
+            menue = new shell::Hauptmenue({.fenster = fenster.get(),
+                                           .session = &fenster->sitzung(),
+                                           .PageControlHaupt = fenster->pageControl(),
+                                           .opener = &opener});
         return fenster;
     }
     QAction* eintrag(TForm_Hauptformular_QZ_ZUND& fenster, const QString& name) {
@@ -782,7 +786,9 @@ TEST_F(Fensterereignisse, PrintOptionsCheckTheirEntrySetThePreviewAndTheBackupFo
     schreibeDateiIni(QStringLiteral("UPDATE Datei_Margin SET backuppfad = '/srv/zido-sicherung'"));
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        schreibeDateiIni(QStringLiteral("UPDATE Datei_Ini SET AustrittArbeitnehmerLevel = %1, SofortAusdrucken = %2")
+        schreibeDateiIni(QStringLiteral("DELETE FROM Datei_Ini"));
+        schreibeDateiIni(QStringLiteral("INSERT INTO Datei_Ini (AustrittArbeitnehmerLevel, SofortAusdrucken, "
+                                        "EreignisAbfragen) VALUES (%1, %2, 1)")
                              .arg(f.level)
                              .arg(f.sofort));
         auto fenster = starteMitMenue();
@@ -839,8 +845,7 @@ TEST_F(Fensterereignisse, ShowSetsThePayrollYearAndThePeriodFromTheWorkingMonth)
 }
 
 TEST_F(Fensterereignisse, LeavingATabPostsThePagesEditsAndAFailureKeepsTheTab) {
-    ordner.bedingungenAngenommen();
-    auto fenster = starte(ordner, umgebung);
+    auto fenster = starteMitMenue();
     ASSERT_TRUE(fenster);
     fenster->show();
     QTabWidget* seiten = fenster->pageControl();
@@ -865,6 +870,8 @@ TEST_F(Fensterereignisse, LeavingATabPostsThePagesEditsAndAFailureKeepsTheTab) {
     EXPECT_EQ(seiten->currentIndex(), 3);
     EXPECT_EQ(aufrufe, (QStringList{"personal"}));
     QTest::keyClick(seiten, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(seiten->currentIndex(), 3);
+    eintrag(*fenster, QStringLiteral("Personal1"))->trigger();  // "&Ansicht" > "&Personal"
     EXPECT_EQ(seiten->currentIndex(), 3);
 
     personalGelingt = true;

@@ -571,8 +571,6 @@ void TForm_Hauptformular_QZ_ZUND::formShow() {
         firmen->setChecked(true);
     }
     m_seiten->setCurrentIndex(0);
-    setzeArbeitsmonat();
-    if (!leseDruckoptionen()) return;
 
     const QString partner = QDir(m_umgebung.installation.programFolder()).filePath(QStringLiteral("partner.ini"));
     if (QFileInfo::exists(partner)) {
@@ -583,6 +581,9 @@ void TForm_Hauptformular_QZ_ZUND::formShow() {
             m_memoPartner->appendPlainText(
                 kontakt.value(QStringLiteral("ZIDO/") + QString::fromLatin1(schluessel)).toString());
     }
+
+    setzeArbeitsmonat();
+    if (!leseDruckoptionen()) return;
 
     m_berichtDesigner->setChecked(m_ini.ja(zk::zido::berichtdesigner));
     const bool lb = m_ini.ja(zk::zido::lb);

@@ -80,7 +80,7 @@ struct Startumgebung {
     QStringList reste = {QStringLiteral("Telvar2025.exe"), QStringLiteral("zido_setup.exe")};
     // Ends the program when showing the window fails (the print options);
     // null: the application's event loop quits as soon as it runs.
-    std::function<void()> beenden;
+    std::function<void()> beenden = nullptr;
 };
 
 class TForm_Hauptformular_QZ_ZUND : public QMainWindow {

@@ -319,7 +319,11 @@ bool Hauptmenue::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Hauptmenue::zeigeTab(const QString& name) {
-    if (QWidget* seite = m_u.PageControlHaupt->findChild<QWidget*>(name)) m_u.PageControlHaupt->setCurrentWidget(seite);
+    QWidget* seite = m_u.PageControlHaupt->findChild<QWidget*>(name);
+    // The menu leaves a tab as a click on another tab does: pending edits first.
+    auto* haupt = dynamic_cast<TForm_Hauptformular_QZ_ZUND*>(m_u.fenster);
+    if (haupt && seite && seite != m_u.PageControlHaupt->currentWidget() && !haupt->VorTabwechsel()) return;
+    if (seite) m_u.PageControlHaupt->setCurrentWidget(seite);
     if (name == QLatin1String("TabSheetKrankenkasse") && TabSheetKrankenkasseEnter) TabSheetKrankenkasseEnter();
 }
 
