@@ -143,6 +143,18 @@ TEST_F(Druckoptionen, ReadOnlyRunInsertsNothingAndADatabaseErrorIsReported) {
     EXPECT_TRUE(f.text.contains(QStringLiteral("Datei_Ini"))) << f.text.toStdString();
 }
 
+TEST_F(Druckoptionen, ARowThatDoesNotStayIsTheInitialisationFailure) {
+    exec(inst.lohn(), QStringLiteral("DELETE FROM Datei_Ini"));
+    // Something swallows every insert, as a folder without write rights may.
+    exec(inst.lohn(), QStringLiteral("CREATE TRIGGER schlucke AFTER INSERT ON Datei_Ini BEGIN DELETE FROM Datei_Ini; END"));
+    const auto ergebnis = shell::LeseDruckoptionen(inst.lohn(), false);
+    ASSERT_TRUE(std::holds_alternative<shell::DruckoptionenFehler>(ergebnis));
+    const auto& f = std::get<shell::DruckoptionenFehler>(ergebnis);
+    EXPECT_FALSE(f.datenbank);
+    EXPECT_EQ(f.text, QStringLiteral("Initialisierungsfehler. Ggf. ist der Zido Ordner Schreibgeschützt, oder es gibt zu "
+                                     "wenig Rechte auf den Ordner zuzugreifen."));
+}
+
 TEST(Backuppfad, FirstRowOfDateiMarginEmptyWithout) {
     shelltest::Installation inst;
     exec(inst.lohn(), QStringLiteral("DELETE FROM Datei_Margin"));

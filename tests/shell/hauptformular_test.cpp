@@ -26,6 +26,7 @@
 #include "platform/http.h"
 #include "platform/passwort.h"
 #include "session/session.h"
+#include "shell/hauptfenster.h"
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/hauptmenue.h"
 #include "shell/ui/oberflaeche.h"
@@ -803,23 +804,40 @@ TEST_F(Fensterereignisse, PrintOptionsCheckTheirEntrySetThePreviewAndTheBackupFo
     }
 }
 
-TEST_F(Fensterereignisse, ABrokenDateiIniShowsTheDatabaseErrorAndEndsWithoutClosingSteps) {
+TEST_F(Fensterereignisse, FailingPrintOptionsShowTheirMessageAndEndWithoutClosingSteps) {
+    struct Fall {
+        const char* name;
+        const char* sql;
+        core::MessageKind art;
+        QString meldungBeginn;
+    };
+    const Fall faelle[] = {
+        {"database_error", "DROP TABLE Datei_Ini", core::MessageKind::Error, QStringLiteral("Fehler: ")},
+        {"row_does_not_stay", "CREATE TRIGGER schlucke AFTER INSERT ON Datei_Ini BEGIN DELETE FROM Datei_Ini; END",
+         core::MessageKind::Warning, shell::kInitialisierungsfehler},
+    };
     ersterLauf();
-    QFile::remove(ordner.datei("zido.log"));
-    int beendet = 0;
-    umgebung.beenden = [&beendet] { ++beendet; };
-    auto fenster = starte(ordner, umgebung);
-    ASSERT_TRUE(fenster);
-    QSqlQuery(fenster->sitzung().lohn()).exec(QStringLiteral("DROP TABLE Datei_Ini"));
-    fenster->show();
-    EXPECT_EQ(beendet, 1);
-    ASSERT_EQ(ordner.dialogs.shown().size(), 1u);
-    EXPECT_EQ(ordner.dialogs.shown().front().kind, core::MessageKind::Error);
-    EXPECT_TRUE(ordner.dialogs.letzteMeldung().startsWith(QStringLiteral("Fehler: "))) << ordner.dialogs.letzteMeldung().toStdString();
-    // The rest of the show did not run, and closing saves nothing.
-    EXPECT_FALSE(fenster->sitzung().laufzeit.SitzungsBeginn.isValid());
-    fenster->close();
-    EXPECT_FALSE(QFile::exists(ordner.datei("zido.log")));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(ordner.datei("zido.log"));
+        ordner.dialogs.clear();
+        int beendet = 0;
+        umgebung.beenden = [&beendet] { ++beendet; };
+        auto fenster = starte(ordner, umgebung);
+        ASSERT_TRUE(fenster);
+        QSqlQuery(fenster->sitzung().lohn()).exec(QStringLiteral("DELETE FROM Datei_Ini"));
+        QSqlQuery(fenster->sitzung().lohn()).exec(QString::fromLatin1(f.sql));
+        fenster->show();
+        EXPECT_EQ(beendet, 1);
+        ASSERT_EQ(ordner.dialogs.shown().size(), 1u);
+        EXPECT_EQ(ordner.dialogs.shown().front().kind, f.art);
+        EXPECT_TRUE(ordner.dialogs.letzteMeldung().startsWith(f.meldungBeginn)) << ordner.dialogs.letzteMeldung().toStdString();
+        // The rest of the show did not run, and closing saves nothing.
+        EXPECT_FALSE(fenster->sitzung().laufzeit.SitzungsBeginn.isValid());
+        QSqlQuery(fenster->sitzung().lohn()).exec(QStringLiteral("DROP TRIGGER IF EXISTS schlucke"));
+        fenster->close();
+        EXPECT_FALSE(QFile::exists(ordner.datei("zido.log")));
+    }
 }
 
 TEST_F(Fensterereignisse, ShowSetsThePayrollYearAndThePeriodFromTheWorkingMonth) {
