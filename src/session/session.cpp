@@ -42,6 +42,7 @@ Session::Session(QSqlDatabase lohn, QSqlDatabase xml, core::Installation install
     : m_lohn(std::move(lohn)),
       m_xml(std::move(xml)),
       m_installation(std::move(installation)),
+      m_programmOrdner(m_installation.programFolder()),
       m_dialogs(dialogs),
       m_log(log) {
     m_abfragen.emplace(m_lohn, m_installation);
@@ -90,6 +91,6 @@ void Session::verwerfePersonalZeilen() {
         if (i != static_cast<std::size_t>(KassenRolle::Krankenkasse)) m_kassen[i].reset();
 }
 
-void Session::DBImage2Exit() const { QDir::setCurrent(m_installation.programFolder()); }
+void Session::DBImage2Exit() const { QDir::setCurrent(m_programmOrdner); }
 
 }  // namespace session

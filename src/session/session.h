@@ -87,6 +87,11 @@ struct Laufzeitwerte {
     bool MitRueckfrage = true;
     bool SicherungAngefordert = false;
     bool KeineSicherungBeimBeenden = false;
+    // Reports go to the preview first; false when Datei_Ini.SofortAusdrucken is set.
+    bool Vorschau = true;
+    // Datei_Margin.backuppfad, read when the main window is shown and when it
+    // closes; the backup at close writes there.
+    QString Backuppfad;
     // The logbook question before an entry for data sent online
     // (FrageLogbuchOnlineVersand); loaded from the setting EreignisAbfragen.
     bool EreignisAbfragen = false;
@@ -179,9 +184,14 @@ public:
     // The number of the role's fund: the fund page's, or the employee's column; 0 without a row.
     qint64 kassenNummer(KassenRolle rolle) const;
 
-    // Sets the process's current folder back to the program folder; a failure
-    // is ignored. Called after anything that may change the folder.
+    // Sets the process's current folder back to the recorded program folder; a
+    // failure is ignored. Called after anything that may change the folder.
     void DBImage2Exit() const;
+    // The folder DBImage2Exit returns to: the installation's program folder
+    // until the main window records the current folder on each activation.
+    // Query files, templates and working folders stay with the installation.
+    const QString& programmOrdner() const { return m_programmOrdner; }
+    void zeichneProgrammordnerAuf(const QString& ordner) { m_programmOrdner = ordner; }
 
     // --- Plain working state -------------------------------------------------
     Zeitraum zeitraum;              // the main window's period; zeitraum.von is the working date
@@ -206,6 +216,7 @@ private:
     QSqlDatabase m_xml;
     bool m_besitztVerbindungen = false;
     core::Installation m_installation;
+    QString m_programmOrdner;
     core::Dialogs& m_dialogs;
     core::ActionLog& m_log;
     std::optional<db::Abfragedateien> m_abfragen;

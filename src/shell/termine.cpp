@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/dates.h"
+
 namespace shell {
 
 std::optional<Tabelle> LadeTermine(QSqlDatabase db) {
@@ -27,6 +29,28 @@ QString SetzeErledigt(QSqlDatabase db, qint64 rowid, bool erledigt) {
     q.addBindValue(erledigt ? QStringLiteral("Ja") : QStringLiteral("Nein"));
     q.addBindValue(rowid);
     return q.exec() ? QString() : q.lastError().text();
+}
+
+bool InsertTermin(QSqlDatabase db, core::ActionLog& log, const QString& Termin, const QString& Jahr,
+                  const QString& Typ, const QString& Bezeichnung) {
+    const std::optional<QDate> datum = core::LeseDatumText(Termin);
+    if (!datum) {
+        log.add(QStringLiteral("Termin \"") + Bezeichnung + QStringLiteral("\" nicht eingetragen: \"") + Termin +
+                QStringLiteral("\" ist kein Datum der Form TT.MM.JJJJ."));
+        return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO Termine (Bezeichnung, Datum, Erledigt, Typ, Jahr) VALUES (?, ?, 'Nein', ?, ?)"));
+    q.addBindValue(Bezeichnung);
+    q.addBindValue(datum->toString(Qt::ISODate));
+    q.addBindValue(Typ);
+    q.addBindValue(Jahr);
+    if (!q.exec()) {
+        log.add(QStringLiteral("Termin \"") + Bezeichnung + QStringLiteral("\" nicht eingetragen: ") +
+                q.lastError().text());
+        return false;
+    }
+    return true;
 }
 
 void LoescheTermin(QSqlDatabase db, qint64 rowid) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/actionlog.h"
 #include "shell/listen_logik.h"
 
 namespace shell {
@@ -17,6 +18,12 @@ std::optional<Tabelle> LadeTermine(QSqlDatabase db);
 // Erledigt := "Ja" or "Nein". The database's message when the write fails
 // (the user sees it), empty on success.
 QString SetzeErledigt(QSqlDatabase db, qint64 rowid, bool erledigt);
+
+// Inserts an open appointment (Erledigt "Nein"); Termin is "dd.mm.yyyy" and is
+// stored as the table stores dates (yyyy-mm-dd). A text that is no date is
+// refused with a line in the action log, as is a failing insert; false then.
+bool InsertTermin(QSqlDatabase db, core::ActionLog& log, const QString& Termin, const QString& Jahr,
+                  const QString& Typ, const QString& Bezeichnung);
 
 // Deleting one or all done appointments; failures are ignored.
 void LoescheTermin(QSqlDatabase db, qint64 rowid);

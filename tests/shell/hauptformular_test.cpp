@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -23,7 +26,10 @@
 #include "httpstub.h"
 #include "platform/http.h"
 #include "platform/passwort.h"
+#include "session/session.h"
+#include "shell/hauptfenster.h"
 #include "shell/ui/hauptformular.h"
+#include "shell/ui/hauptmenue.h"
 #include "shell/ui/oberflaeche.h"
 #include "shell/ui/zeitraumdialog.h"
 #include <QAction>
@@ -593,3 +599,333 @@ TEST_F(Hauptformular, OberflaecheIstAngebunden) {
     EXPECT_EQ(kind<QLabel>(fenster.get(), "StatusBar1Panel3")->text(), fenster->sitzung().statusMonat);
     EXPECT_TRUE(fenster->sitzung().statusMonat.startsWith(QStringLiteral("Monat:")));
 }
+
+// --- The window's run-time events and the rest of its show handling ---------
+
+namespace {
+
+class Fensterereignisse : public Hauptformular {
+protected:
+    std::unique_ptr<TForm_Hauptformular_QZ_ZUND> starteMitMenue() {
+        ordner.bedingungenAngenommen();
+        auto fenster = starte(ordner, umgebung);
+        EXPECT_TRUE(fenster);
+        if (fenster)
+            menue = new shell::Hauptmenue({.fenster = fenster.get(),
+                                           .session = &fenster->sitzung(),
+                                           .PageControlHaupt = fenster->pageControl(),
+                                           .opener = &opener});
+        return fenster;
+    }
+    QAction* eintrag(TForm_Hauptformular_QZ_ZUND& fenster, const QString& name) {
+        auto* a = fenster.findChild<QAction*>(name);
+        EXPECT_NE(a, nullptr) << name.toStdString();
+        return a;
+    }
+    void schreibeDateiIni(const QString& sql) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ini_setzen"));
+        {
+            db.setDatabaseName(ordner.datei("lohndatenbank.s3db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("ini_setzen"));
+    }
+
+    AufzeichnenderOpener opener;
+    shell::Hauptmenue* menue = nullptr;
+};
+
+TEST_F(Fensterereignisse, ActivationRecordsTheCurrentFolderForDBImage2Exit) {
+    const QString vorher = QDir::currentPath();
+    ordner.bedingungenAngenommen();
+    auto fenster = starte(ordner, umgebung);
+    ASSERT_TRUE(fenster);
+    // The start moves into the program folder.
+    EXPECT_EQ(QDir::current().canonicalPath(), QDir(ordner.dir.path()).canonicalPath());
+
+    QTemporaryDir anderer;
+    ASSERT_TRUE(QDir::setCurrent(anderer.path()));
+    QEvent aktiv(QEvent::WindowActivate);
+    QApplication::sendEvent(fenster.get(), &aktiv);
+    EXPECT_EQ(fenster->sitzung().programmOrdner(), QDir::currentPath());
+
+    ASSERT_TRUE(QDir::setCurrent(ordner.dir.path()));
+    fenster->sitzung().DBImage2Exit();
+    EXPECT_EQ(QDir::current().canonicalPath(), QDir(anderer.path()).canonicalPath());
+    // Query files stay where the installation keeps them.
+    EXPECT_EQ(fenster->sitzung().abfragen().ordner(), ordner.installation.queryFolder());
+    fenster->close();
+    QDir::setCurrent(vorher);
+}
+
+TEST_F(Fensterereignisse, MouseMoveOverTheBackgroundSetsMausBewegt) {
+    ordner.bedingungenAngenommen();
+    auto fenster = starte(ordner, umgebung);
+    ASSERT_TRUE(fenster);
+    fenster->show();
+    EXPECT_FALSE(fenster->sitzung().laufzeit.MausBewegt);
+    QWidget* hintergrund = fenster->centralWidget();
+    EXPECT_TRUE(hintergrund->hasMouseTracking());
+    QMouseEvent bewegung(QEvent::MouseMove, QPointF(3, 3), hintergrund->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(hintergrund, &bewegung);
+    EXPECT_TRUE(fenster->sitzung().laufzeit.MausBewegt);
+    fenster->close();
+}
+
+TEST_F(Fensterereignisse, ResizeGivesPageControllTheClientHeightMinus190WithoutGrowingTheWindow) {
+    ordner.bedingungenAngenommen();
+    auto fenster = starte(ordner, umgebung);
+    ASSERT_TRUE(fenster);
+    auto* seite = kind<QWidget>(fenster.get(), "TabSheetAbrechnung");
+    auto* pageControll = kind<QTabWidget>(fenster.get(), "PageControll");
+    ASSERT_TRUE(seite && pageControll);
+    EXPECT_TRUE(seite->isAncestorOf(pageControll));
+    EXPECT_EQ(pageControll->count(), 0);
+    fenster->show();
+    for (int hoehe : {900, 650, 950}) {
+        SCOPED_TRACE(hoehe);
+        fenster->resize(1000, hoehe);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fenster->height(), hoehe);
+        EXPECT_EQ(pageControll->minimumHeight(), hoehe - 190);
+        EXPECT_EQ(pageControll->maximumHeight(), hoehe - 190);
+    }
+    fenster->pageControl()->setCurrentWidget(seite);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pageControll->height(), 760);
+    fenster->close();
+}
+
+TEST_F(Fensterereignisse, PaintBoxIsWhiteWithTheScaledIdCardPicture) {
+    ordner.bedingungenAngenommen();
+    auto fenster = starte(ordner, umgebung);
+    ASSERT_TRUE(fenster);
+    auto* box = kind<QWidget>(fenster.get(), "PaintBox1");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(fenster->ausweisBild().isNull());
+    QImage leer = box->grab().toImage();
+    EXPECT_EQ(leer.pixelColor(box->width() / 2, box->height() / 2), QColor(Qt::white));
+
+    // 10 × 20 in the square box: scaled by 105 / 20, so 52 × 105 from the left.
+    QImage bild(10, 20, QImage::Format_RGB32);
+    bild.fill(Qt::red);
+    fenster->setzeAusweisBild(bild);
+    const QImage gemalt = box->grab().toImage();
+    ASSERT_EQ(box->size(), QSize(105, 105));
+    EXPECT_EQ(gemalt.pixelColor(25, 50), QColor(Qt::red));
+    EXPECT_EQ(gemalt.pixelColor(51, 104), QColor(Qt::red));
+    EXPECT_EQ(gemalt.pixelColor(53, 50), QColor(Qt::white));
+    fenster->close();
+}
+
+TEST_F(Fensterereignisse, InsertTerminIsListedByPruefeAufTermine) {
+    ordner.bedingungenAngenommen();
+    auto fenster = starte(ordner, umgebung);
+    ASSERT_TRUE(fenster);
+    fenster->sitzung().heute = [] { return QDate(2031, 6, 15); };
+    fenster->InsertTermin(QStringLiteral("17.06.2031"), QStringLiteral("2031"), QStringLiteral("Beitragsnachweis"),
+                          QStringLiteral("Beitragsmonat Juni"));
+    fenster->InsertTermin(QStringLiteral("17.6.31"), QStringLiteral("2031"), QStringLiteral("X"),
+                          QStringLiteral("kaputt"));
+    fenster->UpdateTermin(QStringLiteral("18.06.2031"), QStringLiteral("2031"), QStringLiteral("X"),
+                          QStringLiteral("geändert"));
+    fenster->PruefeAufTermine();
+    EXPECT_EQ(kind<QLabel>(fenster.get(), "LabelTermin1")->text(), QStringLiteral("Termin:"));
+    EXPECT_EQ(kind<QLabel>(fenster.get(), "LabelTermin")->text(), QStringLiteral(" Beitragsmonat Juni am 17.06.2031"));
+    const QString aktionen = kind<QPlainTextEdit>(fenster.get(), "MemoLetzteAktionen")->toPlainText();
+    EXPECT_TRUE(aktionen.contains(QStringLiteral("Termin \"kaputt\" nicht eingetragen"))) << aktionen.toStdString();
+    fenster->close();
+}
+
+TEST_F(Fensterereignisse, AktuelleAenderungenOpensHistoryTxtThenReturnsToTheFolder) {
+    const QString vorher = QDir::currentPath();
+    auto fenster = starteMitMenue();
+    ASSERT_TRUE(fenster);
+    QAction* aktion = eintrag(*fenster, QStringLiteral("Aktuellenderungen1"));
+    ASSERT_NE(aktion, nullptr);
+    EXPECT_TRUE(aktion->isEnabled());
+
+    aktion->trigger();  // no history.txt yet
+    EXPECT_EQ(ordner.dialogs.letzteMeldung(), QStringLiteral("Konnte die Datei history.txt nicht öffnen."));
+    EXPECT_TRUE(opener.geoeffnet.empty());
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZIDO_SOURCE_DIR "/data/history.txt"), ordner.datei("history.txt")));
+    ordner.dialogs.clear();
+    QTemporaryDir woanders;
+    QDir::setCurrent(woanders.path());
+    aktion->trigger();
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet.front(), QUrl::fromLocalFile(ordner.datei("history.txt")));
+    EXPECT_TRUE(opener.gestartet.empty());
+    EXPECT_TRUE(ordner.dialogs.shown().empty());
+    EXPECT_EQ(QDir::current().canonicalPath(), QDir(ordner.dir.path()).canonicalPath());
+    fenster->close();
+    QDir::setCurrent(vorher);
+}
+
+TEST_F(Fensterereignisse, EmptyDateiIniGivesOneRowAndChecksAlle) {
+    ersterLauf();
+    schreibeDateiIni(QStringLiteral("DELETE FROM Datei_Ini"));
+    auto fenster = starteMitMenue();
+    ASSERT_TRUE(fenster);
+    fenster->show();
+    QSqlQuery q(fenster->sitzung().lohn());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*), MAX(AustrittArbeitnehmerLevel) FROM Datei_Ini")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), 2);
+    q.finish();
+    EXPECT_TRUE(eintrag(*fenster, QStringLiteral("AllemitundohneAustrittsdatum1"))->isChecked());
+    EXPECT_FALSE(eintrag(*fenster, QStringLiteral("AlleohneAustrittsdatum1"))->isChecked());
+    EXPECT_FALSE(eintrag(*fenster, QStringLiteral("AllenurmitAustrittsdatum1"))->isChecked());
+    EXPECT_TRUE(eintrag(*fenster, QStringLiteral("AllenichtunterdrcktenDatenstze1"))->isChecked());
+    EXPECT_TRUE(fenster->sitzung().laufzeit.Vorschau);
+    fenster->close();
+}
+
+TEST_F(Fensterereignisse, PrintOptionsCheckTheirEntrySetThePreviewAndTheBackupFolder) {
+    struct Fall {
+        const char* name;
+        int level;
+        int sofort;
+        const char* geprueft;  // null: none
+    };
+    const Fall faelle[] = {
+        {"level_1", 1, 0, "AlleohneAustrittsdatum1"},
+        {"level_3_sofort", 3, 1, "AllenurmitAustrittsdatum1"},
+        {"level_7", 7, 0, nullptr},
+    };
+    ersterLauf();
+    schreibeDateiIni(QStringLiteral("UPDATE Datei_Margin SET backuppfad = '/srv/zido-sicherung'"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        schreibeDateiIni(QStringLiteral("DELETE FROM Datei_Ini"));
+        schreibeDateiIni(QStringLiteral("INSERT INTO Datei_Ini (AustrittArbeitnehmerLevel, SofortAusdrucken, "
+                                        "EreignisAbfragen) VALUES (%1, %2, 1)")
+                             .arg(f.level)
+                             .arg(f.sofort));
+        auto fenster = starteMitMenue();
+        ASSERT_TRUE(fenster);
+        fenster->show();
+        for (const char* name : {"AlleohneAustrittsdatum1", "AllemitundohneAustrittsdatum1", "AllenurmitAustrittsdatum1"})
+            EXPECT_EQ(eintrag(*fenster, QLatin1String(name))->isChecked(), f.geprueft && QLatin1String(name) == QLatin1String(f.geprueft))
+                << name;
+        EXPECT_EQ(fenster->sitzung().laufzeit.Vorschau, f.sofort == 0);
+        EXPECT_EQ(fenster->sitzung().laufzeit.Backuppfad, QStringLiteral("/srv/zido-sicherung"));
+        fenster->close();
+    }
+}
+
+TEST_F(Fensterereignisse, FailingPrintOptionsShowTheirMessageAndEndWithoutClosingSteps) {
+    struct Fall {
+        const char* name;
+        const char* sql;
+        core::MessageKind art;
+        QString meldungBeginn;
+    };
+    const Fall faelle[] = {
+        {"database_error", "DROP TABLE Datei_Ini", core::MessageKind::Error, QStringLiteral("Fehler: ")},
+        {"row_does_not_stay", "CREATE TRIGGER schlucke AFTER INSERT ON Datei_Ini BEGIN DELETE FROM Datei_Ini; END",
+         core::MessageKind::Warning, shell::kInitialisierungsfehler},
+    };
+    ersterLauf();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(ordner.datei("zido.log"));
+        ordner.dialogs.clear();
+        int beendet = 0;
+        umgebung.beenden = [&beendet] { ++beendet; };
+        auto fenster = starte(ordner, umgebung);
+        ASSERT_TRUE(fenster);
+        QSqlQuery(fenster->sitzung().lohn()).exec(QStringLiteral("DELETE FROM Datei_Ini"));
+        QSqlQuery(fenster->sitzung().lohn()).exec(QString::fromLatin1(f.sql));
+        fenster->show();
+        EXPECT_EQ(beendet, 1);
+        ASSERT_EQ(ordner.dialogs.shown().size(), 1u);
+        EXPECT_EQ(ordner.dialogs.shown().front().kind, f.art);
+        EXPECT_TRUE(ordner.dialogs.letzteMeldung().startsWith(f.meldungBeginn)) << ordner.dialogs.letzteMeldung().toStdString();
+        // The rest of the show did not run, and closing saves nothing.
+        EXPECT_FALSE(fenster->sitzung().laufzeit.SitzungsBeginn.isValid());
+        QSqlQuery(fenster->sitzung().lohn()).exec(QStringLiteral("DROP TRIGGER IF EXISTS schlucke"));
+        fenster->close();
+        EXPECT_FALSE(QFile::exists(ordner.datei("zido.log")));
+    }
+}
+
+TEST_F(Fensterereignisse, ShowSetsThePayrollYearAndThePeriodFromTheWorkingMonth) {
+    ordner.bedingungenAngenommen();
+    auto fenster = starte(ordner, umgebung);
+    ASSERT_TRUE(fenster);
+    const shell::Oberflaeche o = shell::BaueOberflaeche(*fenster);
+    session::Session& s = fenster->sitzung();
+    s.monat.LabelMonat = QStringLiteral("2");
+    s.monat.LabelJahr = QStringLiteral("2028");
+    fenster->show();
+    EXPECT_EQ(s.monat.ComboBoxJahr1, 2028);
+    const QDateTime von(QDate(2028, 2, 1), QTime(0, 0));
+    const QDateTime bis(QDate(2028, 2, 29), QTime(0, 0));
+    EXPECT_EQ(s.zeitraum.von, von);
+    EXPECT_EQ(s.zeitraum.bis, bis);
+    EXPECT_EQ(s.zeitraumdialog.von, von);
+    QWidget* panel = fenster->linkesPanel();
+    EXPECT_EQ(panel->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePickerVon"))->dateTime(), von);
+    EXPECT_EQ(panel->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePickerBis"))->dateTime(), bis);
+    EXPECT_EQ(o.zeitraum->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePickerVon"))->dateTime(), von);
+    fenster->close();
+}
+
+TEST_F(Fensterereignisse, LeavingATabPostsThePagesEditsAndAFailureKeepsTheTab) {
+    auto fenster = starteMitMenue();
+    ASSERT_TRUE(fenster);
+    fenster->show();
+    QTabWidget* seiten = fenster->pageControl();
+    QTabBar* leiste = seiten->tabBar();
+    QStringList aufrufe;
+    bool personalGelingt = true;
+    fenster->registriereVorTabwechsel([&] { aufrufe << QStringLiteral("personal"); return personalGelingt; });
+    fenster->registriereVorTabwechsel([&] { aufrufe << QStringLiteral("kasse"); return true; });
+
+    ASSERT_EQ(seiten->currentIndex(), 0);
+    QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->tabRect(3).center());
+    EXPECT_EQ(seiten->currentIndex(), 3);
+    EXPECT_EQ(aufrufe, (QStringList{"personal", "kasse"}));
+
+    // A click on the tab already shown changes nothing and posts nothing.
+    aufrufe.clear();
+    QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->tabRect(3).center());
+    EXPECT_TRUE(aufrufe.isEmpty());
+
+    personalGelingt = false;
+    QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->tabRect(5).center());
+    EXPECT_EQ(seiten->currentIndex(), 3);
+    EXPECT_EQ(aufrufe, (QStringList{"personal"}));
+    QTest::keyClick(seiten, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(seiten->currentIndex(), 3);
+    eintrag(*fenster, QStringLiteral("Personal1"))->trigger();  // "&Ansicht" > "&Personal"
+    EXPECT_EQ(seiten->currentIndex(), 3);
+
+    personalGelingt = true;
+    QTest::keyClick(seiten, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(seiten->currentIndex(), 4);
+    fenster->close();
+}
+
+TEST_F(Fensterereignisse, AfterATabChangeThePeriodDialogFollowsTheMainFromDate) {
+    ordner.bedingungenAngenommen();
+    auto fenster = starte(ordner, umgebung);
+    ASSERT_TRUE(fenster);
+    const shell::Oberflaeche o = shell::BaueOberflaeche(*fenster);
+    fenster->show();
+    // Another part moved the main window's from-date without the dialog.
+    const QDateTime neu(QDate(2029, 5, 1), QTime(0, 0));
+    fenster->sitzung().zeitraum.von = neu;
+    fenster->pageControl()->setCurrentIndex(1);
+    EXPECT_EQ(fenster->sitzung().zeitraumdialog.von, neu);
+    EXPECT_EQ(o.zeitraum->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePickerVon"))->dateTime(), neu);
+    fenster->close();
+}
+
+}  // namespace

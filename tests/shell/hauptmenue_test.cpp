@@ -70,8 +70,19 @@ TEST_F(HauptmenueTest, NamenKuerzelUndGesperrteEintraege) {
     EXPECT_FALSE(a("Arbeitnehmerauswhlen2")->isVisible());
     EXPECT_EQ(a("Info1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     EXPECT_EQ(a("Einstellungen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
-    // Two entries of one caption get two names.
-    EXPECT_NE(a("AllenichtunterdrcktenDatenstze2"), nullptr);
+    // Two entries of one caption get two names; the employee-list entries keep theirs.
+    EXPECT_NE(a("Personal2"), nullptr);
+    EXPECT_NE(a("AllenichtunterdrcktenDatenstze1"), nullptr);
+    for (const char* name : {"AlleohneAustrittsdatum1", "AllemitundohneAustrittsdatum1", "AllenurmitAustrittsdatum1"}) {
+        ASSERT_NE(a(name), nullptr) << name;
+        EXPECT_TRUE(a(name)->isCheckable()) << name;
+    }
+    // One check mark among them.
+    a("AlleohneAustrittsdatum1")->setChecked(true);
+    a("AllenurmitAustrittsdatum1")->setChecked(true);
+    EXPECT_FALSE(a("AlleohneAustrittsdatum1")->isChecked());
+    a("AllenurmitAustrittsdatum1")->setChecked(false);
+    EXPECT_FALSE(a("AllemitundohneAustrittsdatum1")->isChecked());
     EXPECT_FALSE(a("Einstellungen1")->isEnabled());
     EXPECT_EQ(a("Einstellungen1")->toolTip(), QStringLiteral("noch nicht verfügbar"));
     // The payroll pages enable these; attaching the function keeps them off until then.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,15 +14,20 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
 #include <exception>
@@ -31,10 +38,14 @@
 #include "session/zeitraum.h"
 #include "shell/backup.h"
 #include "shell/companion.h"
+#include "shell/hauptfenster.h"
 #include "shell/shellhelfer.h"
+#include "shell/termine.h"
+#include "shell/ui/listen.h"
 #include "shell/ui/tformbackup.h"
 #include "shell/ui/tformlizenz.h"
 #include "shell/ui/tformpasswortdialog.h"
+#include "shell/ui/zeitraumdialog.h"
 
 namespace shell {
 
@@ -63,6 +74,26 @@ QWidget* leeresPanel(QWidget* parent, const char* name) {
     new QVBoxLayout(panel);
     return panel;
 }
+
+// PaintBox1: white, with the ID card's picture from the top-left corner.
+class PaintBox : public QWidget {
+public:
+    PaintBox(const QImage& bild, QWidget* parent) : QWidget(parent), m_bild(bild) {
+        setObjectName(QStringLiteral("PaintBox1"));
+        setFixedSize(105, 105);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter maler(this);
+        maler.fillRect(rect(), Qt::white);
+        const QRect ziel = AusweisBildRechteck(size(), m_bild.size());
+        if (!ziel.isEmpty()) maler.drawImage(ziel, m_bild);
+    }
+
+private:
+    const QImage& m_bild;
+};
 
 }  // namespace
 
@@ -133,6 +164,9 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
         m_seiten->addTab(seite, QString::fromUtf8(titel));
     }
     zeile->addWidget(m_seiten, 1);
+    // Leaving a tab by the user first posts the pages' edits.
+    m_seiten->installEventFilter(this);
+    m_seiten->tabBar()->installEventFilter(this);
 
     auto platz = [this](const char* seite, const char* name) {
         QWidget* s = m_seiten->findChild<QWidget*>(QString::fromLatin1(seite));
@@ -145,6 +179,15 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
     platz("TabSheetAbrechnung", "Panel5");
     platz("TabSheetAbrechnung", "Panel30");
     platz("TabSheetAbrechnung", "Panel2");
+    {
+        // PageControll follows the window's height, not the space the page has
+        // left: the page gives up no minimum height of its own, or a taller
+        // PageControll would make the window taller, again and again.
+        QWidget* abrechnung = m_seiten->findChild<QWidget*>(QStringLiteral("TabSheetAbrechnung"));
+        abrechnung->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        m_pageControll = benannt(new QTabWidget(abrechnung), "PageControll");
+        abrechnung->layout()->addWidget(m_pageControll);
+    }
 
     // The start page.
     QWidget* start = m_seiten->widget(0);
@@ -156,6 +199,8 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
     m_labelTermin->setWordWrap(true);
     startLayout->addWidget(m_labelTermin1);
     startLayout->addWidget(m_labelTermin);
+    m_paintBox1 = new PaintBox(m_ausweisBild, start);
+    startLayout->addWidget(m_paintBox1);
     for (const char* name : {"LabelInfo", "LabelInfo2", "LabelInfo3", "LabelInfo4", "LabelInfo5"})
         startLayout->addWidget(benannt(new QLabel(start), name));
     m_labelUpdateInfo = benannt(new QLabel(QStringLiteral("Update"), start), "LabelUpdateInfo");
@@ -192,6 +237,9 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
     m_memo->setParent(zentral);
     spalte->addWidget(m_memo);
     setCentralWidget(zentral);
+    // Moves over the window's background; the controls keep their own.
+    zentral->setMouseTracking(true);
+    zentral->installEventFilter(this);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     const int breiten[5] = {600, 400, 500, 280, 500};
@@ -262,6 +310,8 @@ bool TForm_Hauptformular_QZ_ZUND::formCreate() {
                            .gauge = [this](int wert) { gauge(wert); }};
     m_sitzung = session::Session::oeffne(start, m_umgebung.installation);
     if (!m_sitzung) return false;
+    // The program works in its own folder, which each activation records.
+    m_sitzung->DBImage2Exit();
     gauge(52);
     m_ini.setText(zk::zido::myVersion, QString::fromLatin1(zk::programmVersion));
     gauge(53);
@@ -418,6 +468,83 @@ void TForm_Hauptformular_QZ_ZUND::PruefeAufTermine() {
     m_labelTermin->setText(text);
 }
 
+void TForm_Hauptformular_QZ_ZUND::InsertTermin(const QString& Termin, const QString& Jahr, const QString& Typ,
+                                               const QString& Bezeichnung) {
+    shell::InsertTermin(m_sitzung->lohn(), *m_log, Termin, Jahr, Typ, Bezeichnung);
+}
+
+void TForm_Hauptformular_QZ_ZUND::UpdateTermin(const QString&, const QString&, const QString&, const QString&) {}
+
+void TForm_Hauptformular_QZ_ZUND::Aktuellenderungen1Click(platform::UrlOpener& opener) {
+    ZeigeAktuelleAenderungen({opener, m_umgebung.dialogs, m_umgebung.installation.programFolder()});
+    m_sitzung->DBImage2Exit();
+}
+
+void TForm_Hauptformular_QZ_ZUND::setzeAusweisBild(const QImage& bild) {
+    m_ausweisBild = bild;
+    m_paintBox1->update();
+}
+
+void TForm_Hauptformular_QZ_ZUND::registriereVorTabwechsel(std::function<bool()> speichere) {
+    if (speichere) m_vorTabwechsel.push_back(std::move(speichere));
+}
+
+bool TForm_Hauptformular_QZ_ZUND::VorTabwechsel() {
+    for (const auto& speichere : m_vorTabwechsel)
+        if (!speichere()) return false;
+    return true;
+}
+
+bool TForm_Hauptformular_QZ_ZUND::tabWechselErlaubt(QObject* watched, QEvent* event) {
+    QTabBar* leiste = m_seiten->tabBar();
+    bool wechsel = false;
+    if (watched == leiste && event->type() == QEvent::MouseButtonPress) {
+        const auto* maus = static_cast<QMouseEvent*>(event);
+        const int ziel = leiste->tabAt(maus->position().toPoint());
+        wechsel = maus->button() == Qt::LeftButton && ziel >= 0 && ziel != leiste->currentIndex();
+    } else if (watched == leiste && event->type() == QEvent::Wheel) {
+        wechsel = true;
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* taste = static_cast<QKeyEvent*>(event);
+        const int k = taste->key();
+        if (watched == leiste)
+            wechsel = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+        else if (watched == m_seiten)
+            wechsel = (taste->modifiers() & Qt::ControlModifier) &&
+                      (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_PageUp || k == Qt::Key_PageDown);
+    }
+    return !wechsel || VorTabwechsel();
+}
+
+bool TForm_Hauptformular_QZ_ZUND::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::MouseMove) formMouseMove();
+    if ((watched == m_seiten || watched == m_seiten->tabBar()) && !tabWechselErlaubt(watched, event)) return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm_Hauptformular_QZ_ZUND::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) formActivate();
+    return QMainWindow::event(event);
+}
+
+void TForm_Hauptformular_QZ_ZUND::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    formResize();
+}
+
+void TForm_Hauptformular_QZ_ZUND::formActivate() {
+    if (m_sitzung) m_sitzung->zeichneProgrammordnerAuf(QDir::currentPath());
+}
+
+void TForm_Hauptformular_QZ_ZUND::formResize() {
+    // A main window has no non-client menu: its height is the client height.
+    m_pageControll->setFixedHeight(PageControllHoehe(height()));
+}
+
+void TForm_Hauptformular_QZ_ZUND::formMouseMove() {
+    if (m_sitzung) m_sitzung->laufzeit.MausBewegt = true;
+}
+
 void TForm_Hauptformular_QZ_ZUND::Pawortndern1Click() {
     if (m_sitzung->laufzeit.NurLesezugriff) return;
     TFormPasswortDialog dialog(TFormPasswortDialog::Art::NeuesPasswort, m_umgebung.dialogs, this);
@@ -443,8 +570,12 @@ void TForm_Hauptformular_QZ_ZUND::showEvent(QShowEvent* event) {
 void TForm_Hauptformular_QZ_ZUND::formShow() {
     session::Laufzeitwerte& laufzeit = m_sitzung->laufzeit;
     laufzeit.SicherungAngefordert = false;
+    // The company list starts with the companies not hidden.
+    if (auto* firmen = findChild<QAction*>(QStringLiteral("AllenichtunterdrcktenDatenstze1"))) {
+        firmen->setCheckable(true);
+        firmen->setChecked(true);
+    }
     m_seiten->setCurrentIndex(0);
-    leseDruckoptionen();
 
     const QString partner = QDir(m_umgebung.installation.programFolder()).filePath(QStringLiteral("partner.ini"));
     if (QFileInfo::exists(partner)) {
@@ -456,11 +587,17 @@ void TForm_Hauptformular_QZ_ZUND::formShow() {
                 kontakt.value(QStringLiteral("ZIDO/") + QString::fromLatin1(schluessel)).toString());
     }
 
+    setzeArbeitsmonat();
+    if (!leseDruckoptionen()) return;
+
     m_berichtDesigner->setChecked(m_ini.ja(zk::zido::berichtdesigner));
-    m_backuppfad = leseBackuppfad();
     const bool lb = m_ini.ja(zk::zido::lb);
     m_elsterTest->setVisible(lb);
     m_testfall->setVisible(lb);
+    laufzeit.Backuppfad = LeseBackuppfad(m_sitzung->lohn());
+
+    // The payroll list of the year shown, on its last payroll.
+    if (auto* listen = findChild<HauptlistenAnsicht*>()) listen->logik().A_Akt();
 
     const bool infozeigen = m_ini.ja(zk::zido::infozeigen2025);
     const bool updateinfo = m_ini.ja(zk::zido::updateinfozeigen);
@@ -486,26 +623,58 @@ void TForm_Hauptformular_QZ_ZUND::formShow() {
     }
 }
 
-void TForm_Hauptformular_QZ_ZUND::leseDruckoptionen() {
+void TForm_Hauptformular_QZ_ZUND::setzeArbeitsmonat() {
+    // The payroll year and the period of the working month (LabelMonat/LabelJahr).
+    m_sitzung->monat.ComboBoxJahr1 = m_sitzung->monat.LabelJahr.toInt();
+    const auto monat = session::MonatsZeitraum(m_sitzung->monat.LabelMonat, m_sitzung->monat.LabelJahr);
+    if (!monat) return;
+    // The period dialog keeps its dates equal to the main window's.
+    if (auto* dialog = findChild<TFormDlgAbrechnungsZeitraum*>()) {
+        dialog->HauptVonGeaendert(monat->von);
+        dialog->HauptBisGeaendert(monat->bis);
+    } else {
+        session::HauptVonGeaendert(*m_sitzung, monat->von);
+        session::HauptBisGeaendert(*m_sitzung, monat->bis);
+    }
+    // The overview's pickers (the period dialog has its own of the same names),
+    // without their change handlers: the period is set already.
+    for (const auto& [name, wert] : {std::pair{"DateTimePickerVon", monat->von}, std::pair{"DateTimePickerBis", monat->bis}})
+        if (auto* feld = m_panel7->findChild<QDateTimeEdit*>(QLatin1String(name))) {
+            const QSignalBlocker sperre(feld);
+            feld->setDateTime(wert);
+        }
+}
+
+bool TForm_Hauptformular_QZ_ZUND::leseDruckoptionen() {
     session::Laufzeitwerte& laufzeit = m_sitzung->laufzeit;
-    QSqlQuery ini(m_sitzung->lohn());
-    if (!ini.exec(QStringLiteral("SELECT EreignisAbfragen FROM Datei_Ini ORDER BY rowid LIMIT 1"))) {
-        m_log->add(QStringLiteral("Fehler: ") + ini.lastError().text());
-        return;
+    const auto ergebnis = LeseDruckoptionen(m_sitzung->lohn(), laufzeit.NurLesezugriff);
+    if (const auto* fehler = std::get_if<DruckoptionenFehler>(&ergebnis)) {
+        if (fehler->datenbank)
+            m_umgebung.dialogs.error(fehler->text);
+        else
+            m_umgebung.dialogs.warning(fehler->text);
+        beende();
+        return false;
     }
-    if (ini.next()) {
-        laufzeit.EreignisAbfragen = ini.value(0).toBool();
-        return;
-    }
-    if (laufzeit.NurLesezugriff) return;
-    QSqlQuery neu(m_sitzung->lohn());
-    if (!neu.exec(QStringLiteral(
-            "INSERT INTO Datei_Ini (AbrechnungFormular, AbrechnungMitSVBrutto, SofortAusdrucken, AbrechnungOhneLAN, "
-            "LohnkontoBIGLetter, Lohnsteuerbescheinigung, AbrechnungNeutral, AbrechnungFarbig, "
-            "AustrittArbeitnehmerLevel, AbrechnungMitSummen, MitDruckerSetup, AbrechnungMitKVRVAV, FirstStart, "
-            "EreignisAbfragen, SofortDrucken) VALUES (0, 1, 0, 0, 0, 0, 1, 0, 2, 1, 0, 0, 1, 1, 0)")))
-        m_log->add(QStringLiteral("Fehler: ") + neu.lastError().text());
-    laufzeit.EreignisAbfragen = true;
+    const Druckoptionen& optionen = std::get<Druckoptionen>(ergebnis);
+    const QString gewaehlt = AustrittMenueEintrag(optionen.AustrittArbeitnehmerLevel);
+    for (int level = 1; level <= 3; ++level)
+        if (auto* eintrag = findChild<QAction*>(AustrittMenueEintrag(level))) {
+            eintrag->setCheckable(true);
+            eintrag->setChecked(eintrag->objectName() == gewaehlt);
+        }
+    laufzeit.Vorschau = !optionen.SofortAusdrucken;
+    laufzeit.EreignisAbfragen = optionen.EreignisAbfragen;
+    return true;
+}
+
+void TForm_Hauptformular_QZ_ZUND::beende() {
+    // The program ends without the close sequence: nothing of this run is saved.
+    m_geschlossen = true;
+    if (m_umgebung.beenden)
+        m_umgebung.beenden();
+    else
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void TForm_Hauptformular_QZ_ZUND::pruefeAufUpdates() {
@@ -554,8 +723,8 @@ void TForm_Hauptformular_QZ_ZUND::closeEvent(QCloseEvent* event) {
 void TForm_Hauptformular_QZ_ZUND::formClose() {
     if (m_geschlossen || !m_sitzung) return;
     m_geschlossen = true;
-    m_backuppfad.clear();
-    const session::Laufzeitwerte& laufzeit = m_sitzung->laufzeit;
+    session::Laufzeitwerte& laufzeit = m_sitzung->laufzeit;
+    laufzeit.Backuppfad.clear();
     if (!laufzeit.NurLesezugriff && laufzeit.SitzungsBeginn.isValid()) {
         // Whole minutes of this run, counted on full timestamps so a run over midnight counts right.
         const qint64 minuten = std::max<qint64>(0, laufzeit.SitzungsBeginn.secsTo(QDateTime::currentDateTime()) / 60);
@@ -566,7 +735,7 @@ void TForm_Hauptformular_QZ_ZUND::formClose() {
         summe.bindValue(QStringLiteral(":nr"), m_sitzung->mandantenNr());
         summe.exec();
     }
-    m_backuppfad = leseBackuppfad();
+    laufzeit.Backuppfad = LeseBackuppfad(m_sitzung->lohn());
     const QRect g = geometry();
     m_ini.setFensterPosition({g.x(), g.y(), g.width(), g.height()});
     if (m_sitzung->mandant().has_value()) m_ini.setJa(zk::zido::SQLVersion, true);
@@ -574,17 +743,10 @@ void TForm_Hauptformular_QZ_ZUND::formClose() {
     m_log->add(QStringLiteral("Datenbank wird geschlossen..."));
     const session::Laufzeitwerte amEnde = laufzeit;
     m_sitzung.reset();  // closes both connections
-    datensicherungBeimBeenden(amEnde, m_backuppfad);
+    datensicherungBeimBeenden(amEnde, amEnde.Backuppfad);
     const QString programm = m_umgebung.installation.programFolder();
     for (const QString& rest : m_umgebung.reste) LoescheProgrammDatei(programm, rest);
     m_log->writeTo(QDir(programm).filePath(QStringLiteral("zido.log")));
-}
-
-QString TForm_Hauptformular_QZ_ZUND::leseBackuppfad() const {
-    QSqlQuery abfrage(m_sitzung->lohn());
-    if (!abfrage.exec(QStringLiteral("SELECT backuppfad FROM Datei_Margin ORDER BY rowid LIMIT 1")) || !abfrage.next())
-        return {};
-    return abfrage.value(0).toString().trimmed();
 }
 
 bool TForm_Hauptformular_QZ_ZUND::programmLaeuft(const QString& titel) const {

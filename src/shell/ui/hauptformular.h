@@ -21,12 +21,19 @@
 //   Panel5, Panel6, Panel30, Panel2 (Abrechnung). Their sizes are fixed from
 //   zido.ini at start and written back at close.
 // - MemoLetzteAktionen at the bottom, bound to actionLog().
+// - PageControll (QTabWidget, empty) on TabSheetAbrechnung: the payroll run
+//   fills it; its height follows the window (client height - 190).
+// - PaintBox1 on the start page: the ID card's code picture (ausweisBild()).
+// - registriereVorTabwechsel(): pages that hold unsaved edits post them before
+//   the user leaves the current top tab.
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/dialogs.h"
 #include "core/paths.h"
@@ -36,6 +43,10 @@
 #include "session/session.h"
 #include "shell/ui/qtactionlog.h"
 #include "shell/ui/tform1.h"
+
+namespace platform {
+class UrlOpener;
+}
 
 class QCheckBox;
 class QLabel;
@@ -72,6 +83,9 @@ struct Startumgebung {
     std::function<bool(const QString& titel)> programmLaeuft = {};
     // Opens the backup folder after an interactive backup; null: the desktop's file manager.
     platform::UrlOpener* opener = nullptr;
+    // Ends the program when showing the window fails (the print options);
+    // null: the application's event loop quits as soon as it runs.
+    std::function<void()> beenden = nullptr;
 };
 
 class TForm_Hauptformular_QZ_ZUND : public QMainWindow {
@@ -99,10 +113,31 @@ public:
     // Fills LabelTermin1/LabelTermin with the open appointments from today − 4
     // to today + 4 days.
     void PruefeAufTermine();
+    // An open appointment on the date Termin ("dd.mm.yyyy"); a text that is no
+    // date is refused with a line in the action log.
+    void InsertTermin(const QString& Termin, const QString& Jahr, const QString& Typ, const QString& Bezeichnung);
+    // Takes the same arguments and changes nothing.
+    void UpdateTermin(const QString& Termin, const QString& Jahr, const QString& Typ, const QString& Bezeichnung);
+    // "&Aktuelle Änderungen": history.txt of the program folder in the desktop's
+    // viewer, then back to the program folder.
+    void Aktuellenderungen1Click(platform::UrlOpener& opener);
+
+    // The ID card's code picture shown in PaintBox1; empty at start.
+    const QImage& ausweisBild() const { return m_ausweisBild; }
+    void setzeAusweisBild(const QImage& bild);
+
+    // `speichere` posts the pending edits of a page and says whether that
+    // worked (it shows its own error). All run, in the order registered, before
+    // the user leaves the current top tab; the first that fails keeps the tab.
+    void registriereVorTabwechsel(std::function<bool()> speichere);
+    bool VorTabwechsel();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TForm_Hauptformular_QZ_ZUND(Startumgebung& umgebung);
@@ -114,10 +149,15 @@ private:
     void leseStartEinstellungen();
     void speichereStartEinstellungen();
     void formShow();
-    void leseDruckoptionen();
+    void formActivate();
+    void formResize();
+    void formMouseMove();
+    bool leseDruckoptionen();
+    void setzeArbeitsmonat();
+    void beende();
+    bool tabWechselErlaubt(QObject* watched, QEvent* event);
     void pruefeAufUpdates();
     void formClose();
-    QString leseBackuppfad() const;
     void datensicherungBeimBeenden(const session::Laufzeitwerte& laufzeit, const QString& backuppfad);
     void gauge(int wert);
     QWidget* panel(const char* name) const;
@@ -129,7 +169,6 @@ private:
     std::unique_ptr<session::Session> m_sitzung;
     platform::HttpClient m_standardHttp;
     platform::DesktopUrlOpener m_standardOpener;
-    QString m_backuppfad;  // Backuppfad: Datei_Margin.backuppfad as read at show and again at close
     bool m_gezeigt = false;
     bool m_geschlossen = false;
 
@@ -147,6 +186,10 @@ private:
     QCheckBox* m_elsterTest = nullptr;
     QCheckBox* m_testfall = nullptr;
     QCheckBox* m_berichtDesigner = nullptr;
+    QTabWidget* m_pageControll = nullptr;
+    QWidget* m_paintBox1 = nullptr;
+    QImage m_ausweisBild;
+    std::vector<std::function<bool()>> m_vorTabwechsel;
 };
 
 }  // namespace shell

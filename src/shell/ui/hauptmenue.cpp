@@ -1,6 +1,7 @@
 #include "shell/ui/hauptmenue.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QEvent>
@@ -26,6 +27,7 @@
 #include "shell/companion.h"
 #include "shell/info.h"
 #include "shell/listen_logik.h"
+#include "shell/ui/hauptformular.h"
 #include "shell/ui/listen.h"
 #include "shell/ui/tformabout.h"
 #include "shell/ui/tformmemomanager.h"
@@ -144,6 +146,20 @@ void Hauptmenue::baueMenue() {
         if (e.ausAmStart) aktion->setProperty("ausAmStart", true);
         m_eintraege[name] = aktion;
     }
+    // Which companies and which employees the lists show: one check mark per
+    // list, or none.
+    const std::initializer_list<const char*> gruppen[] = {
+        {"AllenichtunterdrcktenDatenstze1", "AlleunterdrcktenDatenstze1"},
+        {"AlleohneAustrittsdatum1", "AllemitundohneAustrittsdatum1", "AllenurmitAustrittsdatum1"}};
+    for (const auto& namen : gruppen) {
+        auto* gruppe = new QActionGroup(this);
+        gruppe->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        for (const char* name : namen)
+            if (QAction* aktion = eintrag(QLatin1String(name))) {
+                aktion->setCheckable(true);
+                gruppe->addAction(aktion);
+            }
+    }
 }
 
 void Hauptmenue::baueWerkzeuge() {
@@ -241,6 +257,9 @@ void Hauptmenue::verdrahte() {
                 m_u.session->DBImage2Exit();
             });
     }
+    if (auto* haupt = dynamic_cast<TForm_Hauptformular_QZ_ZUND*>(m_u.fenster); haupt && m_u.opener)
+        aktiviere(QStringLiteral("Aktuellenderungen1"),
+                  [haupt, opener = m_u.opener] { haupt->Aktuellenderungen1Click(*opener); });
     if (m_u.session && m_u.opener) {
         const QString programm = m_u.session->installation().programFolder();
         aktiviere(QStringLiteral("ExportiertePDFAbrechnungenOrdner1"),
@@ -315,7 +334,11 @@ bool Hauptmenue::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Hauptmenue::zeigeTab(const QString& name) {
-    if (QWidget* seite = m_u.PageControlHaupt->findChild<QWidget*>(name)) m_u.PageControlHaupt->setCurrentWidget(seite);
+    QWidget* seite = m_u.PageControlHaupt->findChild<QWidget*>(name);
+    // The menu leaves a tab as a click on another tab does: pending edits first.
+    auto* haupt = dynamic_cast<TForm_Hauptformular_QZ_ZUND*>(m_u.fenster);
+    if (haupt && seite && seite != m_u.PageControlHaupt->currentWidget() && !haupt->VorTabwechsel()) return;
+    if (seite) m_u.PageControlHaupt->setCurrentWidget(seite);
     if (name == QLatin1String("TabSheetKrankenkasse") && TabSheetKrankenkasseEnter) TabSheetKrankenkasseEnter();
 }
 

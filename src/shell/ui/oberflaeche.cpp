@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -200,11 +201,18 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             session.dialogs().error(fehler);
             return;
         }
-        Programmzustand zustand{.optionen = session.laufzeit.Optionen, .ereignisseAbfragen = session.laufzeit.EreignisAbfragen};
+        auto* berichtDesigner = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
+        Programmzustand zustand{.optionen = session.laufzeit.Optionen,
+                                .vorschau = session.laufzeit.Vorschau,
+                                .ereignisseAbfragen = session.laufzeit.EreignisAbfragen,
+                                .berichtDesigner = berichtDesigner && berichtDesigner->isChecked()};
         TFormFormularPositionen dialog(fenster.ini(), session.lohn(), *secrets, session.dialogs(), zustand, &fenster);
         dialog.exec();
+        // Saving takes effect without a restart.
         session.laufzeit.Optionen = zustand.optionen;
+        session.laufzeit.Vorschau = zustand.vorschau;
         session.laufzeit.EreignisAbfragen = zustand.ereignisseAbfragen;
+        if (berichtDesigner) berichtDesigner->setChecked(zustand.berichtDesigner);
         session.DBImage2Exit();
     });
     o.menue->aktiviere(QStringLiteral("SQLManager1"), [&fenster, &session] {
