@@ -71,7 +71,9 @@ bool startDetached(const QString& program, const QStringList& arguments, const Q
 QString programmDatei(const QString& programmOrdner, const QString& exeName) {
     QString name = exeName;
 #ifndef Q_OS_WIN
+    // Programs here are named like zido: lower case, no suffix.
     if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) name.chop(4);
+    name = name.toLower();
 #endif
     return QDir(programmOrdner).filePath(name);
 }

@@ -51,8 +51,8 @@ enum class StartCode {
     Ungueltig = 11,  // not a program that can be started
 };
 
-// The program file for a name of the original tables ("Sulvero.exe"): the
-// program folder + the name, without ".exe" where programs carry no suffix.
+// The program file for a program name ("Sulvero.exe"): the program folder +
+// the name; where programs carry no suffix, without ".exe" and in lower case.
 QString programmDatei(const QString& programmOrdner, const QString& exeName);
 
 // Starts the program file of exeName from the program folder, without arguments.

@@ -1,5 +1,7 @@
 #include "shell/info.h"
 
+#include "shell/companion.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -14,6 +16,10 @@ namespace {
 
 bool imOrdner(const InfoQuellen& quellen, const QString& name) {
     return QFileInfo::exists(QDir(quellen.programmOrdner).filePath(name));
+}
+
+bool programmDa(const InfoQuellen& quellen, const QString& programm) {
+    return QFileInfo::exists(programmDatei(quellen.programmOrdner, programm));
 }
 
 // Revision, database, ELSTER libraries, SQLite; false where a step failed.
@@ -53,9 +59,9 @@ InfoTexte ErmittleInfoTexte(const InfoQuellen& quellen) {
         texte.label16 = QStringLiteral("Punkt");
     texte.label19 = QStringLiteral("Version: ") + quellen.programmVersion;
     texte.label13 = quellen.berichtVersion;
-    if (imOrdner(quellen, brastelProgramm)) texte.label14 = QStringLiteral("Elster Lohnsteuer-Anmeldung");
-    if (imOrdner(quellen, telvarProgramm)) texte.label15 = QStringLiteral("Elster Lohnsteuerbescheinigung");
-    if (imOrdner(quellen, sulveroProgramm)) texte.label23 = QStringLiteral("Externe Datensicherung");
+    if (programmDa(quellen, brastelProgramm)) texte.label14 = QStringLiteral("Elster Lohnsteuer-Anmeldung");
+    if (programmDa(quellen, telvarProgramm)) texte.label15 = QStringLiteral("Elster Lohnsteuerbescheinigung");
+    if (programmDa(quellen, sulveroProgramm)) texte.label23 = QStringLiteral("Externe Datensicherung");
     if (quellen.partnerAusgabe) {
         texte.label1 = QStringLiteral("Orvat-Ravolta 2025");
         texte.label3Sichtbar = false;

@@ -10,9 +10,10 @@ namespace shell {
 // The files the box looks for in the program folder, on this platform.
 inline const QString ericBibliothek = QStringLiteral("libericapi.so");
 inline const QString ottoBibliothek = QStringLiteral("libotto.so");
-inline const QString brastelProgramm = QStringLiteral("brastel");
-inline const QString telvarProgramm = QStringLiteral("telvar");
-inline const QString sulveroProgramm = QStringLiteral("sulvero");
+// Companion programs by their program names; programmDatei makes the file name.
+inline const QString brastelProgramm = QStringLiteral("Brastel.exe");
+inline const QString telvarProgramm = QStringLiteral("Telvar.exe");
+inline const QString sulveroProgramm = QStringLiteral("Sulvero.exe");
 
 struct InfoQuellen {
     QString programmDatei;    // the running program

@@ -59,12 +59,13 @@ TEST_F(Programme, ProgramsAreStartedByNameFromTheProgramFolderWithoutArguments) 
         StartAusgang (*command)(shell::ProgrammUmgebung&);
     };
     const Case cases[] = {
-        {"Sulvero", "Sulvero.exe", shell::starteSulvero},
-        {"Dravik", "Dravik.exe", shell::starteDravik},
-        {"Vorsk", "Vorsk.exe", shell::starteVorsk},
+        // The file of each program: lower case without ".exe", like zido itself.
+        {"sulvero", "Sulvero.exe", shell::starteSulvero},
+        {"dravik", "Dravik.exe", shell::starteDravik},
+        {"vorsk", "Vorsk.exe", shell::starteVorsk},
         {"ruvezadezidir", "ruvezadezidir.exe", shell::starteRuvezadezidir},
         {"etin", "etin.exe", shell::starteEtin},
-        {"Sablent", "Sablent.exe", shell::starteSablent},
+        {"sablent", "Sablent.exe", shell::starteSablent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

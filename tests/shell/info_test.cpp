@@ -1,3 +1,4 @@
+#include "shell/companion.h"
 #include "shell/info.h"
 
 #include <QClipboard>
@@ -103,9 +104,9 @@ TEST_F(InfoBox, TheInstalledModulesAndThePartnerEdition) {
     EXPECT_FALSE(texte.label1.has_value());
     EXPECT_TRUE(texte.label3Sichtbar);
 
-    lege(shell::brastelProgramm);
-    lege(shell::telvarProgramm);
-    lege(shell::sulveroProgramm);
+    // Placed the way the program starts them, so both sides agree on the file name.
+    for (const QString& programm : {shell::brastelProgramm, shell::telvarProgramm, shell::sulveroProgramm})
+        lege(QFileInfo(shell::programmDatei(ordner.path(), programm)).fileName());
     quellen.partnerAusgabe = true;
     texte = shell::ErmittleInfoTexte(quellen);
     EXPECT_EQ(texte.label14, std::optional<QString>(QStringLiteral("Elster Lohnsteuer-Anmeldung")));
@@ -116,7 +117,7 @@ TEST_F(InfoBox, TheInstalledModulesAndThePartnerEdition) {
 }
 
 TEST_F(InfoBox, TheBoxShowsTheTextsCopiesTheFolderAndPrints) {
-    lege(shell::telvarProgramm);
+    lege(QFileInfo(shell::programmDatei(ordner.path(), shell::telvarProgramm)).fileName());
     core::ScriptedDialogs dialogs;
     shell::TFormAbout box(quellen, dialogs);
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Info"));
