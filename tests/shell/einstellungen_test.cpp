@@ -19,6 +19,7 @@
 #include "core/dialogs.h"
 #include "shell/ui/tformformularpositionen.h"
 #include "shell/ui/tformsqlmanager.h"
+#include "hilfen.h"
 #include "shelltest.h"
 
 namespace {
@@ -45,20 +46,7 @@ void tippe(QWidget& fenster, const char* name, const QString& text) {
 }
 
 // Keeps what the dialog hands to the desktop.
-class Opener : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl& url) override {
-        geoeffnet.push_back(url);
-        return oeffnenGelingt;
-    }
-    bool startDetached(const QString& program, const QStringList&) override {
-        gestartet.push_back(program);
-        return true;
-    }
-    std::vector<QUrl> geoeffnet;
-    std::vector<QString> gestartet;
-    bool oeffnenGelingt = true;
-};
+using Opener = AufzeichnenderOpener;
 
 // Also keeps where a file chooser starts and what it offers.
 class Dialoge : public core::ScriptedDialogs {

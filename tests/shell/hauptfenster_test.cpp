@@ -15,6 +15,7 @@
 #include "core/dialogs.h"
 #include "shell/hauptfenster.h"
 #include "shell/termine.h"
+#include "hilfen.h"
 #include "shelltest.h"
 
 namespace {
@@ -23,20 +24,7 @@ using shelltest::exec;
 using shelltest::scalar;
 
 // Records what the desktop is asked to open; starts nothing.
-class Opener : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl& url) override {
-        geoeffnet.push_back(url);
-        return oeffnenGelingt;
-    }
-    bool startDetached(const QString& program, const QStringList&) override {
-        gestartet << program;
-        return true;
-    }
-    std::vector<QUrl> geoeffnet;
-    QStringList gestartet;
-    bool oeffnenGelingt = true;
-};
+using Opener = AufzeichnenderOpener;
 
 TEST(AusweisBildRechteck, ScalesFromTheSmallerSideAndCutsToWholePixels) {
     struct Fall {
@@ -179,7 +167,7 @@ TEST(AktuelleAenderungen, OpensHistoryTxtOfTheProgramFolderOrWarns) {
     EXPECT_TRUE(shell::ZeigeAktuelleAenderungen(umgebung));
     ASSERT_EQ(opener.geoeffnet.size(), 1u);
     EXPECT_EQ(opener.geoeffnet.front(), QUrl::fromLocalFile(QDir(ordner.path()).filePath(QStringLiteral("history.txt"))));
-    EXPECT_TRUE(opener.gestartet.isEmpty());
+    EXPECT_TRUE(opener.gestartet.empty());
     EXPECT_TRUE(dialogs.shown().empty());
 
     // The desktop has no viewer for it.
@@ -197,7 +185,7 @@ TEST(AktuelleAenderungen, AProgramNamedHistoryTxtIsNotStarted) {
     QFile(pfad).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(shell::ZeigeAktuelleAenderungen({opener, dialogs, ordner.path()}));
     EXPECT_TRUE(opener.geoeffnet.empty());
-    EXPECT_TRUE(opener.gestartet.isEmpty());
+    EXPECT_TRUE(opener.gestartet.empty());
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Konnte die Datei history.txt nicht öffnen."));
 }
 

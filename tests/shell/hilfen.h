@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/urlopener.h"
+#include "shelltest.h"  // PrintTo for QString
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 struct StartAufruf {
     QString programm;

@@ -21,25 +21,12 @@
 #include "platform/urlopener.h"
 #include "shell/ui/tformdatenexport.h"
 #include "shell/ui/tformsqlmanager.h"
+#include "hilfen.h"
 #include "shelltest.h"
 
 namespace {
 
-class Opener : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl& url) override {
-        geoeffnet.push_back(url);
-        return oeffnenGelingt;
-    }
-    bool startDetached(const QString&, const QStringList&) override { return false; }
-    std::vector<QUrl> geoeffnet;
-    bool oeffnenGelingt = true;
-};
-
-// Runs handle on the modal window that the next call opens, once it shows.
-void beimNaechstenModalenFenster(std::function<void(QWidget*)> handle) {
-    QTimer::singleShot(0, [handle] { handle(QApplication::activeModalWidget()); });
-}
+using Opener = AufzeichnenderOpener;
 
 class SqlManager : public ::testing::Test {
 protected:
