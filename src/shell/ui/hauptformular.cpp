@@ -149,7 +149,6 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
     auto* panel35 = leeresPanel(m_panel7, "Panel35");
     m_panel7->layout()->addWidget(panel35);
     panel35->layout()->addWidget(leeresPanel(panel35, "Panel39"));
-    static_cast<QVBoxLayout*>(m_panel7->layout())->addStretch();
     zeile->addWidget(m_panel7);
 
     m_seiten = benannt(new QTabWidget(zentral), "PageControlHaupt");

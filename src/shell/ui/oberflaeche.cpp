@@ -131,9 +131,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     o.zeitraum = new TFormDlgAbrechnungsZeitraum(session, &fenster);
     o.zeitraum->FormCreate();
     auto* panel7 = new Uebersichtspanel(session, *o.listen, *o.zeitraum, fenster.linkesPanel());
-    // The overview fills Panel39 at the top of the left panel; the stretch below keeps it there.
-    auto* panel39 = fenster.linkesPanel()->findChild<QWidget*>(QStringLiteral("Panel39"));
-    layoutVon(panel39 ? panel39 : fenster.linkesPanel())->addWidget(panel7);
+    // The lists and pickers fill the left panel below its upper part Panel35.
+    static_cast<QBoxLayout*>(layoutVon(fenster.linkesPanel()))->addWidget(panel7, 1);
     QObject::connect(o.zeitraum, &TFormDlgAbrechnungsZeitraum::zeitraumGeaendert, &fenster, [&fenster, &session] {
         // the panel where the main window shows the working month
         if (auto* panel = fenster.statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Panel3")))
