@@ -157,14 +157,14 @@ ZipWriter::~ZipWriter() {
     if (m_zip) zip_discard(m_zip);
 }
 
-Result ZipWriter::addSource(void* source, const QString& entryName) {
+Result ZipWriter::addSource(void* source, const QString& entryName, bool stored) {
     auto* src = static_cast<zip_source_t*>(source);
     const zip_int64_t index = zip_file_add(m_zip, entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(src);
         return Result::failure(QStringLiteral("%1: %2").arg(entryName, zipErrorText(m_zip)));
     }
-    if (zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0 ||
+    if (zip_set_file_compression(m_zip, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0 ||
         (!m_password.isEmpty() &&
          zip_file_set_encryption(m_zip, zip_uint64_t(index), ZIP_EM_AES_256, m_password.constData()) != 0)) {
         const QString text = zipErrorText(m_zip);
@@ -216,7 +216,7 @@ Result ZipWriter::addFile(const QString& file, const QString& entryName) {
     return flushIfMany();
 }
 
-Result ZipWriter::addData(const QByteArray& data, const QString& entryName) {
+Result ZipWriter::addData(const QByteArray& data, const QString& entryName, bool stored) {
     if (!m_zip) return Result::failure(m_path);
     void* copy = std::malloc(size_t(std::max<qsizetype>(1, data.size())));
     if (!copy) return Result::failure(QStringLiteral("out of memory"));
@@ -226,7 +226,7 @@ Result ZipWriter::addData(const QByteArray& data, const QString& entryName) {
         std::free(copy);
         return Result::failure(QStringLiteral("%1: %2").arg(entryName, zipErrorText(m_zip)));
     }
-    return addSource(source, entryName);
+    return addSource(source, entryName, stored);
 }
 
 Result ZipWriter::addFolder(const QString& folder, const QString& prefix) {

@@ -48,7 +48,8 @@ public:
     // The file is opened now: a file that is missing or unreadable fails here,
     // and the archive goes on without it.
     Result addFile(const QString& file, const QString& entryName);
-    Result addData(const QByteArray& data, const QString& entryName);
+    // stored: the entry is kept uncompressed (a container's "mimetype" must be).
+    Result addData(const QByteArray& data, const QString& entryName, bool stored = false);
     // Every file and folder below folder, with paths relative to it below
     // prefix ("" or "name/"); links are not followed.
     Result addFolder(const QString& folder, const QString& prefix = {});
@@ -59,7 +60,7 @@ public:
 
 private:
     ZipWriter() = default;
-    Result addSource(void* source, const QString& entryName);
+    Result addSource(void* source, const QString& entryName, bool stored = false);
     Result flushIfMany();
     Result reopen();
 

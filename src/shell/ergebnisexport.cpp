@@ -1,5 +1,7 @@
 #include "shell/ergebnisexport.h"
 
+#include "platform/backupzip.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,6 @@
 #include <functional>
 #include <numeric>
 #include <optional>
-#include <zip.h>
 
 #include "core/decimal.h"
 
@@ -536,35 +537,12 @@ platform::Result schreibeZip(const QString& datei, const std::vector<ZipTeil>& t
         return platform::Result::failure(
             QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2").arg(datei, grund));
     };
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(datei).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        const QString grund = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
-        return fehler(grund);
-    }
-    for (const ZipTeil& t : teile) {
-        zip_source_t* src = zip_source_buffer(z, t.inhalt.constData(), zip_uint64_t(t.inhalt.size()), 0);
-        const zip_int64_t idx = src ? zip_file_add(z, t.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
-        if (idx < 0) {
-            if (src) zip_source_free(src);
-            const QString grund = QString::fromUtf8(zip_strerror(z));
-            zip_discard(z);
-            return fehler(grund);
-        }
-        if (zip_set_file_compression(z, zip_uint64_t(idx), t.gespeichert ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0) {
-            const QString grund = QString::fromUtf8(zip_strerror(z));
-            zip_discard(z);
-            return fehler(grund);
-        }
-    }
-    if (zip_close(z) != 0) {
-        const QString grund = QString::fromUtf8(zip_strerror(z));
-        zip_discard(z);
-        return fehler(grund);
-    }
+    QString grund;
+    const auto zip = platform::ZipWriter::create(datei, &grund);
+    if (!zip) return fehler(grund);
+    for (const ZipTeil& t : teile)
+        if (platform::Result r = zip->addData(t.inhalt, t.name, t.gespeichert); !r.ok()) return fehler(r.error);
+    if (platform::Result r = zip->close(); !r.ok()) return fehler(r.error);
     return platform::Result::success();
 }
 
