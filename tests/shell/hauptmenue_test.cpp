@@ -1,4 +1,5 @@
 // Menus, tool bar and tabs of the main window on a bare QMainWindow.
+#include <QFile>
 #include <QAction>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -193,11 +194,20 @@ TEST_F(HauptmenueTest, BegleitprogrammeAusDenTools) {
         ASSERT_NE(mitProgrammen.eintrag(QLatin1String(name)), nullptr) << name;
         EXPECT_TRUE(mitProgrammen.eintrag(QLatin1String(name))->isEnabled()) << name;
     }
-    // Companion programs that are not built yet stay off.
-    for (const char* name : {"Betriebsnummerdateianzeigen1", "ExterneDatensicherungbzwWiederherstellung1"})
-        EXPECT_FALSE(mitProgrammen.eintrag(QLatin1String(name))->isEnabled()) << name;
     mitProgrammen.eintrag(QStringLiteral("ZidoOrdner1"))->trigger();
     EXPECT_EQ(gestartet, QStringList{installation.programFolder()}) << dialogs.letzteMeldung().toStdString();
+    // A companion program missing from the program folder is told, nothing starts.
+    gestartet.clear();
+    mitProgrammen.eintrag(QStringLiteral("ExterneDatensicherungbzwWiederherstellung1"))->trigger();
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Die Datei Sulvero.exe wurde nicht im Lohnverzeichnis gefunden"));
+    EXPECT_TRUE(gestartet.isEmpty());
+    // One that is there starts from the program folder.
+    QFile datei(shell::programmDatei(installation.programFolder(), QStringLiteral("Vorsk.exe")));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
+    datei.setPermissions(datei.permissions() | QFileDevice::ExeOwner);
+    mitProgrammen.eintrag(QStringLiteral("Betriebsnummerdateianzeigen1"))->trigger();
+    EXPECT_EQ(gestartet, QStringList{datei.fileName()});
     EXPECT_FALSE(menue->eintrag(QStringLiteral("Editor1"))->isEnabled());  // without programs
 }
 

@@ -306,10 +306,14 @@ TEST_F(SicherungImFenster, BegleitprogrammeUndInfoImFenster) {
     eintrag("ZidoOrdner1")->trigger();
     ASSERT_FALSE(opener.geoeffnet.empty());
     EXPECT_EQ(QDir(opener.geoeffnet.back().toLocalFile()), QDir(installation.programFolder()));
-    // Programs that are not built yet, and what has no counterpart here, stay off.
-    for (const char* name : {"ExterneDatensicherungbzwWiederherstellung1", "Betriebsnummerdateianzeigen1",
-                             "DatevLohnlisteExport1", "FernwartungmitderWindowsSchnellhilfenachAbsprache1",
-                             "DatenWiederherstellung1"}) {
+    // The companion programs' entries are on; they tell a missing program.
+    // (The hidden "Datev Lohnliste Export" is wired the same way; a hidden action reads as disabled.)
+    for (const char* name : {"ExterneDatensicherungbzwWiederherstellung1", "Betriebsnummerdateianzeigen1"}) {
+        ASSERT_NE(eintrag(name), nullptr) << name;
+        EXPECT_TRUE(eintrag(name)->isEnabled()) << name;
+    }
+    // What has no counterpart here, and the restore dialog not built yet, stay off.
+    for (const char* name : {"FernwartungmitderWindowsSchnellhilfenachAbsprache1", "DatenWiederherstellung1"}) {
         ASSERT_NE(eintrag(name), nullptr) << name;
         EXPECT_FALSE(eintrag(name)->isEnabled()) << name;
         EXPECT_EQ(eintrag(name)->toolTip(), shell::nochNichtVerfuegbar) << name;
@@ -329,6 +333,27 @@ TEST_F(SicherungImFenster, BegleitprogrammeUndInfoImFenster) {
     EXPECT_EQ(ordner, installation.programFolder());
     EXPECT_EQ(QFileInfo(datenbank), QFileInfo(installation.programFolder() + QStringLiteral("/lohndatenbank.s3db")));
     EXPECT_EQ(version, QStringLiteral("Version: ") + fenster->sitzung().laufzeit.ProgrammVersion);
+}
+
+TEST_F(SicherungImFenster, UpdateButtonsStartTheUpdaters) {
+    starte();
+    // The contribution-rate updater: the question first; No changes nothing.
+    dialogs.queueButton(core::Button::No);
+    kind<QPushButton>(fenster.get(), "UpdateButtonZusatzbeitrag")->click();
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Zido wird jetzt geschlossen. Weiter ?"));
+    EXPECT_FALSE(fenster->sitzung().laufzeit.KeineSicherungBeimBeenden);
+    // Yes: the close it causes makes no backup, also when the updater is missing (error 69).
+    dialogs.queueButton(core::Button::Yes);
+    const auto vorher = dialogs.shown().size();
+    kind<QPushButton>(fenster.get(), "UpdateButtonZusatzbeitrag")->click();
+    EXPECT_TRUE(fenster->sitzung().laufzeit.KeineSicherungBeimBeenden);
+    EXPECT_GT(dialogs.shown().size(), vorher + 1);  // the question and the error text
+    // The program updater: the start page first; its own failure is not told.
+    fenster->pageControl()->setCurrentIndex(3);
+    const auto davor = dialogs.shown().size();
+    kind<QPushButton>(fenster.get(), "UpdateButtonZido")->click();
+    EXPECT_EQ(fenster->pageControl()->currentIndex(), 0);
+    EXPECT_EQ(dialogs.shown().size(), davor);
 }
 
 }  // namespace

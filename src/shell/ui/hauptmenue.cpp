@@ -240,16 +240,17 @@ void Hauptmenue::verdrahte() {
         });
     }
     if (m_u.session && m_u.programme) {
-        // Only the programs there are. Not built yet, so their entries stay off:
-        // Sulvero ("Externe Datensicherung bzw. Wiederherstellung", starteSulvero),
-        // Vorsk ("Betriebsnummerdatei anzeigen", starteVorsk); without a counterpart
-        // on this platform: Sablent (starteSablent) and the Windows remote
-        // assistance (starteFernwartung).
+        // A companion program that is not in the program folder is told to the
+        // user by its start. The Windows remote assistance (starteFernwartung)
+        // has no counterpart here, so its entry stays off.
         using Start = StartAusgang (*)(ProgrammUmgebung&);
         const std::pair<const char*, Start> programme[] = {
             {"Editor1", starteEditor},
             {"Taschenrechner1", starteTaschenrechner},
             {"ZidoOrdner1", oeffneZidoOrdner},
+            {"ExterneDatensicherungbzwWiederherstellung1", starteSulvero},
+            {"Betriebsnummerdateianzeigen1", starteVorsk},
+            {"DatevLohnlisteExport1", starteSablent},
         };
         for (const auto& [name, start] : programme)
             aktiviere(QLatin1String(name), [this, start = start] {

@@ -180,6 +180,19 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                               .info = &umgebungen->info,
                               .programme = &umgebungen->programme});
 
+    // The start page's update buttons start the two updaters.
+    if (auto* zido = fenster.findChild<QPushButton*>(QStringLiteral("UpdateButtonZido")))
+        QObject::connect(zido, &QPushButton::clicked, &fenster, [&fenster, &session, umgebungen] {
+            fenster.pageControl()->setCurrentIndex(0);
+            starteDravik(umgebungen->programme);
+            session.DBImage2Exit();
+        });
+    if (auto* saetze = fenster.findChild<QPushButton*>(QStringLiteral("UpdateButtonZusatzbeitrag")))
+        QObject::connect(saetze, &QPushButton::clicked, &fenster, [&session, umgebungen] {
+            starteQendra(umgebungen->programme, session.laufzeit.KeineSicherungBeimBeenden);
+            session.DBImage2Exit();
+        });
+
     // "Interne Datensicherung...": one dialog for the run; after "Backup jetzt
     // starten" the close makes the backup.
     auto* formBackup = new TFormBackup(&fenster);
