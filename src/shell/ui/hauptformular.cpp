@@ -42,6 +42,7 @@
 #include "shell/shellhelfer.h"
 #include "shell/termine.h"
 #include "shell/ui/listen.h"
+#include "shell/ui/monatsanzeige.h"
 #include "shell/ui/tformbackup.h"
 #include "shell/ui/tformlizenz.h"
 #include "shell/ui/tformpasswortdialog.h"
@@ -665,6 +666,8 @@ void TForm_Hauptformular_QZ_ZUND::setzeArbeitsmonat() {
             const QSignalBlocker sperre(feld);
             feld->setDateTime(wert);
         }
+    // The month's controls show the list year just set.
+    if (auto* monatsanzeige = findChild<MonatsAnzeige*>()) monatsanzeige->zeigeAn();
 }
 
 bool TForm_Hauptformular_QZ_ZUND::leseDruckoptionen() {
