@@ -114,7 +114,8 @@ protected:
     core::MemoryActionLog log;
     core::ZidoIni ini;
     core::ScriptedDialogs dialogs;
-    shell::Startumgebung umgebung{.installation = installation, .dialogs = dialogs};
+    AufzeichnenderOpener opener;
+    shell::Startumgebung umgebung{.installation = installation, .dialogs = dialogs, .opener = &opener};
     std::unique_ptr<TForm_Hauptformular_QZ_ZUND> fenster;
     shell::Oberflaeche oberflaeche;
 };
@@ -228,6 +229,20 @@ TEST_F(Monatsanzeige, MonatSetzenNachDenPfeilen) {
     QWidget* links = fenster->linkesPanel();
     EXPECT_EQ(links->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePickerVon"))->date(), QDate(2026, 11, 1));
     EXPECT_EQ(links->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePickerBis"))->date(), QDate(2026, 11, 30));
+}
+
+TEST_F(Monatsanzeige, ErinnerungNachMonatSetzenOeffnetDasMerkblattDerWebseite) {
+    ini.setText(core::zidoini::zido::Webseite, QStringLiteral("https://www.example.com/"));
+    starte();
+    for (int i = 0; i < 3; ++i) klicke("SpinButton2Down");
+    for (int i = 0; i < 7; ++i) klicke("SpinButton1Up");
+    erwarteMonat("8", "2022", "1", "2025");
+    dialogs.queueButton(Button::Yes);
+    klicke("BitBtn15");
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Denken Sie daran, ab September")));
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0], QUrl(QStringLiteral("https://www.example.com/pdf/Merkblatt_62022.pdf#page=9")));
+    erwarteMonat("8", "2022", "8", "2022");
 }
 
 TEST_F(Monatsanzeige, AndereFirmaBringtIhrenMonat) {

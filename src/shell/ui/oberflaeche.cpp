@@ -25,6 +25,7 @@
 #include "platform/urlopener.h"
 #include "shell/backup.h"
 #include "shell/companion.h"
+#include "shell/einstellungen.h"
 #include "shell/info.h"
 #include "shell/shellhelfer.h"
 #include "shell/sqlconsole.h"
@@ -147,6 +148,14 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                              panel->setText(session.statusMonat);
                          monat->zeigeAn();
                      });
+    // The reminders of a new month open leaflets of the maker's site; only a
+    // web address is handed on, and a failure to open one is not reported.
+    if (!session.dienste.oeffneMerkblatt)
+        session.dienste.oeffneMerkblatt = [&fenster](const QString& pfad) {
+            const QUrl adresse(merkblattUrl(fenster.ini(), pfad));
+            if (adresse.scheme() == QLatin1String("https") || adresse.scheme() == QLatin1String("http"))
+                fenster.opener().openUrl(adresse);
+        };
     // Another company brings its own working month.
     o.listen->logik().geaendert = [vorher = std::move(o.listen->logik().geaendert), monat = QPointer(o.monat)] {
         if (vorher) vorher();
