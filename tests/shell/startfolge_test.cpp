@@ -26,6 +26,7 @@
 #include "shell/ui/tformlohnsteuerbescheinigungfrage.h"
 #include "shell/ui/tformnachschlagememo.h"
 #include "shell/ui/tformshowmessage.h"
+#include "shell/ui/tformsperren.h"
 #include "shell/ui/tformsqlmanager.h"
 #include "shell/ui/tformsuchen.h"
 #include "shell/ui/tformtaghinzufuegen.h"
@@ -97,7 +98,8 @@ TEST_F(Startfolge, ShowFirstThenTheDialogsInOrderWithTheGaugeAndTheSplashHidden)
     EXPECT_EQ(ablauf, (QStringList{"gezeigt", "TFormTagHinzufuegen", "TFormKinder", "TFormShowMessage",
                                    "TFormDlgAbrechnungsZeitraum", "TFormLohnsteuerbescheinigungFrage",
                                    "TForm_SQL_Manager", "TFormAnlageHinzufuegen", "TFormArbeitnehmerVerschieben",
-                                   "TFormNachschlageMemo", "TFormBackup", "TFormAbrechnungsListe", "TFormSuchen"}));
+                                   "TFormNachschlageMemo", "TFormBackup", "TFormSperren", "TFormAbrechnungsListe",
+                                   "TFormSuchen"}));
 
     // 1, the creation's 51, the database start's 5 to 40, 52 to 54, then the dialogs' values.
     const QList<int> danach{56, 57, 58, 59, 61, 64, 65, 69, 70, 71, 73, 77, 78, 80, 81, 82,
@@ -133,6 +135,7 @@ TEST_F(Startfolge, ShowFirstThenTheDialogsInOrderWithTheGaugeAndTheSplashHidden)
         {"TFormArbeitnehmerVerschieben", formulare.FormArbeitnehmerVerschieben.data()},
         {"TFormNachschlageMemo", formulare.FormNachschlageMemo.data()},
         {"TFormBackup", formulare.FormBackup.data()},
+        {"TFormSperren", formulare.FormSperren.data()},
         {"TFormAbrechnungsListe", formulare.FormAbrechnungsListe.data()},
         {"TFormSuchen", formulare.FormSuchen.data()},
     };

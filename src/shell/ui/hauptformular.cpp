@@ -42,6 +42,7 @@
 #include "shell/shellhelfer.h"
 #include "shell/termine.h"
 #include "shell/ui/listen.h"
+#include "shell/ui/monatsanzeige.h"
 #include "shell/ui/tformbackup.h"
 #include "shell/ui/tformlizenz.h"
 #include "shell/ui/tformpasswortdialog.h"
@@ -67,6 +68,14 @@ template <class W>
 W* benannt(W* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
+}
+
+// A panel whose stored height is its least height: it takes what is left
+// below it, so that no blank area stays under it.
+constexpr char kFuelltNachUnten[] = "zidoFuelltNachUnten";
+
+int gespeicherteHoehe(const QWidget* w) {
+    return w->property(kFuelltNachUnten).toBool() ? w->minimumHeight() : w->height();
 }
 
 QWidget* leeresPanel(QWidget* parent, const char* name) {
@@ -145,9 +154,13 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
     auto* zeile = new QHBoxLayout;
     spalte->addLayout(zeile, 1);
 
+    // The left panel: the upper part Panel35 with the date part Panel39 at its
+    // top; what the overview puts below Panel39 fills the panel to its bottom.
     m_panel7 = leeresPanel(zentral, "Panel7");
     auto* panel35 = leeresPanel(m_panel7, "Panel35");
-    m_panel7->layout()->addWidget(panel35);
+    panel35->setProperty(kFuelltNachUnten, true);
+    for (QWidget* p : {m_panel7, panel35}) p->layout()->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout*>(m_panel7->layout())->addWidget(panel35, 1);
     panel35->layout()->addWidget(leeresPanel(panel35, "Panel39"));
     zeile->addWidget(m_panel7);
 
@@ -172,7 +185,16 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
         s->layout()->addWidget(leeresPanel(s, name));
     };
     platz("TabSheetKrankenkasse", "Panel54");
-    platz("TabSheetMandant", "Panel42");
+    {
+        // The company page's sub-pages; its overview holds the company list.
+        QWidget* firma = m_seiten->findChild<QWidget*>(QStringLiteral("TabSheetMandant"));
+        auto* unterseiten = benannt(new QTabWidget(firma), "PageControl4");
+        auto* uebersicht = benannt(new QWidget(unterseiten), "TabSheetMandantUebersicht");
+        new QHBoxLayout(uebersicht);
+        uebersicht->layout()->addWidget(leeresPanel(uebersicht, "Panel42"));
+        unterseiten->addTab(uebersicht, QStringLiteral("Übersicht"));
+        firma->layout()->addWidget(unterseiten);
+    }
     platz("TabSheetPersonal", "Panel58");
     platz("TabSheetAbrechnung", "Panel6");
     platz("TabSheetAbrechnung", "Panel5");
@@ -424,6 +446,8 @@ void TForm_Hauptformular_QZ_ZUND::leseStartEinstellungen() {
         const int wert = werte.*groesse.feld;
         if (groesse.mass == core::PanelMass::Breite)
             w->setFixedWidth(wert);
+        else if (w->property(kFuelltNachUnten).toBool())
+            w->setMinimumHeight(wert);
         else
             w->setFixedHeight(wert);
     }
@@ -441,7 +465,7 @@ void TForm_Hauptformular_QZ_ZUND::speichereStartEinstellungen() {
     werte.Personal = QString::number(m_sitzung->personalNr());
     for (const core::PanelGroesse& groesse : core::panelGroessen()) {
         if (QWidget* w = panel(groesse.panel))
-            werte.*groesse.feld = groesse.mass == core::PanelMass::Breite ? w->width() : w->height();
+            werte.*groesse.feld = groesse.mass == core::PanelMass::Breite ? w->width() : gespeicherteHoehe(w);
     }
     werte.ElsterAlsTest = m_elsterTest->isChecked();
     m_ini.schreibeStartEinstellungen(werte, m_sitzung->laufzeit.ProgrammVersion, QDateTime::currentDateTime());
@@ -642,6 +666,8 @@ void TForm_Hauptformular_QZ_ZUND::setzeArbeitsmonat() {
             const QSignalBlocker sperre(feld);
             feld->setDateTime(wert);
         }
+    // The month's controls show the list year just set.
+    if (auto* monatsanzeige = findChild<MonatsAnzeige*>()) monatsanzeige->zeigeAn();
 }
 
 bool TForm_Hauptformular_QZ_ZUND::leseDruckoptionen() {

@@ -15,7 +15,11 @@
 //   MemoPartner and the shared check boxes; the others are empty but for the
 //   sized panels below.
 // - Panel7 (linkesPanel()): the left overview panel with Panel35 and inside it
-//   Panel39, each with an empty QVBoxLayout, for the lists and the period pickers.
+//   Panel39, each with an empty QVBoxLayout: the period pickers go into Panel39,
+//   the choosers below it into Panel35, which reaches the panel's bottom (its
+//   stored height is its least height).
+// - PageControl4 on TabSheetMandant: the company's sub-pages, so far the
+//   overview TabSheetMandantUebersicht "Übersicht" with Panel42 at its left.
 // - The sized list panels of the start settings, found by objectName:
 //   Panel54 (Krankenkasse page), Panel42 (Firma), Panel58 (Personal),
 //   Panel5, Panel6, Panel30, Panel2 (Abrechnung). Their sizes are fixed from

@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -24,12 +25,14 @@
 #include "platform/urlopener.h"
 #include "shell/backup.h"
 #include "shell/companion.h"
+#include "shell/einstellungen.h"
 #include "shell/info.h"
 #include "shell/shellhelfer.h"
 #include "shell/sqlconsole.h"
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/hauptmenue.h"
 #include "shell/ui/listen.h"
+#include "shell/ui/monatsanzeige.h"
 #include "shell/ui/startfolge.h"
 #include "shell/ui/tformbackup.h"
 #include "shell/ui/tjlabel.h"
@@ -131,13 +134,33 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     o.zeitraum = new TFormDlgAbrechnungsZeitraum(session, &fenster);
     o.zeitraum->FormCreate();
     auto* panel7 = new Uebersichtspanel(session, *o.listen, *o.zeitraum, fenster.linkesPanel());
-    // The lists and pickers fill the left panel below its upper part Panel35.
-    static_cast<QBoxLayout*>(layoutVon(fenster.linkesPanel()))->addWidget(panel7, 1);
-    QObject::connect(o.zeitraum, &TFormDlgAbrechnungsZeitraum::zeitraumGeaendert, &fenster, [&fenster, &session] {
-        // the panel where the main window shows the working month
-        if (auto* panel = fenster.statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Panel3")))
-            panel->setText(session.statusMonat);
-    });
+    // The period pickers in the date part Panel39 at the top of the left panel,
+    // the choosers below it down to the panel's bottom.
+    QWidget* panel35 = fenster.linkesPanel()->findChild<QWidget*>(QStringLiteral("Panel35"));
+    QWidget* panel39 = fenster.linkesPanel()->findChild<QWidget*>(QStringLiteral("Panel39"));
+    if (panel39) layoutVon(panel39)->addWidget(panel7->datumsteil());
+    static_cast<QBoxLayout*>(layoutVon(panel35 ? panel35 : fenster.linkesPanel()))->addWidget(panel7, 1);
+    o.monat = new MonatsAnzeige(fenster, o.listen, [panel7] { panel7->zeigeZeitraum(); });
+    QObject::connect(o.zeitraum, &TFormDlgAbrechnungsZeitraum::zeitraumGeaendert, &fenster,
+                     [&fenster, &session, monat = o.monat] {
+                         // the panel where the main window shows the working month
+                         if (auto* panel = fenster.statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Panel3")))
+                             panel->setText(session.statusMonat);
+                         monat->zeigeAn();
+                     });
+    // The reminders of a new month open leaflets of the maker's site; only a
+    // web address is handed on, and a failure to open one is not reported.
+    if (!session.dienste.oeffneMerkblatt)
+        session.dienste.oeffneMerkblatt = [&fenster](const QString& pfad) {
+            const QUrl adresse(merkblattUrl(fenster.ini(), pfad));
+            if (adresse.scheme() == QLatin1String("https") || adresse.scheme() == QLatin1String("http"))
+                fenster.opener().openUrl(adresse);
+        };
+    // Another company brings its own working month.
+    o.listen->logik().geaendert = [vorher = std::move(o.listen->logik().geaendert), monat = QPointer(o.monat)] {
+        if (vorher) vorher();
+        if (monat) monat->mandantGeaendert();
+    };
 
     lege(&fenster, *o.listen, "DBGrid12", "Panel54");
     lege(&fenster, *o.listen, "DBGrid22", "Panel42");

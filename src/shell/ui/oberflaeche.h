@@ -1,6 +1,7 @@
 #pragma once
-// Puts the lists, the period dialog, the overview panel, the appointments tab
-// and the menus with the tool bar onto a created main window.
+// Puts the lists, the period dialog, the overview panel, the payroll month's
+// controls, the appointments tab and the menus with the tool bar onto a
+// created main window.
 
 #include <memory>
 
@@ -10,6 +11,7 @@ class TForm_Hauptformular_QZ_ZUND;
 class HauptlistenAnsicht;
 class Hauptmenue;
 class TFormDlgAbrechnungsZeitraum;
+class MonatsAnzeige;
 
 class TFormBackup;
 
@@ -18,6 +20,7 @@ struct Oberflaeche {
     TFormDlgAbrechnungsZeitraum* zeitraum = nullptr;
     Hauptmenue* menue = nullptr;
     TFormBackup* backup = nullptr;  // "Interne Datensicherung...", one for the run
+    MonatsAnzeige* monat = nullptr;  // the payroll month's groups on the company and payroll pages
 };
 
 // The widgets belong to the window; the returned pointers stay valid while it lives.

@@ -16,6 +16,7 @@
 #include "shell/ui/tformlohnsteuerbescheinigungfrage.h"
 #include "shell/ui/tformnachschlagememo.h"
 #include "shell/ui/tformshowmessage.h"
+#include "shell/ui/tformsperren.h"
 #include "shell/ui/tformsqlmanager.h"
 #include "shell/ui/tformsuchen.h"
 #include "shell/ui/tformtaghinzufuegen.h"
@@ -85,7 +86,7 @@ const std::array<Zeile, 43> kFolge{{
     {"TFormBackup", backup, 84},
     {"TFormMJnichtVollerMonat", nullptr, 85},
     {"TFormDVE", nullptr, 88},
-    {"TFormSperren", nullptr, 90},
+    {"TFormSperren", mitFenster<TFormSperren, &Formulare::FormSperren>, 90},
     {"TFormAbrechnungsListe", mitFenster<TFormAbrechnungsListe, &Formulare::FormAbrechnungsListe>, 91},
     {"TFormOffeneEreignisse", nullptr, 92},
     {"TFormOffeneEreignisseMandant", nullptr},
@@ -129,6 +130,11 @@ TFormSQLManager* Formulare::sqlManager() {
                                                session.laufzeit.NurLesezugriff, &Form_Hauptformular_QZ_ZUND);
     }
     return Form_SQL_Manager;
+}
+
+TFormSperren* Formulare::sperren() {
+    if (!FormSperren) FormSperren = new TFormSperren(&Form_Hauptformular_QZ_ZUND);
+    return FormSperren;
 }
 
 void Startfolge(TForm_Hauptformular_QZ_ZUND& fenster, const Oberflaeche& oberflaeche, TForm1* splash,

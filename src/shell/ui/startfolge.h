@@ -29,6 +29,7 @@ class TFormLohnsteuerbescheinigungFrage;
 class TFormNachschlageMemo;
 class TFormSQLManager;
 class TFormShowMessage;
+class TFormSperren;
 class TFormSuchen;
 class TFormTagHinzufuegen;
 struct Oberflaeche;
@@ -50,12 +51,15 @@ public:
     QPointer<TFormArbeitnehmerVerschieben> FormArbeitnehmerVerschieben;
     QPointer<TFormNachschlageMemo> FormNachschlageMemo;
     QPointer<TFormBackup> FormBackup;
+    QPointer<TFormSperren> FormSperren;  // the lock dialog of the payroll month
     QPointer<TFormAbrechnungsListe> FormAbrechnungsListe;
     QPointer<TFormSuchen> FormSuchen;  // the one the lists search with
 
     // The SQL console, made here when the start has not made it (a window
     // built without the start sequence).
     TFormSQLManager* sqlManager();
+    // The lock dialog, made here when the start has not made it.
+    TFormSperren* sperren();
 
 protected:
     // At the window's close, before its close steps: the SQL console gives up

@@ -52,24 +52,25 @@ Uebersichtspanel::Uebersichtspanel(session::Session& session, HauptlistenAnsicht
         feld->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         feld->setCalendarPopup(true);
     }
-    auto* datum = new QWidget(this);
-    datum->setObjectName(QStringLiteral("TabSheetDatum"));
-    auto* felder = new QFormLayout(datum);
-    auto* labelVon = new QLabel(QStringLiteral("Von"), datum);
-    auto* labelBis = new QLabel(QStringLiteral("Bis"), datum);
+    m_datum = new QWidget(this);
+    m_datum->setObjectName(QStringLiteral("Datumsteil"));
+    auto* felder = new QFormLayout(m_datum);
+    felder->setContentsMargins(2, 2, 2, 2);
+    auto* labelVon = new QLabel(QStringLiteral("Von"), m_datum);
+    auto* labelBis = new QLabel(QStringLiteral("Bis"), m_datum);
     felder->addRow(labelVon, m_von);
     felder->addRow(labelBis, m_bis);
 
     auto* seiten = new QTabWidget(this);
     seiten->setObjectName(QStringLiteral("PageControlUebersicht"));
     seiten->addTab(listen.firmaAuswaehlen(), QStringLiteral("Firma auswählen"));
-    seiten->addTab(datum, QStringLiteral("Datum"));
     seiten->addTab(listen.personalAuswaehlen(), QStringLiteral("Personal auswählen"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_datum);
     layout->addWidget(schliessen, 0, Qt::AlignRight);
-    layout->addWidget(seiten);
+    layout->addWidget(seiten, 1);
 
     connect(m_von, &QDateTimeEdit::dateTimeChanged, &m_zeitraum, &TFormDlgAbrechnungsZeitraum::HauptVonGeaendert);
     connect(m_bis, &QDateTimeEdit::dateTimeChanged, &m_zeitraum, &TFormDlgAbrechnungsZeitraum::HauptBisGeaendert);

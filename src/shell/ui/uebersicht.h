@@ -1,9 +1,10 @@
 #pragma once
-// The overview panel Panel7 on the left of the main window: the company
-// chooser, the period dates (page "Datum", the main window's DateTimePickerVon
-// and DateTimePickerBis) and the employee chooser, with "X" to close it. The
-// period fields and the period dialog follow each other in both directions;
-// leaving the from-date confirms the period.
+// The overview panel Panel7 on the left of the main window: the period dates
+// (the main window's DateTimePickerVon and DateTimePickerBis, in datumsteil())
+// above the tabs of the company and the employee chooser, with "X" to close
+// it. The main window moves the date part into its Panel39. The period fields
+// and the period dialog follow each other in both directions; leaving the
+// from-date confirms the period.
 
 #include <QWidget>
 
@@ -25,12 +26,15 @@ public:
 
     QDateTimeEdit* DateTimePickerVon() const { return m_von; }
     QDateTimeEdit* DateTimePickerBis() const { return m_bis; }
+    // The two date fields with their captions; on top of the panel until placed elsewhere.
+    QWidget* datumsteil() const { return m_datum; }
     // The main window's fields show the Session's period again.
     void zeigeZeitraum();
 
 private:
     session::Session& m_session;
     TFormDlgAbrechnungsZeitraum& m_zeitraum;
+    QWidget* m_datum;
     QDateTimeEdit* m_von;
     QDateTimeEdit* m_bis;
 };
