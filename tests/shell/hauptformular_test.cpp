@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTimer>
 
 #include "core/dialogs.h"
@@ -577,6 +578,16 @@ TEST_F(Hauptformular, OberflaecheIstAngebunden) {
                              w->inherits("QMainWindowLayoutSeparatorHelper") || w->inherits("QDockWidget");
         EXPECT_TRUE(bereich) << w->metaObject()->className() << " " << w->objectName().toStdString();
     }
+    // The overview fits into the left panel, whose width the start settings give;
+    // its "X" closes that panel and "Übersicht öffnen" opens it to 250.
+    QWidget* links = fenster->linkesPanel();
+    auto* uebersicht = kind<QWidget>(fenster.get(), "Uebersichtspanel");
+    EXPECT_TRUE(links->isAncestorOf(uebersicht));
+    EXPECT_LE(uebersicht->width(), links->width());
+    QTest::mouseClick(kind<QToolButton>(fenster.get(), "SpeedButtonUebersichtSchliessen"), Qt::LeftButton);
+    EXPECT_EQ(links->width(), 1);
+    fenster->findChild<QAction*>(QStringLiteral("bersichtffnen1"))->trigger();
+    EXPECT_EQ(links->width(), 250);
     // The employee search sits on the employee chooser of the overview.
     EXPECT_TRUE(kind<QWidget>(fenster.get(), "TabSheetPersonalAuswaehlen")
                     ->isAncestorOf(kind<QWidget>(fenster.get(), "SpeedButton194")));

@@ -55,9 +55,10 @@ TEST_F(UebersichtTest, XSchliesstDasPanel) {
     auto* x = panel->findChild<QToolButton*>(QStringLiteral("SpeedButtonUebersichtSchliessen"));
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->toolTip(), QStringLiteral("Übersicht schließen"));
-    EXPECT_EQ(panel->width(), 250);
+    int angefordert = 0;
+    QObject::connect(panel, &shell::Uebersichtspanel::schliessenAngefordert, [&] { ++angefordert; });
     QTest::mouseClick(x, Qt::LeftButton);
-    EXPECT_EQ(panel->width(), 1);
+    EXPECT_EQ(angefordert, 1);
 }
 
 }  // namespace

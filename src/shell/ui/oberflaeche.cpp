@@ -141,6 +141,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     if (panel39) layoutVon(panel39)->addWidget(panel7->datumsteil());
     static_cast<QBoxLayout*>(layoutVon(panel35 ? panel35 : fenster.linkesPanel()))->addWidget(panel7, 1);
     o.monat = new MonatsAnzeige(fenster, o.listen, [panel7] { panel7->zeigeZeitraum(); });
+    QObject::connect(panel7, &Uebersichtspanel::schliessenAngefordert, &fenster,
+                     [&fenster] { fenster.linkesPanel()->setFixedWidth(1); });
     QObject::connect(o.zeitraum, &TFormDlgAbrechnungsZeitraum::zeitraumGeaendert, &fenster,
                      [&fenster, &session, monat = o.monat] {
                          // the panel where the main window shows the working month
@@ -197,7 +199,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                               .session = &session,
                               .zeitraum = o.zeitraum,
                               .PageControlHaupt = fenster.pageControl(),
-                              .Panel7 = panel7,
+                              .Panel7 = fenster.linkesPanel(),
                               .listen = o.listen,
                               .opener = &opener,
                               .info = &umgebungen->info,
@@ -240,7 +242,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         Programmzustand zustand{.optionen = session.laufzeit.Optionen,
                                 .vorschau = session.laufzeit.Vorschau,
                                 .ereignisseAbfragen = session.laufzeit.EreignisAbfragen,
-                                .berichtDesigner = berichtDesigner && berichtDesigner->isChecked()};
+                                .berichtDesigner = berichtDesigner && berichtDesigner->isChecked(),
+                                .stil = fenster.ini().text(core::zidoini::zido::style)};
         TFormFormularPositionen dialog(fenster.ini(), session.lohn(), *secrets, session.dialogs(), zustand, &fenster);
         dialog.exec();
         // Saving takes effect without a restart.

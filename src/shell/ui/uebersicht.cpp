@@ -34,14 +34,14 @@ protected:
 Uebersichtspanel::Uebersichtspanel(session::Session& session, HauptlistenAnsicht& listen,
                                    TFormDlgAbrechnungsZeitraum& zeitraum, QWidget* parent)
     : QWidget(parent), m_session(session), m_zeitraum(zeitraum) {
-    setObjectName(QStringLiteral("Panel7"));
-    setFixedWidth(250);
+    // The left panel Panel7 around it has the width of the start settings.
+    setObjectName(QStringLiteral("Uebersichtspanel"));
 
     auto* schliessen = new QToolButton(this);
     schliessen->setObjectName(QStringLiteral("SpeedButtonUebersichtSchliessen"));
     schliessen->setText(QStringLiteral("X"));
     schliessen->setToolTip(QStringLiteral("Übersicht schließen"));
-    connect(schliessen, &QToolButton::clicked, this, [this] { setFixedWidth(1); });
+    connect(schliessen, &QToolButton::clicked, this, &Uebersichtspanel::schliessenAngefordert);
 
     auto* von = new VonFeld(this);
     m_von = von;

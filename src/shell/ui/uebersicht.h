@@ -31,6 +31,10 @@ public:
     // The main window's fields show the Session's period again.
     void zeigeZeitraum();
 
+signals:
+    // "X": the left panel that holds the overview is to close.
+    void schliessenAngefordert();
+
 private:
     session::Session& m_session;
     TFormDlgAbrechnungsZeitraum& m_zeitraum;
