@@ -75,21 +75,6 @@ public:
     core::ScriptedDialogs dialogs;
 };
 
-// Runs handle on the next modal window, once it is there; the start processes
-// events before its dialogs open, so a single zero timer may fire too early.
-void beimModalenFenster(std::function<void(QWidget*)> handle) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
-        handle(modal);
-    });
-    timer->start();
-}
-
 // Starts the main window on the folder; a modal window that shows is handled by `modal`.
 std::unique_ptr<TForm_Hauptformular_QZ_ZUND> starte(Programmordner& ordner, shell::Startumgebung& umgebung,
                                                     std::function<void(QWidget*)> modal = {}) {

@@ -37,6 +37,22 @@ public:
     bool oeffnenGelingt = true;
 };
 
+// Runs handle on the next modal window, once it is there; where events are
+// processed before the dialog opens (the start), a single zero timer may fire
+// too early, so this one waits for it.
+inline void beimModalenFenster(std::function<void(QWidget*)> handle) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        timer->stop();
+        timer->deleteLater();
+        handle(modal);
+    });
+    timer->start();
+}
+
 // Runs handle on the modal window that the next call opens, once it shows.
 inline void beimNaechstenModalenFenster(std::function<void(QWidget*)> handle) {
     QTimer::singleShot(0, [handle] { handle(QApplication::activeModalWidget()); });

@@ -34,20 +34,6 @@ namespace {
 using core::Button;
 using shell::TForm_Hauptformular_QZ_ZUND;
 
-// Runs handle on the next modal window once it is there.
-void beimModalenFenster(std::function<void(QWidget*)> handle) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
-        handle(modal);
-    });
-    timer->start();
-}
-
 // A started main window with its lists and menus on a fresh program folder.
 class Monatsanzeige : public ::testing::Test {
 protected:

@@ -59,7 +59,7 @@ protected:
     // Picks the format and the file in the export dialog and confirms.
     void exportiereAls(const char* format, const QString& datei, QString* ueberschrift = nullptr,
                        QString* vorschlag = nullptr) {
-        beimNaechstenModalenFenster([=](QWidget* w) {
+        beimNaechstenModalenFenster([=, this](QWidget* w) {
             auto* dialog = qobject_cast<shell::TFormDatenExport*>(w);
             ASSERT_NE(dialog, nullptr);
             if (ueberschrift) *ueberschrift = dialog->findChild<QLabel*>(QStringLiteral("Ueberschrift"))->text();
@@ -252,7 +252,9 @@ TEST_F(SqlManager, BothEndEntriesClose) {
         auto f = fenster();
         starte(*f, QStringLiteral("SELECT * FROM probe"));
         QAction* a = aktion(*f, name);
-        if (QLatin1String(name) == QLatin1String("Beenden1")) EXPECT_FALSE(a->isVisible());
+        if (QLatin1String(name) == QLatin1String("Beenden1")) {
+            EXPECT_FALSE(a->isVisible());
+        }
         a->trigger();
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(f->DBGrid1()->model()->rowCount(), 2);  // the last result stays
