@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "satztabellen.h"
 #include "social/beitragssaetze.h"
 
 namespace {
@@ -18,17 +19,8 @@ Decimal dez(const char* text) { return Decimal::of(text); }
 TEST(Beitragssaetze, TabellenOhneLueckenMitQuelle) {
     for (Satzart art : {Satzart::KVAllgemein, Satzart::KVErmaessigt, Satzart::RV, Satzart::AV, Satzart::PV,
                         Satzart::PVZuschlag, Satzart::PVAbschlag}) {
-        const auto zeitraeume = social::Satzzeitraeume(art);
-        ASSERT_FALSE(zeitraeume.empty());
-        for (std::size_t i = 0; i < zeitraeume.size(); ++i) {
-            SCOPED_TRACE(zeitraeume[i].quelle);
-            EXPECT_LE(zeitraeume[i].ab, zeitraeume[i].bis);
-            EXPECT_GT(zeitraeume[i].satz, Decimal(0));
-            EXPECT_GT(std::string(zeitraeume[i].quelle).size(), 10u);
-            if (i > 0) {
-                EXPECT_EQ(zeitraeume[i].ab, zeitraeume[i - 1].bis.naechster());
-            }
-        }
+        SCOPED_TRACE(static_cast<int>(art));
+        PruefeLueckenlos(social::Satzzeitraeume(art));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "satztabellen.h"
 #include "social/sv_saetze.h"
 
 namespace {
@@ -16,17 +17,8 @@ using social::SVSatzart;
 TEST(SVSaetze, TabellenOhneLueckenMitQuelle) {
     for (SVSatzart art : {SVSatzart::Insolvenzgeldumlage, SVSatzart::MinijobKVHaushalt, SVSatzart::MinijobRVHaushalt,
                           SVSatzart::RVMindestbemessungsgrundlage}) {
-        const auto zeitraeume = social::SVSatzzeitraeume(art);
-        ASSERT_FALSE(zeitraeume.empty());
-        for (std::size_t i = 0; i < zeitraeume.size(); ++i) {
-            SCOPED_TRACE(zeitraeume[i].quelle);
-            EXPECT_LE(zeitraeume[i].ab, zeitraeume[i].bis);
-            EXPECT_GT(zeitraeume[i].satz, Decimal(0));
-            EXPECT_GT(std::string(zeitraeume[i].quelle).size(), 10u);
-            if (i > 0) {
-                EXPECT_EQ(zeitraeume[i].ab, zeitraeume[i - 1].bis.naechster());
-            }
-        }
+        SCOPED_TRACE(static_cast<int>(art));
+        PruefeLueckenlos(social::SVSatzzeitraeume(art));
     }
 }
 
