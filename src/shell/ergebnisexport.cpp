@@ -1,6 +1,7 @@
 #include "shell/ergebnisexport.h"
 
 #include "platform/backupzip.h"
+#include "platform/report/values.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -174,7 +175,7 @@ Wert wertVon(const QVariant& v, SpaltenArt art) {
     }
 }
 
-// "-1234567,5" → "-1.234.567,5"
+// "-1234567,5" → "-1.234.567,5", for doubles, which may lie beyond what a decimal holds
 QString mitTausendern(const QString& zahl) {
     const int komma = zahl.indexOf(QLatin1Char(','));
     QString ganz = komma < 0 ? zahl : zahl.left(komma);
@@ -188,9 +189,8 @@ QString mitTausendern(const QString& zahl) {
 QString zahlPunkt(double d) { return QString::number(d, 'f', QLocale::FloatingPointShortest); }
 QString zahlText(double d) { return mitTausendern(zahlPunkt(d).replace(QLatin1Char('.'), QLatin1Char(','))); }
 QString geldPunkt(const core::Decimal& d) { return QString::fromStdString(d.toString('.')); }
-QString geldText(const core::Decimal& d) {
-    return mitTausendern(QString::fromStdString(d.toString(','))) + QStringLiteral(" €");
-}
+// At its own scale, so no place is rounded away.
+QString geldText(const core::Decimal& d) { return platform::report::formatDecimal(d, d.scale(), true) + QStringLiteral(" €"); }
 QString datumText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 QString zeitText(const QDateTime& dt) {
     if (dt.time() == QTime(0, 0)) return datumText(dt.date());
