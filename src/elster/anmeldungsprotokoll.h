@@ -1,0 +1,49 @@
+#pragma once
+// The notice that the return program Brastel sends to the payroll main window
+// after a successful send: the path of the return's protocol PDF. The payroll
+// program lists it in "Letzte Aktionen" and enters it in the current
+// company's document register.
+//
+// The notice travels over the payroll window's local socket (same user only,
+// platform/ipc.h). Only a path that names an existing regular file
+// "la_*.pdf" directly inside the folder "protokoll" of the payroll program's
+// working folder is taken; anything else is answered 0 and changes nothing.
+
+#include <QString>
+#include <memory>
+
+#include "platform/ipc.h"
+#include "session/session.h"
+
+namespace elster {
+
+// The name under which the payroll main window receives notices.
+inline constexpr char kLohnFensterKanal[] = "TForm_Hauptformular_QZ_ZUND";
+// The code of the protocol notice.
+inline constexpr quint32 kAnmeldungsprotokollCode = 1;
+
+// The socket of the payroll window of the installation in programmOrdner.
+QString lohnFensterSocket(const QString& programmOrdner);
+
+// Whether `pfad` is a protocol copy of `arbeitsOrdner`: an existing regular
+// file la_*.pdf directly in arbeitsOrdner/protokoll (links resolved).
+bool IstAnmeldungsprotokoll(const QString& arbeitsOrdner, const QString& pfad);
+
+// Takes the notice: 1 when the path was accepted, listed and registered, else 0.
+quint32 NimmAnmeldungsprotokollAn(session::Session& s, const QString& pfad);
+
+// Listens for the notice while the payroll window lives.
+class AnmeldungsprotokollEmpfang {
+public:
+    explicit AnmeldungsprotokollEmpfang(session::Session& s);
+    ~AnmeldungsprotokollEmpfang();
+    // False with *fehler when the socket could not be opened.
+    bool starte(QString* fehler = nullptr);
+    const QString& socketName() const;
+
+private:
+    session::Session& m_session;
+    std::unique_ptr<platform::ProgramMessageServer> m_server;
+};
+
+}  // namespace elster

@@ -1,0 +1,302 @@
+#include "elsterapps/brastel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QXmlStreamReader>
+
+#include "elster/anmeldungsdokument.h"
+#include "elster/anmeldungsprotokoll.h"
+#include "elster/schluesselpin.h"
+
+namespace elsterapps::brastel {
+
+namespace {
+
+constexpr char kVorschau[] = "ElsterPrintPreview_1.pdf";
+constexpr char kDruck[] = "ElsterPrint_1.pdf";
+
+// An old PDF of the working folder that a viewer still holds open.
+bool loescheAlt(const QString& pfad) { return !QFileInfo::exists(pfad) || QFile::remove(pfad); }
+
+}  // namespace
+
+GelesenesDokument LiesAnmeldung(const QByteArray& datei) {
+    GelesenesDokument d;
+    QByteArray inhalt = datei;
+    if (inhalt.startsWith("\xEF\xBB\xBF")) inhalt.remove(0, 3);
+    QXmlStreamReader r(inhalt);
+    QString testmerker, version;
+    bool imKopf = false, gefunden = false;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            if (r.name() == QLatin1String("TransferHeader")) imKopf = true;
+            else if (imKopf && r.name() == QLatin1String("Testmerker")) testmerker = r.readElementText().trimmed();
+            else if (!gefunden && r.name() == QLatin1String("Anmeldungssteuern")) {
+                version = r.attributes().value(QLatin1String("version")).toString().trimmed();
+                gefunden = true;
+            }
+        } else if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("TransferHeader")) {
+            imKopf = false;
+        }
+    }
+    if (r.hasError()) {
+        d.fehler = QStringLiteral("Die Datei lohnsteueranmeldung.xml ist keine gültige XML Datei: %1 (Zeile %2).")
+                       .arg(r.errorString())
+                       .arg(r.lineNumber());
+        return d;
+    }
+    // Up to 2020 the version is the year followed by "01".
+    const QString jahrText = version.size() == 6 && version.endsWith(QLatin1String("01")) ? version.left(4) : version;
+    bool ok = false;
+    const int jahr = jahrText.toInt(&ok);
+    if (!gefunden || !ok || jahrText.size() != 4 || jahr < kErstesJahr || jahr > kLetztesJahr) {
+        d.fehler = QStringLiteral("Die Lohnsteuer-Anmeldung hat kein Jahr, das dieses Programm versenden kann "
+                                  "(Version \"%1\"). Möglich sind die Jahre %2 bis %3.")
+                       .arg(version)
+                       .arg(kErstesJahr)
+                       .arg(kLetztesJahr);
+        return d;
+    }
+    d.testfall = testmerker == QLatin1String("700000004");
+    d.datenartVersion = "LStA_" + QByteArray::number(jahr);
+    // The lines joined without their breaks, as the library takes the data.
+    QByteArray xml = inhalt;
+    xml.replace("\r", "");
+    xml.replace("\n", "");
+    d.xml = xml;
+    return d;
+}
+
+QString ProtokollName(const QDateTime& zeit) {
+    const QLocale deutsch(QLocale::German, QLocale::Germany);
+    return QStringLiteral("la_") + deutsch.toString(zeit, QStringLiteral("ddd d. MMM yyyy, hh.mm.ss")) +
+           QStringLiteral(".pdf");
+}
+
+Brastel::Brastel(BrastelUmgebung u) : m_u(std::move(u)) {
+    if (!m_u.benachrichtige) {
+        const QString socket = elster::lohnFensterSocket(m_u.programmOrdner);
+        m_u.benachrichtige = [socket](const QString& pfad) {
+            return platform::sendProgramMessage(
+                socket, {platform::ProgramMessage::Kind::Notice, elster::kAnmeldungsprotokollCode, pfad});
+        };
+    }
+}
+
+QString Brastel::fehlerText(int code) {
+    if (!m_u.eric) return {};
+    const platform::ElsterText t = m_u.eric->EricHoleFehlerText(code);
+    return t.ok() ? QString::fromUtf8(t.text) : t.ergebnis.fehler;
+}
+
+void Brastel::meldeBibliotheksfehler(int code) {
+    m_u.dialogs.information(QString::number(code) + QStringLiteral(": ") + fehlerText(code));
+}
+
+void Brastel::Starte() {
+    if (!m_u.eric) return;
+    const platform::ElsterAufruf a =
+        m_u.eric->EricInitialisiere("plugins2", (QDir(m_u.programmOrdner).absolutePath() + u'/').toUtf8());
+    if (!a.ok()) meldeBibliotheksfehler(a.code);
+}
+
+void Brastel::Beende() {
+    if (!m_u.eric) return;
+    const platform::ElsterAufruf a = m_u.eric->EricBeende();
+    if (!a.ok()) meldeBibliotheksfehler(a.code);
+}
+
+bool Brastel::Schritt1() {
+    // A document checked earlier is never sent after this point unless it is checked again.
+    m_dokument = {};
+    m_schritt2Frei = false;
+    if (!m_u.eric) {
+        m_u.dialogs.error(QStringLiteral("Das Elster Modul konnte nicht geladen werden."));
+        return false;
+    }
+    QString fehler;
+    const elster::ElsterAnmeldung anmeldung = elster::leseElster(m_u.ini, m_u.box, &fehler);
+    if (anmeldung.methode == 1 && !QFileInfo(anmeldung.PathSoftCert).isFile())
+        m_u.dialogs.warning(QStringLiteral("Der Pfad zum Softzertifikat kann so nicht richtig sein, bitte diesen "
+                                           "nochmals unter Einstellungen prüfen:\n\r") +
+                            anmeldung.PathSoftCert);
+    const QString vorschau = QDir(m_u.arbeitsOrdner).filePath(QLatin1String(kVorschau));
+    if (!loescheAlt(vorschau))
+        m_u.dialogs.information(QStringLiteral("Fehler: Im Hintergrund scheint eine Vorschau der Lohnsteuer-Anmeldung "
+                                               "offen zu sein.\n\rBitte diese jetzt schließen, erst DANACH hier auf OK "
+                                               "klicken !"));
+
+    QString pfad = QDir(m_u.arbeitsOrdner).filePath(QLatin1String(elster::kAnmeldungsdatei));
+    if (!QFileInfo(pfad).isFile()) {
+        const core::Button b = m_u.dialogs.ask(
+            core::MessageKind::Error,
+            QStringLiteral("Es wurde keine Schnittstellendatei zum Übertragen gefunden.\n\rBitte im Lohnprogramm "
+                           "zuerst die Lohnsteuer-Anmeldung erstellen.\n\rOder möchten Sie nach der XML Datei suchen?"),
+            {core::Button::Yes, core::Button::No}, core::Button::Yes);
+        if (b != core::Button::Yes) return false;
+        const std::optional<QString> gewaehlt =
+            m_u.dialogs.chooseOpenFile(QString(), m_u.arbeitsOrdner, QStringLiteral("XMLDateien (*.xml *.XML)"));
+        if (!gewaehlt || gewaehlt->isEmpty()) return false;
+        pfad = *gewaehlt;
+    }
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly)) {
+        m_u.dialogs.error(QStringLiteral("Die Datei %1 konnte nicht gelesen werden: %2").arg(pfad, datei.errorString()));
+        return false;
+    }
+    GelesenesDokument gelesen = LiesAnmeldung(datei.readAll());
+    if (!gelesen.ok()) {
+        m_u.dialogs.error(gelesen.fehler);
+        return false;
+    }
+
+    platform::ElsterDruck druck{true, vorschau.toUtf8(), "PDF Druck"};
+    const platform::ElsterVorgang v = m_u.eric->EricBearbeiteVorgang(
+        gelesen.xml, gelesen.datenartVersion, platform::elsterflag::kPruefen | platform::elsterflag::kDrucken, &druck,
+        nullptr);
+    m_dokument = std::move(gelesen);
+    if (!v.ergebnis.ok()) {
+        m_u.dialogs.error(QStringLiteral("Fehler Nummer: %1\n\nFehler Text: ").arg(v.ergebnis.code) +
+                          fehlerText(v.ergebnis.code) +
+                          (v.ergebnis.fehler.isEmpty() ? QString() : QStringLiteral("\n") + v.ergebnis.fehler),
+                          QStringLiteral("Fehler"));
+        return false;
+    }
+    m_u.dialogs.information(
+        QStringLiteral("Die Daten sind in Ordnung.\r\n\r\nEs wird jetzt die Vorschau mit dem Übertragungsprotokoll "
+                       "erstellt.\r\nNach der Überprüfung können Sie mit dem 2. Schritt die Daten übertragen."));
+    m_schritt2Frei = true;
+    if (m_u.oeffne) m_u.oeffne(vorschau);
+    return true;
+}
+
+QByteArray Brastel::oeffentlicherSchluessel(QString* fehler) {
+    const QString datei = elster::schluesselDatei(m_u.programmOrdner);
+    if (!QFileInfo(datei).isFile()) {
+        *fehler = QStringLiteral("Es existiert noch kein Schlüssel für das sichere Versenden (%1). Bitte zuerst den "
+                                 "Elster Schlüssel (PSE) erstellen.")
+                      .arg(datei);
+        return {};
+    }
+    const platform::ElsterZertifikat z = m_u.eric->EricGetHandleToCertificate(datei.toUtf8());
+    if (!z.ergebnis.ok()) {
+        *fehler = QStringLiteral("Der Elster Schlüssel konnte nicht geöffnet werden: %1").arg(z.ergebnis.code);
+        return {};
+    }
+    QByteArray schluessel;
+    int code = 0;
+    for (const QByteArray& pin : elster::schluesselPinsZumOeffnen(m_u.ini, m_u.box)) {
+        const platform::ElsterText t = m_u.eric->EricGetPublicKey({z.handle, pin});
+        code = t.ergebnis.code;
+        if (t.ok()) {
+            schluessel = t.text;
+            break;
+        }
+    }
+    (void)m_u.eric->EricCloseHandleToCertificate(z.handle);
+    if (schluessel.isEmpty())
+        *fehler = QStringLiteral("Der öffentliche Schlüssel des Elster Schlüssels konnte nicht gelesen werden: %1")
+                      .arg(code);
+    return schluessel;
+}
+
+bool Brastel::Schritt2() {
+    if (!m_schritt2Frei || m_dokument.xml.isEmpty() || !m_u.eric) return false;
+    const QString druckDatei = QDir(m_u.arbeitsOrdner).filePath(QLatin1String(kDruck));
+    if (!loescheAlt(druckDatei)) {
+        m_u.dialogs.information(QStringLiteral("Fehler: Im Hintergrund scheint eine Vorschau der Lohnsteuer-Anmeldung "
+                                               "offen zu sein. Diese zuerst schließen."));
+        return false;
+    }
+    QString fehler;
+    const elster::ElsterAnmeldung anmeldung = elster::leseElster(m_u.ini, m_u.box, &fehler);
+    if (anmeldung.methode == 0) {
+        m_u.dialogs.warning(QStringLiteral("Sie haben unter Einstellungen keine Authentifizierung hinterlegt! Das "
+                                           "prüfen und ändern. Danach im Zido die Lohnsteuer-Anmeldung neu erstellen."));
+        return false;
+    }
+
+    const QByteArray schluessel = oeffentlicherSchluessel(&fehler);
+    if (schluessel.isEmpty()) {
+        m_u.dialogs.error(fehler);
+        return false;
+    }
+    const bool test = m_dokument.testfall;
+    platform::ElsterTransferKopfDaten kopf;
+    kopf.dokument = m_dokument.xml;
+    kopf.verfahren = m_u.ini.text(platform::elsterini::VerfahrenLStA).toUtf8();
+    kopf.datenArt = m_u.ini.text(platform::elsterini::DatenArtLStA).toUtf8();
+    kopf.vorgang = "send-Auth";
+    kopf.testMerker = test ? "700000004" : "000000000";
+    kopf.herstellerId =
+        m_u.ini.text(test ? elster::anmeldungini::TestHerstellerID : elster::anmeldungini::HerstellerID).toUtf8();
+    kopf.datenLieferant = m_u.ini.text(brastelini::DatenLieferant).toUtf8();
+    kopf.versionClient = "2";
+    kopf.oeffentlicherSchluessel = schluessel;
+    const platform::ElsterText th = m_u.eric->EricCreateTH(kopf);
+    if (!th.ok()) {
+        if (th.ergebnis.code == platform::elstercode::kTransferKopf)
+            m_u.dialogs.information(QStringLiteral("Bitte zuerst auf den 2. Schritt klicken, erst dann kann mit dem 3. "
+                                                   "Schritt weitergemacht werden."));
+        meldeBibliotheksfehler(th.ergebnis.code);
+        return false;
+    }
+
+    elster::ElsterFelder felder;
+    felder.methode = anmeldung.methode;
+    felder.pfad = elster::elsterPfad(anmeldung, anmeldung.methode, true);
+    felder.proxy = elster::leseProxy(m_u.ini, m_u.box, &fehler);
+    QStringList meldungen;
+    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(*m_u.eric, felder, m_u.pinFrage, m_u.log, &meldungen);
+    if (sitzung.abgebrochen) return false;
+    if (!sitzung.fehler.isEmpty()) {
+        m_u.dialogs.information(sitzung.fehler);
+        return false;
+    }
+    for (const QString& m : meldungen) m_u.dialogs.information(m);
+
+    platform::ElsterDruck druck{false, druckDatei.toUtf8(), "PDF Druck"};
+    const platform::ElsterVorgang v = m_u.eric->EricBearbeiteVorgang(
+        m_dokument.xml, m_dokument.datenartVersion,
+        platform::elsterflag::kPruefen | platform::elsterflag::kSenden | platform::elsterflag::kDrucken, &druck,
+        &sitzung.krypto);
+    const QString antwort = fehlerText(v.ergebnis.code);
+    (void)m_u.eric->EricCloseHandleToCertificate(sitzung.krypto.zertifikat);
+    if (!v.ergebnis.ok()) {
+        m_u.dialogs.information(QString::number(v.ergebnis.code) + QStringLiteral(": ") + antwort);
+        if (v.ergebnis.code == platform::elstercode::kServerAbgewiesen)
+            m_u.dialogs.information(QStringLiteral(
+                "Elster Meldet : Das verwendete Zertifikat ist nicht mehr gültig und kann nicht mehr verwendet werden. "
+                "Prüfen Sie, ob unter Einstellungen/Soft-Zertifikat das hinterlegte Zertifikat noch gültig ist."));
+        return false;
+    }
+    // Sent: the same return is not sent twice by a second click.
+    m_schritt2Frei = false;
+    m_status = QStringLiteral("Die Lohnsteuer-Anmeldung wurde versendet. ") + antwort;
+    m_u.dialogs.information(QStringLiteral("Die Lohnsteuer-Anmeldung wurde versendet. \r\n\r\n") + antwort);
+    if (m_u.oeffne) m_u.oeffne(druckDatei);
+
+    m_protokoll.clear();
+    const QString ordner = QDir(m_u.arbeitsOrdner).filePath(QStringLiteral("protokoll"));
+    const QString ziel = QDir(ordner).filePath(ProtokollName(m_u.jetzt()));
+    const bool kopiert = QDir().mkpath(ordner) && QFileInfo(druckDatei).isFile() &&
+                         (!QFileInfo::exists(ziel) || QFile::remove(ziel)) && QFile::copy(druckDatei, ziel);
+    if (!kopiert) {
+        // The return is filed; only its protocol is not archived or registered.
+        m_u.dialogs.warning(QStringLiteral("Die Lohnsteuer-Anmeldung wurde versendet, aber das Übertragungsprotokoll "
+                                           "%1 konnte nicht nach %2 kopiert werden. Bitte das Protokoll selbst "
+                                           "sichern.")
+                                .arg(druckDatei, ziel));
+        return true;
+    }
+    m_protokoll = ziel;
+    const platform::SendResult r = m_u.benachrichtige(ziel);
+    if (r.status == platform::SendResult::Status::Answered && r.answer != 1)
+        m_u.log.add(QStringLiteral("Das Lohnprogramm hat das Protokoll nicht übernommen: ") + ziel);
+    return true;
+}
+
+}  // namespace elsterapps::brastel
