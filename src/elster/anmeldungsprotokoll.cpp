@@ -38,8 +38,9 @@ quint32 NimmAnmeldungsprotokollAn(session::Session& s, const QString& pfad) {
     return 1;
 }
 
-AnmeldungsprotokollEmpfang::AnmeldungsprotokollEmpfang(session::Session& s)
-    : m_session(s),
+AnmeldungsprotokollEmpfang::AnmeldungsprotokollEmpfang(session::Session& s, QObject* parent)
+    : QObject(parent),
+      m_session(s),
       m_server(std::make_unique<platform::ProgramMessageServer>(lohnFensterSocket(s.installation().programFolder()))) {
     m_server->setNoticeHandler([this](quint32 code, const QString& text) -> quint32 {
         return code == kAnmeldungsprotokollCode ? NimmAnmeldungsprotokollAn(m_session, text) : 0;

@@ -10,6 +10,7 @@
 // working folder is taken; anything else is answered 0 and changes nothing.
 
 #include <QString>
+#include <QObject>
 #include <memory>
 
 #include "platform/ipc.h"
@@ -32,11 +33,11 @@ bool IstAnmeldungsprotokoll(const QString& arbeitsOrdner, const QString& pfad);
 // Takes the notice: 1 when the path was accepted, listed and registered, else 0.
 quint32 NimmAnmeldungsprotokollAn(session::Session& s, const QString& pfad);
 
-// Listens for the notice while the payroll window lives.
-class AnmeldungsprotokollEmpfang {
+// Listens for the notice while the payroll window lives (its parent).
+class AnmeldungsprotokollEmpfang : public QObject {
 public:
-    explicit AnmeldungsprotokollEmpfang(session::Session& s);
-    ~AnmeldungsprotokollEmpfang();
+    explicit AnmeldungsprotokollEmpfang(session::Session& s, QObject* parent = nullptr);
+    ~AnmeldungsprotokollEmpfang() override;
     // False with *fehler when the socket could not be opened.
     bool starte(QString* fehler = nullptr);
     const QString& socketName() const;

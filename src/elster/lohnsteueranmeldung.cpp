@@ -325,6 +325,13 @@ db::row::sql_antwort_lohnsteuer_anmeldung AnmeldungsZeile(const AnmeldungsEingab
     return z;
 }
 
+ZeitraumArt AnmeldungszeitraumDerFirma(const session::Session& s, qint64 mandantenNr) {
+    QSqlQuery q(s.lohn());
+    q.prepare(QStringLiteral("SELECT anmeldungszeitraum FROM mandant WHERE Mandanten_Nr = ?"));
+    q.addBindValue(mandantenNr);
+    return q.exec() && q.next() ? zeitraumArtAusText(q.value(0).toString()) : ZeitraumArt::Monat;
+}
+
 QString UeberweisungsVerwendung(const AnmeldungsZeitraum& z) {
     if (z.art == ZeitraumArt::Quartal) return QStringLiteral("LOHNST.AN. %1.Quartal %2").arg(z.quartal).arg(z.jahr);
     return QStringLiteral("LOHNST.AN. %1.%2").arg(z.monat).arg(z.jahr);

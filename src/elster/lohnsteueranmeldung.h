@@ -104,6 +104,9 @@ std::optional<db::row::sql_antwort_lohnsteuer_anmeldung> BerechneLohnsteuerAnmel
 // The stored row of the last computation; empty when there is none.
 std::optional<db::row::sql_antwort_lohnsteuer_anmeldung> GespeicherteAnmeldung(session::Session& s);
 
+// The company's period kind, [mandant].anmeldungszeitraum; Monat without one.
+ZeitraumArt AnmeldungszeitraumDerFirma(const session::Session& s, qint64 mandantenNr);
+
 // "LOHNST.AN. 3.2026" or "LOHNST.AN. 2.Quartal 2026": the purpose line of the
 // transfer, which together with the company keys its transfer row.
 QString UeberweisungsVerwendung(const AnmeldungsZeitraum& z);

@@ -58,6 +58,8 @@
 #include "shell/ui/monatsanzeige.h"
 #include "shell/ui/startfolge.h"
 #include "shell/ui/tformarbeitnehmerverschieben.h"
+#include "elster/anmeldungsprotokoll.h"
+#include "elster/ui/tformdlglohnsteueranmeldung.h"
 #include "shell/ui/tformbackup.h"
 #include "shell/ui/tjlabel.h"
 #include "shell/ui/tformformularpositionen.h"
@@ -559,6 +561,25 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         listen->logik().PersonalSchritt();
     });
     o.menue->aktiviere(QStringLiteral("PersonalstammmitallenAbrechnungenlschen1"), loeschen);
+    // "Lohnsteuer-Anmeldung" of the current company; Brastel reports a sent
+    // return back to this window.
+    o.menue->aktiviere(QStringLiteral("LohnsteuerAnmeldung1"), [&fenster, &session] {
+        if (session.mandantenNr() <= 0) return;
+        elster::AnmeldungslaufUmgebung u{session, fenster.ini(), session.programmOrdner(),
+                                         programmDatei(session.installation().programFolder(),
+                                                       QStringLiteral("Brastel.exe")),
+                                         [](const QString& programm, const QString& ordner) {
+                                             return startDetached(programm, {}, ordner);
+                                         }};
+        const QString land = session.mandant() ? session.mandant()->Bundesland.value_or(QString()) : QString();
+        elster::TFormDlgLohnsteuerAnmeldung dialog(std::move(u), session.mandantenNr(), land,
+                                                   elster::AnmeldungszeitraumDerFirma(session, session.mandantenNr()),
+                                                   &fenster);
+        dialog.exec();
+        session.DBImage2Exit();
+    });
+    auto* empfang = new elster::AnmeldungsprotokollEmpfang(session, &fenster);
+    if (QString fehler; !empfang->starte(&fehler)) session.log().add(fehler);
     o.listen->Start();
     // The pages the payroll and the master data fill later.
     for (int i = 0; i < fenster.pageControl()->count(); ++i) ZeigeHinweisWennLeer(fenster.pageControl()->widget(i));

@@ -1,0 +1,87 @@
+#include "elster/anmeldungslauf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include "elster/anmeldungsdokument.h"
+
+namespace elster {
+
+db::row::Datei_QZ_Zund LeseDatenlieferant(const session::Session& s) {
+    QSqlQuery q(s.lohn());
+    if (q.exec(QStringLiteral("SELECT %1 FROM Datei_QZ_Zund ORDER BY rowid LIMIT 1")
+                   .arg(QString::fromUtf8(db::row::Datei_QZ_Zund::kColumns))) &&
+        q.next())
+        return db::row::Datei_QZ_Zund::fromQuery(q);
+    return {};
+}
+
+LaufAusgang ErstelleUndUebergebeAnmeldung(AnmeldungslaufUmgebung& u, const AnmeldungsEingaben& e,
+                                          const DokumentOptionen& o) {
+    core::Dialogs& dialogs = u.s.dialogs();
+    if (e.zeitraum.jahr < kErstesDokumentJahr || e.zeitraum.jahr > kLetztesDokumentJahr) {
+        dialogs.information(
+            QStringLiteral("Für das Jahr %1 kann keine Elster Lohnsteuer-Anmeldung erstellt werden.").arg(e.zeitraum.jahr));
+        return LaufAusgang::Abgebrochen;
+    }
+    const auto anmeldung = BerechneLohnsteuerAnmeldung(u.s, e);
+    if (!anmeldung) return LaufAusgang::Abgebrochen;
+
+    AnmeldungsDokumentDaten d;
+    d.anmeldung = *anmeldung;
+    d.zeitraum = e.zeitraum;
+    d.mandant = *u.s.mandant();
+    d.lieferant = LeseDatenlieferant(u.s);
+    d.herstellerId = u.ini.text(anmeldungini::HerstellerID);
+    d.programmVersion = u.ini.text(core::zidoini::zido::lohnversion);
+    d.testfall = o.testfall;
+    d.zeitversetzt = o.zeitversetzt;
+    d.erstellt = u.s.heute();
+    for (const QString& w : AnmeldungsWarnungen(d.mandant, d.lieferant)) dialogs.warning(w);
+
+    QString fehler;
+    const QStringList zeilen = AnmeldungsZeilen(d, &fehler);
+    if (zeilen.isEmpty()) {
+        dialogs.information(fehler);
+        return LaufAusgang::Abgebrochen;
+    }
+    if (!SchreibeAnmeldungsdatei(u.arbeitsOrdner, zeilen, &fehler)) {
+        dialogs.error(kAnmeldungsdateiFehler);
+        return LaufAusgang::Fehler;
+    }
+    const QString datei = QDir(u.arbeitsOrdner).filePath(QLatin1String(kAnmeldungsdatei));
+
+    if (o.schnittstellendatei) {
+        dialogs.information(
+            QStringLiteral("Die Datei Lohnsteuer-Anmeldung wurde erstellt.\r\nWie gewünscht können Sie diese jetzt kopieren."));
+        const std::optional<QString> ziel = dialogs.chooseSaveFile(
+            QString(), QDir(u.arbeitsOrdner).filePath(QLatin1String(kAnmeldungsdatei)), QStringLiteral("xml (*.xml)"));
+        if (!ziel || ziel->isEmpty()) return LaufAusgang::Abgebrochen;
+        QString zielPfad = *ziel;
+        if (QFileInfo(zielPfad).suffix().isEmpty()) zielPfad += QStringLiteral(".xml");
+        if (QFileInfo(zielPfad).absoluteFilePath() == QFileInfo(datei).absoluteFilePath()) {
+            dialogs.information(QStringLiteral("Die Schnittstellendatei wurde kopiert."));
+            return LaufAusgang::Kopiert;
+        }
+        if ((QFileInfo::exists(zielPfad) && !QFile::remove(zielPfad)) || !QFile::copy(datei, zielPfad)) {
+            dialogs.error(QStringLiteral("Die Schnittstellendatei konnte nicht nach %1 kopiert werden.").arg(zielPfad));
+            return LaufAusgang::Fehler;
+        }
+        dialogs.information(QStringLiteral("Die Schnittstellendatei wurde kopiert."));
+        return LaufAusgang::Kopiert;
+    }
+
+    if (!QFileInfo(u.brastelDatei).isFile()) {
+        dialogs.information(kBrastelFehlt);
+        return LaufAusgang::Fehler;
+    }
+    if (!u.starte || !u.starte(u.brastelDatei, u.arbeitsOrdner)) {
+        dialogs.error(kBrastelStartFehler);
+        return LaufAusgang::Fehler;
+    }
+    return LaufAusgang::Gestartet;
+}
+
+}  // namespace elster

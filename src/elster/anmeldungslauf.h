@@ -1,0 +1,46 @@
+#pragma once
+// The run of "Anmeldung erstellen und mit Elster versenden...": the return is
+// computed without printing, written as lohnsteueranmeldung.xml into the
+// payroll program's working folder and then either copied for another
+// computer or handed to the return program Brastel, which is started in that
+// folder. A document that could not be written stops the run, so Brastel never
+// sends an earlier return.
+
+#include <QString>
+#include <functional>
+
+#include "core/settings.h"
+#include "elster/lohnsteueranmeldung.h"
+#include "session/session.h"
+
+namespace elster {
+
+struct DokumentOptionen {
+    bool testfall = false;
+    bool zeitversetzt = false;
+    bool schnittstellendatei = false;  // copy the file instead of starting Brastel
+};
+
+struct AnmeldungslaufUmgebung {
+    session::Session& s;
+    core::ZidoIni& ini;
+    QString arbeitsOrdner;  // where the document is written and Brastel runs
+    QString brastelDatei;   // the program file of Brastel
+    // Starts a program in a folder without waiting; false when it did not start.
+    std::function<bool(const QString& programm, const QString& ordner)> starte;
+};
+
+enum class LaufAusgang { Gestartet, Kopiert, Abgebrochen, Fehler };
+
+// The Datei_QZ_Zund row with the data supplier; empty fields when there is none.
+db::row::Datei_QZ_Zund LeseDatenlieferant(const session::Session& s);
+
+LaufAusgang ErstelleUndUebergebeAnmeldung(AnmeldungslaufUmgebung& u, const AnmeldungsEingaben& e,
+                                          const DokumentOptionen& o);
+
+inline const QString kBrastelFehlt = QStringLiteral(
+    "Das Elster Modul wurde nicht gefunden, oder ist nicht installiert.\r\nBitte in das Lohnverzeichnis installieren.");
+inline const QString kBrastelStartFehler =
+    QStringLiteral("Das Elster Modul für die Lohnsteuer-Anmeldung konnte nicht gestartet werden.");
+
+}  // namespace elster

@@ -1,0 +1,58 @@
+#pragma once
+// The wage-tax return dialog: period, optional figures and statements, and the
+// run that writes the ELSTER document and hands it to Brastel. The logic is in
+// elster/lohnsteueranmeldung.h and elster/anmeldungslauf.h.
+
+#include <QDialog>
+
+#include "elster/anmeldungslauf.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace elster {
+
+class TFormDlgLohnsteuerAnmeldung : public QDialog {
+    Q_OBJECT
+public:
+    // The opener's settings: the company, its federal state and its period kind.
+    TFormDlgLohnsteuerAnmeldung(AnmeldungslaufUmgebung umgebung, qint64 mandantenNr, const QString& bundesland,
+                                ZeitraumArt art, QWidget* parent = nullptr);
+
+    void FormShow();
+    // The period fields and the options as the computation takes them.
+    AnmeldungsEingaben eingaben() const;
+    // "Anmeldung erstellen und mit Elster versenden...".
+    LaufAusgang BitBtn6Click();
+    // Positions the payroll data at the first day of the period.
+    void Button3Click();
+    void SpinEditMonatChange();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    AnmeldungslaufUmgebung m_u;
+    qint64 m_mandantenNr;
+    QString m_bundesland;
+    QRadioButton* m_art[3] = {};
+    QSpinBox* m_monat = nullptr;
+    QSpinBox* m_quartal = nullptr;
+    QSpinBox* m_jahr = nullptr;
+    QLineEdit* m_anzahl = nullptr;
+    QLineEdit* m_anzahlBAV = nullptr;
+    QCheckBox* m_bank = nullptr;
+    QCheckBox* m_zweig = nullptr;
+    QCheckBox* m_box[4] = {};
+    QLineEdit* m_sachverhalte = nullptr;
+    QCheckBox* m_testfall = nullptr;
+    QCheckBox* m_schnittstelle = nullptr;
+    QCheckBox* m_zeitversetzt = nullptr;
+    QPushButton* m_senden = nullptr;
+    QPushButton* m_drucken = nullptr;
+};
+
+}  // namespace elster

@@ -1,0 +1,159 @@
+// The run of the return dialog: document, copy for another computer, start of
+// Brastel; and the dialog driven offscreen.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "anmeldungstest.h"
+#include "elster/anmeldungsdokument.h"
+#include "elster/anmeldungslauf.h"
+#include "elster/ui/tformdlglohnsteueranmeldung.h"
+
+namespace {
+
+using anmeldungstest::AnmeldungTest;
+using elster::LaufAusgang;
+
+class LaufTest : public AnmeldungTest {
+protected:
+    void SetUp() override {
+        AnmeldungTest::SetUp();
+        maerz2026();
+        ini = std::make_unique<core::ZidoIni>(dir.filePath(QStringLiteral("zido.ini")), dir.path(), log);
+        arbeit = dir.filePath(QStringLiteral("arbeit"));
+        ASSERT_TRUE(QDir().mkpath(arbeit));
+        brastel = dir.filePath(QStringLiteral("brastel"));
+        QFile f(brastel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        exec(QStringLiteral("DELETE FROM Datei_QZ_Zund"));
+        exec(QStringLiteral("INSERT INTO Datei_QZ_Zund (DL_Name, DL_Strasse, DL_PLZ, DL_Ort) "
+                            "VALUES ('Lohnbüro', 'Am Markt 3', '60311', 'Frankfurt')"));
+    }
+    elster::AnmeldungslaufUmgebung umgebung() {
+        return {*s, *ini, arbeit, brastel, [this](const QString& programm, const QString& ordner) {
+                    gestartet << programm + QLatin1Char('|') + ordner;
+                    return startGelingt;
+                }};
+    }
+    QByteArray dokument() {
+        QFile f(QDir(arbeit).filePath(QStringLiteral("lohnsteueranmeldung.xml")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<core::ZidoIni> ini;
+    QString arbeit, brastel;
+    QStringList gestartet;
+    bool startGelingt = true;
+};
+
+TEST_F(LaufTest, DokumentUndStartVonBrastel) {
+    auto u = umgebung();
+    EXPECT_EQ(elster::ErstelleUndUebergebeAnmeldung(u, eingaben(), {true, false, false}), LaufAusgang::Gestartet);
+    EXPECT_EQ(gestartet, QStringList{brastel + QLatin1Char('|') + arbeit});
+    const QByteArray d = dokument();
+    EXPECT_TRUE(d.contains("<Testmerker>700000004</Testmerker>\r\n"));
+    EXPECT_TRUE(d.contains("<Kz83>813.05</Kz83>\r\n"));
+    EXPECT_TRUE(d.contains("<Erstellungsdatum>20250314</Erstellungsdatum>"));
+    EXPECT_TRUE(d.contains("<HerstellerID>74931</HerstellerID>"));
+    EXPECT_TRUE(d.contains("<Name>Lohnbüro</Name>"));
+}
+
+TEST_F(LaufTest, FehlenderOderNichtStartenderBrastelWirdGemeldet) {
+    auto u = umgebung();
+    startGelingt = false;
+    EXPECT_EQ(elster::ErstelleUndUebergebeAnmeldung(u, eingaben(), {}), LaufAusgang::Fehler);
+    EXPECT_EQ(dialogs.letzteMeldung(), elster::kBrastelStartFehler);
+    ASSERT_TRUE(QFile::remove(brastel));
+    EXPECT_EQ(elster::ErstelleUndUebergebeAnmeldung(u, eingaben(), {}), LaufAusgang::Fehler);
+    EXPECT_EQ(dialogs.letzteMeldung(), elster::kBrastelFehlt);
+}
+
+TEST_F(LaufTest, NichtGeschriebenesDokumentStartetBrastelNicht) {
+    auto u = umgebung();
+    u.arbeitsOrdner = dir.filePath(QStringLiteral("gibt/es/nicht"));
+    EXPECT_EQ(elster::ErstelleUndUebergebeAnmeldung(u, eingaben(), {}), LaufAusgang::Fehler);
+    EXPECT_EQ(dialogs.letzteMeldung(), elster::kAnmeldungsdateiFehler);
+    EXPECT_TRUE(gestartet.isEmpty());
+}
+
+TEST_F(LaufTest, KopieFuerEinenAnderenRechner) {
+    const QString ziel = dir.filePath(QStringLiteral("stick/lsta.xml"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("stick"))));
+    QFile alt(ziel);
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+    alt.close();
+    auto u = umgebung();
+    dialogs.queueText(ziel);
+    EXPECT_EQ(elster::ErstelleUndUebergebeAnmeldung(u, eingaben(), {false, false, true}), LaufAusgang::Kopiert);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Die Schnittstellendatei wurde kopiert."));
+    QFile kopie(ziel);
+    ASSERT_TRUE(kopie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kopie.readAll(), dokument());
+    EXPECT_TRUE(gestartet.isEmpty());
+
+    // Cancelled: the file is written, nothing copied or started.
+    dialogs.clear();
+    dialogs.queueText(std::nullopt);
+    EXPECT_EQ(elster::ErstelleUndUebergebeAnmeldung(u, eingaben(), {false, false, true}), LaufAusgang::Abgebrochen);
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral(
+        "Die Datei Lohnsteuer-Anmeldung wurde erstellt.\r\nWie gewünscht können Sie diese jetzt kopieren.")));
+    EXPECT_FALSE(dialogs.texts().contains(QStringLiteral("Die Schnittstellendatei wurde kopiert.")));
+    EXPECT_TRUE(gestartet.isEmpty());
+}
+
+TEST_F(LaufTest, DialogOffscreen) {
+    s->setzeMandant(1);
+    elster::TFormDlgLohnsteuerAnmeldung dialog(umgebung(), 1, QStringLiteral("Hessen"), elster::ZeitraumArt::Monat);
+    dialog.resize(760, 640);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lohnsteuer-Anmeldung Hessen"));
+    auto* monat = dialog.findChild<QSpinBox*>(QStringLiteral("SpinEditMonat"));
+    auto* jahr = dialog.findChild<QSpinBox*>(QStringLiteral("SpinEditJahr"));
+    auto* senden = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn6"));
+    auto* drucken = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn4"));
+    auto* bank = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxBank"));
+    auto* zeitversetzt = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxZeitversetzesSenden"));
+    ASSERT_TRUE(monat && jahr && senden && drucken && bank && zeitversetzt);
+    for (const char* name : {"RadioGroupAnmeldungsZeitraum", "SpinEditQuartal", "EditAnzahlArbeitnehmer", "Zweig",
+                             "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "EditLohnsteuerAnmeldungSachverhalte",
+                             "Testfall", "CheckBoxSchnittstellendatei", "BitBtn2", "BitBtn3"})
+        EXPECT_NE(dialog.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    // Today (14.03.2025) is preset; delayed sending is off unless zido.ini asks for it.
+    EXPECT_EQ(monat->value(), 3);
+    EXPECT_EQ(jahr->value(), 2025);
+    EXPECT_FALSE(zeitversetzt->isVisible());
+    EXPECT_EQ(dialog.findChild<QCheckBox*>(QStringLiteral("Zweig"))->text(),
+              QStringLiteral("Beträge von Zweigstellen zusammenfassen. Steuernummer :012 345 67890"));
+    EXPECT_FALSE(drucken->isEnabled());
+    EXPECT_EQ(drucken->toolTip(), QStringLiteral("noch nicht verfügbar"));
+
+    jahr->setValue(2022);
+    monat->setValue(8);
+    EXPECT_EQ(senden->text(), QStringLiteral("zum nächsten Schritt - Energiepreispauschale eingeben"));
+    jahr->setValue(2026);
+    monat->setValue(3);
+    EXPECT_EQ(senden->text(), QStringLiteral("Anmeldung erstellen und mit Elster versenden..."));
+    dialog.findChild<QLineEdit*>(QStringLiteral("EditLohnsteuerAnmeldungSachverhalte"))->setText(QString(200, u'x'));
+    EXPECT_EQ(dialog.eingaben().weitereSachvText.size(), 180);
+    bank->setChecked(true);
+
+    const QImage bild = dialog.grab().toImage();
+    bild.save(QStringLiteral(ZIDO_TEST_OUTPUT_DIR "/tformdlglohnsteueranmeldung.png"));
+
+    dialogs.clear();
+    QTest::mouseClick(senden, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(gestartet.size(), 1);
+    EXPECT_TRUE(dokument().contains("<Zeitraum>03</Zeitraum>"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Verwendung1 FROM Datei_Bank")).toString(), QStringLiteral("LOHNST.AN. 3.2026"));
+}
+
+}  // namespace
