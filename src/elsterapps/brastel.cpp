@@ -16,6 +16,8 @@ namespace {
 
 constexpr char kVorschau[] = "ElsterPrintPreview_1.pdf";
 constexpr char kDruck[] = "ElsterPrint_1.pdf";
+inline constexpr core::IniKey kElsterVersion{"ELSTER", "telvarversion", core::IniForm::Text, kBrastelVersion};
+inline constexpr core::IniKey kTelvarVersion{"TELVAR", "telvarversion", core::IniForm::Text, kBrastelVersion};
 
 // An old PDF of the working folder that a viewer still holds open.
 bool loescheAlt(const QString& pfad) { return !QFileInfo::exists(pfad) || QFile::remove(pfad); }
@@ -68,6 +70,29 @@ GelesenesDokument LiesAnmeldung(const QByteArray& datei) {
     xml.replace("\n", "");
     d.xml = xml;
     return d;
+}
+
+bool BedingungenAkzeptiert(core::ZidoIni& ini, core::Dialogs& dialogs, const QString& arbeitsOrdner,
+                           const std::function<bool(const QByteArray& rtf)>& zeige) {
+    if (ini.integer(core::zidoini::zido::LizenzNummer) != 0) return true;
+    const QString pfad = QDir(arbeitsOrdner).filePath(QStringLiteral("finanzamt.rtf"));
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly)) {
+        dialogs.error(pfad + QStringLiteral(" wurde nicht gefunden"));
+        return false;
+    }
+    if (!zeige || !zeige(datei.readAll())) return false;
+    ini.setInteger(core::zidoini::zido::LizenzNummer, 1);
+    return true;
+}
+
+QString SchreibeVersion(core::ZidoIni& ini, core::Dialogs& dialogs) {
+    const QString version = QString::fromLatin1(kBrastelVersion);
+    if (!ini.setText(kElsterVersion, version) || !ini.setText(kTelvarVersion, version)) {
+        dialogs.information(QStringLiteral("Es konnte die zido.ini Datei nicht geöffnet oder beschrieben werden."));
+        return version;
+    }
+    return ini.text(kElsterVersion);
 }
 
 QString ProtokollName(const QDateTime& zeit) {

@@ -50,6 +50,19 @@ struct GelesenesDokument {
 // Anmeldungssteuern (a year, or up to 2020 the year followed by "01").
 GelesenesDokument LiesAnmeldung(const QByteArray& datei);
 
+// The acceptance of the terms and the tax administration's data-protection
+// notice, as the payroll program asks for it: once per installation
+// ([ZIDO] LizenzNummer 1). zeige shows the text of finanzamt.rtf of the working
+// folder and answers whether the user confirmed it; a refusal or a missing
+// file ends the program.
+bool BedingungenAkzeptiert(core::ZidoIni& ini, core::Dialogs& dialogs, const QString& arbeitsOrdner,
+                           const std::function<bool(const QByteArray& rtf)>& zeige);
+
+// Writes the version keys of the ELSTER programs and gives the version shown;
+// "Es konnte die zido.ini Datei nicht geöffnet oder beschrieben werden." when
+// zido.ini cannot be written.
+QString SchreibeVersion(core::ZidoIni& ini, core::Dialogs& dialogs);
+
 // "la_Mi 16. Dez. 2026, 09.05.07.pdf": the name of the protocol copy.
 QString ProtokollName(const QDateTime& zeit);
 

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 #include "core/dialogs.h"
 #include "elster/anmeldungsdokument.h"
@@ -10,6 +14,7 @@
 #include "elster/schluesselpin.h"
 #include "elsterapps/brastel.h"
 #include "elsterapps/penthar.h"
+#include "elsterapps/ui/brastelfenster.h"
 #include "elstertest.h"
 #include "platform/elstersimulation.h"
 #include "platform/ipc.h"
@@ -275,6 +280,67 @@ TEST_F(BrastelTest, NachrichtAnDasLohnfenster) {
     ASSERT_TRUE(b.Schritt1());
     ASSERT_TRUE(b.Schritt2());
     EXPECT_EQ(empfangen, QStringList{QStringLiteral("1 ") + protokollDatei()});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrastelTest, BedingungenEinmalJeInstallation) {
+    int gezeigt = 0;
+    bool antwort = false;
+    auto zeige = [&](const QByteArray& rtf) {
+        ++gezeigt;
+        EXPECT_EQ(rtf, QByteArray("{\\rtf1 Datenschutz}"));
+        return antwort;
+    };
+    EXPECT_FALSE(BedingungenAkzeptiert(*ini, dialogs, arbeit, zeige));
+    EXPECT_EQ(dialogs.letzteMeldung(), QDir(arbeit).filePath(QStringLiteral("finanzamt.rtf")) +
+                                           QStringLiteral(" wurde nicht gefunden"));
+    schreibe(QDir(arbeit).filePath(QStringLiteral("finanzamt.rtf")), "{\\rtf1 Datenschutz}");
+    EXPECT_FALSE(BedingungenAkzeptiert(*ini, dialogs, arbeit, zeige));
+    EXPECT_EQ(roh("ZIDO", "LizenzNummer"), QString());
+    antwort = true;
+    EXPECT_TRUE(BedingungenAkzeptiert(*ini, dialogs, arbeit, zeige));
+    EXPECT_EQ(roh("ZIDO", "LizenzNummer"), QStringLiteral("1"));
+    EXPECT_TRUE(BedingungenAkzeptiert(*ini, dialogs, arbeit, zeige));
+    EXPECT_EQ(gezeigt, 2);
+}
+
+TEST_F(BrastelTest, VersionsschluesselUndFenster) {
+    schreibeRoh("ELSTER", "telvarversion", QStringLiteral("2019.1"));
+    EXPECT_EQ(SchreibeVersion(*ini, dialogs), QStringLiteral("2025.0.1"));
+    EXPECT_EQ(roh("TELVAR", "telvarversion"), QStringLiteral("2025.0.1"));
+
+    Brastel b = brastel();
+    QStringList ordner;
+    TForm1 fenster(b, sim->art(), QStringLiteral("2025.0.1"), dialogs,
+                   [&ordner](const QString& o) { ordner << o; }, QDir(arbeit).filePath(QStringLiteral("protokoll")));
+    fenster.resize(1366, 768);
+    fenster.show();
+    EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Lohnsteuer-Anmeldung Online : Version 2025.0.1"));
+    auto* schritt1 = fenster.findChild<QPushButton*>(QStringLiteral("Button2"));
+    auto* schritt2 = fenster.findChild<QPushButton*>(QStringLiteral("Button3"));
+    auto* testfall = fenster.findChild<QLabel*>(QStringLiteral("Label8"));
+    auto* status = fenster.findChild<QLabel*>(QStringLiteral("StatusBar1"));
+    ASSERT_TRUE(schritt1 && schritt2 && testfall && status);
+    EXPECT_FALSE(schritt2->isEnabled());
+    EXPECT_FALSE(testfall->isVisible());
+
+    QTest::mouseClick(schritt1, Qt::LeftButton);
+    EXPECT_TRUE(schritt2->isEnabled());
+    EXPECT_TRUE(testfall->isVisible());
+    fenster.grab().save(QStringLiteral(ZIDO_TEST_OUTPUT_DIR "/brastel_tform1.png"));
+
+    QTest::mouseClick(schritt2, Qt::LeftButton);
+    EXPECT_FALSE(schritt2->isEnabled());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Die Lohnsteuer-Anmeldung wurde versendet. ")));
+    EXPECT_EQ(benachrichtigt.size(), 1);
+
+    auto* protokolle = fenster.findChild<QAction*>(QStringLiteral("ToolButton4"));
+    ASSERT_NE(protokolle, nullptr);
+    protokolle->trigger();
+    EXPECT_EQ(ordner, QStringList{QDir(arbeit).filePath(QStringLiteral("protokoll"))});
 }
 
 }  // namespace
