@@ -53,6 +53,22 @@ const Land kLaender[] = {
     {"Schleswig-Holstein", {{63, 6}, {64, 19}}},
 };
 
+// Up to 2020: the same lines in the order of that layout, plain lines only.
+const Land kLaenderBis2020[] = {
+    {"Baden-Württemberg", {{78, 3}, {67, 4}, {73, 5}, {63, 6}}},
+    {"Bayern", {{64, 9}, {63, 6}}},
+    {"Berlin", {{63, 6}}},
+    {"Niedersachsen", {{63, 6}}},
+    {"Hamburg", {{63, 6}, {64, 18}}},
+    {"Brandenburg", {{63, 6}, {64, 10, 9}, {74, 17}, {65, 12}}},
+    {"Bremen", {{68, 0}}},
+    {"Hessen", {{66, 8}, {65, 12}, {64, 9}, {63, 6}, {74, 17}}},
+    {"Nordrhein-Westfalen", {{64, 10}, {63, 6}}},
+    {"Rheinland-Pfalz", {{64, 9}, {68, 11}, {65, 12}, {63, 6}, {72, 16}}},
+    {"Saarland", {{64, 9}, {63, 6}, {70, 0}}},
+    {"Schleswig-Holstein", {{64, 19}, {63, 6}}},
+};
+
 qint64 kirchensteuer(const db::row::sql_antwort_lohnsteuer_anmeldung& a, int code) {
     const std::optional<core::Decimal>* spalten[] = {
         nullptr,            &a.Kirchensteuer_1,  &a.Kirchensteuer_2,  &a.Kirchensteuer_3,  &a.Kirchensteuer_4,
@@ -62,8 +78,10 @@ qint64 kirchensteuer(const db::row::sql_antwort_lohnsteuer_anmeldung& a, int cod
     return code >= 1 && code <= 19 ? cent(*spalten[code]) : 0;
 }
 
-void landeszeilen(QStringList& z, const QString& land, const db::row::sql_antwort_lohnsteuer_anmeldung& a) {
-    for (const Land& l : kLaender) {
+template <std::size_t N>
+void landeszeilen(QStringList& z, const QString& land, const db::row::sql_antwort_lohnsteuer_anmeldung& a,
+                  const Land (&laender)[N], bool mitLfdJahr) {
+    for (const Land& l : laender) {
         if (land != QString::fromUtf8(l.name)) continue;
         for (const Landeszeile& zeile : l.zeilen) {
             if (zeile.code1 == 0) {
@@ -72,7 +90,9 @@ void landeszeilen(QStringList& z, const QString& land, const db::row::sql_antwor
                 continue;
             }
             const qint64 betrag = kirchensteuer(a, zeile.code1) + kirchensteuer(a, zeile.code2);
-            if (betrag != 0) paar(z, zeile.kz, betrag);
+            if (betrag == 0) continue;
+            if (mitLfdJahr) paar(z, zeile.kz, betrag);
+            else z << element(QStringLiteral("Kz%1").arg(zeile.kz), BetragPunkt(betrag));
         }
         return;
     }
@@ -98,6 +118,66 @@ void namenszeilen(QStringList& z, const db::row::mandant_datum& m) {
     if (!name2.isEmpty()) z << QLatin1Char(' ') + element(QStringLiteral("Vorname"), name2);
 }
 
+void betragszeilen(QStringList& z, const AnmeldungsDokumentDaten& d) {
+    const auto& a = d.anmeldung;
+    const int jahr = d.zeitraum.jahr;
+    if (a.berichtigteAnm.value_or(false)) z << element(QStringLiteral("Kz10"), QStringLiteral("1"));
+    const QString sachverhalt = XmlMaskieren(t(a.weitereSachvText));
+    if (a.weitereSachv.value_or(false) && !sachverhalt.isEmpty())
+        z << element(QStringLiteral("Kz23"), QStringLiteral("1")) << element(QStringLiteral("Kz23_Begruendung"), sachverhalt);
+    if (a.widerrufenAnm.value_or(false)) z << element(QStringLiteral("Kz26"), QStringLiteral("1"));
+    if (a.verrechnungAnm.value_or(false)) z << element(QStringLiteral("Kz29"), QStringLiteral("1"));
+    if (cent(a.Energiepauschale) != 0) z << element(QStringLiteral("Kz35"), BetragPunkt(cent(a.Energiepauschale)));
+    z << element(QStringLiteral("Kz41"), BetragPunkt(cent(a.pLStSumme)));
+    z << element(QStringLiteral("Kz42_lfdJahr"), BetragPunkt(cent(a.Lohnsteuer)))
+      << element(QStringLiteral("Kz42"), BetragPunkt(cent(a.Lohnsteuer)));
+    // Child benefit paid out is subtracted in line 48; without its own line the
+    // return would not add up.
+    if (cent(a.Kindergeld_Betrag) != 0) z << element(QStringLiteral("Kz43"), BetragPunkt(cent(a.Kindergeld_Betrag)));
+    z << element(QStringLiteral("Kz44"), BetragPunkt(cent(a.pLSt30Summe)));
+    if (jahr > 2017 && cent(a.BAV_Betrag) != 0) z << element(QStringLiteral("Kz45"), BetragPunkt(cent(a.BAV_Betrag)));
+    if (cent(a.pKiStSumme) != 0) z << element(QStringLiteral("Kz47"), BetragPunkt(cent(a.pKiStSumme)));
+    z << element(QStringLiteral("Kz48"), BetragPunkt(cent(a.Verbleiben)));
+    z << element(QStringLiteral("Kz49_lfdJahr"), BetragPunkt(cent(a.Solidaritaetszuschlag)))
+      << element(QStringLiteral("Kz49"), BetragPunkt(cent(a.Solidaritaetszuschlag)));
+    paar(z, 61, cent(a.Kirchensteuer_1));
+    paar(z, 62, cent(a.Kirchensteuer_2));
+    landeszeilen(z, t(d.mandant.Bundesland), a, kLaender, true);
+    z << element(QStringLiteral("Kz83"), BetragPunkt(cent(a.Steuer)));
+    if (a.Anzahl_Arbeitnehmer.value_or(0) >= 0)
+        z << element(QStringLiteral("Kz86"), QString::number(a.Anzahl_Arbeitnehmer.value_or(0)));
+    if (jahr > 2017 && a.Anzahl_ArbeitnehmerBAV.value_or(0) > 0)
+        z << element(QStringLiteral("Kz90"), QString::number(*a.Anzahl_ArbeitnehmerBAV));
+}
+
+// The lines of the layout up to 2020: plain lines only, in that layout's order.
+void betragszeilenBis2020(QStringList& z, const AnmeldungsDokumentDaten& d) {
+    const auto& a = d.anmeldung;
+    const int jahr = d.zeitraum.jahr;
+    z << element(QStringLiteral("Kz42"), BetragPunkt(cent(a.Lohnsteuer)));
+    if (cent(a.Kindergeld_Betrag) != 0) z << element(QStringLiteral("Kz43"), BetragPunkt(cent(a.Kindergeld_Betrag)));
+    z << element(QStringLiteral("Kz41"), BetragPunkt(cent(a.pLStSumme)))
+      << element(QStringLiteral("Kz44"), BetragPunkt(cent(a.pLSt30Summe)));
+    if (jahr > 2017 && cent(a.BAV_Betrag) != 0) z << element(QStringLiteral("Kz45"), BetragPunkt(cent(a.BAV_Betrag)));
+    z << element(QStringLiteral("Kz48"), BetragPunkt(cent(a.Verbleiben)));
+    if (cent(a.pKiStSumme) != 0) z << element(QStringLiteral("Kz47"), BetragPunkt(cent(a.pKiStSumme)));
+    z << element(QStringLiteral("Kz49"), BetragPunkt(cent(a.Solidaritaetszuschlag)))
+      << element(QStringLiteral("Kz61"), BetragPunkt(cent(a.Kirchensteuer_1)))
+      << element(QStringLiteral("Kz62"), BetragPunkt(cent(a.Kirchensteuer_2)));
+    landeszeilen(z, t(d.mandant.Bundesland), a, kLaenderBis2020, false);
+    if (a.verrechnungAnm.value_or(false)) z << element(QStringLiteral("Kz29"), QStringLiteral("1"));
+    if (a.widerrufenAnm.value_or(false)) z << element(QStringLiteral("Kz26"), QStringLiteral("1"));
+    const QString sachverhalt = XmlMaskieren(t(a.weitereSachvText));
+    if (a.weitereSachv.value_or(false) && !sachverhalt.isEmpty())
+        z << element(QStringLiteral("Kz23"), QStringLiteral("1")) << element(QStringLiteral("Kz23_Begruendung"), sachverhalt);
+    if (a.berichtigteAnm.value_or(false)) z << element(QStringLiteral("Kz10"), QStringLiteral("1"));
+    if (a.Anzahl_Arbeitnehmer.value_or(0) >= 0)
+        z << element(QStringLiteral("Kz86"), QString::number(a.Anzahl_Arbeitnehmer.value_or(0)));
+    if (jahr > 2017 && a.Anzahl_ArbeitnehmerBAV.value_or(0) > 0)
+        z << element(QStringLiteral("Kz90"), QString::number(*a.Anzahl_ArbeitnehmerBAV));
+    z << element(QStringLiteral("Kz83"), BetragPunkt(cent(a.Steuer)));
+}
+
 }  // namespace
 
 QString BetragPunkt(qint64 c) {
@@ -117,7 +197,7 @@ std::pair<int, QString> ErklaerterZeitraum(const AnmeldungsZeitraum& z, bool zei
     return {z.jahr, QStringLiteral("%1").arg(z.monat + 1, 2, 10, QLatin1Char('0'))};
 }
 
-QStringList AnmeldungsWarnungen(const db::row::mandant_datum& m, const db::row::Datei_QZ_Zund& l) {
+QStringList AnmeldungsWarnungen(const db::row::mandant_datum& m, const db::row::Datei_QZ_Zund& l, int jahr) {
     QStringList w;
     const QString stnr = t(m.Finanzamtsnummer) + t(m.Bezirksnummer) + t(m.Unterscheidungsnummer) + t(m.Pruefziffer);
     if (stnr.size() != 12)
@@ -127,7 +207,8 @@ QStringList AnmeldungsWarnungen(const db::row::mandant_datum& m, const db::row::
     if (t(l.DL_Strasse).size() < 2) w << QStringLiteral("Warnung: Unter Global muss die Strasse eingegeben werden.");
     if (t(m.Finanzamtsnummer).size() != 4)
         w << QStringLiteral("Fehler: Die Bundesfinanzamtnummer ist falsch. Diese muss 4 Stellen haben. Bitte im "
-                            "Firmenstamm prüfen und neu eingeben.");
+                            "Firmenstamm%1 prüfen und neu eingeben.")
+                 .arg(jahr <= kLetztesAltesJahr ? QStringLiteral("/Steuer") : QString());
     return w;
 }
 
@@ -137,7 +218,6 @@ QStringList AnmeldungsZeilen(const AnmeldungsDokumentDaten& d, QString* fehler) 
         *fehler = QStringLiteral("Für das Jahr %1 kann keine Elster Lohnsteuer-Anmeldung erstellt werden.").arg(jahr);
         return {};
     }
-    const auto& a = d.anmeldung;
     const auto& m = d.mandant;
     const auto& l = d.lieferant;
     const QString lieferant = lieferantenZeile(l);
@@ -161,15 +241,23 @@ QStringList AnmeldungsZeilen(const AnmeldungsDokumentDaten& d, QString* fehler) 
       << QStringLiteral("<Hersteller>") << element(QStringLiteral("ProduktName"), QStringLiteral("QZZido"))
       << element(QStringLiteral("ProduktVersion"), version) << QStringLiteral("</Hersteller>")
       << element(QStringLiteral("DatenLieferant"), lieferant) << QStringLiteral("</NutzdatenHeader>")
-      << QStringLiteral("<Nutzdaten>")
-      << QStringLiteral("<Anmeldungssteuern xmlns=\"%1%2\"  version=\"%2\">").arg(QLatin1String(kLStANamensraumPrefix)).arg(jahr)
-      << element(QStringLiteral("Erstellungsdatum"), d.erstellt.toString(QStringLiteral("yyyyMMdd")))
-      << QStringLiteral("<DatenLieferant>") << element(QStringLiteral("Name"), XmlMaskieren(t(l.DL_Name)))
+      << QStringLiteral("<Nutzdaten>");
+    const bool alt = jahr <= kLetztesAltesJahr;
+    const QString erstellt = element(QStringLiteral("Erstellungsdatum"), d.erstellt.toString(QStringLiteral("yyyyMMdd")));
+    if (alt) {
+        z << QStringLiteral("<Anmeldungssteuern art=\"LStA\" version=\"%1\">").arg(QString::number(jahr) + QStringLiteral("01"));
+    } else {
+        z << QStringLiteral("<Anmeldungssteuern xmlns=\"%1%2\"  version=\"%2\">").arg(QLatin1String(kLStANamensraumPrefix)).arg(jahr)
+          << erstellt;
+    }
+    z << QStringLiteral("<DatenLieferant>") << element(QStringLiteral("Name"), XmlMaskieren(t(l.DL_Name)))
       << element(QStringLiteral("Strasse"), XmlMaskieren(core::OhneEndLeerzeichen(t(l.DL_Strasse))))
       << element(QStringLiteral("PLZ"), XmlMaskieren(t(l.DL_PLZ)))
       << element(QStringLiteral("Ort"), XmlMaskieren(t(l.DL_Ort)));
     if (!t(l.DL_Email).isEmpty()) z << element(QStringLiteral("Email"), XmlMaskieren(t(l.DL_Email)));
-    z << QStringLiteral("</DatenLieferant>") << QStringLiteral("<Steuerfall>") << QStringLiteral("<Unternehmer>");
+    z << QStringLiteral("</DatenLieferant>");
+    if (alt) z << erstellt;
+    z << QStringLiteral("<Steuerfall>") << QStringLiteral("<Unternehmer>");
     namenszeilen(z, m);
     z << QLatin1Char(' ') + element(QStringLiteral("Str"), XmlMaskieren(t(m.Firmen_Str)));
     QString hausnummer, zusatz;
@@ -186,33 +274,8 @@ QStringList AnmeldungsZeilen(const AnmeldungsDokumentDaten& d, QString* fehler) 
     z << element(QStringLiteral("Jahr"), QString::number(erklaertesJahr)) << element(QStringLiteral("Zeitraum"), zeitraum)
       << element(QStringLiteral("Steuernummer"), XmlMaskieren(ElsterSteuernummer(m)))
       << element(QStringLiteral("Kz09"), hersteller);
-    if (a.berichtigteAnm.value_or(false)) z << element(QStringLiteral("Kz10"), QStringLiteral("1"));
-    const QString sachverhalt = XmlMaskieren(t(a.weitereSachvText));
-    if (a.weitereSachv.value_or(false) && !sachverhalt.isEmpty())
-        z << element(QStringLiteral("Kz23"), QStringLiteral("1")) << element(QStringLiteral("Kz23_Begruendung"), sachverhalt);
-    if (a.widerrufenAnm.value_or(false)) z << element(QStringLiteral("Kz26"), QStringLiteral("1"));
-    if (a.verrechnungAnm.value_or(false)) z << element(QStringLiteral("Kz29"), QStringLiteral("1"));
-    if (cent(a.Energiepauschale) != 0) z << element(QStringLiteral("Kz35"), BetragPunkt(cent(a.Energiepauschale)));
-    z << element(QStringLiteral("Kz41"), BetragPunkt(cent(a.pLStSumme)));
-    z << element(QStringLiteral("Kz42_lfdJahr"), BetragPunkt(cent(a.Lohnsteuer)))
-      << element(QStringLiteral("Kz42"), BetragPunkt(cent(a.Lohnsteuer)));
-    // Child benefit paid out is subtracted in line 48; without its own line the
-    // return would not add up.
-    if (cent(a.Kindergeld_Betrag) != 0) z << element(QStringLiteral("Kz43"), BetragPunkt(cent(a.Kindergeld_Betrag)));
-    z << element(QStringLiteral("Kz44"), BetragPunkt(cent(a.pLSt30Summe)));
-    if (jahr > 2017 && cent(a.BAV_Betrag) != 0) z << element(QStringLiteral("Kz45"), BetragPunkt(cent(a.BAV_Betrag)));
-    if (cent(a.pKiStSumme) != 0) z << element(QStringLiteral("Kz47"), BetragPunkt(cent(a.pKiStSumme)));
-    z << element(QStringLiteral("Kz48"), BetragPunkt(cent(a.Verbleiben)));
-    z << element(QStringLiteral("Kz49_lfdJahr"), BetragPunkt(cent(a.Solidaritaetszuschlag)))
-      << element(QStringLiteral("Kz49"), BetragPunkt(cent(a.Solidaritaetszuschlag)));
-    paar(z, 61, cent(a.Kirchensteuer_1));
-    paar(z, 62, cent(a.Kirchensteuer_2));
-    landeszeilen(z, t(m.Bundesland), a);
-    z << element(QStringLiteral("Kz83"), BetragPunkt(cent(a.Steuer)));
-    if (a.Anzahl_Arbeitnehmer.value_or(0) >= 0)
-        z << element(QStringLiteral("Kz86"), QString::number(a.Anzahl_Arbeitnehmer.value_or(0)));
-    if (jahr > 2017 && a.Anzahl_ArbeitnehmerBAV.value_or(0) > 0)
-        z << element(QStringLiteral("Kz90"), QString::number(*a.Anzahl_ArbeitnehmerBAV));
+    if (alt) betragszeilenBis2020(z, d);
+    else betragszeilen(z, d);
     z << QString(6, u'\t') + QStringLiteral("</Lohnsteueranmeldung>") << QString(5, u'\t') + QStringLiteral("</Steuerfall>")
       << QString(4, u'\t') + QStringLiteral("</Anmeldungssteuern>") << QString(3, u'\t') + QStringLiteral("</Nutzdaten>")
       << QString(2, u'\t') + QStringLiteral("</Nutzdatenblock>") << QString(1, u'\t') + QStringLiteral("</DatenTeil>")

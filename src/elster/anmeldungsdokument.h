@@ -36,10 +36,12 @@ inline constexpr char kElsterNamensraum[] = "http://www.elster.de/elsterxml/sche
 // The LStA schema of a year: this prefix followed by the four-digit year.
 inline constexpr char kLStANamensraumPrefix[] = "http://finkonsens.de/elster/elsteranmeldung/lsta/v";
 
-// Documents are written for these years only: the layout of each year is
-// known up to this one.
-inline constexpr int kErstesDokumentJahr = 2021;
+// Documents are written for these years only: the data kinds the return
+// program can send. Up to 2020 the payload has its older layout (no namespace,
+// version year + "01", no lines of the current year).
+inline constexpr int kErstesDokumentJahr = 2014;
 inline constexpr int kLetztesDokumentJahr = 2026;
+inline constexpr int kLetztesAltesJahr = 2020;
 
 struct AnmeldungsDokumentDaten {
     db::row::sql_antwort_lohnsteuer_anmeldung anmeldung;
@@ -61,8 +63,10 @@ QString ElsterSteuernummer(const db::row::mandant_datum& m);
 // Year and period code as declared, after the delayed-sending shift.
 std::pair<int, QString> ErklaerterZeitraum(const AnmeldungsZeitraum& z, bool zeitversetzt);
 
-// The warnings of the master data that do not stop the document.
-QStringList AnmeldungsWarnungen(const db::row::mandant_datum& m, const db::row::Datei_QZ_Zund& lieferant);
+// The warnings of the master data that do not stop the document; the wording
+// of the tax-office number differs for the years up to 2020.
+QStringList AnmeldungsWarnungen(const db::row::mandant_datum& m, const db::row::Datei_QZ_Zund& lieferant,
+                                int jahr = kLetztesDokumentJahr);
 
 // The lines of the document; empty with *fehler for a year without a layout.
 QStringList AnmeldungsZeilen(const AnmeldungsDokumentDaten& d, QString* fehler);

@@ -39,7 +39,7 @@ LaufAusgang ErstelleUndUebergebeAnmeldung(AnmeldungslaufUmgebung& u, const Anmel
     d.testfall = o.testfall;
     d.zeitversetzt = o.zeitversetzt;
     d.erstellt = u.s.heute();
-    for (const QString& w : AnmeldungsWarnungen(d.mandant, d.lieferant)) dialogs.warning(w);
+    for (const QString& w : AnmeldungsWarnungen(d.mandant, d.lieferant, e.zeitraum.jahr)) dialogs.warning(w);
 
     QString fehler;
     const QStringList zeilen = AnmeldungsZeilen(d, &fehler);

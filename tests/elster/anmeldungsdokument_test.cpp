@@ -243,11 +243,49 @@ TEST_F(AnmeldungsdokumentTest, LandeszeilenUndAngaben) {
 }
 
 TEST_F(AnmeldungsdokumentTest, JahrOhneLayoutWirdAbgelehnt) {
-    elster::AnmeldungsDokumentDaten d;
-    d.zeitraum = {ZeitraumArt::Monat, 3, 1, 2020};
-    QString fehler;
-    EXPECT_TRUE(elster::AnmeldungsZeilen(d, &fehler).isEmpty());
-    EXPECT_EQ(fehler, QStringLiteral("Für das Jahr 2020 kann keine Elster Lohnsteuer-Anmeldung erstellt werden."));
+    for (const int jahr : {2013, 2027}) {
+        SCOPED_TRACE(jahr);
+        elster::AnmeldungsDokumentDaten d;
+        d.zeitraum = {ZeitraumArt::Monat, 3, 1, jahr};
+        QString fehler;
+        EXPECT_TRUE(elster::AnmeldungsZeilen(d, &fehler).isEmpty());
+        EXPECT_EQ(fehler,
+                  QStringLiteral("Für das Jahr %1 kann keine Elster Lohnsteuer-Anmeldung erstellt werden.").arg(jahr));
+    }
+}
+
+// Up to 2020: the older payload, plain lines in that layout's order.
+TEST_F(AnmeldungsdokumentTest, LayoutBis2020) {
+    abrechnung(1, 1, 2020, 3, {{90100, "412.33"}, {90102, "22.67"}, {90111, "37.10"}, {90116, "9.00"},
+                               {90119, "4.00"}, {94005, "144.00"}});
+    auto e = eingaben(ZeitraumArt::Monat, 3, 1, 2020);
+    e.verrechnungAnm = true;
+    e.berichtigteAnm = true;
+    const auto d = daten(e);
+    const QStringList z = zeilen(d);
+    const qsizetype start = z.indexOf(QStringLiteral("<Lohnsteueranmeldung>"));
+    ASSERT_GT(start, 0);
+    const QStringList soll{
+        "<Lohnsteueranmeldung>", "<Jahr>2020</Jahr>", "<Zeitraum>03</Zeitraum>",
+        "<Steuernummer>2613001234567</Steuernummer>", "<Kz09>74931</Kz09>", "<Kz42>412.33</Kz42>",
+        "<Kz41>0.00</Kz41>", "<Kz44>0.00</Kz44>", "<Kz45>144.00</Kz45>", "<Kz48>268.33</Kz48>",
+        "<Kz49>22.67</Kz49>", "<Kz61>37.10</Kz61>", "<Kz62>0.00</Kz62>",
+        // Hessen: 66, 65, 64, 63, 74.
+        "<Kz64>4.00</Kz64>", "<Kz63>9.00</Kz63>", "<Kz29>1</Kz29>", "<Kz10>1</Kz10>", "<Kz86>1</Kz86>",
+        "<Kz90>1</Kz90>", "<Kz83>341.10</Kz83>", "\t\t\t\t\t\t</Lohnsteueranmeldung>"};
+    EXPECT_EQ(z.mid(start, soll.size()), soll);
+    EXPECT_TRUE(z.contains(QStringLiteral("<Anmeldungssteuern art=\"LStA\" version=\"202001\">")));
+    // The creation date follows the payload's data supplier.
+    const qsizetype lieferantEnde = z.indexOf(QStringLiteral("</DatenLieferant>"));
+    EXPECT_EQ(z.value(lieferantEnde + 1), QStringLiteral("<Erstellungsdatum>20260408</Erstellungsdatum>"));
+    EXPECT_FALSE(z.join(QString()).contains(QStringLiteral("_lfdJahr")));
+
+    QByteArray inhalt;
+    for (const QString& zeile : z) inhalt += zeile.toUtf8() + "\r\n";
+    QTemporaryDir simOrdner;
+    platform::ElsterVerfahrensnamen namen;
+    namen.lohnsteueranmeldung = {"ElsterAnmeldung", "LStA"};
+    EXPECT_EQ(platform::ElsterSimulation(simOrdner.path(), namen).pruefe(inhalt, "LStA_2020"), QString());
 }
 
 TEST_F(AnmeldungsdokumentTest, DateiUndPruefungDerSimulation) {
