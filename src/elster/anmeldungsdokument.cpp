@@ -78,23 +78,37 @@ qint64 kirchensteuer(const db::row::sql_antwort_lohnsteuer_anmeldung& a, int cod
     return code >= 1 && code <= 19 ? cent(*spalten[code]) : 0;
 }
 
+const char* const kKonfessionen[] = {"",   "ev", "rk", "ib", "fb", "iw", "ak", "is", "fs", "is", "jd",
+                                     "fg", "fm", "lt", "rf", "fr", "fa", "il", "jh", "ih"};
+
 template <std::size_t N>
-void landeszeilen(QStringList& z, const QString& land, const db::row::sql_antwort_lohnsteuer_anmeldung& a,
-                  const Land (&laender)[N], bool mitLfdJahr) {
+std::vector<Anmeldungszeile> landesBetraege(const QString& land, const db::row::sql_antwort_lohnsteuer_anmeldung& a,
+                                             const Land (&laender)[N]) {
+    std::vector<Anmeldungszeile> ergebnis;
     for (const Land& l : laender) {
         if (land != QString::fromUtf8(l.name)) continue;
         for (const Landeszeile& zeile : l.zeilen) {
             if (zeile.code1 == 0) {
                 const qint64 ak = cent(a.Arbeitskammer_Arbeiter) + cent(a.Arbeitskammer_Angestellte);
-                if (ak != 0) z << element(QStringLiteral("Kz%1").arg(zeile.kz), BetragPunkt(ak));
+                if (ak != 0) ergebnis.push_back({zeile.kz, QStringLiteral("Beiträge zur Arbeitskammer"), ak, true});
                 continue;
             }
             const qint64 betrag = kirchensteuer(a, zeile.code1) + kirchensteuer(a, zeile.code2);
-            if (betrag == 0) continue;
-            if (mitLfdJahr) paar(z, zeile.kz, betrag);
-            else z << element(QStringLiteral("Kz%1").arg(zeile.kz), BetragPunkt(betrag));
+            QString text = QStringLiteral("Kirchensteuer ") + QLatin1String(kKonfessionen[zeile.code1]);
+            if (zeile.code2) text += QLatin1Char('/') + QLatin1String(kKonfessionen[zeile.code2]);
+            if (betrag != 0) ergebnis.push_back({zeile.kz, text, betrag, true});
         }
-        return;
+    }
+    return ergebnis;
+}
+
+template <std::size_t N>
+void landeszeilen(QStringList& z, const QString& land, const db::row::sql_antwort_lohnsteuer_anmeldung& a,
+                  const Land (&laender)[N], bool mitLfdJahr) {
+    for (const Anmeldungszeile& zeile : landesBetraege(land, a, laender)) {
+        // The chamber of labour has no line of the current year.
+        if (mitLfdJahr && zeile.bezeichnung.startsWith(QStringLiteral("Kirchensteuer"))) paar(z, zeile.kz, zeile.wert);
+        else z << element(QStringLiteral("Kz%1").arg(zeile.kz), BetragPunkt(zeile.wert));
     }
 }
 
@@ -179,6 +193,47 @@ void betragszeilenBis2020(QStringList& z, const AnmeldungsDokumentDaten& d) {
 }
 
 }  // namespace
+
+bool IstBundesland(const QString& land) {
+    static const char* const laender[] = {"Baden-Württemberg", "Bayern", "Berlin", "Brandenburg", "Bremen", "Hamburg",
+                                          "Hessen", "Niedersachsen", "Nordrhein-Westfalen", "Rheinland-Pfalz",
+                                          "Saarland", "Schleswig-Holstein", "Sachsen", "Thüringen",
+                                          "Mecklenburg-Vorpommern", "Sachsen-Anhalt"};
+    for (const char* l : laender)
+        if (land == QString::fromUtf8(l)) return true;
+    return false;
+}
+
+std::vector<Anmeldungszeile> AnmeldungsDruckzeilen(const db::row::sql_antwort_lohnsteuer_anmeldung& a,
+                                                   const QString& bundesland, int jahr) {
+    std::vector<Anmeldungszeile> z;
+    auto betrag = [&z](int kz, const char* text, qint64 wert, bool immer = true) {
+        if (immer || wert != 0) z.push_back({kz, QString::fromUtf8(text), wert, true});
+    };
+    z.push_back({86, QStringLiteral("Zahl der Arbeitnehmer (einschl. Aushilfs- und Teilzeitkräfte)"),
+                 a.Anzahl_Arbeitnehmer.value_or(0), false});
+    if (jahr > 2017 && a.Anzahl_ArbeitnehmerBAV.value_or(0) > 0)
+        z.push_back({90, QStringLiteral("Zahl der Arbeitnehmer mit BAV-Förderbetrag"), *a.Anzahl_ArbeitnehmerBAV, false});
+    betrag(42, "Summe der einzubehaltenden Lohnsteuer", cent(a.Lohnsteuer));
+    betrag(41, "Summe der pauschalen Lohnsteuer - ohne § 37b EStG", cent(a.pLStSumme));
+    betrag(44, "Summe der pauschalen Lohnsteuer nach § 37b EStG", cent(a.pLSt30Summe));
+    betrag(43, "abzüglich an Arbeitnehmer ausgezahltes Kindergeld", cent(a.Kindergeld_Betrag), false);
+    if (jahr > 2017) betrag(45, "abzüglich Förderbetrag zur betrieblichen Altersversorgung", cent(a.BAV_Betrag), false);
+    betrag(35, "abzüglich ausgezahlte Energiepreispauschale", cent(a.Energiepauschale), false);
+    betrag(48, "Verbleiben", cent(a.Verbleiben));
+    betrag(49, "Solidaritätszuschlag", cent(a.Solidaritaetszuschlag));
+    betrag(47, "Pauschale Kirchensteuer im vereinfachten Verfahren", cent(a.pKiStSumme), false);
+    betrag(61, "Evangelische Kirchensteuer", cent(a.Kirchensteuer_1));
+    betrag(62, "Römisch-Katholische Kirchensteuer", cent(a.Kirchensteuer_2));
+    for (Anmeldungszeile& l : landesBetraege(bundesland, a, kLaender)) z.push_back(std::move(l));
+    betrag(83, "Gesamtbetrag", cent(a.Steuer));
+    return z;
+}
+
+QString Anmeldungszeile::text() const {
+    if (!betrag) return QString::number(wert);
+    return BetragPunkt(wert).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 QString BetragPunkt(qint64 c) {
     const qint64 betrag = c < 0 ? -c : c;

@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "core/settings.h"
 #include "db/generated/rows.h"
@@ -54,6 +55,24 @@ struct AnmeldungsDokumentDaten {
     bool zeitversetzt = false;  // declare the month after the computed one
     QDate erstellt;
 };
+
+// One line of the printed return.
+struct Anmeldungszeile {
+    int kz;
+    QString bezeichnung;
+    qint64 wert;   // cents, or a count
+    bool betrag;   // false: a count
+    // "813,05" or "4": as the print shows it.
+    QString text() const;
+};
+
+// One of the 16 federal states.
+bool IstBundesland(const QString& land);
+// The lines of the printed return, the Kennzahlen of the document with their
+// descriptions; the church-tax lines of the state's own confessions only for
+// the states that have them.
+std::vector<Anmeldungszeile> AnmeldungsDruckzeilen(const db::row::sql_antwort_lohnsteuer_anmeldung& a,
+                                                   const QString& bundesland, int jahr);
 
 // "12.50", "-3.07": decimal point, two places.
 QString BetragPunkt(qint64 cent);

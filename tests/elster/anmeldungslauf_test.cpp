@@ -15,6 +15,7 @@
 #include "elster/anmeldungsdokument.h"
 #include "elster/anmeldungslauf.h"
 #include "elster/ui/tformdlglohnsteueranmeldung.h"
+#include "platform/report/render.h"
 
 namespace {
 
@@ -132,8 +133,7 @@ TEST_F(LaufTest, DialogOffscreen) {
     EXPECT_FALSE(zeitversetzt->isVisible());
     EXPECT_EQ(dialog.findChild<QCheckBox*>(QStringLiteral("Zweig"))->text(),
               QStringLiteral("Beträge von Zweigstellen zusammenfassen. Steuernummer :012 345 67890"));
-    EXPECT_FALSE(drucken->isEnabled());
-    EXPECT_EQ(drucken->toolTip(), QStringLiteral("noch nicht verfügbar"));
+    EXPECT_TRUE(drucken->isEnabled());
 
     jahr->setValue(2022);
     monat->setValue(8);
@@ -154,6 +154,41 @@ TEST_F(LaufTest, DialogOffscreen) {
     EXPECT_EQ(gestartet.size(), 1);
     EXPECT_TRUE(dokument().contains("<Zeitraum>03</Zeitraum>"));
     EXPECT_EQ(wert(QStringLiteral("SELECT Verwendung1 FROM Datei_Bank")).toString(), QStringLiteral("LOHNST.AN. 3.2026"));
+}
+
+TEST_F(LaufTest, NurDruckenZeigtDieAnmeldung) {
+    ASSERT_TRUE(QDir().mkpath(installation.templateFolder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports/lohnsteueranmeldung.xml"),
+                            installation.templateFolder() + QStringLiteral("/lohnsteueranmeldung.xml")));
+    s->setzeMandant(1);
+    elster::TFormDlgLohnsteuerAnmeldung dialog(umgebung(), 1, QStringLiteral("Hessen"), elster::ZeitraumArt::Monat);
+    dialog.show();
+    dialog.findChild<QSpinBox*>(QStringLiteral("SpinEditJahr"))->setValue(2026);
+    QString text;
+    dialog.zeigeBericht = [&](platform::report::Report& bericht) {
+        text = platform::report::toText(bericht.prepared());
+        auto vorschau = bericht.createPreview(dialogs);
+        vorschau->resize(1366, 768);
+        vorschau->show();
+        vorschau->grab().save(QStringLiteral(ZIDO_TEST_OUTPUT_DIR "/lohnsteueranmeldung_druck.png"));
+        return platform::Result{};
+    };
+    dialogs.clear();
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BitBtn4")), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
+    for (const char* zeile : {"Lohnsteuer-Anmeldung März 2026", "Summe der einzubehaltenden Lohnsteuer", "742,33",
+                              "abzüglich an Arbeitnehmer ausgezahltes Kindergeld", "Kirchensteuer ak", "9,00",
+                              "Gesamtbetrag", "813,05", "Bäckerei Muster & Söhne"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(zeile))) << zeile << "\n" << text.toStdString();
+
+    // A company without a federal state: the row is stored, nothing is printed.
+    exec(QStringLiteral("UPDATE mandant_datum SET Bundesland = '' WHERE Mandanten_Nr = 1"));
+    s->setzeMandant(0);
+    text.clear();
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BitBtn4")), Qt::LeftButton);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Achtung: Es wurde im Firmenstamm kein Bundesland hinterlegt."));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_TRUE(elster::GespeicherteAnmeldung(*s));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "elster/anmeldungsdokument.h"
+#include "elster/anmeldungsdruck.h"
 
 namespace elster {
 
@@ -139,9 +140,7 @@ TFormDlgLohnsteuerAnmeldung::TFormDlgLohnsteuerAnmeldung(AnmeldungslaufUmgebung 
     knoepfe->addWidget(new QLabel(QStringLiteral("Anmeldung erstellen und ausdrucken. Kein Elster verwenden:"), this), 1, 0);
     m_drucken = new QPushButton(QStringLiteral("Nur &Drucken"), this);
     m_drucken->setObjectName(QStringLiteral("BitBtn4"));
-    // The printed return needs the report templates of the states.
-    m_drucken->setEnabled(false);
-    m_drucken->setToolTip(nichtVerfuegbar());
+    m_drucken->setToolTip(QStringLiteral("Lohnsteuer-Anmeldung drucken"));
     knoepfe->addWidget(m_drucken, 1, 1);
     layout->addLayout(knoepfe);
 
@@ -158,6 +157,8 @@ TFormDlgLohnsteuerAnmeldung::TFormDlgLohnsteuerAnmeldung(AnmeldungslaufUmgebung 
     layout->addLayout(zeile);
 
     connect(m_senden, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    connect(m_drucken, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    zeigeBericht = [this](platform::report::Report& bericht) { return bericht.showPreview(m_u.s.dialogs(), this); };
     connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_monat, qOverload<int>(&QSpinBox::valueChanged), this, [this] { SpinEditMonatChange(); });
     connect(m_jahr, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
@@ -211,6 +212,28 @@ LaufAusgang TFormDlgLohnsteuerAnmeldung::BitBtn6Click() {
     const LaufAusgang a = ErstelleUndUebergebeAnmeldung(m_u, eingaben(), o);
     m_u.s.DBImage2Exit();
     return a;
+}
+
+bool TFormDlgLohnsteuerAnmeldung::BitBtn4Click() {
+    const AnmeldungsEingaben e = eingaben();
+    const auto anmeldung = BerechneLohnsteuerAnmeldung(m_u.s, e);
+    m_u.s.DBImage2Exit();
+    if (!anmeldung) return false;
+    const db::row::mandant_datum mandant = *m_u.s.mandant();
+    if (!IstBundesland(mandant.Bundesland.value_or(QString()))) {
+        m_u.s.dialogs().information(kKeinBundesland);
+        return false;
+    }
+    platform::report::Report bericht;
+    platform::Result r = BereiteAnmeldungsdruckVor(bericht, m_u.s.installation().templateFolder(), *anmeldung, mandant,
+                                                   e.zeitraum.jahr);
+    if (r.ok() && zeigeBericht) r = zeigeBericht(bericht);
+    if (!r.ok()) {
+        m_u.s.log().add(r.error);
+        m_u.s.dialogs().warning(QStringLiteral("Report konnte nicht geladen werden"));
+        return false;
+    }
+    return true;
 }
 
 void TFormDlgLohnsteuerAnmeldung::Button3Click() {

@@ -5,7 +5,10 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "elster/anmeldungslauf.h"
+#include "platform/report/report.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -27,6 +30,10 @@ public:
     AnmeldungsEingaben eingaben() const;
     // "Anmeldung erstellen und mit Elster versenden...".
     LaufAusgang BitBtn6Click();
+    // "Nur Drucken": the return computed, stored and shown on its report.
+    bool BitBtn4Click();
+    // Shows the prepared report; the default opens the preview.
+    std::function<platform::Result(platform::report::Report&)> zeigeBericht;
     // Positions the payroll data at the first day of the period.
     void Button3Click();
     void SpinEditMonatChange();
