@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include "db/rowvalue.h"
 #include "elster/anmeldungsdokument.h"
 
 namespace elster {
@@ -16,6 +17,22 @@ db::row::Datei_QZ_Zund LeseDatenlieferant(const session::Session& s) {
         q.next())
         return db::row::Datei_QZ_Zund::fromQuery(q);
     return {};
+}
+
+std::optional<QString> EnergiepauschaleHinweis(const session::Session& s, const AnmeldungsEingaben& e,
+                                              qint64 abgerechnetCent) {
+    const AnmeldungsZeitraum& z = e.zeitraum;
+    if (abgerechnetCent == 0 || z.art != ZeitraumArt::Monat || z.jahr != 2022 || z.monat != 9) return std::nullopt;
+    QSqlQuery q(s.lohn());
+    q.prepare(QStringLiteral("SELECT energiepauschale, energiepauschaleEUR FROM mandant WHERE Mandanten_Nr = ?"));
+    q.addBindValue(e.mandantenNr);
+    if (!q.exec() || !q.next() || !db::row::readBool(q.value(0)).value_or(false)) return std::nullopt;
+    const qint64 gemeldet = decimalZuCent(db::row::readDecimal(q.value(1), 2));
+    if (gemeldet == abgerechnetCent) return std::nullopt;
+    auto text = [](qint64 c) { return BetragPunkt(c).replace(QLatin1Char('.'), QLatin1Char(',')); };
+    return QStringLiteral("Information.\n\rDie Pausibilitätsprüfung ergab einen Unterschied zur gemeldeten "
+                          "Energiepreispauschale %1EUR, zur abgerechneten Energiepauschale %2 EUR")
+        .arg(text(gemeldet), text(abgerechnetCent));
 }
 
 LaufAusgang ErstelleUndUebergebeAnmeldung(AnmeldungslaufUmgebung& u, const AnmeldungsEingaben& e,
@@ -41,6 +58,8 @@ LaufAusgang ErstelleUndUebergebeAnmeldung(AnmeldungslaufUmgebung& u, const Anmel
     d.erstellt = u.s.heute();
     for (const QString& w : AnmeldungsWarnungen(d.mandant, d.lieferant, e.zeitraum.jahr)) dialogs.warning(w);
 
+    if (const auto hinweis = EnergiepauschaleHinweis(u.s, e, decimalZuCent(d.anmeldung.Energiepauschale)))
+        dialogs.information(*hinweis);
     QString fehler;
     const QStringList zeilen = AnmeldungsZeilen(d, &fehler);
     if (zeilen.isEmpty()) {

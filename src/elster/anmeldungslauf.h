@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "core/settings.h"
 #include "elster/lohnsteueranmeldung.h"
@@ -34,6 +35,12 @@ enum class LaufAusgang { Gestartet, Kopiert, Abgebrochen, Fehler };
 
 // The Datei_QZ_Zund row with the data supplier; empty fields when there is none.
 db::row::Datei_QZ_Zund LeseDatenlieferant(const session::Session& s);
+
+// September 2022: the energy-price allowance paid differs from the amount the
+// company declared ([mandant] energiepauschaleEUR); the text to show, nothing
+// when they agree or the check does not apply. The document is written either way.
+std::optional<QString> EnergiepauschaleHinweis(const session::Session& s, const AnmeldungsEingaben& e,
+                                              qint64 abgerechnetCent);
 
 LaufAusgang ErstelleUndUebergebeAnmeldung(AnmeldungslaufUmgebung& u, const AnmeldungsEingaben& e,
                                           const DokumentOptionen& o);

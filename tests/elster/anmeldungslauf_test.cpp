@@ -66,6 +66,24 @@ TEST_F(LaufTest, DokumentUndStartVonBrastel) {
     EXPECT_TRUE(d.contains("<Name>Lohnbüro</Name>"));
 }
 
+TEST_F(LaufTest, EnergiepreispauschaleSeptember2022) {
+    abrechnung(1, 1, 2022, 9, {{90100, "100.00"}, {22000, "300.00"}});
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, energiepauschale, energiepauschaleEUR) VALUES (1, 1, 250)"));
+    auto u = umgebung();
+    EXPECT_EQ(elster::ErstelleUndUebergebeAnmeldung(u, eingaben(elster::ZeitraumArt::Monat, 9, 1, 2022), {}),
+              LaufAusgang::Gestartet);
+    EXPECT_TRUE(dialogs.texts().contains(
+        QStringLiteral("Information.\n\rDie Pausibilitätsprüfung ergab einen Unterschied zur gemeldeten "
+                       "Energiepreispauschale 250,00EUR, zur abgerechneten Energiepauschale 300,00 EUR")));
+    EXPECT_TRUE(dokument().contains("<Kz35>300.00</Kz35>\r\n"));
+    // Lohnsteuer 100.00 less the allowance paid out.
+    EXPECT_TRUE(dokument().contains("<Kz48>-200.00</Kz48>\r\n"));
+    // The same amount: no hint.
+    exec(QStringLiteral("UPDATE mandant SET energiepauschaleEUR = 300 WHERE Mandanten_Nr = 1"));
+    EXPECT_FALSE(elster::EnergiepauschaleHinweis(*s, eingaben(elster::ZeitraumArt::Monat, 9, 1, 2022), 30000));
+    EXPECT_FALSE(elster::EnergiepauschaleHinweis(*s, eingaben(elster::ZeitraumArt::Monat, 8, 1, 2022), 12300));
+}
+
 TEST_F(LaufTest, FehlenderOderNichtStartenderBrastelWirdGemeldet) {
     auto u = umgebung();
     startGelingt = false;
