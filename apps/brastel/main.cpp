@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     elster::TPINDialog pinDialog(ini, *box, pinZustand, {});
     auto oeffne = [](const QString& pfad) { QDesktopServices::openUrl(QUrl::fromLocalFile(pfad)); };
     elsterapps::brastel::BrastelUmgebung umgebung{dialogs, ini, *box, log, installation.programFolder(), arbeitsOrdner,
-                                                 eric.get()};
+                                                 eric.get(), {}, {}, {}};
     umgebung.pinFrage = [&pinDialog](const QString& methode) { return pinDialog.frage(methode); };
     umgebung.oeffne = oeffne;
     elsterapps::brastel::Brastel brastel(std::move(umgebung));

@@ -120,7 +120,7 @@ protected:
         f.write(inhalt);
     }
     Brastel brastel(bool eigeneBenachrichtigung = true) {
-        BrastelUmgebung u{dialogs, *ini, *box, log, dir.path(), arbeit, sim.get()};
+        BrastelUmgebung u{dialogs, *ini, *box, log, dir.path(), arbeit, sim.get(), {}, {}, {}};
         u.pinFrage = [this](const QString&) -> std::optional<QString> {
             ++pinFragen;
             return pin;
