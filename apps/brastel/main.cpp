@@ -11,6 +11,7 @@
 #include "elster/ui/tpindialog.h"
 #include "elsterapps/brastel.h"
 #include "elsterapps/ui/brastelfenster.h"
+#include "elsterapps/ui/tformfehlertext.h"
 #include "platform/elster.h"
 #include "platform/secrets.h"
 #include "shell/ui/qtdialogs.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
                                                  eric.get(), {}, {}, {}};
     umgebung.pinFrage = [&pinDialog](const QString& methode) { return pinDialog.frage(methode); };
     umgebung.oeffne = oeffne;
+    elsterapps::brastel::TFormFehlerText fehlerText(
+        [&oeffne, arbeitsOrdner] { oeffne(QDir(arbeitsOrdner).filePath(QStringLiteral("eric.log"))); });
+    umgebung.zeigeFehlertext = [&fehlerText](const QString& text) { fehlerText.zeige(text); };
     elsterapps::brastel::Brastel brastel(std::move(umgebung));
     brastel.Starte();
 

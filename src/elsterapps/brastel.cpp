@@ -184,10 +184,11 @@ bool Brastel::Schritt1() {
         nullptr);
     m_dokument = std::move(gelesen);
     if (!v.ergebnis.ok()) {
-        m_u.dialogs.error(QStringLiteral("Fehler Nummer: %1\n\nFehler Text: ").arg(v.ergebnis.code) +
-                          fehlerText(v.ergebnis.code) +
-                          (v.ergebnis.fehler.isEmpty() ? QString() : QStringLiteral("\n") + v.ergebnis.fehler),
-                          QStringLiteral("Fehler"));
+        const QString text = QStringLiteral("Fehler Nummer: %1\n\nFehler Text: ").arg(v.ergebnis.code) +
+                             fehlerText(v.ergebnis.code) +
+                             (v.ergebnis.fehler.isEmpty() ? QString() : QStringLiteral("\n") + v.ergebnis.fehler);
+        if (m_u.zeigeFehlertext) m_u.zeigeFehlertext(text);
+        else m_u.dialogs.error(text, QStringLiteral("Fehler"));
         return false;
     }
     m_u.dialogs.information(

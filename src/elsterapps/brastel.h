@@ -80,6 +80,9 @@ struct BrastelUmgebung {
     // Tells the payroll window; the default sends the notice over its socket.
     std::function<platform::SendResult(const QString& pfad)> benachrichtige;
     std::function<QDateTime()> jetzt = [] { return QDateTime::currentDateTime(); };
+    // The error-text dialog with the library's findings of step 1; the default
+    // is an error box captioned "Fehler".
+    std::function<void(const QString& text)> zeigeFehlertext = {};
 };
 
 class Brastel {

@@ -15,6 +15,10 @@
 #include "elsterapps/brastel.h"
 #include "elsterapps/penthar.h"
 #include "elsterapps/ui/brastelfenster.h"
+#include "elsterapps/ui/tformfehlertext.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include "elstertest.h"
 #include "platform/elstersimulation.h"
 #include "platform/ipc.h"
@@ -341,6 +345,19 @@ TEST_F(BrastelTest, VersionsschluesselUndFenster) {
     ASSERT_NE(protokolle, nullptr);
     protokolle->trigger();
     EXPECT_EQ(ordner, QStringList{QDir(arbeit).filePath(QStringLiteral("protokoll"))});
+}
+
+TEST_F(BrastelTest, FehlertextDialog) {
+    int logGeoeffnet = 0;
+    TFormFehlerText dialog([&logGeoeffnet] { ++logGeoeffnet; });
+    dialog.setzeText(QStringLiteral("Fehler Nummer: 610001002\n\nFehler Text: falsch"));
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Fehler"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Fehler Nummer: 610001002\n\nFehler Text: falsch"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+    EXPECT_EQ(logGeoeffnet, 1);
+    dialog.grab().save(QStringLiteral(ZIDO_TEST_OUTPUT_DIR "/brastel_fehlertext.png"));
 }
 
 }  // namespace
