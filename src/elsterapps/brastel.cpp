@@ -231,6 +231,13 @@ QByteArray Brastel::oeffentlicherSchluessel(QString* fehler) {
 
 bool Brastel::Schritt2() {
     if (!m_schritt2Frei || m_dokument.xml.isEmpty() || !m_u.eric) return false;
+    // The same return checked again after its send is filed twice only on purpose.
+    if (!m_gesendet.isEmpty() && m_dokument.xml == m_gesendet &&
+        !m_u.dialogs.confirm(QStringLiteral("Diese Lohnsteuer-Anmeldung wurde bereits am %1 um %2 Uhr an das "
+                                            "Finanzamt übermittelt. Soll sie wirklich noch einmal gesendet werden?")
+                                 .arg(m_gesendetAm.toString(QStringLiteral("dd.MM.yyyy")),
+                                      m_gesendetAm.toString(QStringLiteral("hh:mm")))))
+        return false;
     const QString druckDatei = QDir(m_u.arbeitsOrdner).filePath(QLatin1String(kDruck));
     if (!loescheAlt(druckDatei)) {
         m_u.dialogs.information(QStringLiteral("Fehler: Im Hintergrund scheint eine Vorschau der Lohnsteuer-Anmeldung "
@@ -301,6 +308,8 @@ bool Brastel::Schritt2() {
     }
     // Sent: the same return is not sent twice by a second click.
     m_schritt2Frei = false;
+    m_gesendet = m_dokument.xml;
+    m_gesendetAm = m_u.jetzt();
     m_status = QStringLiteral("Die Lohnsteuer-Anmeldung wurde versendet. ") + antwort;
     m_u.dialogs.information(QStringLiteral("Die Lohnsteuer-Anmeldung wurde versendet. \r\n\r\n") + antwort);
     if (m_u.oeffne) m_u.oeffne(druckDatei);

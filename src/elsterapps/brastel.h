@@ -116,6 +116,8 @@ private:
     bool m_schritt2Frei = false;
     QString m_status;
     QString m_protokoll;
+    QByteArray m_gesendet;  // the data of the last successful send
+    QDateTime m_gesendetAm;
 };
 
 }  // namespace elsterapps::brastel

@@ -181,6 +181,18 @@ TEST_F(BrastelTest, PruefenVorschauSendenUndProtokoll) {
     EXPECT_FALSE(b.schritt2Frei());
     EXPECT_FALSE(b.Schritt2());
     EXPECT_EQ(QDir(sim->ordner() + QStringLiteral("/quittungen")).entryList(QDir::Files).size(), 1);
+
+    // Checked again, the same return is sent only after the question names the earlier send.
+    ASSERT_TRUE(b.Schritt1());
+    const QString frage = QStringLiteral("Diese Lohnsteuer-Anmeldung wurde bereits am 08.04.2026 um 10:11 Uhr an das "
+                                         "Finanzamt übermittelt. Soll sie wirklich noch einmal gesendet werden?");
+    dialogs.queueButton(core::Button::No);
+    EXPECT_FALSE(b.Schritt2());
+    EXPECT_EQ(dialogs.letzteMeldung(), frage);
+    EXPECT_EQ(QDir(sim->ordner() + QStringLiteral("/quittungen")).entryList(QDir::Files).size(), 1);
+    dialogs.queueButton(core::Button::Yes);
+    EXPECT_TRUE(b.Schritt2());
+    EXPECT_EQ(QDir(sim->ordner() + QStringLiteral("/quittungen")).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(BrastelTest, NeuerSchritt1OhneDateiVerwirftDasGepruefte) {
