@@ -79,8 +79,9 @@ bool externeZeiterfassung(const Zeiterfassungsauftrag& a) {
     return a.ZE_Pfad.length() > 5 && a.ZE_Typ != QLatin1String("keine");
 }
 
-// Draws the next payroll number inside the caller's transaction.
-social::Ergebnis<qint64> zieheNummer(const session::Session& s) {
+}  // namespace
+
+social::Ergebnis<qint64> ZieheAbrechnungsNummer(const session::Session& s) {
     using N = social::Ergebnis<qint64>;
     QSqlQuery q(s.lohn());
     if (!q.exec(QStringLiteral("SELECT Next_Abrechnungs_Nr FROM nextabnr ORDER BY rowid DESC LIMIT 1")))
@@ -107,6 +108,29 @@ social::Ergebnis<qint64> zieheNummer(const session::Session& s) {
     return N::wert(n);
 }
 
+social::Ergebnis<std::vector<db::row::datei_position>> AbrechnungsPositionen(session::Session& s, qint64 nr) {
+    using R = social::Ergebnis<std::vector<db::row::datei_position>>;
+    db::AbfrageFehler fehler;
+    auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_AbrechnungsPositionen_abfragen.TXT"), {{QString(), nr}}, &fehler);
+    if (!q) return R::fehler(fehler.pfad + QStringLiteral(" fehlerhaft"));
+    std::vector<db::row::datei_position> positionen;
+    while (q->next()) {
+        db::row::datei_position p;
+        p.Lohnart_Nr = q->value(QStringLiteral("Lohnart_Nr")).toLongLong();
+        p.Lohnart_Bezeichnung = q->value(QStringLiteral("Lohnart_Bezeichnung")).toString();
+        p.Stunden_Tage_Stueck = db::row::readDecimal(q->value(QStringLiteral("Stunden_Tage_Stueck")), -1);
+        p.LohnsatzEUR = db::row::readDecimal(q->value(QStringLiteral("LohnsatzEUR")), 4);
+        p.BetragEUR = db::row::readDecimal(q->value(QStringLiteral("BetragEUR")), 4);
+        p.Faktor = db::row::readDecimal(q->value(QStringLiteral("Faktor")), -1);
+        const QVariant einheit = q->value(QStringLiteral("masseinheit"));
+        if (!einheit.isNull()) p.masseinheit = einheit.toString();
+        positionen.push_back(std::move(p));
+    }
+    return R::wert(std::move(positionen));
+}
+
+namespace {
+
 using Spalten = std::vector<std::pair<const char*, QVariant>>;
 
 QString fuegeZeileEin(const session::Session& s, const Spalten& spalten) {
@@ -122,6 +146,30 @@ QString fuegeZeileEin(const session::Session& s, const Spalten& spalten) {
     if (!q.exec()) return q.lastError().text().isEmpty() ? texte::NichtGespeichert() : q.lastError().text();
     return {};
 }
+
+// The write of a new payroll: its own transaction with the write lock, or a
+// savepoint inside the caller's transaction.
+class Schreibvorgang {
+public:
+    Schreibvorgang(const QSqlDatabase& lohn, bool inTransaktion) : m_lohn(lohn), m_tx(lohn), m_inTransaktion(inTransaktion) {}
+    bool beginne(QString* fehler) {
+        if (!m_inTransaktion) return m_tx.beginImmediate(fehler);
+        m_sp.emplace(m_lohn, QStringLiteral("neue_abrechnung"));
+        if (!m_sp->ok() && fehler) *fehler = m_sp->error();
+        return m_sp->ok();
+    }
+    bool schliesse(QString* fehler) { return m_sp ? m_sp->release(fehler) : m_tx.commit(fehler); }
+    void rollback() {
+        if (m_sp) m_sp->rollback();
+        else m_tx.rollback();
+    }
+
+private:
+    QSqlDatabase m_lohn;
+    db::Transaction m_tx;
+    std::optional<db::Savepoint> m_sp;
+    bool m_inTransaktion;
+};
 
 int anzahlKorrekturen(session::Session& s, qint64 mandant, qint64 personal, const QDate& von) {
     db::AbfrageFehler fehler;
@@ -478,11 +526,27 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
 
     // The first positions, in the order they are stored.
     std::vector<db::row::datei_position> positionen;
-    if (text(P.AnzArbTage).toUpper() == QLatin1String("JA")) {
+    const bool uebernehmen = auftrag.KorrekturModus && auftrag.PositionenUebernehmen;
+    if (uebernehmen) {
+        // A correction that keeps the positions: those of the corrected payroll,
+        // with the amount paid out by it as the only new one.
+        auto alte = AbrechnungsPositionen(s, auftrag.KorrekturAbrechnungsNr);
+        if (!alte) {
+            s.dialogs().information(alte.fehler());
+            return stopp(alte.fehler());
+        }
+        for (const auto& p : *alte)
+            if (p.Lohnart_Nr.value_or(0) != 99499) positionen.push_back(p);
+        if (auftrag.BisherigeAuszahlung > Decimal(0))
+            positionen.push_back(
+                Position(99499, QStringLiteral("Bisherige Auszahlung"), Decimal(1), {}, auftrag.BisherigeAuszahlung));
+    }
+    if (!uebernehmen && text(P.AnzArbTage).toUpper() == QLatin1String("JA")) {
         const int arbeitstage =
             svTage == 30 ? core::FeiertageAuflisten(text(M.Bundesland), bis, von, s.log()) : svTage;
         positionen.push_back(Position(8900, QStringLiteral("Anzahl der Arbeitstage"), Decimal(arbeitstage), {}, Decimal(0)));
     }
+    if (!uebernehmen) {
     if (auftrag.BisherigeAuszahlung > Decimal(0))
         positionen.push_back(Position(99499, QStringLiteral("Bisherige Auszahlung"), Decimal(1), {}, auftrag.BisherigeAuszahlung));
     if (betrag(P.VersorgungsbezuegeEur) > Decimal(0))
@@ -553,16 +617,17 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         positionen.push_back(Position(10001, QStringLiteral("Übungsleiterfreibetrag"), Decimal(1), {}, -zwoelftel));
         positionen.push_back(Position(25005, QStringLiteral("LSt+SV frei. Übungsleiterfreibet."), Decimal(1), {}, zwoelftel));
     }
+    }
 
     // The writing part: all of it or nothing.
-    db::Transaction tx(s.lohn());
+    Schreibvorgang tx(s.lohn(), auftrag.InTransaktion);
     QString fehler;
-    if (!tx.beginImmediate(&fehler)) {
+    if (!tx.beginne(&fehler)) {
         s.dialogs().information(texte::KeineNummer());
         s.log().add(texte::KeineNummerLog());
         return stopp(texte::KeineNummer());
     }
-    auto nummer = zieheNummer(s);
+    auto nummer = ZieheAbrechnungsNummer(s);
     if (!nummer) {
         tx.rollback();
         s.dialogs().information(texte::KeineNummer());
@@ -571,6 +636,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     }
     const qint64 nr = *nummer;
     sp.insert(sp.begin(), {"Abrechnungs_Nr", nr});
+    if (uebernehmen) sp.push_back({"org_abrechnungs_nr", nr});
     fehler = fuegeZeileEin(s, sp);
     if (!fehler.isEmpty()) {
         tx.rollback();
@@ -597,7 +663,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         session::ErzeugeOffenesEreignis(s, person, monat, jahr, QStringLiteral("50"), QStringLiteral("32"));
         session::ErzeugeOffenesEreignis(s, person, monat, jahr, QStringLiteral("92"), QStringLiteral("32"));
     }
-    if (!tx.commit(&fehler)) {
+    if (!tx.schliesse(&fehler)) {
         tx.rollback();
         s.dialogs().information(QStringLiteral("Fehler : ") + fehler);
         s.log().add(texte::NichtGespeichertLog());

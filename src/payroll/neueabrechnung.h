@@ -13,7 +13,10 @@
 
 #include <QDate>
 
+#include <vector>
+
 #include "core/decimal.h"
+#include "db/generated/rows.h"
 #include "social/ergebnis.h"
 
 namespace session {
@@ -30,7 +33,23 @@ struct NeueAbrechnungAuftrag {
     bool KorrekturModus = false;
     // Amount paid out by the corrected payroll (position 99499 when above 0).
     core::Decimal BisherigeAuszahlung;
+    // With KorrekturModus: the positions are those of payroll
+    // KorrekturAbrechnungsNr (all but 99499) instead of the standing wage types.
+    bool PositionenUebernehmen = false;
+    qint64 KorrekturAbrechnungsNr = 0;
+    // The caller holds a transaction of its own (the correction): the payroll is
+    // written inside a savepoint of it, and the caller commits or undoes both.
+    bool InTransaktion = false;
 };
+
+// Draws the next payroll number from nextabnr inside the caller's transaction;
+// a new database without a counter starts after the highest number in use.
+social::Ergebnis<qint64> ZieheAbrechnungsNummer(const session::Session& session);
+
+// The positions of payroll `abrechnungsNr` in stored order, read through
+// SQL_AbrechnungsPositionen_abfragen.TXT; a failure is "<file> fehlerhaft".
+social::Ergebnis<std::vector<db::row::datei_position>> AbrechnungsPositionen(session::Session& session,
+                                                                               qint64 abrechnungsNr);
 
 // The number of the new payroll; the Session's payroll is set to it. A stop
 // gives its message (shown already); an empty text when nothing was to be done

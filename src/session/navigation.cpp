@@ -183,10 +183,10 @@ qint64 Session::kassenNummer(KassenRolle rolle) const {
 
 bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
     m_mandant = mandantInKraft(
-        *m_abfragen, m_dialogs, zeilen(), m_log,
+        *m_abfragen, dialogs(), zeilen(), m_log,
         m_mandantenNr, VonDate);
 
-    const LetzteZeile an = letzterSchluessel(*m_abfragen, m_dialogs, kAbfrageAN,
+    const LetzteZeile an = letzterSchluessel(*m_abfragen, dialogs(), kAbfrageAN,
                                              {{QStringLiteral("ParameterDatum"), VonDate},
                                               {QStringLiteral("ParameterMandant"), m_mandantenNr},
                                               {QStringLiteral("ParameterPersonal"), m_personalNr}},
@@ -208,10 +208,10 @@ bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
 
 bool Session::GeheZuPersonalELStAM(const QDateTime& VonDate) {
     m_mandant = mandantInKraft(
-        *m_abfragen, m_dialogs, zeilen(), m_log,
+        *m_abfragen, dialogs(), zeilen(), m_log,
         m_mandantenNr, VonDate);
 
-    const LetzteZeile el = letzterSchluessel(*m_abfragen, m_dialogs, kAbfrageELStAM,
+    const LetzteZeile el = letzterSchluessel(*m_abfragen, dialogs(), kAbfrageELStAM,
                                              {{QStringLiteral("ParameterDatum"), VonDate},
                                               {QStringLiteral("ParameterMandant"), m_mandantenNr},
                                               {QStringLiteral("ParameterPersonal"), m_personalNr}},
@@ -225,7 +225,7 @@ bool Session::GeheZuPersonalELStAM(const QDateTime& VonDate) {
 }
 
 std::optional<db::row::datei_rechen> Session::SucheRechen(const QDateTime& VonDate) const {
-    const LetzteZeile r = letzterSchluessel(*m_abfragen, m_dialogs, kAbfrageRechen,
+    const LetzteZeile r = letzterSchluessel(*m_abfragen, dialogs(), kAbfrageRechen,
                                             {{QStringLiteral("ParameterDatum"), VonDate}}, "Laufende_Nr");
     const std::optional<qint64> laufendeNr = alsZahl(r.schluessel);
     if (!laufendeNr) return std::nullopt;
@@ -240,7 +240,7 @@ bool Session::GeheZuRechen(const QDateTime& VonDate) {
 std::optional<db::row::datei_krankenkasse_datum> Session::SucheKrankenkasse(const QDateTime& VonDate,
                                                                             qint64 krankenkassenNr) const {
     const LetzteZeile k = letzterSchluessel(
-        *m_abfragen, m_dialogs, kAbfrageKrankenkasse,
+        *m_abfragen, dialogs(), kAbfrageKrankenkasse,
         {{QStringLiteral("ParameterDatum"), VonDate}, {QStringLiteral("ParameterKrankenkasse"), krankenkassenNr}},
         "KrankenkassenKey");
     std::optional<db::row::datei_krankenkasse_datum> zeile;
@@ -260,7 +260,7 @@ bool Session::GeheZuKrankenkasse(const QDateTime& VonDate, KassenRolle rolle) {
 
 bool Session::GeheZuMandantKasse(qint64 UKasse, qint64 Mandant, const QDateTime& Datum, int* Anzahl) {
     if (Anzahl) *Anzahl = 0;
-    const LetzteZeile k = letzterSchluessel(*m_abfragen, m_dialogs, kAbfrageMandantKasse,
+    const LetzteZeile k = letzterSchluessel(*m_abfragen, dialogs(), kAbfrageMandantKasse,
                                             {{QStringLiteral("ParameterDatum"), Datum},
                                              {QStringLiteral("ParameterUKasse"), UKasse},
                                              {QStringLiteral("ParameterMandant"), Mandant}},

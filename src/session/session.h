@@ -127,7 +127,10 @@ public:
     QSqlDatabase xml() const { return m_xml; }    // xmlfiles.s3db
     const db::Abfragedateien& abfragen() const { return *m_abfragen; }
     const core::Installation& installation() const { return m_installation; }
-    core::Dialogs& dialogs() const { return m_dialogs; }
+    core::Dialogs& dialogs() const { return m_umgeleitet ? *m_umgeleitet : m_dialogs; }
+    // A batch that must not stop on a question hands in its own Dialogs for the
+    // time it runs; null gives the Session's own back.
+    void leiteDialogeUm(core::Dialogs* dialogs) { m_umgeleitet = dialogs; }
     core::ActionLog& log() const { return m_log; }
 
     // --- Current company, employee, payroll and fund -------------------------
@@ -225,6 +228,7 @@ private:
     core::Installation m_installation;
     QString m_programmOrdner;
     core::Dialogs& m_dialogs;
+    core::Dialogs* m_umgeleitet = nullptr;
     core::ActionLog& m_log;
     std::optional<db::Abfragedateien> m_abfragen;
     mutable std::unordered_map<QString, QSqlQuery> m_zeilenAbfragen;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -17,6 +18,12 @@
 #include "db/fehlertexte.h"
 #include "db/rowvalue.h"
 #include "payroll/berechnung.h"
+#include "payroll/korrektur.h"
+#include "payroll/lohnartexperte_position.h"
+#include "payroll/nettobruttoposition.h"
+#include "payroll/schnellanlage.h"
+#include "payroll/zvk.h"
+#include "payroll/ui/tformabrechnungspositionen.h"
 #include "payroll/neueabrechnung.h"
 #include "payroll/positionen.h"
 #include "payroll/positionsansicht.h"
@@ -125,6 +132,12 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     berechnen->setToolTip(QStringLiteral("Markierte Abrechnung berechnen"));
     lb->addWidget(neu);
     lb->addWidget(berechnen);
+    auto* korrektur = benannt(new QPushButton(QStringLiteral("Korrektur Abrechnung"), befehle), "SpeedButton59");
+    korrektur->setToolTip(QStringLiteral("Von der markierten Abrechnung eine Korrektur-Abrechnung erstellen"));
+    auto* schnell = benannt(new QPushButton(QStringLiteral("schnell erstellen"), befehle), "SpeedButton38");
+    schnell->setToolTip(QStringLiteral("Die Abrechnungen aller Mitarbeiter erstellen und berechnen"));
+    lb->addWidget(korrektur);
+    lb->addWidget(schnell);
     lb->addStretch();
     befehle->setMinimumWidth(260);
     l1->addWidget(befehle);
@@ -161,6 +174,26 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     auto* berechnung = benannt(new QPushButton(QStringLiteral("Berechnen"), m_tabPositionen), "SpeedButtonBerechnung");
     berechnung->setToolTip(QStringLiteral("Berechnung starten"));
     rechts->addWidget(berechnung);
+    auto* nettoBrutto = benannt(new QPushButton(QStringLiteral("NB"), m_tabPositionen), "SpeedButton36");
+    nettoBrutto->setToolTip(QStringLiteral("Netto - Brutto Rechnung vom ausgewählten Betrag bei Lohnart Nr. 10000"));
+    auto* nbZeile = new QHBoxLayout;
+    nbZeile->addWidget(nettoBrutto);
+    nbZeile->addWidget(benannt(new QLabel(QStringLiteral("Netto-Brutto"), m_tabPositionen), "Label469"), 1);
+    rechts->addLayout(nbZeile);
+    auto* experte = benannt(new QPushButton(QStringLiteral("LA"), m_tabPositionen), "SpeedButton80");
+    experte->setToolTip(m_u.waehleLohnartExperte ? QStringLiteral("Spezielle Lohnarten")
+                                                 : QStringLiteral("noch nicht verfügbar"));
+    experte->setEnabled(static_cast<bool>(m_u.waehleLohnartExperte));
+    auto* laZeile = new QHBoxLayout;
+    laZeile->addWidget(experte);
+    laZeile->addWidget(new QLabel(QStringLiteral("Spezielle Lohnarten"), m_tabPositionen), 1);
+    rechts->addLayout(laZeile);
+    auto* zvk = benannt(new QPushButton(QStringLiteral("ZVK"), m_tabPositionen), "SpeedButton81");
+    zvk->setToolTip(QStringLiteral("Zusatzversorgungskasse öffentlicher Dienst"));
+    auto* zvkZeile = new QHBoxLayout;
+    zvkZeile->addWidget(zvk);
+    zvkZeile->addWidget(new QLabel(QStringLiteral("ZVK"), m_tabPositionen), 1);
+    rechts->addLayout(zvkZeile);
     auto* gruppe = benannt(new QGroupBox(QStringLiteral("Lohnarten auf Abrechnung anzeigen"), m_tabPositionen), "RadioGroupFilter");
     auto* lg = new QVBoxLayout(gruppe);
     m_filter = new QButtonGroup(gruppe);
@@ -185,6 +218,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     m_tabs->addTab(m_tabPositionen, QStringLiteral("Positionen"));
 
     connect(neu, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButtonNeueAbrechnungClick);
+    connect(korrektur, &QPushButton::clicked, this, &Abrechnungsseite::Label454Click);
+    connect(schnell, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton38Click);
+    connect(nettoBrutto, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton36Click);
+    connect(experte, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton80Click);
+    connect(zvk, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton81Click);
     connect(berechnen, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton22Click);
     connect(berechnung, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButtonBerechnungClick);
     connect(einfuegen, &QToolButton::clicked, this, &Abrechnungsseite::NavigatorEinfuegen);
@@ -383,6 +421,73 @@ void Abrechnungsseite::SpeedButton22Click() {
     }
     m_tabs->setCurrentWidget(m_tabPositionen);
     SpeedButtonBerechnungClick();
+}
+
+// --- Correction, quick creation, net to gross, wage-type expert -------------
+
+void Abrechnungsseite::Label454Click() {
+    const qint64 nr = m_s.abrechnungsNr();
+    if (nr == 0) return;
+    KorrekturAuftrag a;
+    a.waehlePositionenUebernehmen = m_u.waehlePositionenUebernehmen;
+    if (!a.waehlePositionenUebernehmen)
+        a.waehlePositionenUebernehmen = [this] {
+            if (!m_positionenDialog) m_positionenDialog = new TFormAbrechnungsPositionen(m_tabs->window());
+            m_positionenDialog->exec();
+            return m_positionenDialog->ausAlterAbrechnung();
+        };
+    (void)KorrigiereAbrechnung(m_s, nr, a);
+    A_Akt();
+}
+
+void Abrechnungsseite::SpeedButton38Click() {
+    if (m_s.laufzeit.NurLesezugriff || !m_u.waehleZeitraum) return;
+    const auto zeitraum = m_u.waehleZeitraum();
+    if (!zeitraum) return;
+    QProgressDialog fortschritt(QStringLiteral("Abrechnungen werden erstellt …"), QString(), 0, 0, m_tabs->window());
+    fortschritt.setObjectName(QStringLiteral("SchnellErstellenFortschritt"));
+    fortschritt.setWindowTitle(QStringLiteral("schnell erstellen"));
+    fortschritt.setWindowModality(Qt::WindowModal);
+    fortschritt.setMinimumDuration(500);
+    SchnellErstellenAuftrag a;
+    a.von = zeitraum->first;
+    a.bis = zeitraum->second;
+    a.fortschritt = [&fortschritt](int erledigt, int gesamt) {
+        fortschritt.setMaximum(gesamt);
+        fortschritt.setValue(erledigt);
+    };
+    (void)SchnellErstellen(m_s, a);
+    A_Akt();
+}
+
+void Abrechnungsseite::SpeedButton36Click() {
+    const int z = m_grid->currentRow();
+    if (z < 0 || !m_grid->item(z, 0)) return;
+    Berechnungsoptionen o;
+    o.Mindestlohnwarnung = m_s.laufzeit.Optionen.Mindestlohn;
+    (void)NettoBruttoPosition(m_s, m_s.abrechnungsNr(), m_grid->item(z, 0)->data(Qt::UserRole).toLongLong(), o);
+    PositionenAkt();
+}
+
+void Abrechnungsseite::SpeedButton80Click() {
+    const qint64 nr = m_s.abrechnungsNr();
+    if (m_s.laufzeit.NurLesezugriff || nr == 0 || !m_u.waehleLohnartExperte) return;
+    if (IstGesperrt(m_s, nr)) {
+        m_s.log().add(ExperteGesperrtText());
+        return;
+    }
+    const auto item = m_u.waehleLohnartExperte();
+    if (!item) return;
+    (void)ExperteVWLPosition(m_s, nr, *item);
+    PositionenAkt();
+}
+
+void Abrechnungsseite::SpeedButton81Click() {
+    if (m_s.abrechnungsNr() == 0) return;
+    Berechnungsoptionen o;
+    o.Mindestlohnwarnung = m_s.laufzeit.Optionen.Mindestlohn;
+    (void)ZvkBerechnung(m_s, m_s.abrechnungsNr(), o);
+    PositionenAkt();
 }
 
 }  // namespace payroll

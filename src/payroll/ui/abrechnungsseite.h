@@ -30,7 +30,16 @@ struct AbrechnungsseiteUmgebung {
     // The period dialog preset to the working month, shown modally; the chosen
     // period, or nothing on cancel.
     std::function<std::optional<std::pair<QDate, QDate>>()> waehleZeitraum;
+    // The wage-type expert's list (shared with the employee's wage types),
+    // shown modally; the chosen item, or nothing on cancel. Without it the
+    // button "LA" stays disabled.
+    std::function<std::optional<int>()> waehleLohnartExperte;
+    // The correction's choice "aus alter Abrechnung" (true) or "aus
+    // Personalstamm"; without it the page shows TFormAbrechnungsPositionen.
+    std::function<bool()> waehlePositionenUebernehmen;
 };
+
+class TFormAbrechnungsPositionen;
 
 class Abrechnungsseite : public QObject {
     Q_OBJECT
@@ -50,6 +59,12 @@ public slots:
     void SpeedButton89Click();  // delete the marked position
     void NavigatorEinfuegen();  // DBNavigator5: insert
     void RadioGroupFilterClick();
+    // Correction, quick creation, net to gross, the wage-type expert and ZVK.
+    void Label454Click();       // "Korrektur Abrechnung"
+    void SpeedButton38Click();  // "schnell erstellen"
+    void SpeedButton36Click();  // "NB": net to gross of the marked position
+    void SpeedButton80Click();  // "LA": special wage types
+    void SpeedButton81Click();  // "ZVK": supplementary public-service pension
 
 private:
     void zelleGeaendert(int zeile, int spalte);
@@ -67,6 +82,7 @@ private:
     QLabel* m_label556;
     QLabel* m_label600;
     bool m_fuellt = false;
+    TFormAbrechnungsPositionen* m_positionenDialog = nullptr;
 };
 
 }  // namespace payroll

@@ -1,5 +1,7 @@
 #include "shell/ui/oberflaeche.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +35,8 @@
 #include "masterdata/ui/firmenseite.h"
 #include "masterdata/ui/globalseite.h"
 #include "masterdata/ui/kassenseite.h"
+#include "masterdata/ui/personallohnarten.h"
+#include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
 #include "session/abrechnungsmonat.h"
 #include "platform/secrets.h"
@@ -393,6 +397,15 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             zeitraum->BitBtn1Click();
             if (zeitraum->exec() != mrOk) return std::nullopt;
             return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
+        };
+        // The wage-type expert's dialog of the employee's wage types; on the
+        // positions only the items with preset positions can be chosen.
+        u.waehleLohnartExperte = [&fenster]() -> std::optional<int> {
+            masterdata::TFormLAE dialog(&fenster);
+            for (QAbstractButton* b : dialog.gruppe()->buttons())
+                if (dialog.gruppe()->id(b) > payroll::kLetzteExpertenPosition) b->setEnabled(false);
+            if (dialog.exec() != QDialog::Accepted || dialog.auswahl() < 0) return std::nullopt;
+            return dialog.auswahl();
         };
         auto* seite = new payroll::Abrechnungsseite(session, pageControll, std::move(u));
         o.menue->aktiviere(QStringLiteral("NeueAbrechnungerstellen1"), [seite] { seite->SpeedButtonNeueAbrechnungClick(); });

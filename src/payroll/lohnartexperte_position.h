@@ -1,0 +1,35 @@
+#pragma once
+// The wage-type expert on the positions of a payroll: a common item of the
+// expert's list becomes its preset positions (quantity 1, factor 100, the rate
+// left for the user except where the item fixes it).
+
+#include <QString>
+#include <vector>
+
+#include "db/generated/rows.h"
+#include "social/ergebnis.h"
+
+namespace session {
+class Session;
+}
+
+namespace payroll {
+
+// Items 0 to 9 of the expert's list have positions; the others belong to the
+// employee's wage types only.
+inline constexpr int kLetzteExpertenPosition = 9;
+
+// "Abrechnung konnte nicht berechnet werden, da sie gesperrt ist. Zum Entsperren
+// mit der rechten Maustaste Abrechnung anklicken!"
+QString ExperteGesperrtText();
+
+// The positions of `item`, in the order they are inserted; empty for an item
+// without positions.
+std::vector<db::row::datei_position> ExpertenPositionen(int item);
+
+// Inserts the positions of `item` into payroll `abrechnungsNr`, all or none.
+// Nothing in read-only mode or for an item without positions (an empty
+// failure); a locked payroll adds the lock line to "Letzte Aktionen".
+social::Status ExperteVWLPosition(session::Session& session, qint64 abrechnungsNr, int item);
+
+}  // namespace payroll

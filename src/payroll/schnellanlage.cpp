@@ -1,0 +1,158 @@
+#include "payroll/schnellanlage.h"
+
+#include <QSqlQuery>
+
+#include "core/dialogs.h"
+#include "payroll/berechnung.h"
+#include "payroll/neueabrechnung.h"
+#include "session/session.h"
+
+namespace payroll {
+
+namespace {
+
+using core::Button;
+
+// The Dialogs of the run while one employee is made: a question gets its
+// default answer, nothing is shown; the last text is kept as the reason when
+// the employee is refused, the others go to "Letzte Aktionen".
+class OhneRueckfrage : public core::Dialogs {
+public:
+    OhneRueckfrage(core::ActionLog& log, QString name) : m_log(log), m_name(std::move(name)) {}
+    void message(core::MessageKind, const QString& text, const QString&) override { merke(text); }
+    Button ask(core::MessageKind, const QString& text, const std::vector<Button>&, Button vorgabe,
+               const QString&) override {
+        merke(text);
+        return vorgabe;
+    }
+    std::optional<QString> prompt(const QString&, const QString& label, const QString&) override {
+        merke(label);
+        return std::nullopt;
+    }
+    std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+    const QString& letzter() const { return m_letzter; }
+
+private:
+    void merke(const QString& text) {
+        m_letzter = text;
+        m_log.add(m_name + QStringLiteral(": ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    }
+    core::ActionLog& m_log;
+    QString m_name;
+    QString m_letzter;
+};
+
+// Hands the run's Dialogs to the Session and gives its own back on every way out.
+class Umleitung {
+public:
+    Umleitung(session::Session& s, core::Dialogs& d) : m_s(s) { m_s.leiteDialogeUm(&d); }
+    ~Umleitung() { m_s.leiteDialogeUm(nullptr); }
+    Umleitung(const Umleitung&) = delete;
+    Umleitung& operator=(const Umleitung&) = delete;
+
+private:
+    session::Session& m_s;
+};
+
+struct Mitarbeiter {
+    qint64 nr;
+    QString vorname, nachname;
+};
+
+std::vector<Mitarbeiter> mitarbeiter(const session::Session& s) {
+    std::vector<Mitarbeiter> liste;
+    QSqlQuery q(s.lohn());
+    q.prepare(QStringLiteral("SELECT Personal_Nr, Vorname, Nachname FROM datei_personal WHERE Mandanten_Nr = ? "
+                             "ORDER BY Personal_Nr"));
+    q.addBindValue(s.mandantenNr());
+    if (q.exec())
+        while (q.next()) liste.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    return liste;
+}
+
+QString name(const Mitarbeiter& m) {
+    return (m.vorname.trimmed() + QLatin1Char(' ') + m.nachname.trimmed()).trimmed();
+}
+
+}  // namespace
+
+QString SchnellErstellenFrage(const QString& vorname, const QString& nachname) {
+    return QStringLiteral("Abrechnung von ") + vorname + QLatin1Char(' ') + nachname + QStringLiteral(" erstellen ?");
+}
+
+QString SchnellErstellenBerichtText(const SchnellErstellenBericht& bericht) {
+    if (bericht.abgelehnt.empty()) return {};
+    QString t = QStringLiteral("Für folgende Mitarbeiter wurde keine Abrechnung erstellt oder berechnet:\r\n");
+    for (const auto& a : bericht.abgelehnt)
+        t += QStringLiteral("\r\n%1 (Personal Nr. %2): %3")
+                 .arg(a.name)
+                 .arg(a.Personal_Nr)
+                 .arg(QString(a.grund).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified());
+    return t;
+}
+
+SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErstellenAuftrag& auftrag) {
+    SchnellErstellenBericht bericht;
+    if (s.laufzeit.NurLesezugriff) return bericht;
+    for (const auto& [datum, art] : {std::pair{auftrag.von, "Von"}, std::pair{auftrag.bis, "Bis"}})
+        if (!datum.isValid()) {
+            s.dialogs().information(QStringLiteral("Das Datum für den Abrechnungszeitraum \"%1\" wurde nicht in der "
+                                                   "richtigen Form Eingegeben. Bitte wiederholen Sie das")
+                                        .arg(QLatin1String(art)));
+            return bericht;
+        }
+    const qint64 bisherigerMitarbeiter = s.personalNr();
+    const auto liste = mitarbeiter(s);
+    bool alle = auftrag.JahresdruckLaeuft;
+    int erledigt = 0;
+    for (const auto& m : liste) {
+        if (auftrag.fortschritt) auftrag.fortschritt(erledigt, static_cast<int>(liste.size()));
+        ++erledigt;
+        s.setzePersonal(m.nr);
+        s.GeheZuMandantPersonal(QDateTime(auftrag.bis, QTime(0, 0)));
+        if (const auto& p = s.personal(); p && p->Austritt && p->Eintritt && *p->Austritt >= *p->Eintritt &&
+                                         *p->Austritt < auftrag.von)
+            continue;
+        if (!alle) {
+            const Button b = s.dialogs().ask(core::MessageKind::Confirmation, SchnellErstellenFrage(m.vorname, m.nachname),
+                                             {Button::Yes, Button::No, Button::Abort, Button::All}, Button::Yes);
+            if (b == Button::Abort) {
+                bericht.abgebrochen = true;
+                break;
+            }
+            if (b == Button::No) continue;
+            if (b == Button::All) alle = true;
+        }
+        OhneRueckfrage still(s.log(), name(m));
+        Umleitung umleitung(s, still);
+        NeueAbrechnungAuftrag neu;
+        neu.von = auftrag.von;
+        neu.bis = auftrag.bis;
+        auto nr = NeueAbrechnung(s, neu);
+        if (!nr) {
+            bericht.abgelehnt.push_back({m.nr, name(m), nr.fehler().isEmpty() ? still.letzter() : nr.fehler()});
+            continue;
+        }
+        ++bericht.erstellt;
+        Berechnungsoptionen o;
+        o.SchnellErstellenLaeuft = true;
+        o.Mindestlohnwarnung = s.laufzeit.Optionen.Mindestlohn;
+        auto st = BerechneAbrechnung(s, *nr, o);
+        if (st) ++bericht.berechnet;
+        else if (!st.fehler().isEmpty())
+            bericht.abgelehnt.push_back({m.nr, name(m), QStringLiteral("Abrechnung %1 erstellt, aber nicht berechnet: %2")
+                                                            .arg(*nr)
+                                                            .arg(st.fehler())});
+    }
+    if (auftrag.fortschritt) auftrag.fortschritt(static_cast<int>(liste.size()), static_cast<int>(liste.size()));
+    if (bisherigerMitarbeiter != s.personalNr()) s.setzePersonal(bisherigerMitarbeiter);
+    s.log().add(QStringLiteral("Schnell erstellen: %1 Abrechnungen erstellt, %2 berechnet.")
+                    .arg(bericht.erstellt)
+                    .arg(bericht.berechnet));
+    if (const QString t = SchnellErstellenBerichtText(bericht); !t.isEmpty()) s.dialogs().information(t);
+    return bericht;
+}
+
+}  // namespace payroll

@@ -1,0 +1,57 @@
+#pragma once
+// The quick creation ("schnell erstellen"): for every current employee of the
+// Session's company a new payroll of the period the user picked, calculated
+// when it was created.
+//
+// The user is asked once per employee ("Abrechnung von … erstellen ?", Yes, No,
+// Abort, All) unless All was answered or a year print runs. Whatever the
+// creation and the calculation would ask or show on the way is answered with
+// the question's default and not shown, so that the run never waits; a refused
+// employee is noted with the reason and the run goes on. At the end one
+// message lists the refused employees and why.
+//
+// An employee who left before the period is not current and is passed over
+// without a question; one who leaves in or after the period gets his payroll.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace session {
+class Session;
+}
+
+namespace payroll {
+
+struct SchnellErstellenAuftrag {
+    QDate von, bis;                  // the period the user picked
+    bool JahresdruckLaeuft = false;  // no question per employee
+    // Called before each employee with the employees done so far and the
+    // number of the company's employees.
+    std::function<void(int erledigt, int gesamt)> fortschritt;
+};
+
+struct SchnellErstellenAbgelehnt {
+    qint64 Personal_Nr = 0;
+    QString name;   // first name and surname
+    QString grund;  // the text the creation or the calculation stopped with
+};
+
+struct SchnellErstellenBericht {
+    int erstellt = 0;
+    int berechnet = 0;
+    bool abgebrochen = false;  // Abort answered
+    std::vector<SchnellErstellenAbgelehnt> abgelehnt;
+};
+
+QString SchnellErstellenFrage(const QString& vorname, const QString& nachname);
+// The closing message on the refused employees; empty when none was refused.
+QString SchnellErstellenBerichtText(const SchnellErstellenBericht& bericht);
+
+// Runs the quick creation; nothing in read-only mode or with a period that is
+// not valid (its message is shown). The Session's employee is the one it had
+// before.
+SchnellErstellenBericht SchnellErstellen(session::Session& session, const SchnellErstellenAuftrag& auftrag);
+
+}  // namespace payroll

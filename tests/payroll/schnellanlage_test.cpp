@@ -1,0 +1,163 @@
+// The quick creation of the payrolls of all employees: the period picked, the
+// question per employee, refusals that do not stop the run, and the report.
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "abrechnungstest.h"
+#include "payroll/pruefungen.h"
+#include "payroll/schnellanlage.h"
+
+namespace {
+
+using core::Button;
+using payroll::SchnellErstellen;
+namespace texte = payroll::texte;
+
+class SchnellanlageTest : public payrolltest::AbrechnungTest {
+protected:
+    // Employee 7 of the fixture (salary 3,200.00) and copies of him with the
+    // numbers 8 … 6 + anzahl; the working month is January 2025.
+    void belegschaft(int anzahl) {
+        stammdaten();
+        lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");
+        exec(QStringLiteral("UPDATE datei_personal SET Vorname = 'Max'"));
+        for (int nr = 8; nr < 7 + anzahl; ++nr)
+            for (const char* t : {"datei_personal", "datei_personal_datum", "datei_elstam", "Datei_Personal_Lohnart"})
+                klone(QLatin1String(t), nr);
+    }
+    void klone(const QString& tabelle, int nr) {
+        QStringList ziel, quelle;
+        QSqlQuery q(s->lohn());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(tabelle)));
+        while (q.next()) {
+            const QString name = q.value(1).toString();
+            // A row's own counter key is left to the database.
+            if (q.value(5).toInt() > 0 && q.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 &&
+                name != QLatin1String("Personal_Nr") && name != QLatin1String("Mandanten_Nr"))
+                continue;
+            ziel << QLatin1Char('"') + name + QLatin1Char('"');
+            quelle << (name == QLatin1String("Personal_Nr") ? QString::number(nr) : QLatin1Char('"') + name + QLatin1Char('"'));
+        }
+        exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE Personal_Nr = 7")
+                 .arg(tabelle, ziel.join(QLatin1Char(',')), quelle.join(QLatin1Char(','))));
+    }
+    payroll::SchnellErstellenAuftrag februar() {
+        payroll::SchnellErstellenAuftrag a;
+        a.von = QDate(2025, 2, 1);
+        a.bis = QDate(2025, 2, 28);
+        return a;
+    }
+    int abrechnungen(int monat) {
+        return wert(QStringLiteral("SELECT COUNT(*) FROM datei_abrechnung WHERE Abrechnungs_Monat = ?"), {monat}).toInt();
+    }
+};
+
+TEST_F(SchnellanlageTest, FuenfzigMitarbeiterDreiAbgelehnt) {
+    belegschaft(50);
+    // 20 has no tax data, 30 a key of three digits, 40 a payroll of February already;
+    // 45 left at the end of 2024.
+    exec(QStringLiteral("DELETE FROM datei_elstam WHERE Personal_Nr = 20"));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET SV_Gruppe = '111' WHERE Personal_Nr = 30"));
+    abrechnung(2025, 2, {{QStringLiteral("Personal_Nr"), 40}});
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Austritt = '2024-12-31' WHERE Personal_Nr = 45"));
+    s->setzePersonal(7);
+    std::vector<std::pair<int, int>> fortschritt;
+    auto a = februar();
+    a.fortschritt = [&](int erledigt, int gesamt) { fortschritt.emplace_back(erledigt, gesamt); };
+    dialogs.queueButton(Button::All);
+
+    const auto bericht = SchnellErstellen(*s, a);
+
+    EXPECT_FALSE(bericht.abgebrochen);
+    EXPECT_EQ(bericht.erstellt, 46);
+    EXPECT_EQ(bericht.berechnet, 46);
+    ASSERT_EQ(bericht.abgelehnt.size(), 3u);
+    EXPECT_EQ(bericht.abgelehnt[0].Personal_Nr, 20);
+    EXPECT_EQ(bericht.abgelehnt[0].grund, texte::KeinElstamA());
+    EXPECT_EQ(bericht.abgelehnt[1].Personal_Nr, 30);
+    EXPECT_EQ(bericht.abgelehnt[1].grund, texte::BeitragsgruppeFehlt());
+    EXPECT_EQ(bericht.abgelehnt[2].Personal_Nr, 40);
+    EXPECT_EQ(bericht.abgelehnt[2].grund, texte::DoppelteAbrechnung());
+    EXPECT_EQ(bericht.abgelehnt[2].name, QStringLiteral("Max Muster"));
+    // The period picked, not the working month (January).
+    EXPECT_EQ(abrechnungen(2), 47);
+    EXPECT_EQ(abrechnungen(1), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_abrechnung WHERE Personal_Nr = 45")).toInt(), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_abrechnung WHERE MyTag = 'berechnet'")).toInt(), 46);
+    // One question for the first employee, then the closing report only.
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[0].text, payroll::SchnellErstellenFrage(QStringLiteral("Max"), QStringLiteral("Muster")));
+    EXPECT_EQ(dialogs.shown()[1].text, payroll::SchnellErstellenBerichtText(bericht));
+    EXPECT_TRUE(dialogs.shown()[1].text.contains(QStringLiteral("Max Muster (Personal Nr. 30): ") + texte::BeitragsgruppeFehlt()));
+    ASSERT_EQ(fortschritt.size(), 51u);
+    EXPECT_EQ(fortschritt.front(), std::make_pair(0, 50));
+    EXPECT_EQ(fortschritt.back(), std::make_pair(50, 50));
+    EXPECT_EQ(s->personalNr(), 7);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Schnell erstellen: 46 Abrechnungen erstellt, 46 berechnet.")));
+}
+
+TEST_F(SchnellanlageTest, FragenProMitarbeiter) {
+    struct Fall {
+        const char* name;
+        std::vector<Button> antworten;
+        int erstellt;
+        int fragen;
+        bool abgebrochen;
+    };
+    const Fall faelle[] = {
+        {"ja_nein_ja", {Button::Yes, Button::No, Button::Yes}, 2, 3, false},
+        {"abbruch_beim_zweiten", {Button::Yes, Button::Abort}, 1, 2, true},
+        {"alle_beim_zweiten", {Button::No, Button::All}, 2, 2, false},
+    };
+    belegschaft(3);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(QStringLiteral("DELETE FROM datei_position"));
+        exec(QStringLiteral("DELETE FROM datei_abrechnung"));
+        dialogs.clear();
+        for (Button b : f.antworten) dialogs.queueButton(b);
+        const auto bericht = SchnellErstellen(*s, februar());
+        EXPECT_EQ(bericht.erstellt, f.erstellt);
+        EXPECT_EQ(abrechnungen(2), f.erstellt);
+        EXPECT_EQ(bericht.abgebrochen, f.abgebrochen);
+        EXPECT_EQ(static_cast<int>(dialogs.shown().size()), f.fragen);
+        EXPECT_TRUE(bericht.abgelehnt.empty());
+    }
+}
+
+TEST_F(SchnellanlageTest, UngueltigerZeitraumErstelltNichts) {
+    belegschaft(2);
+    auto a = februar();
+    a.von = QDate();
+    const auto bericht = SchnellErstellen(*s, a);
+    EXPECT_EQ(bericht.erstellt, 0);
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Das Datum für den Abrechnungszeitraum \"Von\" wurde nicht in der richtigen Form "
+                             "Eingegeben. Bitte wiederholen Sie das"));
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), 0);
+}
+
+TEST_F(SchnellanlageTest, NurLesezugriffTutNichts) {
+    belegschaft(2);
+    s->laufzeit.NurLesezugriff = true;
+    const auto bericht = SchnellErstellen(*s, februar());
+    EXPECT_EQ(bericht.erstellt, 0);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), 0);
+}
+
+TEST_F(SchnellanlageTest, AustrittImZeitraumWirdAbgerechnet) {
+    belegschaft(2);
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Austritt = '2025-02-14' WHERE Personal_Nr = 8"));
+    auto a = februar();
+    a.JahresdruckLaeuft = true;
+    const auto bericht = SchnellErstellen(*s, a);
+    EXPECT_EQ(bericht.erstellt, 2);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_abrechnung WHERE Personal_Nr = 8")).toInt(), 1);
+    // No question with the year print; the partial month was answered with its default.
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+}  // namespace
