@@ -154,10 +154,7 @@ class Lohnzettel : public payrolltest::AbrechnungTest {
 protected:
     void SetUp() override {
         AbrechnungTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(installation.templateFolder()));
-        const QDir quelle(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports"));
-        for (const QString& n : quelle.entryList({QStringLiteral("verdienstabrechnung*.xml")}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(quelle.filePath(n), QDir(installation.templateFolder()).filePath(n)));
+        lohnzettelVorlagen();
     }
 
     // Company "Bäckerei Köhler GmbH", employee 7 Jürgen Weiß with salary 3,200.00

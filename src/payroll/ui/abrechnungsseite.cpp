@@ -20,6 +20,7 @@
 #include "payroll/neueabrechnung.h"
 #include "payroll/positionen.h"
 #include "payroll/positionsansicht.h"
+#include "payroll/sperren.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
 
@@ -181,6 +182,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     rechts->addStretch();
     l2->addLayout(rechts);
 
+    // Print, delete, lock and marks of a payroll.
+    m_befehle = new Abrechnungsbefehle(
+        m_s, m_liste, m_grid, lb, rechts, m_u.befehle, [this] { return m_filter->checkedId(); }, [this] { A_Akt(); },
+        [this] { PositionenAkt(); });
+
     m_tabs->addTab(m_tabAbrechnungen, QStringLiteral("Abrechnungen"));
     m_tabs->addTab(m_tabPositionen, QStringLiteral("Positionen"));
 
@@ -230,6 +236,8 @@ void Abrechnungsseite::A_Akt() {
             for (int i = 0; i < werte.size(); ++i) {
                 auto* item = new QTableWidgetItem(werte[i]);
                 if (kListenspalten[i].mittig) item->setTextAlignment(Qt::AlignCenter);
+                // A locked payroll shows its lock cell in red.
+                if (i == 6 && IstSperrvermerk(werte[i])) item->setBackground(Qt::red);
                 m_liste->setItem(z, i, item);
             }
             if (werte[0].toLongLong() == m_s.abrechnungsNr()) aktuell = z;

@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "payroll/ui/abrechnungsbefehle.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -30,6 +32,8 @@ struct AbrechnungsseiteUmgebung {
     // The period dialog preset to the working month, shown modally; the chosen
     // period, or nothing on cancel.
     std::function<std::optional<std::pair<QDate, QDate>>()> waehleZeitraum;
+    // The payslip's services and the commands on a whole payroll.
+    AbrechnungsbefehleUmgebung befehle;
 };
 
 class Abrechnungsseite : public QObject {
@@ -42,6 +46,7 @@ public:
     // current payroll.
     void A_Akt();
     void PositionenAkt();
+    Abrechnungsbefehle* befehle() const { return m_befehle; }
 
 public slots:
     void SpeedButtonNeueAbrechnungClick();
@@ -66,6 +71,7 @@ private:
     QCheckBox* m_farbig;
     QLabel* m_label556;
     QLabel* m_label600;
+    Abrechnungsbefehle* m_befehle = nullptr;
     bool m_fuellt = false;
 };
 
