@@ -341,4 +341,42 @@ LohnzettelErgebnis DruckeLohnzettel(session::Session& s, qint64 abrechnungsNr, c
     return ergebnis;
 }
 
+void DruckeJahreslohnzettel(session::Session& s, int jahr, int filter, bool designer, bool sofort,
+                            const LohnzettelDienste& dienste) {
+    const QString fehler = QStringLiteral("Jahresverdienstabrechnung konnte nicht geladen werden.");
+    if (jahr <= 0) jahr = 2025;
+    if (!s.GeheZuMandantPersonal(QDateTime(QDate(jahr, 1, 1), QTime(0, 0)))) {
+        s.dialogs().warning(fehler);
+        return;
+    }
+    const QString datei = filter == 0   ? QStringLiteral("abrechnungjahr.sql")
+                          : filter == 1 ? QStringLiteral("abrechnungjahr1.sql")
+                                        : QStringLiteral("abrechnungjahr2.sql");
+    auto zeilen = s.abfragen().fuehreAus(
+        datei, {{QStringLiteral("ParameterMandantenKey"), db::row::toVariant(s.mandant()->MandantenKey)},
+                {QStringLiteral("ParameterMandantenNummer"), s.mandantenNr()},
+                {QStringLiteral("ParameterAbrechnungsKey"), db::row::toVariant(s.personal()->AbrechnungsKey)},
+                {QStringLiteral("ParameterPersonalNummer"), s.personalNr()},
+                {QStringLiteral("ParameterJahr"), jahr}});
+    platform::report::Report bericht;
+    if (!zeilen ||
+        !bericht.loadTemplate(s.installation().templateFolder(), QStringLiteral("verdienstabrechnung_jahr_neutralespapier"))
+             .ok()) {
+        s.dialogs().warning(fehler);
+        return;
+    }
+    bericht.setDataset(QStringLiteral("BDETable1"), platform::report::tableFromQuery(*zeilen));
+    platform::Result r = platform::Result::failure(fehler);
+    if (designer) {
+        if (dienste.designer) r = dienste.designer(bericht);
+    } else if (!bericht.prepare().ok()) {
+        r = platform::Result::failure(fehler);
+    } else if (sofort) {
+        if (dienste.drucke) r = dienste.drucke(bericht, 1);
+    } else if (dienste.vorschau) {
+        r = dienste.vorschau(bericht);
+    }
+    if (!r.ok()) s.dialogs().warning(fehler);
+}
+
 }  // namespace payroll

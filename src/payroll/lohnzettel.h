@@ -122,4 +122,12 @@ struct LohnzettelErgebnis {
 LohnzettelErgebnis DruckeLohnzettel(session::Session& session, qint64 abrechnungsNr, const LohnzettelAuftrag& auftrag,
                                     const LohnzettelDienste& dienste);
 
+// The yearly payslip of the Session's employee for `jahr` (2025 when 0):
+// abrechnungjahr.sql, abrechnungjahr1.sql or abrechnungjahr2.sql by the filter
+// item into the template verdienstabrechnung_jahr_neutralespapier, then the
+// designer, printing at once (`sofort`) or the preview. Any failure shows
+// "Jahresverdienstabrechnung konnte nicht geladen werden.".
+void DruckeJahreslohnzettel(session::Session& session, int jahr, int filter, bool designer, bool sofort,
+                            const LohnzettelDienste& dienste);
+
 }  // namespace payroll

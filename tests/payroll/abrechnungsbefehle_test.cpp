@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -98,6 +100,25 @@ TEST_F(Befehle, DruckenZeigtDieVorschau) {
     tabs->setCurrentIndex(0);
     if (const QString ordner = qEnvironmentVariable("ZIDO_BILDORDNER"); !ordner.isEmpty())
         tabs->grab().save(ordner + QStringLiteral("/liste_befehle.png"));
+}
+
+TEST_F(Befehle, Jahresabrechnung) {
+    baue();
+    s->monat.ComboBoxJahr1 = 0;  // the year combo empty: 2025
+    QTest::mouseClick(finde<QPushButton>("SpeedButton60"), Qt::LeftButton);
+    ASSERT_EQ(vorschauen, 1) << dialogs.texts().join('\n').toStdString();
+    QFile f(dir.filePath(QStringLiteral("vorschau.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString t = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(t.contains(QStringLiteral("Jahresverdienstabrechnung 2025"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Gehalt"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("3.200,00"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("92014"))) << t.toStdString();  // employee parts only
+    // A year without the template: the one message.
+    QFile::remove(QDir(installation.templateFolder()).filePath(QStringLiteral("verdienstabrechnung_jahr_neutralespapier.xml")));
+    waehle("JahressummenabrechnungohneArbeitgeberanteiledrucken1");
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Jahresverdienstabrechnung konnte nicht geladen werden."));
+    EXPECT_EQ(vorschauen, 1);
 }
 
 TEST_F(Befehle, SperreUeberDasListenmenue) {

@@ -57,6 +57,9 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
                           QStringLiteral("Abrechnung drucken"));
     auto* leeren = knopf(positionsBefehle, "SpeedButtonDeletePosition", QStringLiteral("Löschen"),
                          QStringLiteral("Alle Positionen löschen"));
+    auto* jahr = knopf(listenBefehle, "SpeedButton60", QStringLiteral("Jahressummen drucken"),
+                       QStringLiteral("Alle Abrechnungen vom gewählten Monat drucken"));
+    connect(jahr, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonJahresabrechnungDruckenClick);
     connect(loeschen, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonDeleteAbrechnungClick);
     connect(aktualisieren, &QPushButton::clicked, this, [this] { m_A_Akt(); });
     connect(drucken, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonAbrechnungDruckenClick);
@@ -70,6 +73,9 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
             &Abrechnungsbefehle::AbrechnungAlsPdfSpeichernClick);
     eintrag(m_popupListe, "AbrechnungperEMailsenden1", QStringLiteral("Abrechnung per E-Mail senden"), this,
             &Abrechnungsbefehle::AbrechnungPerEMailSendenClick);
+    eintrag(m_popupListe, "JahressummenabrechnungohneArbeitgeberanteiledrucken1",
+            QStringLiteral("Jahressummenabrechnung drucken"), this,
+            &Abrechnungsbefehle::SpeedButtonJahresabrechnungDruckenClick);
     m_popupListe->addSeparator();
     eintrag(m_popupListe, "MarkierteAbrechnunglschen1", QStringLiteral("Abrechnung löschen"), loeschen, &QPushButton::click);
     eintrag(m_popupListe, "MarkiertePositionlschen1", QStringLiteral("Alle Positionen dieser Abrechnung löschen"), leeren,
@@ -112,6 +118,12 @@ void Abrechnungsbefehle::drucke(LohnzettelAuftrag auftrag) {
 void Abrechnungsbefehle::SpeedButtonAbrechnungDruckenClick() { drucke({}); }
 
 void Abrechnungsbefehle::MarkierteAbrechnungmitArbeitgeberanteiledrucken1Click() { drucke({}); }
+
+void Abrechnungsbefehle::SpeedButtonJahresabrechnungDruckenClick() {
+    if (m_s.personalNr() == 0) return;
+    DruckeJahreslohnzettel(m_s, m_s.monat.ComboBoxJahr1, m_filter ? m_filter() : 2,
+                           m_u.berichtDesigner && m_u.berichtDesigner(), !m_s.laufzeit.Vorschau, m_u.lohnzettel);
+}
 
 void Abrechnungsbefehle::AbrechnungAlsPdfSpeichernClick() {
     LohnzettelAuftrag a;

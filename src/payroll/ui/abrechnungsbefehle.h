@@ -48,6 +48,7 @@ public:
 public slots:
     void SpeedButtonAbrechnungDruckenClick();
     void MarkierteAbrechnungmitArbeitgeberanteiledrucken1Click();
+    void SpeedButtonJahresabrechnungDruckenClick();
     void AbrechnungAlsPdfSpeichernClick();
     void AbrechnungPerEMailSendenClick();
     void SpeedButtonDeleteAbrechnungClick();
