@@ -339,6 +339,19 @@ TEST_F(Lohnzettel, Verweigerungen) {
     EXPECT_EQ(vorschauen, 0);
 }
 
+TEST_F(Lohnzettel, DruckenBerechnenRechnetVorDemDruck) {
+    const qint64 nr = berechnet();
+    exec(QStringLiteral("DELETE FROM datei_position WHERE Abrechnungs_Nr = ? AND Lohnart_Nr >= 89000"), {nr});
+    s->laufzeit.Optionen.DruckenBerechnen = true;
+    (void)payroll::DruckeLohnzettel(*s, nr, {}, dienste());
+    ASSERT_EQ(vorschauen, 1);
+    const QString t = lies(dir.filePath(QStringLiteral("vorschau.txt")));
+    EXPECT_TRUE(t.contains(QStringLiteral("2.178,02"))) << t.toStdString();
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Abrechnungs_Nr = ? AND Lohnart_Nr = 99500"), {nr})
+                  .toInt(),
+              1);
+}
+
 TEST_F(Lohnzettel, UebergangsbereichLiestSeineJahressummen) {
     const qint64 nr = berechnet({{QStringLiteral("MiniJobGZ"), 1}});
     ASSERT_NE(nr, 0);
