@@ -114,7 +114,7 @@ struct LohnzettelErgebnis {
     bool mailGesendet = false;
 };
 
-// The payslip of payroll `abrechnungsNr`, as Part of the payroll tab prints it.
+// The payslip of payroll `abrechnungsNr` as the payroll tab and the batch runs print it.
 // "Keine Abrechnungen zum Drucken gefunden" without a payroll; a failing
 // year-to-date query or template ends the run with its message; a failing
 // payslip query shows "Fehler: " + its text and the payslip is made with what
