@@ -205,6 +205,15 @@ TEST_F(Loeschen, JahresausgleichNurImDezember) {
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
+TEST_F(Loeschen, JahresausgleichImDezemberNenntDieGruende) {
+    stammdaten({}, {}, QStringLiteral("3"), 2025, 12);
+    const qint64 nr = abrechnung(2025, 12, {{QStringLiteral("Lohnsteuerklasse"), QStringLiteral("3")}});
+    dialogs.queueButton(Button::No);
+    EXPECT_FALSE(payroll::PruefeJahresausgleichDerAbrechnung(*s, nr));
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Kein Jahresausgleich möglich, weil : Lohnsteuerklasse muss in der Regel 1 sein"));
+}
+
 TEST_F(Loeschen, SperrAbfrageFehlt) {
     const qint64 nr = abrechnungMitDaten();
     loescheAbfrage(QStringLiteral("SQL_Update_Abrechnung_Sperren.TXT"));
