@@ -1,5 +1,7 @@
 #include "abrechnungstest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 
 #include "core/actionlog.h"
@@ -68,6 +70,13 @@ void AbrechnungTest::stammdaten(const QVariantMap& personal, const QVariantMap& 
                                    {QStringLiteral("Steuerklasse"), steuerklasse},
                                    {QStringLiteral("Kinderfreibetrag"), QStringLiteral("0")}});
     arbeitsmonat(jahr, monat);
+}
+
+void AbrechnungTest::lohnzettelVorlagen() {
+    ASSERT_TRUE(QDir().mkpath(installation.templateFolder()));
+    const QDir quelle(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports"));
+    for (const QString& n : quelle.entryList({QStringLiteral("verdienstabrechnung*.xml")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(quelle.filePath(n), QDir(installation.templateFolder()).filePath(n)));
 }
 
 void AbrechnungTest::arbeitsmonat(int jahr, int monat) {

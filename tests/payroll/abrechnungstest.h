@@ -22,6 +22,8 @@ protected:
     void kind(const QString& geburtsdatum);
     void lohnart(int lohnart, const QString& text, const char* menge, const char* satz, const char* faktor = "100");
     int anzahl(const QString& tabelle);
+    // The shipped payslip templates into the installation's template folder.
+    void lohnzettelVorlagen();
     qint64 zaehler();
 };
 

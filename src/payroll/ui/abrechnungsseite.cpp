@@ -27,6 +27,7 @@
 #include "payroll/neueabrechnung.h"
 #include "payroll/positionen.h"
 #include "payroll/positionsansicht.h"
+#include "payroll/sperren.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
 
@@ -176,24 +177,20 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     rechts->addWidget(berechnung);
     auto* nettoBrutto = benannt(new QPushButton(QStringLiteral("NB"), m_tabPositionen), "SpeedButton36");
     nettoBrutto->setToolTip(QStringLiteral("Netto - Brutto Rechnung vom ausgewählten Betrag bei Lohnart Nr. 10000"));
-    auto* nbZeile = new QHBoxLayout;
-    nbZeile->addWidget(nettoBrutto);
-    nbZeile->addWidget(benannt(new QLabel(QStringLiteral("Netto-Brutto"), m_tabPositionen), "Label469"), 1);
-    rechts->addLayout(nbZeile);
     auto* experte = benannt(new QPushButton(QStringLiteral("LA"), m_tabPositionen), "SpeedButton80");
+    auto* zvk = benannt(new QPushButton(QStringLiteral("ZVK"), m_tabPositionen), "SpeedButton81");
     experte->setToolTip(m_u.waehleLohnartExperte ? QStringLiteral("Spezielle Lohnarten")
                                                  : QStringLiteral("noch nicht verfügbar"));
     experte->setEnabled(static_cast<bool>(m_u.waehleLohnartExperte));
-    auto* laZeile = new QHBoxLayout;
-    laZeile->addWidget(experte);
-    laZeile->addWidget(new QLabel(QStringLiteral("Spezielle Lohnarten"), m_tabPositionen), 1);
-    rechts->addLayout(laZeile);
-    auto* zvk = benannt(new QPushButton(QStringLiteral("ZVK"), m_tabPositionen), "SpeedButton81");
     zvk->setToolTip(QStringLiteral("Zusatzversorgungskasse öffentlicher Dienst"));
-    auto* zvkZeile = new QHBoxLayout;
-    zvkZeile->addWidget(zvk);
-    zvkZeile->addWidget(new QLabel(QStringLiteral("ZVK"), m_tabPositionen), 1);
-    rechts->addLayout(zvkZeile);
+    // The three special commands share one row, so the filter below keeps its height at 768 px.
+    auto* sonderZeile = new QHBoxLayout;
+    sonderZeile->addWidget(nettoBrutto);
+    sonderZeile->addWidget(experte);
+    sonderZeile->addWidget(zvk);
+    rechts->addLayout(sonderZeile);
+    auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · Spezielle Lohnarten · ZVK"), m_tabPositionen), "Label469");
+    rechts->addWidget(sonderText);
     auto* gruppe = benannt(new QGroupBox(QStringLiteral("Lohnarten auf Abrechnung anzeigen"), m_tabPositionen), "RadioGroupFilter");
     auto* lg = new QVBoxLayout(gruppe);
     m_filter = new QButtonGroup(gruppe);
@@ -213,6 +210,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     rechts->addWidget(aktualisieren);
     rechts->addStretch();
     l2->addLayout(rechts);
+
+    // Print, delete, lock and marks of a payroll.
+    m_befehle = new Abrechnungsbefehle(
+        m_s, m_liste, m_grid, lb, rechts, m_u.befehle, [this] { return m_filter->checkedId(); }, [this] { A_Akt(); },
+        [this] { PositionenAkt(); });
 
     m_tabs->addTab(m_tabAbrechnungen, QStringLiteral("Abrechnungen"));
     m_tabs->addTab(m_tabPositionen, QStringLiteral("Positionen"));
@@ -268,6 +270,8 @@ void Abrechnungsseite::A_Akt() {
             for (int i = 0; i < werte.size(); ++i) {
                 auto* item = new QTableWidgetItem(werte[i]);
                 if (kListenspalten[i].mittig) item->setTextAlignment(Qt::AlignCenter);
+                // A locked payroll shows its lock cell in red.
+                if (i == 6 && IstSperrvermerk(werte[i])) item->setBackground(Qt::red);
                 m_liste->setItem(z, i, item);
             }
             if (werte[0].toLongLong() == m_s.abrechnungsNr()) aktuell = z;

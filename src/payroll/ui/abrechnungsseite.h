@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "payroll/ui/abrechnungsbefehle.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -37,6 +39,8 @@ struct AbrechnungsseiteUmgebung {
     // The correction's choice "aus alter Abrechnung" (true) or "aus
     // Personalstamm"; without it the page shows TFormAbrechnungsPositionen.
     std::function<bool()> waehlePositionenUebernehmen;
+    // The payslip's services and the commands on a whole payroll.
+    AbrechnungsbefehleUmgebung befehle;
 };
 
 class TFormAbrechnungsPositionen;
@@ -51,6 +55,7 @@ public:
     // current payroll.
     void A_Akt();
     void PositionenAkt();
+    Abrechnungsbefehle* befehle() const { return m_befehle; }
 
 public slots:
     void SpeedButtonNeueAbrechnungClick();
@@ -81,6 +86,7 @@ private:
     QCheckBox* m_farbig;
     QLabel* m_label556;
     QLabel* m_label600;
+    Abrechnungsbefehle* m_befehle = nullptr;
     bool m_fuellt = false;
     TFormAbrechnungsPositionen* m_positionenDialog = nullptr;
 };

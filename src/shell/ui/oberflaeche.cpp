@@ -45,6 +45,7 @@
 #include "shell/companion.h"
 #include "shell/einstellungen.h"
 #include "shell/info.h"
+#include "shell/lohnzetteldienste.h"
 #include "shell/shellhelfer.h"
 #include "shell/sqlconsole.h"
 #include "shell/ui/aussehen.h"
@@ -406,6 +407,16 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 if (dialog.gruppe()->id(b) > payroll::kLetzteExpertenPosition) b->setEnabled(false);
             if (dialog.exec() != QDialog::Accepted || dialog.auswahl() < 0) return std::nullopt;
             return dialog.auswahl();
+        };
+        // The payslip prints, previews, writes and mails through the window's services.
+        LohnzettelUmgebung lohnzettel;
+        lohnzettel.transport = std::make_shared<platform::CurlMailTransport>();
+        lohnzettel.opener = &fenster.opener();
+        lohnzettel.fenster = &fenster;
+        u.befehle.lohnzettel = LohnzettelDiensteFuer(session, lohnzettel);
+        u.befehle.berichtDesigner = [&fenster] {
+            const auto* c = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
+            return c && c->isChecked();
         };
         auto* seite = new payroll::Abrechnungsseite(session, pageControll, std::move(u));
         o.menue->aktiviere(QStringLiteral("NeueAbrechnungerstellen1"), [seite] { seite->SpeedButtonNeueAbrechnungClick(); });

@@ -1,0 +1,69 @@
+-- The payslip lines of one payroll: the parts of the employee (without the wage types
+-- of the employer, 29910 and 39910 kept, and without the counters from 99910 on).
+-- Each line carries the columns of the payroll row, of the company and employee
+-- validities named by their keys, of the fund, of the ELStAM row in force at the
+-- period end and the totals of the month, which the template prints above and
+-- below the lines. The print appends further lines of the form
+-- "AND NOT (datei_position.Lohnart_Nr in (...))" and its order clause, so the
+-- statement ends in its WHERE clause. No apostrophes in these comments: the
+-- statement is prepared with its comments.
+SELECT datei_position.Lohnart_Nr, datei_position.Lohnart_Bezeichnung,
+       -- The results of the calculation carry quantity 1 and their amount as rate: only the amount is printed.
+       CASE WHEN datei_position.Lohnart_Nr < 89000 THEN datei_position.Stunden_Tage_Stueck END AS Stunden_Tage_Stueck,
+       datei_position.masseinheit,
+       CASE WHEN datei_position.Lohnart_Nr < 89000 THEN datei_position.Faktor END AS Faktor,
+       CASE WHEN datei_position.Lohnart_Nr < 89000 THEN datei_position.LohnsatzEUR END AS LohnsatzEUR,
+       datei_position.BetragEUR,
+       CASE WHEN datei_position.Lohnart_Nr < 89000 THEN 1
+            WHEN datei_position.Lohnart_Nr < 90100 THEN 2
+            WHEN datei_position.Lohnart_Nr < 91000 THEN 3
+            WHEN datei_position.Lohnart_Nr < 92000 THEN 4
+            WHEN datei_position.Lohnart_Nr < 92600 THEN 5
+            WHEN datei_position.Lohnart_Nr < 93000 THEN 6
+            ELSE 7 END AS Abschnitt,
+       CASE WHEN datei_position.Lohnart_Nr < 89000 THEN 'Bezüge'
+            WHEN datei_position.Lohnart_Nr < 90100 THEN 'Tage und Bruttowerte'
+            WHEN datei_position.Lohnart_Nr < 91000 THEN 'Steuern'
+            WHEN datei_position.Lohnart_Nr < 92000 THEN 'Beitragspflichtige Entgelte'
+            WHEN datei_position.Lohnart_Nr < 92600 THEN 'Sozialversicherungsbeiträge'
+            WHEN datei_position.Lohnart_Nr < 93000 THEN 'Nettoverdienst'
+            ELSE 'Be- und Abzüge nach Netto, Auszahlung' END AS AbschnittText,
+       a.Abrechnungs_Nr, a.Abrechnungs_Monat, a.Abrechnungs_Jahr, a.Abrechnungs_Zeitraum_Von,
+       a.Abrechnungs_Zeitraum_Bis, a.AbTyp, a.Lohnsteuerklasse, a.Kinderfreibetrag, a.Konfession, NULLIF(a.Faktor, 0) AS ELStAM_Faktor,
+       a.SV_Gruppe, a.PGS, a.Resturlaubsanspruch, a.Abrechnungstext, a.Abrechnungstext2, a.Abrechnungstext3,
+       m.Firmen_Name1, m.Firmen_Name2, m.Firmen_Str, m.strnummer AS Firmen_Hausnummer, m.Firmen_PLZ, m.Firmen_Ort,
+       m.Betriebsnummer,
+       TRIM(COALESCE(pd.Anrede, '') || ' ' || COALESCE(pd.Vorname, '') || ' ' || COALESCE(pd.Nachname, '')) AS Name,
+       pd.Vorname, pd.Nachname, pd.Strasse, pd.strnummer, pd.PLZ, pd.Ort, pd.Personal_Nr, pd.Geburtsdatum, pd.Eintritt,
+       pd.Austritt, pd.Sozialversicherungs_Nr, pd.Zido_Bankverbindung, pd.Zido_Konto_Nr, pd.Zido_BLZ,
+       k.Krankenkassen_Name1, e.SteuerIDNr,
+       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 90000) AS Gesamtbrutto,
+       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 90002) AS Steuerbrutto,
+       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr
+          AND x.Lohnart_Nr IN (90100, 90102, 90111, 90112, 90113, 90150, 90200, 90202, 90207)) AS SteuernAN,
+       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr
+          AND x.Lohnart_Nr IN (92000, 92004, 92008, 92012, 92016, 92061, 92400)) AS SozialversicherungAN,
+       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 92600) AS Netto,
+       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 99500) AS Auszahlung
+  FROM datei_position
+  JOIN datei_abrechnung a ON a.Abrechnungs_Nr = datei_position.Abrechnungs_Nr
+  LEFT JOIN mandant_datum m ON m.Mandanten_Nr = a.Mandanten_Nr AND m.MandantenKey = :ParameterMandantenKey
+  LEFT JOIN datei_personal_datum pd ON pd.Mandanten_Nr = a.Mandanten_Nr AND pd.Personal_Nr = a.Personal_Nr
+        AND pd.AbrechnungsKey = :ParameterAbrechnungsKey
+  LEFT JOIN datei_krankenkasse k ON k.Krankenkassen_Nr = a.Krankenkasse_KV
+  LEFT JOIN datei_elstam e ON e.Laufende_Nr = (
+        SELECT x.Laufende_Nr FROM datei_elstam x
+         WHERE x.Mandanten_Nr = a.Mandanten_Nr AND x.Personal_Nr = a.Personal_Nr
+           AND date(x.gueltig_ab) <= date(a.Abrechnungs_Zeitraum_Bis)
+         ORDER BY date(x.gueltig_ab) DESC, x.Laufende_Nr DESC LIMIT 1)
+ WHERE datei_position.Abrechnungs_Nr = :ParameterAbrechnungsNummer
+   AND a.Abrechnungs_Jahr = :ParameterJahr
+   AND a.Abrechnungs_Monat = :ParameterMonat
+   AND a.Mandanten_Nr = :ParameterMandantenNummer
+   AND a.Personal_Nr = :ParameterPersonalNummer
+   AND datei_position.Lohnart_Nr < 99910
+   AND (datei_position.Lohnart_Nr IN (29910, 39910) OR datei_position.Lohnart_Nr NOT IN
+       (29910, 39902, 39910, 90023, 90024, 90027, 90029, 90030, 90031, 90032, 90034, 90036, 90037,
+        90300, 90301, 90302, 90304, 90306, 90307, 90330, 90404, 90500, 91002, 91006, 91010, 91014,
+        91018, 91020, 91022, 92002, 92006, 92010, 92014, 92018, 92020, 92022, 92024, 92038, 92053,
+        92057, 92064, 92071, 92072, 92073, 92402, 92404, 92500, 93051, 93055, 93057))

@@ -1,0 +1,382 @@
+#include "payroll/lohnzettel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include "db/generated/rows.h"
+#include "db/queryfile.h"
+#include "db/rowvalue.h"
+#include "payroll/berechnung.h"
+#include "platform/pdfexport.h"
+#include "platform/report/datasource.h"
+#include "platform/smtp.h"
+#include "session/session.h"
+#include "social/abrechnungsdaten.h"
+
+namespace payroll {
+
+namespace {
+
+const QString kKeineAbrechnung = QStringLiteral("Keine Abrechnungen zum Drucken gefunden");
+const QString kJahressummen = QStringLiteral("SQL_Datei_JS.txt");
+const QString kJahressummenGleit = QStringLiteral("SQL_Datei_JS_Gleit.txt");
+
+// One row of a one-row settings table; an empty record when there is none.
+QSqlRecord ersteZeile(const QSqlDatabase& db, const char* tabelle) {
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(QLatin1String(tabelle))) && q.next())
+        return q.record();
+    return {};
+}
+
+// The payslip query with the exclusion lines and the order clause, every
+// parameter bound by name. The file's own text must end in its WHERE clause.
+std::optional<QSqlQuery> fuehreLohnzettelAbfrageAus(const session::Session& s, const QString& datei,
+                                                    const QStringList& zusatz, const db::AbfrageParameterListe& werte,
+                                                    QString* fehler) {
+    db::AbfrageFehler f;
+    auto text = s.abfragen().ladeText(datei, &f);
+    if (!text) {
+        *fehler = f.text();
+        return std::nullopt;
+    }
+    QString sql = text->trimmed();
+    while (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+    for (const QString& z : zusatz) sql += QLatin1Char('\n') + z;
+    sql += QStringLiteral("\n Order by datei_position.lohnart_nr");
+    QSqlQuery q(s.lohn());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        *fehler = q.lastError().text();
+        return std::nullopt;
+    }
+    for (const auto& w : werte)
+        if (sql.contains(QLatin1Char(':') + w.name)) q.bindValue(QLatin1Char(':') + w.name, w.wert);
+    if (!q.exec()) {
+        *fehler = q.lastError().text();
+        return std::nullopt;
+    }
+    return q;
+}
+
+QString ordnerOderNeu(const QString& ordner) {
+    QDir().mkpath(ordner);
+    return ordner;
+}
+
+}  // namespace
+
+Lohnzettelschalter LeseLohnzettelschalter(const session::Session& session) {
+    Lohnzettelschalter z;
+    z.ZuschlagAnzeigen = session.laufzeit.Optionen.ZuschlagAnzeigen;
+    z.SVTageDrucken = session.laufzeit.Optionen.SVTageDrucken;
+    if (const QSqlRecord r = ersteZeile(session.lohn(), "Datei_Ini"); !r.isEmpty()) {
+        const auto ini = db::row::Datei_Ini::fromRecord(r);
+        z.AbrechnungMitSVBrutto = ini.AbrechnungMitSVBrutto.value_or(false);
+        z.AbrechnungMitKVRVAV = ini.AbrechnungMitKVRVAV.value_or(false);
+        z.AbrechnungFormular = ini.AbrechnungFormular.value_or(false);
+        z.AbrechnungHS2Endlos = ini.AbrechnungHS2Endlos.value_or(false);
+        z.AbrechnungNeutral = ini.AbrechnungNeutral.value_or(false);
+        z.AbrechnungOhneLAN = ini.AbrechnungOhneLAN.value_or(false);
+        z.AnzahlKopien = std::max<qint64>(1, ini.AnzahlKopien.value_or(1));
+    }
+    if (const QSqlRecord r = ersteZeile(session.lohn(), "Datei_Margin"); !r.isEmpty()) {
+        const auto m = db::row::Datei_Margin::fromRecord(r);
+        z.pdfabrechnungenbackuppfad = m.pdfabrechnungenbackuppfad.value_or(QString()).trimmed();
+        z.cloudOrdner = m.cloudOrdner.value_or(QString()).trimmed();
+        z.emaildirekt = m.emaildirekt.value_or(true);
+        z.emailindirekt = m.emailindirekt.value_or(false);
+        z.emailprogramm = m.emailprogramm.value_or(QString()).trimmed();
+    }
+    return z;
+}
+
+QStringList Ausschlusszeilen(const Lohnzettelschalter& s) {
+    QStringList z;
+    if (!s.AbrechnungMitSVBrutto)
+        z << QStringLiteral("AND NOT (datei_position.Lohnart_Nr in (92404, 91016, 91000, 91002, 91004,91006,91008,91010,"
+                            "91012,91014,91020))");
+    if (!s.AbrechnungMitKVRVAV)
+        z << QStringLiteral("AND NOT (datei_position.Lohnart_Nr in (92404, 90004, 90006, 90008, 90010, 90012))");
+    if (!s.ZuschlagAnzeigen)
+        z << QStringLiteral("AND NOT (datei_position.Lohnart_Nr in (92404, 92051, 92052, 92055))");
+    if (!s.SVTageDrucken)
+        z << QStringLiteral("AND NOT (datei_position.Lohnart_Nr in (92404, 89010,89011,89012,89013,89014,89002))");
+    return z;
+}
+
+QString LohnzettelVorlage(const Lohnzettelschalter& s) {
+    if (s.AbrechnungFormular) return QStringLiteral("verdienstabrechnung_ibm");
+    if (s.AbrechnungHS2Endlos) return QStringLiteral("verdienstabrechnung_ibm_lt");
+    if (s.AbrechnungNeutral) return QStringLiteral("verdienstabrechnung_neutrale_lt");
+    if (s.AbrechnungOhneLAN) return QStringLiteral("verdienstabrechnung_leeresblatt_ola");
+    return QStringLiteral("verdienstabrechnung_leeresblatt");
+}
+
+QString LohnzettelAbfrage(int filter) {
+    switch (filter) {
+    case 0: return QStringLiteral("abrechnung_Teil4_neu.sql");
+    case 1: return QStringLiteral("abrechnung1_Teil4_neu.sql");
+    default: return QStringLiteral("abrechnung2_Teil4_neu.sql");
+    }
+}
+
+QString Dateinamensteil(const QString& text) {
+    static const QRegularExpression verboten(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f\\x7f]"));
+    QString t = text.trimmed();
+    t.replace(verboten, QStringLiteral("_"));
+    // ".." and a leading dot would name the folder above or a hidden file.
+    for (qsizetype i = 0; i < t.size() && t[i] == QLatin1Char('.'); ++i) t[i] = QLatin1Char('_');
+    t.replace(QStringLiteral(".."), QStringLiteral("__"));
+    return t;
+}
+
+QString LohnzettelDateiname(int monat, int jahr, const QString& nachname, qint64 personalNr, qint64 mandantenNr) {
+    return QStringLiteral("Lohnabrechnung_%1_%2_%3_%4_%5.pdf")
+        .arg(monat)
+        .arg(jahr)
+        .arg(Dateinamensteil(nachname))
+        .arg(personalNr)
+        .arg(mandantenNr);
+}
+
+QString LohnzettelCloudDateiname(int monat, int jahr, const QString& nachname) {
+    return QStringLiteral("Lohnabrechnung_%1_%2_%3.pdf").arg(monat).arg(jahr).arg(Dateinamensteil(nachname));
+}
+
+std::vector<Mailprogrammaufruf> Mailprogrammaufrufe(const Lohnzettelschalter& s, const QString& email,
+                                                    const QString& pdf) {
+    std::vector<Mailprogrammaufruf> aufrufe;
+    // An address with a comma or quote could add recipients or attachments.
+    if (!platform::isMailAddress(email)) return aufrufe;
+    const QString url = QUrl::fromLocalFile(pdf).toString(QUrl::FullyEncoded);
+    if (s.emailindirekt) {
+        if (s.emailprogramm.contains(QLatin1String("bird")))
+            aufrufe.push_back({QStringLiteral("thunderbird"),
+                               {QStringLiteral("-compose"),
+                                QStringLiteral("to=") + email + QStringLiteral(",attachment='") + url + QLatin1Char('\'')}});
+        if (s.emailprogramm.contains(QLatin1String("thebat")))
+            aufrufe.push_back({QStringLiteral("thebat64"),
+                               {QStringLiteral("/MAILTO=") + email + QStringLiteral(";SUBJECT=Lohnabrechnung;FILE='") + url +
+                                QLatin1Char('\'')}});
+        if (s.emailprogramm.contains(QLatin1String("outlook"), Qt::CaseInsensitive))
+            aufrufe.push_back({QStringLiteral("outlook"),
+                               {QStringLiteral("/a"), pdf, QStringLiteral("/m"),
+                                email + QStringLiteral("?subject=Lohnabrechnung&body=Im%20Anhang%20finden%20Sie%20Ihre%20"
+                                                       "Lohnabrechnung.")}});
+    }
+    if (aufrufe.empty())
+        aufrufe.push_back({s.emailprogramm, {QStringLiteral("/m"), email, QStringLiteral("/a"), url}});
+    return aufrufe;
+}
+
+LohnzettelErgebnis DruckeLohnzettel(session::Session& s, qint64 abrechnungsNr, const LohnzettelAuftrag& auftrag,
+                                    const LohnzettelDienste& dienste) {
+    LohnzettelErgebnis ergebnis;
+    auto geladen = abrechnungsNr != 0 ? social::LadeAbrechnung(s, abrechnungsNr)
+                                      : social::Ergebnis<db::row::datei_abrechnung>::fehler({});
+    if (!geladen) {
+        s.dialogs().warning(kKeineAbrechnung);
+        return ergebnis;
+    }
+    const Lohnzettelschalter schalter = LeseLohnzettelschalter(s);
+    if (s.laufzeit.Optionen.DruckenBerechnen) {
+        Berechnungsoptionen o;
+        o.Mindestlohnwarnung = s.laufzeit.Optionen.Mindestlohn;
+        (void)BerechneAbrechnung(s, abrechnungsNr, o);
+        if (auto neu = social::LadeAbrechnung(s, abrechnungsNr)) geladen = neu;
+    }
+    const db::row::datei_abrechnung& a = *geladen;
+    const qint64 mandant = a.Mandanten_Nr.value_or(0), personal = a.Personal_Nr.value_or(0);
+    const int monat = static_cast<int>(a.Abrechnungs_Monat.value_or(0));
+    const int jahr = static_cast<int>(a.Abrechnungs_Jahr.value_or(0));
+    const QDateTime bis(a.Abrechnungs_Zeitraum_Bis.value_or(QDate()), QTime(0, 0));
+    if (s.mandantenNr() != mandant) s.setzeMandant(mandant);
+    if (s.personalNr() != personal) s.setzePersonal(personal);
+    s.setzeAbrechnung(abrechnungsNr);
+    if (!s.GeheZuMandantPersonal(bis)) {
+        s.dialogs().warning(session::KeinStandText(s.mandant() ? session::Bestand::Personal : session::Bestand::Firma,
+                                                   bis.date()));
+        return ergebnis;
+    }
+    const auto& firma = *s.mandant();
+    const auto& person = *s.personal();
+
+    // Year-to-date sums; the transition zone has its own.
+    const QString jsDatei = person.MiniJobGZ.value_or(false) ? kJahressummenGleit : kJahressummen;
+    s.log().add(jsDatei + QStringLiteral(" ausführen"));
+    auto jahressummen = s.abfragen().fuehreAus(jsDatei, {{QStringLiteral("ParameterMandantenNummer"), mandant},
+                                                         {QStringLiteral("ParameterPersonalNummer"), personal},
+                                                         {QStringLiteral("ParameterBis"), bis},
+                                                         {QStringLiteral("ParameterAbrechnungsJahr"), jahr}});
+    if (!jahressummen) {
+        db::MeldeAbfrageFehler(s.dialogs(), s.abfragen().ordner(), jsDatei);
+        return ergebnis;
+    }
+
+    const QString vorlage = LohnzettelVorlage(schalter);
+    s.log().add(QStringLiteral("Abrechnung drucken"));
+
+    std::shared_ptr<platform::report::TableData> zeilen;
+    QString fehler;
+    auto lohnzettel = fuehreLohnzettelAbfrageAus(
+        s, LohnzettelAbfrage(auftrag.Filter), Ausschlusszeilen(schalter),
+        {{QStringLiteral("ParameterAbrechnungsNummer"), abrechnungsNr},
+         {QStringLiteral("ParameterJahr"), jahr},
+         {QStringLiteral("ParameterMonat"), monat},
+         {QStringLiteral("ParameterMandantenNummer"), mandant},
+         {QStringLiteral("ParameterPersonalNummer"), personal},
+         {QStringLiteral("ParameterMandantenKey"), db::row::toVariant(firma.MandantenKey)},
+         {QStringLiteral("ParameterAbrechnungsKey"), db::row::toVariant(a.AbrechnungsKey)}},
+        &fehler);
+    if (lohnzettel) {
+        zeilen = platform::report::tableFromQuery(*lohnzettel);
+    } else {
+        s.dialogs().error(QStringLiteral("Fehler: ") + fehler);
+        zeilen = std::make_shared<platform::report::TableData>(QStringList{});
+    }
+
+    const QString vorlagenOrdner = s.installation().templateFolder();
+    platform::report::Report bericht;
+    if (!bericht.loadTemplate(vorlagenOrdner, vorlage).ok()) {
+        s.dialogs().warning(platform::report::Report::templateFile(vorlagenOrdner, vorlage) +
+                            QStringLiteral(" konnte nicht geladen werden."));
+        return ergebnis;
+    }
+    bericht.setDataset(QStringLiteral("BDETable1"), zeilen);
+    bericht.setDataset(QStringLiteral("frxDBDatasetJahressummenAbrechnung"),
+                       platform::report::tableFromQuery(*jahressummen));
+
+    // The PDF folder: the caller's, the settings' backup folder, or "PDF Abrechnungen".
+    QString ordner;
+    if (!auftrag.PdfZielordner.isEmpty()) {
+        ordner = ordnerOderNeu(auftrag.PdfZielordner);
+    } else if (!schalter.pdfabrechnungenbackuppfad.isEmpty() &&
+               QFileInfo(ordnerOderNeu(schalter.pdfabrechnungenbackuppfad)).isDir()) {
+        ordner = schalter.pdfabrechnungenbackuppfad;
+    } else {
+        ordner = ordnerOderNeu(QDir(s.programmOrdner()).filePath(QStringLiteral("PDF Abrechnungen")));
+    }
+    const QString nachname = person.Nachname.value_or(QString());
+    const QString datei = LohnzettelDateiname(monat, jahr, nachname, personal, mandant);
+    const QString pdf = QDir(ordner).filePath(datei);
+    const QString emailAN = person.email.value_or(QString()).trimmed();
+    const QString emailFirma = firma.eMail.value_or(QString()).trimmed();
+
+    if (auftrag.PdfModus) {
+        const platform::Result r = dienste.exportierePdf ? dienste.exportierePdf(bericht, ordner, datei)
+                                                         : platform::Result::failure(QStringLiteral("Kein PDF Export"));
+        platform::DruckDialogeWiederAn(bericht);
+        if (!r.ok()) {
+            // Nothing is copied or mailed when no file was written.
+            s.dialogs().warning(r.error);
+            return ergebnis;
+        }
+        ergebnis.pdf = pdf;
+        s.log().add(QStringLiteral("PDF gespeichert:") + datei);
+        if (!auftrag.CloudModus)
+            s.log().add(QStringLiteral("Abrechnung wurde als PDF Datei exportiert und im Ordner ") + ordner +
+                        QStringLiteral(" gespeichert."));
+        if (auftrag.CloudModus && auftrag.CheckBoxCloud && !schalter.cloudOrdner.isEmpty()) {
+            const QString ziel = QDir(schalter.cloudOrdner)
+                                     .filePath(QStringLiteral("Zido/Firma %1/Personalnummer %2").arg(mandant).arg(personal));
+            QDir().mkpath(ziel);
+            const QString kopie = QDir(ziel).filePath(LohnzettelCloudDateiname(monat, jahr, nachname));
+            if (QFileInfo(ziel).isDir()) {
+                QFile::remove(kopie);
+                if (QFile::copy(pdf, kopie)) {
+                    ergebnis.cloudKopie = kopie;
+                    s.log().add(QStringLiteral("Abrechnung wurde in der Cloud hinterlegt"));
+                    QString cloudOrdnerAN;
+                    QSqlQuery q(s.lohn());
+                    q.prepare(QStringLiteral("SELECT cloudOrdner FROM datei_personal WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
+                    q.addBindValue(mandant);
+                    q.addBindValue(personal);
+                    if (q.exec() && q.next()) cloudOrdnerAN = q.value(0).toString();
+                    if (dienste.sendeInfoMail)
+                        (void)dienste.sendeInfoMail(emailFirma, emailAN, cloudOrdnerAN,
+                                                    QStringLiteral("Neue Dokumente aus der Buchhaltung abrufbar"),
+                                                    QStringLiteral("Die neue Lohnabrechnung liegt in Ihrem Postfach."));
+                }
+            }
+        }
+        if (auftrag.EmailModus && schalter.emaildirekt && dienste.sendeMail)
+            ergebnis.mailGesendet =
+                dienste.sendeMail(emailFirma, emailAN, QStringLiteral("Ihre Lohnabrechnung ist da..."), pdf);
+    } else if (auftrag.BerichtDesigner) {
+        if (dienste.designer)
+            if (const auto r = dienste.designer(bericht); !r.ok()) s.dialogs().warning(r.error);
+    } else {
+        if (const auto r = bericht.prepare(); !r.ok()) {
+            s.dialogs().warning(r.error);
+            return ergebnis;
+        }
+        platform::Result r = platform::Result::failure(QStringLiteral("Kein Drucker eingerichtet"));
+        if (auftrag.Druckvorschau && dienste.vorschau) r = dienste.vorschau(bericht);
+        if (!auftrag.Druckvorschau && dienste.drucke) r = dienste.drucke(bericht, schalter.AnzahlKopien);
+        ergebnis.gedruckt = r.ok();
+        if (!r.ok()) s.dialogs().warning(r.error);
+    }
+
+    // The hand-off to the user's mail program.
+    if (auftrag.EmailModus && auftrag.PdfModus) {
+        const auto aufrufe = Mailprogrammaufrufe(schalter, emailAN, pdf);
+        if (aufrufe.empty())
+            s.log().add(QStringLiteral("E-Mail Adresse ungültig: ") + emailAN);
+        for (const auto& aufruf : aufrufe) {
+            if (aufruf.programm == QLatin1String("outlook"))
+                s.log().add(QStringLiteral("outlook.exe ") + aufruf.argumente.join(QLatin1Char(' ')));
+            const bool gestartet =
+                !aufruf.programm.isEmpty() && dienste.starteProgramm && dienste.starteProgramm(aufruf.programm, aufruf.argumente);
+            if (!gestartet)
+                s.log().add(QStringLiteral("Fehler : E-Mail Programm konnte nicht geöffnet werden :") + schalter.emailprogramm);
+        }
+    }
+    return ergebnis;
+}
+
+void DruckeJahreslohnzettel(session::Session& s, int jahr, int filter, bool designer, bool sofort,
+                            const LohnzettelDienste& dienste) {
+    const QString fehler = QStringLiteral("Jahresverdienstabrechnung konnte nicht geladen werden.");
+    if (jahr <= 0) jahr = 2025;
+    if (!s.GeheZuMandantPersonal(QDateTime(QDate(jahr, 1, 1), QTime(0, 0)))) {
+        s.dialogs().warning(fehler);
+        return;
+    }
+    const QString datei = filter == 0   ? QStringLiteral("abrechnungjahr.sql")
+                          : filter == 1 ? QStringLiteral("abrechnungjahr1.sql")
+                                        : QStringLiteral("abrechnungjahr2.sql");
+    auto zeilen = s.abfragen().fuehreAus(
+        datei, {{QStringLiteral("ParameterMandantenKey"), db::row::toVariant(s.mandant()->MandantenKey)},
+                {QStringLiteral("ParameterMandantenNummer"), s.mandantenNr()},
+                {QStringLiteral("ParameterAbrechnungsKey"), db::row::toVariant(s.personal()->AbrechnungsKey)},
+                {QStringLiteral("ParameterPersonalNummer"), s.personalNr()},
+                {QStringLiteral("ParameterJahr"), jahr}});
+    platform::report::Report bericht;
+    if (!zeilen ||
+        !bericht.loadTemplate(s.installation().templateFolder(), QStringLiteral("verdienstabrechnung_jahr_neutralespapier"))
+             .ok()) {
+        s.dialogs().warning(fehler);
+        return;
+    }
+    bericht.setDataset(QStringLiteral("BDETable1"), platform::report::tableFromQuery(*zeilen));
+    platform::Result r = platform::Result::failure(fehler);
+    if (designer) {
+        if (dienste.designer) r = dienste.designer(bericht);
+    } else if (!bericht.prepare().ok()) {
+        r = platform::Result::failure(fehler);
+    } else if (sofort) {
+        if (dienste.drucke) r = dienste.drucke(bericht, 1);
+    } else if (dienste.vorschau) {
+        r = dienste.vorschau(bericht);
+    }
+    if (!r.ok()) s.dialogs().warning(fehler);
+}
+
+}  // namespace payroll

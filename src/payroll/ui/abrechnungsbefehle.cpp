@@ -1,0 +1,190 @@
+#include "payroll/ui/abrechnungsbefehle.h"
+
+#include <QBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "payroll/loeschen.h"
+#include "payroll/sperren.h"
+#include "payroll/ui/tformbnwmonat.h"
+#include "session/session.h"
+
+namespace payroll {
+
+namespace {
+
+QPushButton* knopf(QBoxLayout* l, const char* name, const QString& text, const QString& hinweis) {
+    auto* b = new QPushButton(text, l->parentWidget());
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hinweis);
+    // Before the panel's closing stretch.
+    l->insertWidget(std::max(0, l->count() - 1), b);
+    return b;
+}
+
+template <class Z, class F>
+QAction* eintrag(QMenu* menue, const char* name, const QString& text, Z* ziel, F handler) {
+    QAction* a = menue->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    QObject::connect(a, &QAction::triggered, ziel, [ziel, handler] { (ziel->*handler)(); });
+    return a;
+}
+
+void alsPopup(QTableWidget* grid, QMenu* menue) {
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menue,
+                     [grid, menue](const QPoint& p) { menue->popup(grid->viewport()->mapToGlobal(p)); });
+}
+
+}  // namespace
+
+Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* liste, QTableWidget* positionen,
+                                       QBoxLayout* listenBefehle, QBoxLayout* positionsBefehle,
+                                       AbrechnungsbefehleUmgebung umgebung, std::function<int()> filter,
+                                       std::function<void()> A_Akt, std::function<void()> PositionenAkt)
+    : QObject(liste),
+      m_s(session),
+      m_u(std::move(umgebung)),
+      m_filter(std::move(filter)),
+      m_A_Akt(std::move(A_Akt)),
+      m_PositionenAkt(std::move(PositionenAkt)) {
+    auto* loeschen = knopf(listenBefehle, "SpeedButtonDeleteAbrechnung", QStringLiteral("Abrechnung löschen"),
+                           QStringLiteral("Löschen"));
+    auto* aktualisieren = knopf(listenBefehle, "SpeedButton114", QStringLiteral("Anzeige aktualisieren"),
+                                QStringLiteral("Anzeige aktualisieren"));
+    auto* drucken = knopf(positionsBefehle, "SpeedButtonAbrechnungDrucken", QStringLiteral("Drucken"),
+                          QStringLiteral("Abrechnung drucken"));
+    auto* leeren = knopf(positionsBefehle, "SpeedButtonDeletePosition", QStringLiteral("Löschen"),
+                         QStringLiteral("Alle Positionen löschen"));
+    auto* jahr = knopf(listenBefehle, "SpeedButton60", QStringLiteral("Jahressummen drucken"),
+                       QStringLiteral("Alle Abrechnungen vom gewählten Monat drucken"));
+    connect(jahr, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonJahresabrechnungDruckenClick);
+    connect(loeschen, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonDeleteAbrechnungClick);
+    connect(aktualisieren, &QPushButton::clicked, this, [this] { m_A_Akt(); });
+    connect(drucken, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonAbrechnungDruckenClick);
+    connect(leeren, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonDeletePositionClick);
+
+    m_popupListe = new QMenu(liste);
+    m_popupListe->setObjectName(QStringLiteral("PopupMenuAbrechnung"));
+    eintrag(m_popupListe, "MarkierteAbrechnungmitArbeitgeberanteiledrucken1", QStringLiteral("Abrechnung drucken"), this,
+            &Abrechnungsbefehle::MarkierteAbrechnungmitArbeitgeberanteiledrucken1Click);
+    eintrag(m_popupListe, "AbrechnungalsPDFspeichern1", QStringLiteral("Abrechnung als PDF speichern"), this,
+            &Abrechnungsbefehle::AbrechnungAlsPdfSpeichernClick);
+    eintrag(m_popupListe, "AbrechnungperEMailsenden1", QStringLiteral("Abrechnung per E-Mail senden"), this,
+            &Abrechnungsbefehle::AbrechnungPerEMailSendenClick);
+    eintrag(m_popupListe, "JahressummenabrechnungohneArbeitgeberanteiledrucken1",
+            QStringLiteral("Jahressummenabrechnung drucken"), this,
+            &Abrechnungsbefehle::SpeedButtonJahresabrechnungDruckenClick);
+    m_popupListe->addSeparator();
+    eintrag(m_popupListe, "MarkierteAbrechnunglschen1", QStringLiteral("Abrechnung löschen"), loeschen, &QPushButton::click);
+    eintrag(m_popupListe, "MarkiertePositionlschen1", QStringLiteral("Alle Positionen dieser Abrechnung löschen"), leeren,
+            &QPushButton::click);
+    m_popupListe->addSeparator();
+    eintrag(m_popupListe, "Abrechnungsperren1", QStringLiteral("Abrechnung sperren"), this,
+            &Abrechnungsbefehle::Abrechnungsperren1Click);
+    eintrag(m_popupListe, "Abrechnungentsperren1", QStringLiteral("Abrechnung entsperren"), this,
+            &Abrechnungsbefehle::Abrechnungentsperren1Click);
+    eintrag(m_popupListe, "BNWMonatndern1", QStringLiteral("Feld : Beitragsnachweis Monat bzw. Jahr ändern"), this,
+            &Abrechnungsbefehle::BNWMonatndern1Click);
+    eintrag(m_popupListe, "AbrechnungmitUnterbrechnungszeitraum1",
+            QStringLiteral("Abrechnung mit Unterbrechnungszeitraum setzen/ändern"), this,
+            &Abrechnungsbefehle::AbrechnungmitUnterbrechnungszeitraum1Click);
+    eintrag(m_popupListe, "PrfeobLohnsteuerjahresausgleichgemachtwerdenkann1",
+            QStringLiteral("Prüfe ob Lohnsteuerjahresausgleich gemacht werden kann"), this,
+            &Abrechnungsbefehle::PrfeobLohnsteuerjahresausgleichgemachtwerdenkann1Click);
+    alsPopup(liste, m_popupListe);
+
+    m_popupPositionen = new QMenu(positionen);
+    m_popupPositionen->setObjectName(QStringLiteral("PopupMenuPosition"));
+    eintrag(m_popupPositionen, "AbrechnungenthltneuenUnterbrechnungszeitraumjetztsetzen1",
+            QStringLiteral("Abrechnung enthält neuen Unterbrechnungszeitraum - jetzt setzen"), this,
+            &Abrechnungsbefehle::AbrechnungenthltneuenUnterbrechnungszeitraumjetztsetzen1Click);
+    alsPopup(positionen, m_popupPositionen);
+}
+
+void Abrechnungsbefehle::drucke(LohnzettelAuftrag auftrag) {
+    auftrag.Filter = m_filter ? m_filter() : 2;
+    auftrag.BerichtDesigner = !auftrag.PdfModus && m_u.berichtDesigner && m_u.berichtDesigner();
+    auftrag.Druckvorschau = m_s.laufzeit.Vorschau;
+    // The employee's own PDF password applies while a payslip is mailed.
+    const bool vorher = m_s.laufzeit.EMailModus;
+    m_s.laufzeit.EMailModus = auftrag.EmailModus;
+    (void)DruckeLohnzettel(m_s, m_s.abrechnungsNr(), auftrag, m_u.lohnzettel);
+    m_s.laufzeit.EMailModus = vorher;
+    m_PositionenAkt();
+}
+
+void Abrechnungsbefehle::SpeedButtonAbrechnungDruckenClick() { drucke({}); }
+
+void Abrechnungsbefehle::MarkierteAbrechnungmitArbeitgeberanteiledrucken1Click() { drucke({}); }
+
+void Abrechnungsbefehle::SpeedButtonJahresabrechnungDruckenClick() {
+    if (m_s.personalNr() == 0) return;
+    DruckeJahreslohnzettel(m_s, m_s.monat.ComboBoxJahr1, m_filter ? m_filter() : 2,
+                           m_u.berichtDesigner && m_u.berichtDesigner(), !m_s.laufzeit.Vorschau, m_u.lohnzettel);
+}
+
+void Abrechnungsbefehle::AbrechnungAlsPdfSpeichernClick() {
+    LohnzettelAuftrag a;
+    a.PdfModus = true;
+    drucke(a);
+}
+
+void Abrechnungsbefehle::AbrechnungPerEMailSendenClick() {
+    LohnzettelAuftrag a;
+    a.PdfModus = a.EmailModus = true;
+    drucke(a);
+}
+
+void Abrechnungsbefehle::SpeedButtonDeleteAbrechnungClick() {
+    if (m_s.laufzeit.NurLesezugriff || m_s.abrechnungsNr() == 0) return;
+    (void)LoescheAbrechnung(m_s, m_s.abrechnungsNr());
+    m_A_Akt();
+}
+
+void Abrechnungsbefehle::SpeedButtonDeletePositionClick() {
+    if (m_s.laufzeit.NurLesezugriff || m_s.abrechnungsNr() == 0) return;
+    (void)LoescheAllePositionen(m_s, m_s.abrechnungsNr());
+    m_PositionenAkt();
+}
+
+void Abrechnungsbefehle::Abrechnungsperren1Click() {
+    (void)SperreAbrechnung(m_s, m_s.abrechnungsNr(), true);
+    m_A_Akt();
+}
+
+void Abrechnungsbefehle::Abrechnungentsperren1Click() {
+    (void)SperreAbrechnung(m_s, m_s.abrechnungsNr(), false);
+    m_A_Akt();
+}
+
+void Abrechnungsbefehle::BNWMonatndern1Click() {
+    if (m_s.laufzeit.NurLesezugriff || m_s.abrechnungsNr() == 0) return;
+    std::optional<std::pair<int, int>> wahl;
+    if (m_u.waehleBNWMonat) {
+        wahl = m_u.waehleBNWMonat();
+    } else {
+        TFormBNWMonat dialog(m_popupListe->parentWidget());
+        dialog.exec();
+        wahl = dialog.gewaehlt();
+    }
+    if (!wahl) return;
+    if (AendereBNWMonat(m_s, m_s.abrechnungsNr(), wahl->first, wahl->second)) m_A_Akt();
+}
+
+void Abrechnungsbefehle::AbrechnungmitUnterbrechnungszeitraum1Click() {
+    WechsleUnterbrechung(m_s, m_s.abrechnungsNr());
+    m_A_Akt();
+}
+
+void Abrechnungsbefehle::AbrechnungenthltneuenUnterbrechnungszeitraumjetztsetzen1Click() {
+    SetzeUnterbrechung(m_s, m_s.abrechnungsNr());
+    m_A_Akt();
+}
+
+void Abrechnungsbefehle::PrfeobLohnsteuerjahresausgleichgemachtwerdenkann1Click() {
+    (void)PruefeJahresausgleichDerAbrechnung(m_s, m_s.abrechnungsNr());
+}
+
+}  // namespace payroll
