@@ -133,6 +133,20 @@ void Anweisung::binde(int index, qint64 wert) {
     if (m_stmt) sqlite3_bind_int64(m_stmt, index + 1, wert);
 }
 
+void Anweisung::binde(const QString& name, const QVariant& wert) {
+    if (!m_stmt) return;
+    const int platz = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+    if (platz > 0) bindeWieQt(m_stmt, platz, wert);
+}
+
+int Anweisung::spalte(const QString& name) const {
+    if (!m_stmt) return -1;
+    const int anzahl = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < anzahl; ++i)
+        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 bool Anweisung::naechste() {
     if (!m_stmt || m_fertig) return false;
     const int rc = sqlite3_step(m_stmt);

@@ -49,6 +49,12 @@ public:
     // statement's ? placeholders) as Qt binds it.
     void binde(int index, const QVariant& wert);
     void binde(int index, qint64 wert);
+    // Binds the value to the named placeholder (":Name"); a name the
+    // statement does not use is ignored.
+    void binde(const QString& name, const QVariant& wert);
+    // The position of the result column `name` (compared without case, as
+    // QSqlRecord::indexOf does), or -1.
+    int spalte(const QString& name) const;
 
     // Steps to the next row: true with a row, false at the end or on a failure
     // (then fehler() holds the engine's text).

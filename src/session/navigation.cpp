@@ -46,7 +46,24 @@ LetzteZeile letzterSchluessel(const db::Abfragedateien& abfragen, core::Dialogs&
     QVariant letzter;
     int anzahl = 0;
     db::AbfrageFehler fehler;
-    const bool gelaufen = abfragen.liesZeilen(
+    const std::optional<bool> nativ = abfragen.liesNativ(
+        name, parameter,
+        [&](db::Anweisung& a) {
+            const int index = a.spalte(QString::fromLatin1(spalte));
+            if (index < 0) {
+                lesefehler = db::AbfrageFehler{db::AbfrageFehlerArt::Fehlerhaft, abfragen.pfad(name),
+                                               QStringLiteral("Spalte %1 fehlt").arg(QString::fromLatin1(spalte))};
+                return;
+            }
+            while (a.naechste()) {
+                letzter = db::Spaltenwert(a.stmt(), index);
+                ++anzahl;
+            }
+            if (!a.fehler().isEmpty())
+                lesefehler = db::AbfrageFehler{db::AbfrageFehlerArt::Fehlerhaft, abfragen.pfad(name), a.fehler()};
+        },
+        &fehler);
+    const bool gelaufen = nativ ? *nativ : abfragen.liesZeilen(
         name, parameter,
         [&](QSqlQuery& query) {
             const int index = query.record().indexOf(QString::fromLatin1(spalte));

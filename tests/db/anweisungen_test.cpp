@@ -47,6 +47,18 @@ std::vector<Bindefall> bindefaelle() {
     };
 }
 
+// A file of its own with the tables a test builds, and its kept statements.
+struct Datei {
+    dbtest::Folder folder;
+    QSqlDatabase db;
+    db::Anweisungen anweisungen;
+    Datei(const char* name, const QStringList& anlage)
+        : db(folder.open(QString::fromLatin1(name) + QStringLiteral(".s3db"), dbtest::connectionName(name))),
+          anweisungen(db) {
+        dbtest::exec(db, anlage);
+    }
+};
+
 // What was stored: the storage class and the value's SQL literal.
 QString gespeichert(QSqlDatabase db, qint64 rowid) {
     return dbtest::scalar(db, QStringLiteral("SELECT typeof(v) || ':' || quote(v) FROM t WHERE rowid = ?"), {rowid})
@@ -54,10 +66,9 @@ QString gespeichert(QSqlDatabase db, qint64 rowid) {
 }
 
 TEST(Anweisungen, BindenWieQt) {
-    dbtest::Folder folder;
-    QSqlDatabase db = folder.open(QStringLiteral("binden.s3db"), dbtest::connectionName("binden"));
-    dbtest::exec(db, {QStringLiteral("CREATE TABLE t (v)")});
-    db::Anweisungen anweisungen(db);
+    Datei d("binden", {QStringLiteral("CREATE TABLE t (v)")});
+    QSqlDatabase db = d.db;
+    db::Anweisungen& anweisungen = d.anweisungen;
     for (const Bindefall& f : bindefaelle()) {
         SCOPED_TRACE(f.name);
         QSqlQuery qt(db);
@@ -141,10 +152,9 @@ TEST(Anweisungen, NachWiederoeffnenNeuVorbereitet) {
 }
 
 TEST(Anweisungen, VerschachtelteNutzungBekommtEigeneAnweisung) {
-    dbtest::Folder folder;
-    QSqlDatabase db = folder.open(QStringLiteral("nest.s3db"), dbtest::connectionName("nest"));
-    dbtest::exec(db, {QStringLiteral("CREATE TABLE t (v)"), QStringLiteral("INSERT INTO t VALUES (1), (2), (3)")});
-    db::Anweisungen anweisungen(db);
+    Datei d("nest", {QStringLiteral("CREATE TABLE t (v)"), QStringLiteral("INSERT INTO t VALUES (1), (2), (3)")});
+    QSqlDatabase db = d.db;
+    db::Anweisungen& anweisungen = d.anweisungen;
     const QString sql = QStringLiteral("SELECT v FROM t WHERE v >= ? ORDER BY v");
     QList<qint64> paare;
     db::Anweisung aussen = anweisungen.hole(sql);
@@ -162,11 +172,29 @@ TEST(Anweisungen, VerschachtelteNutzungBekommtEigeneAnweisung) {
     EXPECT_TRUE(aussen.fehler().isEmpty());
 }
 
+TEST(Anweisungen, BenannteParameterUndSpalten) {
+    Datei d("namen", {QStringLiteral("CREATE TABLE t (Laufende_Nr, Datum)"),
+                      QStringLiteral("INSERT INTO t VALUES (1, '2026-01-01'), (2, '2026-03-01'), (3, '2026-05-01')")});
+    QSqlDatabase db = d.db;
+    db::Anweisungen& anweisungen = d.anweisungen;
+    db::Anweisung a = anweisungen.hole(
+        QStringLiteral("SELECT Laufende_Nr, Datum FROM t WHERE date(Datum) <= date(:ParameterDatum) ORDER BY 1"));
+    ASSERT_TRUE(a);
+    a.binde(QStringLiteral(":ParameterDatum"), QDateTime(QDate(2026, 4, 30), QTime(12, 0)));
+    a.binde(QStringLiteral(":Unbenutzt"), 7);  // ignored
+    EXPECT_EQ(a.spalte(QStringLiteral("laufende_nr")), 0);
+    EXPECT_EQ(a.spalte(QStringLiteral("DATUM")), 1);
+    EXPECT_EQ(a.spalte(QStringLiteral("Fehlt")), -1);
+    QVariant letzter;
+    while (a.naechste()) letzter = db::Spaltenwert(a.stmt(), 0);
+    EXPECT_EQ(letzter, QVariant(qint64(2)));
+    EXPECT_TRUE(a.fehler().isEmpty());
+}
+
 TEST(Anweisungen, FehlerDerAnweisung) {
-    dbtest::Folder folder;
-    QSqlDatabase db = folder.open(QStringLiteral("fehler.s3db"), dbtest::connectionName("fehler"));
-    dbtest::exec(db, {QStringLiteral("CREATE TABLE t (v UNIQUE)"), QStringLiteral("INSERT INTO t VALUES (1)")});
-    db::Anweisungen anweisungen(db);
+    Datei d("fehler", {QStringLiteral("CREATE TABLE t (v UNIQUE)"), QStringLiteral("INSERT INTO t VALUES (1)")});
+    QSqlDatabase db = d.db;
+    db::Anweisungen& anweisungen = d.anweisungen;
     QString fehler;
     EXPECT_FALSE(anweisungen.hole(QStringLiteral("SELECT nichtda FROM t"), &fehler));
     EXPECT_TRUE(fehler.contains(QStringLiteral("nichtda"))) << fehler.toStdString();
@@ -178,11 +206,10 @@ TEST(Anweisungen, FehlerDerAnweisung) {
 
 // A file whose table lacks columns of the current layout is read by name.
 TEST(Anweisungen, AlteDateiMitSelectStern) {
-    dbtest::Folder folder;
-    QSqlDatabase db = folder.open(QStringLiteral("alt.s3db"), dbtest::connectionName("alt"));
-    dbtest::exec(db, {QStringLiteral("CREATE TABLE datei_rechen (Laufende_Nr INTEGER, Gueltig_Ab DATE, Mindestlohn REAL)"),
+    Datei d("alt", {QStringLiteral("CREATE TABLE datei_rechen (Laufende_Nr INTEGER, Gueltig_Ab DATE, Mindestlohn REAL)"),
                       QStringLiteral("INSERT INTO datei_rechen VALUES (3, '2026-01-01', 13.9), (4, '2027-01-01', 14.6)")});
-    db::Anweisungen anweisungen(db);
+    QSqlDatabase db = d.db;
+    db::Anweisungen& anweisungen = d.anweisungen;
     std::vector<db::row::datei_rechen> zeilen;
     QString fehler;
     ASSERT_TRUE(db::LiesZeilen<db::row::datei_rechen>(anweisungen, db, QStringLiteral("WHERE Laufende_Nr >= ? ORDER BY 1"),
