@@ -506,8 +506,20 @@ private:
         return QString(ziffer);
     }
 
-    // The payroll of employee `nr` for the month: created, positions, calculated.
+    // The payroll of employee `nr` for the month: created, positions,
+    // calculated, in one transaction that costs one commit. Each step keeps its
+    // own as a savepoint of it, so that a refused step undoes its part alone
+    // and what the steps before it did is committed, as when each committed.
     std::optional<qint64> abrechnung(int nr, const Monat& m) {
+        db::Transaction tx(m_s->lohn());
+        QString fehler;
+        if (!tx.beginImmediate(&fehler)) return stopp(fehler);
+        const std::optional<qint64> ergebnis = schritte(nr, m);
+        if (!tx.commit(&fehler)) return stopp(fehler);
+        return ergebnis;
+    }
+
+    std::optional<qint64> schritte(int nr, const Monat& m) {
         session::Session& s = *m_s;
         s.setzeMandant(1);
         s.setzePersonal(nr);
@@ -525,7 +537,7 @@ private:
         if (!zeile) return stopp(zeile.fehler());
         // The positions become the case's: the standing wage types the new
         // payroll copied (input wage types below 89000) go, as in the grid.
-        // One transaction for the whole edit, so that it costs one commit.
+        // One step for the whole edit.
         {
             db::Transaction tx(s.lohn());
             QString txFehler;

@@ -20,7 +20,10 @@ QString AbfrageFehler::text(const QString& tag) const {
 }
 
 Abfragedateien::Abfragedateien(QSqlDatabase database, QString ordner)
-    : m_database(std::move(database)), m_ordner(std::move(ordner)), m_anweisungen(std::make_shared<Anweisungen>()) {}
+    : m_database(std::move(database)),
+      m_ordner(std::move(ordner)),
+      m_anweisungen(std::make_shared<Anweisungen>()),
+      m_nativ(std::make_shared<db::Anweisungen>(m_database)) {}
 
 Abfragedateien::Abfragedateien(QSqlDatabase database, const core::Installation& installation)
     : Abfragedateien(std::move(database), installation.queryFolder()) {}
@@ -258,6 +261,26 @@ bool Abfragedateien::liesZeilen(const QString& name, const AbfrageParameterListe
         }
     } freigabe{eintrag};
     lies(eintrag->query);
+    return true;
+}
+
+std::optional<bool> Abfragedateien::liesNativ(const QString& name, const AbfrageParameterListe& parameter,
+                                              const std::function<void(Anweisung&)>& lies,
+                                              AbfrageFehler* fehler) const {
+    auto scheitern = [&](const QString& meldung) {
+        if (fehler) *fehler = AbfrageFehler{AbfrageFehlerArt::Fehlerhaft, pfad(name), meldung};
+        return false;
+    };
+    const auto datei = ladeDatei(name, fehler);
+    if (!datei) return false;
+    if (datei->anweisungen.size() != 1) return std::nullopt;
+    QString meldung;
+    const auto werte = ordneWerte(*datei, parameter, &meldung);
+    if (!werte) return scheitern(meldung);
+    Anweisung a = m_nativ->hole(datei->anweisungen.front(), &meldung);
+    if (!a) return scheitern(meldung);
+    for (const QString& n : datei->namen.front()) a.binde(QLatin1Char(':') + n, werte->value(n));
+    lies(a);
     return true;
 }
 

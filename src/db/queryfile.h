@@ -19,6 +19,7 @@
 
 #include "core/dialogs.h"
 #include "core/paths.h"
+#include "db/anweisungen.h"
 
 namespace db {
 
@@ -78,6 +79,13 @@ public:
     bool liesZeilen(const QString& name, const AbfrageParameterListe& parameter,
                     const std::function<void(QSqlQuery&)>& lies, AbfrageFehler* fehler = nullptr) const;
 
+    // As liesZeilen for a one-statement file, with the rows read natively
+    // (db::Anweisung, values as Qt's driver reads them). Nullopt, with
+    // nothing run, for a file of several statements: the caller then uses
+    // liesZeilen.
+    std::optional<bool> liesNativ(const QString& name, const AbfrageParameterListe& parameter,
+                                  const std::function<void(Anweisung&)>& lies, AbfrageFehler* fehler = nullptr) const;
+
     // The SQL text of a query file, for callers that hand it on (report engine).
     std::optional<QString> ladeText(const QString& name, AbfrageFehler* fehler = nullptr) const;
 
@@ -92,6 +100,7 @@ private:
     // Shared by the copies of a runner; dropped with the last of them, before
     // the connection closes.
     std::shared_ptr<Anweisungen> m_anweisungen;
+    std::shared_ptr<db::Anweisungen> m_nativ;
 };
 
 // Information box for a query that failed, in the long form of the levy-fund

@@ -1,7 +1,11 @@
 #include "db/rowvalue.h"
 
+#include <sqlite3.h>
+
 #include <QLocale>
 #include <QMetaType>
+
+#include "db/anweisungen.h"
 
 namespace db::row {
 
@@ -55,17 +59,26 @@ std::optional<double> readReal(const QVariant& value) {
     return std::nullopt;
 }
 
-std::optional<core::Decimal> readDecimal(const QVariant& value, int scale) {
-    if (isNull(value)) return std::nullopt;
-    // A double is read through the shortest text that reads back as the same
-    // double, without exponent: that is the number that was written.
-    const QString text = value.typeId() == QMetaType::Double
-                             ? QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest)
-                             : value.toString().trimmed();
-    const std::optional<core::Decimal> number = core::Decimal::parse(text.toStdString());
+namespace {
+
+std::optional<core::Decimal> mitScale(const std::optional<core::Decimal>& number, int scale) {
     if (!number) return std::nullopt;
     if (scale >= 0) return number->setScale(scale, core::RoundingMode::HalfUp);
     return number;
+}
+
+// A double through the shortest text that reads back as the same double,
+// without exponent: that is the number that was written.
+std::optional<core::Decimal> ausDouble(double value) {
+    return core::Decimal::parse(QString::number(value, 'f', QLocale::FloatingPointShortest).toStdString());
+}
+
+}  // namespace
+
+std::optional<core::Decimal> readDecimal(const QVariant& value, int scale) {
+    if (isNull(value)) return std::nullopt;
+    if (value.typeId() == QMetaType::Double) return mitScale(ausDouble(value.toDouble()), scale);
+    return mitScale(core::Decimal::parse(value.toString().trimmed().toStdString()), scale);
 }
 
 std::optional<QDate> readDate(const QVariant& value) {
@@ -91,6 +104,62 @@ std::optional<QTime> readTime(const QVariant& value) {
     QTime time = QTime::fromString(value.toString().trimmed(), Qt::ISODateWithMs);
     if (!time.isValid()) return std::nullopt;
     return time;
+}
+
+std::optional<qint64> readInteger(sqlite3_stmt* stmt, int spalte) {
+    switch (sqlite3_column_type(stmt, spalte)) {
+        case SQLITE_NULL: return std::nullopt;
+        case SQLITE_INTEGER: return sqlite3_column_int64(stmt, spalte);
+        default: return readInteger(Spaltenwert(stmt, spalte));
+    }
+}
+
+std::optional<QString> readText(sqlite3_stmt* stmt, int spalte) {
+    switch (sqlite3_column_type(stmt, spalte)) {
+        case SQLITE_NULL: return std::nullopt;
+        case SQLITE_TEXT:
+            return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, spalte)),
+                           sqlite3_column_bytes16(stmt, spalte) / static_cast<int>(sizeof(QChar)));
+        default: return readText(Spaltenwert(stmt, spalte));
+    }
+}
+
+std::optional<QByteArray> readBlob(sqlite3_stmt* stmt, int spalte) { return readBlob(Spaltenwert(stmt, spalte)); }
+
+std::optional<bool> readBool(sqlite3_stmt* stmt, int spalte) {
+    switch (sqlite3_column_type(stmt, spalte)) {
+        case SQLITE_NULL: return std::nullopt;
+        // The text of an integer is no "true" or "false" and reads as that integer.
+        case SQLITE_INTEGER: return sqlite3_column_int64(stmt, spalte) != 0;
+        default: return readBool(Spaltenwert(stmt, spalte));
+    }
+}
+
+std::optional<double> readReal(sqlite3_stmt* stmt, int spalte) { return readReal(Spaltenwert(stmt, spalte)); }
+
+std::optional<core::Decimal> readDecimal(sqlite3_stmt* stmt, int spalte, int scale) {
+    switch (sqlite3_column_type(stmt, spalte)) {
+        case SQLITE_NULL: return std::nullopt;
+        // The text of an integer parses to that integer at scale 0.
+        case SQLITE_INTEGER: return mitScale(core::Decimal(sqlite3_column_int64(stmt, spalte)), scale);
+        case SQLITE_FLOAT: return mitScale(ausDouble(sqlite3_column_double(stmt, spalte)), scale);
+        default: return readDecimal(Spaltenwert(stmt, spalte), scale);
+    }
+}
+
+std::optional<QDate> readDate(sqlite3_stmt* stmt, int spalte) {
+    if (sqlite3_column_type(stmt, spalte) == SQLITE_NULL) return std::nullopt;
+    return readDate(Spaltenwert(stmt, spalte));
+}
+
+std::optional<QDateTime> readDateTime(sqlite3_stmt* stmt, int spalte) {
+    if (sqlite3_column_type(stmt, spalte) == SQLITE_NULL) return std::nullopt;
+    return readDateTime(Spaltenwert(stmt, spalte));
+}
+
+std::optional<QTime> readTime(sqlite3_stmt* stmt, int spalte) {
+    if (sqlite3_column_type(stmt, spalte) == SQLITE_NULL) return std::nullopt;
+    return readTime(Spaltenwert(stmt, spalte));
 }
 
 QVariant toVariant(const std::optional<qint64>& value) {

@@ -14,6 +14,8 @@
 
 #include "core/decimal.h"
 
+struct sqlite3_stmt;
+
 namespace db::row {
 
 // The position of the column `name` in the record, or -1. `vermutet` is its
@@ -35,6 +37,19 @@ std::optional<core::Decimal> readDecimal(const QVariant& value, int scale);
 std::optional<QDate> readDate(const QVariant& value);
 std::optional<QDateTime> readDateTime(const QVariant& value);
 std::optional<QTime> readTime(const QVariant& value);
+
+// The same readers on column `spalte` of a statement's current row (db::Anweisung):
+// each gives what it gives for the QVariant Qt's SQLite driver reads from that
+// column, without building one where the stored value makes that plain.
+std::optional<qint64> readInteger(sqlite3_stmt* stmt, int spalte);
+std::optional<QString> readText(sqlite3_stmt* stmt, int spalte);
+std::optional<QByteArray> readBlob(sqlite3_stmt* stmt, int spalte);
+std::optional<bool> readBool(sqlite3_stmt* stmt, int spalte);
+std::optional<double> readReal(sqlite3_stmt* stmt, int spalte);
+std::optional<core::Decimal> readDecimal(sqlite3_stmt* stmt, int spalte, int scale);
+std::optional<QDate> readDate(sqlite3_stmt* stmt, int spalte);
+std::optional<QDateTime> readDateTime(sqlite3_stmt* stmt, int spalte);
+std::optional<QTime> readTime(sqlite3_stmt* stmt, int spalte);
 
 // The value to bind: NULL for an empty optional; a Decimal as its text with
 // "." (the column's numeric affinity stores it as a number); dates in the

@@ -1,7 +1,11 @@
 #include "db/sqlstep.h"
 
+#include <sqlite3.h>
+
 #include <QMetaType>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <atomic>
 
 namespace db {
 
@@ -51,6 +55,14 @@ bool hasRow(const QSqlDatabase& connection, const QString& sql, const QVariantLi
     return true;
 }
 
+bool ImTransaktion(const QSqlDatabase& connection) {
+    if (!connection.isValid() || !connection.isOpen() || !connection.driver()) return false;
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    return db && sqlite3_get_autocommit(db) == 0;
+}
+
 Transaction::~Transaction() {
     if (m_open) rollback();
 }
@@ -61,6 +73,18 @@ bool Transaction::beginImmediate(QString* error) { return beginWith(QStringLiter
 
 bool Transaction::beginWith(const QString& statement, QString* error) {
     QSqlQuery query(m_connection);
+    if (ImTransaktion(m_connection)) {
+        // Unique per open step, so that nested steps each undo only their own part.
+        static std::atomic<quint64> zaehler{0};
+        m_savepoint = QStringLiteral("schritt_%1").arg(++zaehler);
+        if (!query.exec(QStringLiteral("SAVEPOINT ") + m_savepoint)) {
+            if (error) *error = query.lastError().text();
+            m_savepoint.clear();
+            return false;
+        }
+        m_open = true;
+        return true;
+    }
     if (!query.exec(statement)) {
         if (error) *error = query.lastError().text();
         return false;
@@ -71,7 +95,7 @@ bool Transaction::beginWith(const QString& statement, QString* error) {
 
 bool Transaction::commit(QString* error) {
     QSqlQuery query(m_connection);
-    if (!query.exec(QStringLiteral("COMMIT"))) {
+    if (!query.exec(m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_savepoint)) {
         // The transaction stays open (for example when another program holds a
         // lock); the destructor or the caller rolls it back.
         if (error) *error = query.lastError().text();
@@ -84,7 +108,12 @@ bool Transaction::commit(QString* error) {
 void Transaction::rollback() {
     QSqlQuery query(m_connection);
     // Fails only when the engine has already rolled back by itself.
-    query.exec(QStringLiteral("ROLLBACK"));
+    if (m_savepoint.isEmpty()) {
+        query.exec(QStringLiteral("ROLLBACK"));
+    } else if (m_open) {
+        query.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+        query.exec(QStringLiteral("RELEASE ") + m_savepoint);
+    }
     m_open = false;
 }
 

@@ -24,7 +24,15 @@ QVariantList toVariants(std::span<const schema::Value> values);
 // True when the query returns a row; a failure is false with *error set.
 bool hasRow(const QSqlDatabase& connection, const QString& sql, const QVariantList& values, bool* found, QString* error);
 
+// True while the connection is inside a transaction (BEGIN … COMMIT).
+bool ImTransaktion(const QSqlDatabase& connection);
+
 // One transaction on a connection: rolled back when destroyed without commit().
+// Begun while the connection is already inside a transaction (a caller that
+// runs several steps as one, so that they cost one commit), it is a savepoint
+// of that one: commit() releases it, rollback() undoes this step alone, and
+// the caller's transaction commits or rolls back the whole. The caller must
+// then have begun with BEGIN IMMEDIATE where a step relies on the write lock.
 class Transaction {
 public:
     explicit Transaction(const QSqlDatabase& connection) : m_connection(connection) {}
@@ -43,6 +51,7 @@ private:
     bool beginWith(const QString& statement, QString* error);
     QSqlDatabase m_connection;
     bool m_open = false;
+    QString m_savepoint;  // the name of the savepoint when begun inside a transaction
 };
 
 // A savepoint inside a transaction: rolled back to when destroyed without release().

@@ -46,7 +46,24 @@ LetzteZeile letzterSchluessel(const db::Abfragedateien& abfragen, core::Dialogs&
     QVariant letzter;
     int anzahl = 0;
     db::AbfrageFehler fehler;
-    const bool gelaufen = abfragen.liesZeilen(
+    const std::optional<bool> nativ = abfragen.liesNativ(
+        name, parameter,
+        [&](db::Anweisung& a) {
+            const int index = a.spalte(QString::fromLatin1(spalte));
+            if (index < 0) {
+                lesefehler = db::AbfrageFehler{db::AbfrageFehlerArt::Fehlerhaft, abfragen.pfad(name),
+                                               QStringLiteral("Spalte %1 fehlt").arg(QString::fromLatin1(spalte))};
+                return;
+            }
+            while (a.naechste()) {
+                letzter = db::Spaltenwert(a.stmt(), index);
+                ++anzahl;
+            }
+            if (!a.fehler().isEmpty())
+                lesefehler = db::AbfrageFehler{db::AbfrageFehlerArt::Fehlerhaft, abfragen.pfad(name), a.fehler()};
+        },
+        &fehler);
+    const bool gelaufen = nativ ? *nativ : abfragen.liesZeilen(
         name, parameter,
         [&](QSqlQuery& query) {
             const int index = query.record().indexOf(QString::fromLatin1(spalte));
@@ -84,55 +101,23 @@ std::optional<qint64> alsZahl(const QVariant& wert) {
     return ok ? std::optional<qint64>(zahl) : std::nullopt;
 }
 
-using Abfrage = std::function<QSqlQuery*(const QString& sql, bool neu, QString* fehler)>;
-
 // The first row of `Zeile`'s table that meets `bedingung` (with ? for the
-// values), as the row struct. Read by position with every column of the
-// current layout named; on a file that lacks one of them (its migration has
-// not run) with SELECT * by column name. A database error is added to the
-// action log. The statement is reset afterwards so that it holds no read lock.
+// values), as the row struct, through the Session's kept statement. A
+// database error is added to the action log.
 template <class Zeile>
-std::optional<Zeile> ladeZeile(const Abfrage& abfrage, core::ActionLog& log, const char* bedingung,
-                               const QVariantList& werte) {
-    // The two statements of each call site, built once.
-    struct Texte {
-        QString benannt, alle;
-    };
-    static std::map<const char*, Texte> texte;
-    auto it = texte.find(bedingung);
-    if (it == texte.end()) {
-        const QString rest = QStringLiteral(" FROM ") + QString::fromLatin1(Zeile::kTableName) +
-                             QStringLiteral(" WHERE ") + QString::fromLatin1(bedingung);
-        it = texte.emplace(bedingung, Texte{QStringLiteral("SELECT ") + QString::fromUtf8(Zeile::kColumns) + rest,
-                                            QStringLiteral("SELECT *") + rest})
-                 .first;
-    }
-    const QString& benannt = it->second.benannt;
-    const QString& alle = it->second.alle;
+std::optional<Zeile> ladeZeile(db::Anweisungen& anweisungen, const QSqlDatabase& lohn, core::ActionLog& log,
+                               const char* bedingung, const QVariantList& werte) {
+    std::optional<Zeile> zeile;
     QString fehler;
-    // The kept statement, or one prepared anew: a kept one fails once its
-    // connection was closed and opened again, or the table changed.
-    auto versuche = [&](const QString& sql) -> QSqlQuery* {
-        for (bool neu : {false, true}) {
-            QSqlQuery* q = abfrage(sql, neu, &fehler);
-            if (!q) return nullptr;
-            for (int i = 0; i < werte.size(); ++i) q->bindValue(i, werte[i]);
-            if (q->exec()) return q;
-            fehler = q->lastError().text();
-        }
-        return nullptr;
-    };
-    QSqlQuery* query = versuche(benannt);
-    const bool nachPosition = query != nullptr;
-    if (!query) query = versuche(alle);
-    if (!query) {
+    if (!db::LiesZeilen<Zeile>(
+            anweisungen, lohn, QStringLiteral("WHERE ") + QLatin1String(bedingung), werte,
+            [&](Zeile&& z) {
+                zeile = std::move(z);
+                return false;
+            },
+            &fehler))
         log.add(QStringLiteral("Fehler beim Lesen aus ") + QString::fromLatin1(Zeile::kTableName) +
                 QStringLiteral(": ") + fehler);
-        return std::nullopt;
-    }
-    std::optional<Zeile> zeile;
-    if (query->next()) zeile = nachPosition ? Zeile::fromQuery(*query) : Zeile::fromRecord(query->record());
-    query->finish();
     return zeile;
 }
 
@@ -140,30 +125,18 @@ qint64 oderNull(const std::optional<qint64>& wert) { return wert.value_or(0); }
 
 // The company's dated row in force; DatumZeit is compared exactly as stored.
 std::optional<db::row::mandant_datum> mandantInKraft(const db::Abfragedateien& abfragen, core::Dialogs& dialogs,
-                                                     const Abfrage& abfrage, core::ActionLog& log, qint64 mandantenNr,
+                                                     db::Anweisungen& anweisungen, const QSqlDatabase& lohn,
+                                                     core::ActionLog& log, qint64 mandantenNr,
                                                      const QDateTime& VonDate) {
     const LetzteZeile ag = letzterSchluessel(
         abfragen, dialogs, kAbfrageAG,
         {{QStringLiteral("ParameterDatum"), VonDate}, {QStringLiteral("ParameterMandant"), mandantenNr}}, "DatumZeit");
     if (ag.schluessel.isNull()) return std::nullopt;
-    return ladeZeile<db::row::mandant_datum>(abfrage, log, "Mandanten_Nr = ? AND DatumZeit = ? ORDER BY rowid LIMIT 1",
+    return ladeZeile<db::row::mandant_datum>(anweisungen, lohn, log, "Mandanten_Nr = ? AND DatumZeit = ? ORDER BY rowid LIMIT 1",
                                              {mandantenNr, ag.schluessel});
 }
 
 }  // namespace
-
-QSqlQuery* Session::zeilenAbfrage(const QString& sql, bool neu, QString* fehler) const {
-    auto it = m_zeilenAbfragen.find(sql);
-    if (it != m_zeilenAbfragen.end() && !neu) return &it->second;
-    if (it != m_zeilenAbfragen.end()) m_zeilenAbfragen.erase(it);
-    QSqlQuery query(m_lohn);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        *fehler = query.lastError().text();
-        return nullptr;
-    }
-    return &m_zeilenAbfragen.emplace(sql, std::move(query)).first->second;
-}
 
 qint64 Session::kassenNummer(KassenRolle rolle) const {
     if (rolle == KassenRolle::Krankenkasse) return m_krankenkassenNr;
@@ -183,8 +156,7 @@ qint64 Session::kassenNummer(KassenRolle rolle) const {
 
 bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
     m_mandant = mandantInKraft(
-        *m_abfragen, dialogs(), zeilen(), m_log,
-        m_mandantenNr, VonDate);
+        *m_abfragen, dialogs(), *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate);
 
     const LetzteZeile an = letzterSchluessel(*m_abfragen, dialogs(), kAbfrageAN,
                                              {{QStringLiteral("ParameterDatum"), VonDate},
@@ -196,7 +168,7 @@ bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
         an.schluessel.isNull()
             ? std::nullopt
             : ladeZeile<db::row::datei_personal_datum>(
-                  zeilen(), m_log, "Mandanten_Nr = ? AND Personal_Nr = ? AND AbrechnungsKey = ? ORDER BY rowid LIMIT 1",
+                  *m_anweisungen, m_lohn, m_log, "Mandanten_Nr = ? AND Personal_Nr = ? AND AbrechnungsKey = ? ORDER BY rowid LIMIT 1",
                   {m_mandantenNr, m_personalNr, an.schluessel.toString()});
     // The fund rows belong to the fund numbers of the former version.
     const bool anderePersonalZeile = !m_personal || !bisher || m_personal->AbrechnungsKey != bisher;
@@ -208,8 +180,7 @@ bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
 
 bool Session::GeheZuPersonalELStAM(const QDateTime& VonDate) {
     m_mandant = mandantInKraft(
-        *m_abfragen, dialogs(), zeilen(), m_log,
-        m_mandantenNr, VonDate);
+        *m_abfragen, dialogs(), *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate);
 
     const LetzteZeile el = letzterSchluessel(*m_abfragen, dialogs(), kAbfrageELStAM,
                                              {{QStringLiteral("ParameterDatum"), VonDate},
@@ -219,7 +190,7 @@ bool Session::GeheZuPersonalELStAM(const QDateTime& VonDate) {
     const std::optional<qint64> laufendeNr = alsZahl(el.schluessel);
     m_elstam = !laufendeNr ? std::nullopt
                            : ladeZeile<db::row::datei_elstam>(
-                                 zeilen(), m_log, "Laufende_Nr = ? AND Mandanten_Nr = ? AND Personal_Nr = ?",
+                                 *m_anweisungen, m_lohn, m_log, "Laufende_Nr = ? AND Mandanten_Nr = ? AND Personal_Nr = ?",
                                  {*laufendeNr, m_mandantenNr, m_personalNr});
     return m_mandant.has_value() && m_elstam.has_value();
 }
@@ -229,7 +200,7 @@ std::optional<db::row::datei_rechen> Session::SucheRechen(const QDateTime& VonDa
                                             {{QStringLiteral("ParameterDatum"), VonDate}}, "Laufende_Nr");
     const std::optional<qint64> laufendeNr = alsZahl(r.schluessel);
     if (!laufendeNr) return std::nullopt;
-    return ladeZeile<db::row::datei_rechen>(zeilen(), m_log, "Laufende_Nr = ?", {*laufendeNr});
+    return ladeZeile<db::row::datei_rechen>(*m_anweisungen, m_lohn, m_log, "Laufende_Nr = ?", {*laufendeNr});
 }
 
 bool Session::GeheZuRechen(const QDateTime& VonDate) {
@@ -246,7 +217,7 @@ std::optional<db::row::datei_krankenkasse_datum> Session::SucheKrankenkasse(cons
     std::optional<db::row::datei_krankenkasse_datum> zeile;
     if (!k.schluessel.isNull())
         zeile = ladeZeile<db::row::datei_krankenkasse_datum>(
-            zeilen(), m_log, "Krankenkassen_Nr = ? AND KrankenkassenKey = ? ORDER BY rowid LIMIT 1",
+            *m_anweisungen, m_lohn, m_log, "Krankenkassen_Nr = ? AND KrankenkassenKey = ? ORDER BY rowid LIMIT 1",
             {krankenkassenNr, k.schluessel.toString()});
     if (!zeile) m_log.add(QStringLiteral("Kasse nicht gefunden. "));
     return zeile;
@@ -269,7 +240,7 @@ bool Session::GeheZuMandantKasse(qint64 UKasse, qint64 Mandant, const QDateTime&
     const std::optional<qint64> laufendeNr = alsZahl(k.schluessel);
     m_mandantKasse =
         !laufendeNr ? std::nullopt
-                    : ladeZeile<db::row::datei_mandantkasse>(zeilen(), m_log, "Laufende_Nr = ? AND Mandanten_Nr = ?",
+                    : ladeZeile<db::row::datei_mandantkasse>(*m_anweisungen, m_lohn, m_log, "Laufende_Nr = ? AND Mandanten_Nr = ?",
                                                                    {*laufendeNr, Mandant});
     return m_mandantKasse.has_value();
 }

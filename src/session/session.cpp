@@ -46,6 +46,7 @@ Session::Session(QSqlDatabase lohn, QSqlDatabase xml, core::Installation install
       m_dialogs(dialogs),
       m_log(log) {
     m_abfragen.emplace(m_lohn, m_installation);
+    m_anweisungen = std::make_unique<db::Anweisungen>(m_lohn);
 }
 
 Session::~Session() {
@@ -53,7 +54,7 @@ Session::~Session() {
     const QString lohnName = m_lohn.connectionName();
     const QString xmlName = m_xml.connectionName();
     // Qt removes a connection only when no handle to it is left.
-    m_zeilenAbfragen.clear();
+    m_anweisungen.reset();
     m_abfragen.reset();
     m_lohn = QSqlDatabase();
     m_xml = QSqlDatabase();

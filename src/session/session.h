@@ -29,6 +29,7 @@
 #include "core/dialogs.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "db/anweisungen.h"
 #include "db/generated/rows.h"
 #include "db/queryfile.h"
 #include "db/startup.h"
@@ -126,6 +127,10 @@ public:
     QSqlDatabase lohn() const { return m_lohn; }  // lohndatenbank.s3db
     QSqlDatabase xml() const { return m_xml; }    // xmlfiles.s3db
     const db::Abfragedateien& abfragen() const { return *m_abfragen; }
+    // The statements kept on lohn() for the lookups that run again and again
+    // (rows in force, the payroll row); re-prepared by themselves after the
+    // connection was opened anew.
+    db::Anweisungen& anweisungen() const { return *m_anweisungen; }
     const core::Installation& installation() const { return m_installation; }
     core::Dialogs& dialogs() const { return m_umgeleitet ? *m_umgeleitet : m_dialogs; }
     // A batch that must not stop on a question hands in its own Dialogs for the
@@ -214,13 +219,6 @@ public:
 
 private:
     void verwerfePersonalZeilen();
-    // The statement of a row lookup, prepared once per Session; `neu` prepares
-    // it again (after its connection was opened anew). Null with the engine's
-    // text in *fehler when it does not prepare.
-    QSqlQuery* zeilenAbfrage(const QString& sql, bool neu, QString* fehler) const;
-    std::function<QSqlQuery*(const QString&, bool, QString*)> zeilen() const {
-        return [this](const QString& sql, bool neu, QString* fehler) { return zeilenAbfrage(sql, neu, fehler); };
-    }
 
     QSqlDatabase m_lohn;
     QSqlDatabase m_xml;
@@ -231,7 +229,8 @@ private:
     core::Dialogs* m_umgeleitet = nullptr;
     core::ActionLog& m_log;
     std::optional<db::Abfragedateien> m_abfragen;
-    mutable std::unordered_map<QString, QSqlQuery> m_zeilenAbfragen;
+    // Before m_lohn goes: the kept statements belong to its connection.
+    mutable std::unique_ptr<db::Anweisungen> m_anweisungen;
 
     qint64 m_mandantenNr = 0;
     qint64 m_personalNr = 0;

@@ -21,24 +21,34 @@ QString datenbankFehler(const QSqlQuery& q) { return q.lastError().text(); }
 
 Ergebnis<db::row::datei_abrechnung> LadeAbrechnung(const session::Session& session, qint64 abrechnungsNr) {
     using E = Ergebnis<db::row::datei_abrechnung>;
-    QSqlQuery q(session.lohn());
-    q.prepare(QStringLiteral("SELECT * FROM datei_abrechnung WHERE Abrechnungs_Nr = ?"));
-    q.addBindValue(abrechnungsNr);
-    if (!q.exec()) return E::fehler(datenbankFehler(q));
-    if (!q.next()) return E::fehler(QStringLiteral("Die Abrechnung %1 wurde nicht gefunden.").arg(abrechnungsNr));
-    return E::wert(db::row::datei_abrechnung::fromRecord(q.record()));
+    std::optional<db::row::datei_abrechnung> zeile;
+    QString fehler;
+    if (!db::LiesZeilen<db::row::datei_abrechnung>(
+            session.anweisungen(), session.lohn(), QStringLiteral("WHERE Abrechnungs_Nr = ?"), {abrechnungsNr},
+            [&](db::row::datei_abrechnung&& z) {
+                zeile = std::move(z);
+                return false;
+            },
+            &fehler))
+        return E::fehler(fehler);
+    if (!zeile) return E::fehler(QStringLiteral("Die Abrechnung %1 wurde nicht gefunden.").arg(abrechnungsNr));
+    return E::wert(std::move(*zeile));
 }
 
 Ergebnis<std::vector<db::row::datei_position>> LadePositionen(const session::Session& session,
                                                               qint64 abrechnungsNr) {
     using E = Ergebnis<std::vector<db::row::datei_position>>;
-    QSqlQuery q(session.lohn());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT * FROM datei_position WHERE Abrechnungs_Nr = ? ORDER BY Lohnart_Nr, rowid"));
-    q.addBindValue(abrechnungsNr);
-    if (!q.exec()) return E::fehler(datenbankFehler(q));
     std::vector<db::row::datei_position> zeilen;
-    while (q.next()) zeilen.push_back(db::row::datei_position::fromRecord(q.record()));
+    QString fehler;
+    if (!db::LiesZeilen<db::row::datei_position>(
+            session.anweisungen(), session.lohn(), QStringLiteral("WHERE Abrechnungs_Nr = ? ORDER BY Lohnart_Nr, rowid"),
+            {abrechnungsNr},
+            [&](db::row::datei_position&& z) {
+                zeilen.push_back(std::move(z));
+                return true;
+            },
+            &fehler))
+        return E::fehler(fehler);
     return E::wert(std::move(zeilen));
 }
 

@@ -1,0 +1,217 @@
+#include "db/anweisungen.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlResult>
+#include <QTime>
+#include <QUuid>
+
+namespace db {
+
+namespace {
+
+// The statement behind a prepared query of Qt's SQLite driver; null once Qt
+// has finalized it (its connection closed) or for another driver.
+sqlite3_stmt* stmtVon(const QSqlQuery& query) {
+    const QSqlResult* result = query.result();
+    if (!result) return nullptr;
+    const QVariant handle = result->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
+QString engineText(sqlite3_stmt* stmt) {
+    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+}
+
+// Qt's SQLite driver binds a null value as NULL, integers and booleans as
+// integers, a double as a real, a QByteArray as a blob, a date-time as its ISO
+// text with milliseconds, a time as "hh:mm:ss.zzz" and everything else as its
+// text.
+// Null as Qt counts it: a null variant, a null text or byte array, an invalid
+// date, time or date-time.
+bool nullWieQt(const QVariant& wert) {
+    if (!wert.isValid() || wert.isNull()) return true;
+    switch (wert.userType()) {
+        case QMetaType::QString: return static_cast<const QString*>(wert.constData())->isNull();
+        case QMetaType::QByteArray: return static_cast<const QByteArray*>(wert.constData())->isNull();
+        case QMetaType::QDateTime: return !static_cast<const QDateTime*>(wert.constData())->isValid();
+        case QMetaType::QDate: return static_cast<const QDate*>(wert.constData())->isNull();
+        case QMetaType::QTime: return !static_cast<const QTime*>(wert.constData())->isValid();
+        case QMetaType::QUuid: return static_cast<const QUuid*>(wert.constData())->isNull();
+        default: return false;
+    }
+}
+
+int bindeWieQt(sqlite3_stmt* stmt, int platz, const QVariant& wert) {
+    if (nullWieQt(wert)) return sqlite3_bind_null(stmt, platz);
+    switch (wert.userType()) {
+        case QMetaType::QByteArray: {
+            const QByteArray ba = wert.toByteArray();
+            return sqlite3_bind_blob(stmt, platz, ba.constData(), static_cast<int>(ba.size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool: return sqlite3_bind_int(stmt, platz, wert.toInt());
+        case QMetaType::Double: return sqlite3_bind_double(stmt, platz, wert.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong: return sqlite3_bind_int64(stmt, platz, wert.toLongLong());
+        default: break;
+    }
+    QString text;
+    if (wert.userType() == QMetaType::QDateTime)
+        text = wert.toDateTime().toString(Qt::ISODateWithMs);
+    else if (wert.userType() == QMetaType::QTime)
+        text = wert.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    else
+        text = wert.toString();
+    return sqlite3_bind_text16(stmt, platz, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
+                               SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+QVariant Spaltenwert(sqlite3_stmt* stmt, int spalte) {
+    switch (sqlite3_column_type(stmt, spalte)) {
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, spalte)),
+                              sqlite3_column_bytes(stmt, spalte));
+        case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, spalte)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, spalte));
+        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+        default:
+            return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, spalte)),
+                           sqlite3_column_bytes16(stmt, spalte) / static_cast<int>(sizeof(QChar)));
+    }
+}
+
+Anweisung::Anweisung(sqlite3_stmt* stmt, bool* belegt, std::unique_ptr<QSqlQuery> eigene)
+    : m_stmt(stmt), m_belegt(belegt), m_eigene(std::move(eigene)) {}
+
+Anweisung::~Anweisung() { gibFrei(); }
+
+Anweisung::Anweisung(Anweisung&& other) noexcept
+    : m_stmt(other.m_stmt),
+      m_belegt(other.m_belegt),
+      m_eigene(std::move(other.m_eigene)),
+      m_fehler(std::move(other.m_fehler)),
+      m_fertig(other.m_fertig) {
+    other.m_stmt = nullptr;
+    other.m_belegt = nullptr;
+}
+
+Anweisung& Anweisung::operator=(Anweisung&& other) noexcept {
+    if (this == &other) return *this;
+    gibFrei();
+    m_stmt = other.m_stmt;
+    m_belegt = other.m_belegt;
+    m_eigene = std::move(other.m_eigene);
+    m_fehler = std::move(other.m_fehler);
+    m_fertig = other.m_fertig;
+    other.m_stmt = nullptr;
+    other.m_belegt = nullptr;
+    return *this;
+}
+
+void Anweisung::gibFrei() {
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    if (m_belegt) *m_belegt = false;
+    m_stmt = nullptr;
+    m_belegt = nullptr;
+    m_eigene.reset();
+}
+
+void Anweisung::binde(int index, const QVariant& wert) {
+    if (m_stmt) bindeWieQt(m_stmt, index + 1, wert);
+}
+
+void Anweisung::binde(int index, qint64 wert) {
+    if (m_stmt) sqlite3_bind_int64(m_stmt, index + 1, wert);
+}
+
+void Anweisung::binde(const QString& name, const QVariant& wert) {
+    if (!m_stmt) return;
+    const int platz = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+    if (platz > 0) bindeWieQt(m_stmt, platz, wert);
+}
+
+int Anweisung::spalte(const QString& name) const {
+    if (!m_stmt) return -1;
+    const int anzahl = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < anzahl; ++i)
+        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+bool Anweisung::naechste() {
+    if (!m_stmt || m_fertig) return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    m_fertig = true;
+    if (rc != SQLITE_DONE) m_fehler = engineText(m_stmt) + QStringLiteral(" Unable to fetch row");
+    return false;
+}
+
+bool Anweisung::fuehreAus() {
+    if (!m_stmt) return false;
+    while (naechste()) {
+    }
+    return m_fehler.isEmpty();
+}
+
+int Anweisung::geaendert() const { return m_stmt ? sqlite3_changes(sqlite3_db_handle(m_stmt)) : 0; }
+
+Anweisungen::Anweisungen(QSqlDatabase database) : m_database(std::move(database)) {}
+
+Anweisungen::~Anweisungen() = default;
+
+std::unique_ptr<QSqlQuery> Anweisungen::bereite(const QString& sql, QString* fehler) const {
+    auto query = std::make_unique<QSqlQuery>(m_database);
+    query->setForwardOnly(true);
+    if (!query->prepare(sql)) {
+        if (fehler) *fehler = query->lastError().text();
+        return nullptr;
+    }
+    if (!stmtVon(*query)) {
+        if (fehler) *fehler = QStringLiteral("Keine SQLite-Verbindung");
+        return nullptr;
+    }
+    return query;
+}
+
+Anweisung Anweisungen::hole(const QString& sql, QString* fehler) {
+    auto it = m_eintraege.find(sql);
+    if (it != m_eintraege.end() && it->second->belegt) {
+        // In use further up the stack (a lookup inside the loop of another):
+        // this use gets a statement of its own.
+        auto eigene = bereite(sql, fehler);
+        if (!eigene) return {};
+        sqlite3_stmt* stmt = stmtVon(*eigene);
+        return Anweisung(stmt, nullptr, std::move(eigene));
+    }
+    if (it == m_eintraege.end()) it = m_eintraege.emplace(sql, std::make_unique<Eintrag>()).first;
+    Eintrag& eintrag = *it->second;
+    sqlite3_stmt* stmt = eintrag.query ? stmtVon(*eintrag.query) : nullptr;
+    if (!stmt) {
+        // New, or finalized by Qt when its connection closed.
+        eintrag.query = bereite(sql, fehler);
+        if (!eintrag.query) {
+            m_eintraege.erase(it);
+            return {};
+        }
+        stmt = stmtVon(*eintrag.query);
+    }
+    eintrag.belegt = true;
+    return Anweisung(stmt, &eintrag.belegt, nullptr);
+}
+
+void Anweisungen::verwirf() {
+    for (auto it = m_eintraege.begin(); it != m_eintraege.end();)
+        it = it->second->belegt ? std::next(it) : m_eintraege.erase(it);
+}
+
+}  // namespace db

@@ -1,0 +1,154 @@
+#pragma once
+// Statements prepared once per connection and kept, run through the native
+// SQLite interface: binding and reading a row cost no QSqlRecord, no QSqlField
+// and no QVariant per column, which is most of the time of a lookup of a wide
+// row through Qt Sql.
+//
+// Each kept statement belongs to a QSqlQuery of the connection, so that Qt
+// finalizes it when the connection closes (the shell closes and opens its
+// connections again for the read-only mode). A kept statement found finalized
+// is prepared again on the connection as it is then; nothing of a closed
+// connection is used afterwards.
+//
+// Values are bound and columns read exactly as Qt's SQLite driver binds and
+// reads them, so that a caller gets the same stored values and the same row
+// values through either way.
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <unordered_map>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Anweisungen;
+
+// One kept statement while a caller uses it: bind, step, read. When it goes
+// the statement is reset and its bindings cleared, so that it holds no lock
+// and no value of this use.
+class Anweisung {
+public:
+    Anweisung() = default;
+    ~Anweisung();
+    Anweisung(Anweisung&& other) noexcept;
+    Anweisung& operator=(Anweisung&& other) noexcept;
+    Anweisung(const Anweisung&) = delete;
+    Anweisung& operator=(const Anweisung&) = delete;
+
+    explicit operator bool() const { return m_stmt != nullptr; }
+    sqlite3_stmt* stmt() const { return m_stmt; }
+
+    // Binds the value to the placeholder at `index` (0-based, in order of the
+    // statement's ? placeholders) as Qt binds it.
+    void binde(int index, const QVariant& wert);
+    void binde(int index, qint64 wert);
+    // Binds the value to the named placeholder (":Name"); a name the
+    // statement does not use is ignored.
+    void binde(const QString& name, const QVariant& wert);
+    // The position of the result column `name` (compared without case, as
+    // QSqlRecord::indexOf does), or -1.
+    int spalte(const QString& name) const;
+
+    // Steps to the next row: true with a row, false at the end or on a failure
+    // (then fehler() holds the engine's text).
+    bool naechste();
+    // Runs a statement that returns no rows; false with fehler() on a failure.
+    bool fuehreAus();
+    // Rows changed by the last run (for an UPDATE or DELETE).
+    int geaendert() const;
+    const QString& fehler() const { return m_fehler; }
+
+private:
+    friend class Anweisungen;
+    Anweisung(sqlite3_stmt* stmt, bool* belegt, std::unique_ptr<QSqlQuery> eigene);
+    void gibFrei();
+
+    sqlite3_stmt* m_stmt = nullptr;
+    bool* m_belegt = nullptr;
+    // A statement of its own for a use while the kept one is in use further up.
+    std::unique_ptr<QSqlQuery> m_eigene;
+    QString m_fehler;
+    bool m_fertig = false;
+};
+
+// The kept statements of one connection, by their SQL text. Owned by whoever
+// owns the connection (the Session), and dropped before the connection closes.
+class Anweisungen {
+public:
+    explicit Anweisungen(QSqlDatabase database);
+    ~Anweisungen();
+    Anweisungen(const Anweisungen&) = delete;
+    Anweisungen& operator=(const Anweisungen&) = delete;
+
+    // The statement of `sql`, ready to bind; an empty one with *fehler set
+    // when it does not prepare (or the connection is not an open SQLite one).
+    Anweisung hole(const QString& sql, QString* fehler = nullptr);
+
+    // Drops every kept statement (the next use prepares anew).
+    void verwirf();
+
+private:
+    struct Eintrag {
+        std::unique_ptr<QSqlQuery> query;
+        bool belegt = false;
+    };
+    std::unique_ptr<QSqlQuery> bereite(const QString& sql, QString* fehler) const;
+
+    QSqlDatabase m_database;
+    std::unordered_map<QString, std::unique_ptr<Eintrag>> m_eintraege;
+};
+
+// The value of column `spalte` of the current row exactly as Qt's SQLite
+// driver gives it: qint64, double, QString, QByteArray, or a null QString.
+QVariant Spaltenwert(sqlite3_stmt* stmt, int spalte);
+
+// The rows of the table of `Zeile` (a generated row struct) that `rest` picks
+// ("WHERE … ORDER BY …", with ? for the values), handed to `nimm` in order
+// until it returns false. Read by position through a kept statement that names
+// every column of the current layout; on a file that lacks one of them (its
+// migration has not run) with SELECT * by column name. False with the
+// engine's text in *fehler when the statement fails.
+template <class Zeile, class Nimm>
+bool LiesZeilen(Anweisungen& anweisungen, const QSqlDatabase& database, const QString& rest,
+                const QVariantList& werte, Nimm&& nimm, QString* fehler = nullptr) {
+    const QString tabelle = QStringLiteral(" FROM ") + QLatin1String(Zeile::kTableName) + QLatin1Char(' ');
+    QString text;
+    if (Anweisung a = anweisungen.hole(QStringLiteral("SELECT ") + QString::fromUtf8(Zeile::kColumns) + tabelle + rest,
+                                       &text)) {
+        for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
+        bool weiter = true;
+        bool gelesen = false;
+        while (weiter && a.naechste()) {
+            gelesen = true;
+            weiter = nimm(Zeile::fromStatement(a.stmt()));
+        }
+        if (a.fehler().isEmpty()) return true;
+        text = a.fehler();
+        // A failure after rows were handed on is not undone by reading again.
+        if (gelesen) {
+            if (fehler) *fehler = text;
+            return false;
+        }
+    }
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (query.prepare(QStringLiteral("SELECT *") + tabelle + rest)) {
+        for (int i = 0; i < werte.size(); ++i) query.bindValue(i, werte[i]);
+        if (query.exec()) {
+            while (query.next())
+                if (!nimm(Zeile::fromRecord(query.record()))) break;
+            if (!query.lastError().isValid()) return true;
+        }
+    }
+    if (fehler) *fehler = query.lastError().text();
+    return false;
+}
+
+}  // namespace db

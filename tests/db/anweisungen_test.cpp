@@ -1,0 +1,231 @@
+// Kept statements bind and read exactly as Qt's driver does, survive the
+// connection being closed and opened again, and fall back to SELECT * on a
+// file of an older layout.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+
+#include "db/anweisungen.h"
+#include "db/generated/rows.h"
+#include "db/rowvalue.h"
+#include "dbtest.h"
+
+namespace {
+
+struct Bindefall {
+    const char* name;
+    QVariant wert;
+};
+
+std::vector<Bindefall> bindefaelle() {
+    return {
+        {"null_variant", QVariant()},
+        {"null_text_typ", QVariant(QMetaType(QMetaType::QString))},
+        {"null_zahl_typ", QVariant(QMetaType(QMetaType::LongLong))},
+        {"leerer_nulltext", QVariant(QString())},
+        {"leerer_text", QVariant(QStringLiteral(""))},
+        {"text", QVariant(QString::fromUtf8("Müller"))},
+        {"zahl_als_text", QVariant(QStringLiteral("0012.50"))},
+        {"int", QVariant(42)},
+        {"bool", QVariant(true)},
+        {"longlong", QVariant(qint64(9007199254740993LL))},
+        {"uint", QVariant(4000000000u)},
+        {"ulonglong", QVariant(quint64(18000000000000000000ULL))},
+        {"double", QVariant(0.1 + 0.2)},
+        {"datum", QVariant(QDate(2026, 2, 28))},
+        {"ungueltiges_datum", QVariant(QDate())},
+        {"datumzeit", QVariant(QDateTime(QDate(2026, 1, 31), QTime(23, 59, 58, 7)))},
+        {"ungueltige_datumzeit", QVariant(QDateTime())},
+        {"zeit", QVariant(QTime(7, 5, 3))},
+        {"bytes", QVariant(QByteArray("\x00\x01z", 3))},
+        {"null_bytes", QVariant(QByteArray())},
+    };
+}
+
+// A file of its own with the tables a test builds, and its kept statements.
+struct Datei {
+    dbtest::Folder folder;
+    QSqlDatabase db;
+    db::Anweisungen anweisungen;
+    Datei(const char* name, const QStringList& anlage)
+        : db(folder.open(QString::fromLatin1(name) + QStringLiteral(".s3db"), dbtest::connectionName(name))),
+          anweisungen(db) {
+        dbtest::exec(db, anlage);
+    }
+};
+
+// What was stored: the storage class and the value's SQL literal.
+QString gespeichert(QSqlDatabase db, qint64 rowid) {
+    return dbtest::scalar(db, QStringLiteral("SELECT typeof(v) || ':' || quote(v) FROM t WHERE rowid = ?"), {rowid})
+        .toString();
+}
+
+TEST(Anweisungen, BindenWieQt) {
+    Datei d("binden", {QStringLiteral("CREATE TABLE t (v)")});
+    QSqlDatabase db = d.db;
+    db::Anweisungen& anweisungen = d.anweisungen;
+    for (const Bindefall& f : bindefaelle()) {
+        SCOPED_TRACE(f.name);
+        QSqlQuery qt(db);
+        ASSERT_TRUE(qt.prepare(QStringLiteral("INSERT INTO t (v) VALUES (?)")));
+        qt.bindValue(0, f.wert);
+        ASSERT_TRUE(qt.exec()) << qt.lastError().text().toStdString();
+        const qint64 ueberQt = qt.lastInsertId().toLongLong();
+        {
+            db::Anweisung a = anweisungen.hole(QStringLiteral("INSERT INTO t (v) VALUES (?)"));
+            ASSERT_TRUE(a);
+            a.binde(0, f.wert);
+            ASSERT_TRUE(a.fuehreAus()) << a.fehler().toStdString();
+        }
+        const qint64 nativ = dbtest::scalar(db, QStringLiteral("SELECT max(rowid) FROM t")).toLongLong();
+        EXPECT_EQ(gespeichert(db, nativ), gespeichert(db, ueberQt));
+    }
+}
+
+// Every stored form of the columns of a wide row: the native reader fills the
+// same members as the reader of Qt's record.
+TEST(Anweisungen, LesenWieQt) {
+    dbtest::Folder folder;
+    folder.start();
+    QSqlDatabase db = folder.lohn();
+    dbtest::exec(db, {
+        // Numbers as integers, reals and texts; dates and flags in their forms.
+        QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, Abrechnungs_Zeitraum_Von, "
+                       "Abrechnungs_Zeitraum_Bis, Beitragssatz_KV, Beitragssatz_PV, Faktor, GZUebergangsRegel, ohneKinder, "
+                       "Datum, SV_Gruppe, LSt_Tage, PV_Satz_AN) VALUES (1, 1, 7, '2026-01-01', '2026-01-31 ', 3200, "
+                       "2211.005, ' 0.912 ', 'true', 1, '2026-01-05T10:11:12', 1111, '30', 2.3)"),
+        QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, Beitragssatz_KV, "
+                       "GZUebergangsRegel, ohneKinder, SV_Gruppe, LSt_Tage) VALUES (2, 1, 8, '3200.004', 'FALSE', 0, "
+                       "'0110', 30.0)"),
+        QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, Beitragssatz_KV, "
+                       "GZUebergangsRegel, LSt_Tage) VALUES (3, 1, 9, 'kein Betrag', 'vielleicht', 'x')"),
+        QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr) VALUES (4)"),
+    });
+    db::Anweisungen anweisungen(db);
+    for (qint64 nr = 1; nr <= 4; ++nr) {
+        SCOPED_TRACE(nr);
+        QSqlQuery qt(db);
+        ASSERT_TRUE(qt.exec(QStringLiteral("SELECT * FROM datei_abrechnung WHERE Abrechnungs_Nr = %1").arg(nr)));
+        ASSERT_TRUE(qt.next());
+        const auto erwartet = db::row::datei_abrechnung::fromRecord(qt.record());
+        std::optional<db::row::datei_abrechnung> nativ;
+        ASSERT_TRUE(db::LiesZeilen<db::row::datei_abrechnung>(anweisungen, db, QStringLiteral("WHERE Abrechnungs_Nr = ?"),
+                                                             {nr}, [&](db::row::datei_abrechnung&& z) {
+                                                                 nativ = std::move(z);
+                                                                 return false;
+                                                             }));
+        ASSERT_TRUE(nativ);
+        EXPECT_EQ(nativ->toValues(), erwartet.toValues());
+    }
+}
+
+TEST(Anweisungen, NachWiederoeffnenNeuVorbereitet) {
+    dbtest::Folder folder;
+    const QString name = dbtest::connectionName("wieder");
+    QSqlDatabase db = folder.open(QStringLiteral("wieder.s3db"), name);
+    dbtest::exec(db, {QStringLiteral("CREATE TABLE t (v)"), QStringLiteral("INSERT INTO t VALUES (1)")});
+    db::Anweisungen anweisungen(db);
+    auto lies = [&]() -> qint64 {
+        db::Anweisung a = anweisungen.hole(QStringLiteral("SELECT max(v) FROM t"));
+        if (!a || !a.naechste()) return -1;
+        return db::row::readInteger(a.stmt(), 0).value_or(-1);
+    };
+    EXPECT_EQ(lies(), 1);
+    // The kept statement must not keep the engine from closing the file.
+    db.close();
+    EXPECT_FALSE(db.lastError().isValid()) << db.lastError().text().toStdString();
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(lies(), 1);
+    QSqlQuery schreiben(db);
+    EXPECT_FALSE(schreiben.exec(QStringLiteral("INSERT INTO t VALUES (2)")));  // now read-only
+    db.close();
+    db.setConnectOptions(QString());
+    ASSERT_TRUE(db.open());
+    dbtest::exec(db, {QStringLiteral("INSERT INTO t VALUES (5)")});
+    EXPECT_EQ(lies(), 5);
+}
+
+TEST(Anweisungen, VerschachtelteNutzungBekommtEigeneAnweisung) {
+    Datei d("nest", {QStringLiteral("CREATE TABLE t (v)"), QStringLiteral("INSERT INTO t VALUES (1), (2), (3)")});
+    QSqlDatabase db = d.db;
+    db::Anweisungen& anweisungen = d.anweisungen;
+    const QString sql = QStringLiteral("SELECT v FROM t WHERE v >= ? ORDER BY v");
+    QList<qint64> paare;
+    db::Anweisung aussen = anweisungen.hole(sql);
+    ASSERT_TRUE(aussen);
+    aussen.binde(0, qint64(2));
+    while (aussen.naechste()) {
+        db::Anweisung innen = anweisungen.hole(sql);
+        ASSERT_TRUE(innen);
+        innen.binde(0, qint64(1));
+        int anzahl = 0;
+        while (innen.naechste()) ++anzahl;
+        paare << *db::row::readInteger(aussen.stmt(), 0) * 10 + anzahl;
+    }
+    EXPECT_EQ(paare, (QList<qint64>{23, 33}));
+    EXPECT_TRUE(aussen.fehler().isEmpty());
+}
+
+TEST(Anweisungen, BenannteParameterUndSpalten) {
+    Datei d("namen", {QStringLiteral("CREATE TABLE t (Laufende_Nr, Datum)"),
+                      QStringLiteral("INSERT INTO t VALUES (1, '2026-01-01'), (2, '2026-03-01'), (3, '2026-05-01')")});
+    QSqlDatabase db = d.db;
+    db::Anweisungen& anweisungen = d.anweisungen;
+    db::Anweisung a = anweisungen.hole(
+        QStringLiteral("SELECT Laufende_Nr, Datum FROM t WHERE date(Datum) <= date(:ParameterDatum) ORDER BY 1"));
+    ASSERT_TRUE(a);
+    a.binde(QStringLiteral(":ParameterDatum"), QDateTime(QDate(2026, 4, 30), QTime(12, 0)));
+    a.binde(QStringLiteral(":Unbenutzt"), 7);  // ignored
+    EXPECT_EQ(a.spalte(QStringLiteral("laufende_nr")), 0);
+    EXPECT_EQ(a.spalte(QStringLiteral("DATUM")), 1);
+    EXPECT_EQ(a.spalte(QStringLiteral("Fehlt")), -1);
+    QVariant letzter;
+    while (a.naechste()) letzter = db::Spaltenwert(a.stmt(), 0);
+    EXPECT_EQ(letzter, QVariant(qint64(2)));
+    EXPECT_TRUE(a.fehler().isEmpty());
+}
+
+TEST(Anweisungen, FehlerDerAnweisung) {
+    Datei d("fehler", {QStringLiteral("CREATE TABLE t (v UNIQUE)"), QStringLiteral("INSERT INTO t VALUES (1)")});
+    QSqlDatabase db = d.db;
+    db::Anweisungen& anweisungen = d.anweisungen;
+    QString fehler;
+    EXPECT_FALSE(anweisungen.hole(QStringLiteral("SELECT nichtda FROM t"), &fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("nichtda"))) << fehler.toStdString();
+    db::Anweisung a = anweisungen.hole(QStringLiteral("INSERT INTO t VALUES (?)"));
+    a.binde(0, qint64(1));
+    EXPECT_FALSE(a.fuehreAus());
+    EXPECT_TRUE(a.fehler().contains(QStringLiteral("UNIQUE"))) << a.fehler().toStdString();
+}
+
+// A file whose table lacks columns of the current layout is read by name.
+TEST(Anweisungen, AlteDateiMitSelectStern) {
+    Datei d("alt", {QStringLiteral("CREATE TABLE datei_rechen (Laufende_Nr INTEGER, Gueltig_Ab DATE, Mindestlohn REAL)"),
+                      QStringLiteral("INSERT INTO datei_rechen VALUES (3, '2026-01-01', 13.9), (4, '2027-01-01', 14.6)")});
+    QSqlDatabase db = d.db;
+    db::Anweisungen& anweisungen = d.anweisungen;
+    std::vector<db::row::datei_rechen> zeilen;
+    QString fehler;
+    ASSERT_TRUE(db::LiesZeilen<db::row::datei_rechen>(anweisungen, db, QStringLiteral("WHERE Laufende_Nr >= ? ORDER BY 1"),
+                                                     {3}, [&](db::row::datei_rechen&& z) {
+                                                         zeilen.push_back(std::move(z));
+                                                         return true;
+                                                     }, &fehler))
+        << fehler.toStdString();
+    ASSERT_EQ(zeilen.size(), 2u);
+    EXPECT_EQ(zeilen[1].Laufende_Nr, 4);
+    EXPECT_EQ(zeilen[1].Gueltig_Ab, QDate(2027, 1, 1));
+    EXPECT_EQ(zeilen[0].Mindestlohn->toString(), "13.90");  // DECIMAL(10,2)
+    EXPECT_FALSE(zeilen[0].RV_Beitrag.has_value());
+    EXPECT_FALSE(db::LiesZeilen<db::row::datei_rechen>(anweisungen, db, QStringLiteral("WHERE nichtda = 1"), {},
+                                                      [](db::row::datei_rechen&&) { return true; }, &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// A transaction begun inside another is a step of it: its rollback undoes
+// that step alone, its commit leaves the whole to the outer one.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "db/sqlstep.h"
+#include "dbtest.h"
+
+namespace {
+
+struct Umgebung {
+    dbtest::Folder folder;
+    QSqlDatabase db = folder.open(QStringLiteral("tx.s3db"), dbtest::connectionName("tx"));
+    Umgebung() { dbtest::exec(db, {QStringLiteral("CREATE TABLE t (v)")}); }
+    void schreibe(int v) { dbtest::exec(db, {QStringLiteral("INSERT INTO t VALUES (%1)").arg(v)}); }
+    QString inhalt() {
+        return dbtest::scalar(db, QStringLiteral("SELECT coalesce(group_concat(v, ','), '') FROM (SELECT v FROM t ORDER BY v)"))
+            .toString();
+    }
+};
+
+TEST(Transaktion, AlleinStehend) {
+    Umgebung u;
+    QString fehler;
+    EXPECT_FALSE(db::ImTransaktion(u.db));
+    {
+        db::Transaction tx(u.db);
+        ASSERT_TRUE(tx.beginImmediate(&fehler)) << fehler.toStdString();
+        EXPECT_TRUE(db::ImTransaktion(u.db));
+        u.schreibe(1);
+        ASSERT_TRUE(tx.commit(&fehler));
+    }
+    {
+        db::Transaction tx(u.db);
+        ASSERT_TRUE(tx.begin(&fehler));
+        u.schreibe(2);
+    }  // rolled back without commit
+    EXPECT_FALSE(db::ImTransaktion(u.db));
+    EXPECT_EQ(u.inhalt(), QStringLiteral("1"));
+}
+
+TEST(Transaktion, InnenIstEinSchrittDerAeusseren) {
+    struct Fall {
+        const char* name;
+        bool innenCommit;
+        bool aussenCommit;
+        const char* inhalt;
+    };
+    const Fall faelle[] = {
+        {"beide_commit", true, true, "1,2,3"},
+        {"innen_zurueck", false, true, "1,3"},
+        {"aussen_zurueck", true, false, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Umgebung u;
+        QString fehler;
+        db::Transaction aussen(u.db);
+        ASSERT_TRUE(aussen.beginImmediate(&fehler));
+        u.schreibe(1);
+        {
+            db::Transaction innen(u.db);
+            ASSERT_TRUE(innen.beginImmediate(&fehler)) << fehler.toStdString();
+            u.schreibe(2);
+            if (f.innenCommit) {
+                ASSERT_TRUE(innen.commit(&fehler)) << fehler.toStdString();
+            } else {
+                innen.rollback();
+            }
+            // The inner step commits nothing by itself.
+            EXPECT_TRUE(db::ImTransaktion(u.db));
+        }
+        u.schreibe(3);
+        if (f.aussenCommit) {
+            ASSERT_TRUE(aussen.commit(&fehler));
+        } else {
+            aussen.rollback();
+        }
+        EXPECT_FALSE(db::ImTransaktion(u.db));
+        EXPECT_EQ(u.inhalt(), QString::fromLatin1(f.inhalt));
+    }
+}
+
+// Two steps one inside the other: each undoes only what it wrote.
+TEST(Transaktion, VerschachtelteSchritte) {
+    Umgebung u;
+    QString fehler;
+    db::Transaction aussen(u.db);
+    ASSERT_TRUE(aussen.begin(&fehler));
+    {
+        db::Transaction a(u.db);
+        ASSERT_TRUE(a.begin(&fehler));
+        u.schreibe(1);
+        {
+            db::Transaction b(u.db);
+            ASSERT_TRUE(b.begin(&fehler));
+            u.schreibe(2);
+        }  // b undone
+        ASSERT_TRUE(a.commit(&fehler));
+    }
+    ASSERT_TRUE(aussen.commit(&fehler));
+    EXPECT_EQ(u.inhalt(), QStringLiteral("1"));
+}
+
+}  // namespace
