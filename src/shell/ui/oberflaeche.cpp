@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QPainter>
 #include <QPrinter>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,6 +27,9 @@
 #include <memory>
 
 #include "db/fehlertexte.h"
+#include "documents/lohnjournal.h"
+#include "documents/lohnkonto.h"
+#include "documents/ui/fensterausgabe.h"
 #include "masterdata/firma.h"
 #include "masterdata/iban.h"
 #include "masterdata/umlagebericht.h"
@@ -54,6 +58,7 @@
 #include "masterdata/ui/personalseiten.h"
 #include "masterdata/ui/seitendruck.h"
 #include "shell/drucken.h"
+#include "shell/pdfpasswoerter.h"
 #include "shell/ui/listen.h"
 #include "shell/ui/monatsanzeige.h"
 #include "shell/ui/startfolge.h"
@@ -538,6 +543,55 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             session.laufzeit.Vorschau ? bericht.showPreview(session.dialogs(), &fenster) : bericht.print({}, &fenster);
         if (!r.ok()) session.dialogs().warning(r.error);
     });
+    // "Lohnjournal" and the payroll accounts of the print menu, for the period of the main window.
+    {
+        auto schalter = std::make_shared<documents::Berichtsschalter>();
+        auto bericht = [&fenster, &session, schalter](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
+            documents::FensterAusgabe ausgabe(
+                session.dialogs(), fenster.opener(), &fenster,
+                [&session](platform::report::Report& r, const QString& ordner, const QString& datei) {
+                    return ExportiereBerichtAlsPDF(session, r, ordner, datei);
+                },
+                [&session](platform::report::Report& r) { return SetzeVorschauPdfSchutz(session, r); });
+            documents::Berichtsumgebung u{session, ausgabe, *schalter};
+            u.einstellungen = documents::LeseBerichtseinstellungen(session);
+            u.VorschauZeigen = session.laufzeit.Vorschau;
+            lauf(u);
+            session.DBImage2Exit();
+        };
+        const auto zeitraum = [&session] {
+            return std::pair{session.zeitraum.von.date(), session.zeitraum.bis.date()};
+        };
+        o.menue->aktiviere(QStringLiteral("Lohnjournal1"), [bericht, zeitraum] {
+            bericht([&](documents::Berichtsumgebung& u) {
+                const auto [von, bis] = zeitraum();
+                documents::SpeedButton44Click(u, {von, bis, {}, false, false});
+            });
+        });
+        o.menue->aktiviere(QStringLiteral("LohnkontofrgewhltenArbeitnehmer1"), [bericht, zeitraum, &session] {
+            if (session.personalNr() == 0) return;
+            bericht([&](documents::Berichtsumgebung& u) {
+                const auto [von, bis] = zeitraum();
+                documents::SpeedButton45Click(u, {von, bis, true, false});
+            });
+        });
+        o.menue->aktiviere(QStringLiteral("LohnkontenvonallenArbeitnehmern1"),
+                           [bericht, zeitraum, &session, listen = o.listen] {
+            // The employees of the list on the left, and the rows marked there.
+            const Tabelle& abc = listen->logik().abc;
+            QList<qint64> alle, markiert;
+            for (int i = 0; i < int(abc.zeilen.size()); ++i) alle << abc.wert(i, QStringLiteral("Personal_Nr")).toLongLong();
+            if (QTableView* grid = listen->grid(QStringLiteral("DBGrid18")); grid && grid->selectionModel())
+                for (const QModelIndex& z : grid->selectionModel()->selectedRows())
+                    if (z.row() < alle.size()) markiert << alle[z.row()];
+            const qint64 vorher = session.personalNr();
+            bericht([&](documents::Berichtsumgebung& u) {
+                const auto [von, bis] = zeitraum();
+                documents::SpeedButton46Click(u, {von, bis, true, false}, alle, markiert);
+            });
+            session.setzePersonal(vorher);
+        });
+    }
     // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
     o.menue->aktiviere(QStringLiteral("FinanzSanktionsliste1"), [&fenster, &session] {
         auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();

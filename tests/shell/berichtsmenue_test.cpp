@@ -1,0 +1,42 @@
+// The report entries of the print menu in the started window.
+#include "fenstertest.h"
+
+namespace {
+
+class Berichtsmenue : public fenstertest::Hauptfenster {
+protected:
+    QString letzteAktion() {
+        const QStringList zeilen = s().log().lines();
+        return zeilen.isEmpty() ? QString() : zeilen.last();
+    }
+};
+
+TEST_F(Berichtsmenue, JournalOhneFirmaMeldetDenFehlendenStand) {
+    starte();
+    s().zeitraum.von = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
+    s().zeitraum.bis = QDateTime(QDate(2025, 3, 31), QTime(0, 0));
+    dialogs.clear();
+    ASSERT_TRUE(waehle("Lohnjournal1"));
+    EXPECT_EQ(dialogs.letzteMeldung(), session::KeinStandText(session::Bestand::Firma, QDate(2025, 3, 1)));
+    EXPECT_TRUE(s().log().lines().contains(QStringLiteral("Journal drucken, Zeitraum :01.03.2025-31.03.2025")));
+}
+
+TEST_F(Berichtsmenue, AlleLohnkontenBeiLeererListe) {
+    starte();
+    dialogs.clear();
+    dialogs.queueButton(core::Button::No);  // "PDF erstellen"
+    ASSERT_TRUE(waehle("LohnkontenvonallenArbeitnehmern1"));
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().front().buttonCaptions,
+              (QStringList{QStringLiteral("Drucken"), QStringLiteral("PDF erstellen"), QStringLiteral("Abbrechen")}));
+    EXPECT_EQ(letzteAktion(), QStringLiteral("In der Liste links sind keine Arbeitnehmer. Bitte oben auf Mandant klicken."));
+}
+
+TEST_F(Berichtsmenue, LohnkontoOhneArbeitnehmerTutNichts) {
+    starte();
+    dialogs.clear();
+    ASSERT_TRUE(waehle("LohnkontofrgewhltenArbeitnehmer1"));
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+}  // namespace
