@@ -73,6 +73,10 @@ void DokumentTest::SetUp() {
            {QStringLiteral("Betriebsnummer"), QStringLiteral("12345678")},
            {QStringLiteral("Steuernummer"), QStringLiteral("143/123/45678")},
            {QStringLiteral("Finanzamt_Name"), QStringLiteral("München")}});
+    einfuegen("datei_personal", {{QStringLiteral("Mandanten_Nr"), 1},
+                                 {QStringLiteral("Personal_Nr"), 7},
+                                 {QStringLiteral("Nachname"), QStringLiteral("Muster")},
+                                 {QStringLiteral("Vorname"), QStringLiteral("Max")}});
     einfuegen("datei_elstam", {{QStringLiteral("Mandanten_Nr"), 1},
                                {QStringLiteral("Personal_Nr"), 7},
                                {QStringLiteral("gueltig_ab"), QStringLiteral("2020-01-01")},
@@ -93,6 +97,11 @@ void DokumentTest::arbeitnehmer(qint64 nr, const QString& nachname, const QStrin
                   {QStringLiteral("SV_Gruppe"), QStringLiteral("1111")}};
     for (auto it = spalten.begin(); it != spalten.end(); ++it) p.insert(it.key(), it.value());
     einfuegen("datei_personal_datum", p);
+    if (!spalten.contains(QStringLiteral("Datum")))
+        einfuegen("datei_personal", {{QStringLiteral("Mandanten_Nr"), 1},
+                                     {QStringLiteral("Personal_Nr"), nr},
+                                     {QStringLiteral("Nachname"), nachname},
+                                     {QStringLiteral("Vorname"), vorname}});
 }
 
 qint64 DokumentTest::lohn(qint64 personal, int jahr, int monat,

@@ -39,4 +39,15 @@ TEST_F(Berichtsmenue, LohnkontoOhneArbeitnehmerTutNichts) {
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
+TEST_F(Berichtsmenue, EintraegeSindFreigeschaltet) {
+    starte();
+    for (const char* name : {"Lohnjournal1", "LohnkontofrgewhltenArbeitnehmer1", "LohnkontenvonallenArbeitnehmern1",
+                             "ArbeitnehmerInMonate1", "ArbeitnehmerInLohnartenMonat1", "LohnartenArbeitnehmerInMonat1"}) {
+        SCOPED_TRACE(name);
+        auto* a = kind<QAction>(name);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled());
+    }
+}
+
 }  // namespace

@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "db/fehlertexte.h"
+#include "documents/auswertungen.h"
 #include "documents/lohnjournal.h"
 #include "documents/lohnkonto.h"
 #include "documents/ui/fensterausgabe.h"
@@ -568,6 +569,32 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 documents::SpeedButton44Click(u, {von, bis, {}, false, false});
             });
         });
+        // The evaluations of the overview month, with the choices of their page at start.
+        const auto auswahl = [&session] {
+            documents::Auswertungsauswahl a;
+            const QDate von = session.zeitraum.von.date();
+            bool ok = false;
+            const int jahr = session.zeitraumdialog.AbJahrUebersicht.toInt(&ok);
+            a.AbJahrUebersicht = ok ? jahr : von.year();
+            const int monat = session.zeitraumdialog.AbMonatUebersicht.toInt(&ok);
+            a.AbMonatUebersicht = ok ? monat : von.month();
+            return a;
+        };
+        o.menue->aktiviere(QStringLiteral("ArbeitnehmerInMonate1"), [bericht, auswahl] {
+            bericht([&](documents::Berichtsumgebung& u) {
+                auto a = auswahl();
+                documents::SpeedButton3Click(u, a);
+            });
+        });
+        for (const auto& [name, sortierung] :
+             {std::pair{"ArbeitnehmerInLohnartenMonat1", documents::Lohnjournalsortierung::NachName},
+              std::pair{"LohnartenArbeitnehmerInMonat1", documents::Lohnjournalsortierung::NachLohnart}})
+            o.menue->aktiviere(QLatin1String(name), [bericht, auswahl, sortierung = sortierung] {
+                bericht([&](documents::Berichtsumgebung& u) {
+                    auto a = auswahl();
+                    documents::SpeedButton1Click(u, a, sortierung);
+                });
+            });
         o.menue->aktiviere(QStringLiteral("LohnkontofrgewhltenArbeitnehmer1"), [bericht, zeitraum, &session] {
             if (session.personalNr() == 0) return;
             bericht([&](documents::Berichtsumgebung& u) {
