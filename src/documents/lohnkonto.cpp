@@ -52,7 +52,10 @@ bool SpeedButton45Click(Berichtsumgebung& u, const Lohnkontoauswahl& a) {
     session::Session& s = u.session;
     core::Dialogs& dialogs = s.dialogs();
     const int jahr = a.von.isValid() ? a.von.year() : 2025;
-    s.GeheZuMandantPersonal(QDateTime(QDate(jahr, 1, 1), QTime(0, 0)));
+    // The rows in force at the start of the year; for an employee who joined
+    // during the year, those at its end.
+    if (!s.GeheZuMandantPersonal(QDateTime(QDate(jahr, 1, 1), QTime(0, 0))))
+        s.GeheZuMandantPersonal(QDateTime(QDate(jahr, 12, 31), QTime(0, 0)));
     if (!s.mandant() || !s.personal()) {
         dialogs.warning(session::KeinStandText(s.mandant() ? session::Bestand::Personal : session::Bestand::Firma,
                                                QDate(jahr, 1, 1)));

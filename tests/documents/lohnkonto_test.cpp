@@ -50,6 +50,22 @@ TEST_F(Lohnkonto, PdfDesJahresMitDenPflichtangabenUndSummen) {
     EXPECT_FALSE(text.contains(QStringLiteral("7.777,77")));  // December 2024 belongs to another account
 }
 
+TEST_F(Lohnkonto, EintrittImLaufeDesJahres) {
+    arbeitnehmer(8, QStringLiteral("Neu"), QStringLiteral("Nina"),
+                 {{QStringLiteral("DatumZeit"), QStringLiteral("2025-03-01 08:00:00.000")},
+                  {QStringLiteral("Datum"), QStringLiteral("2025-03-01")},
+                  {QStringLiteral("Eintritt"), QStringLiteral("2025-03-01")}});
+    lohn(8, 2025, 3, {{90000, "1500.00"}, {99500, "1100.00"}});
+    s->setzePersonal(8);
+    schalter.PDFModus = true;
+    auto u = umgebung();
+    ASSERT_TRUE(documents::SpeedButton45Click(u, ganzesJahr())) << dialogs.letzteMeldung().toStdString();
+    const QString text = PdfText(datei(QStringLiteral("Lohnkonto_2025_Neu_8_1.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Nina Neu")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Eintritt: 01.03.2025")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.100,00")));
+}
+
 TEST_F(Lohnkonto, NurDieMonateDesZeitraums) {
     jahr();
     schalter.PDFModus = true;
