@@ -1,6 +1,12 @@
 // The report entries of the print menu in the started window.
 #include "fenstertest.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
 namespace {
 
 class Berichtsmenue : public fenstertest::Hauptfenster {
@@ -48,6 +54,35 @@ TEST_F(Berichtsmenue, EintraegeSindFreigeschaltet) {
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(a->isEnabled());
     }
+}
+
+// The page "Auswertungen" of "Lohnkonto": its controls at start, and a click
+// on "Lohnjournal" runs the journal of the period with the page's choices.
+TEST_F(Berichtsmenue, SeiteAuswertungen) {
+    starte();
+    auto* tabs = kind<QTabWidget>("PageControlLohnkonto");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Auswertungen"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("weitere Auswertungen"));
+    auto* combo = kind<QComboBox>("ComboBox4");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_TRUE(kind<QCheckBox>("CheckBoxLKJahresauswertung")->isChecked());
+    EXPECT_TRUE(kind<QCheckBox>("CheckBoxJahresauswertung")->isChecked());
+    EXPECT_TRUE(kind<QRadioButton>("RadioGroupAnteile2")->isChecked());
+    EXPECT_EQ(kind<QLineEdit>("MaskEditAuswahlLohnartenVon")->text(), QStringLiteral("99500"));
+
+    fenster->pageControl()->setCurrentWidget(kind<QWidget>("TabSheetLohnkonto"));
+    auto* export_ = kind<QCheckBox>("CheckBoxZumExportieren");
+    QTest::mouseClick(export_, Qt::LeftButton, {}, QPoint(5, export_->height() / 2));
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_FALSE(kind<QCheckBox>("CheckBoxJahrLohnjournal")->isVisible());
+
+    s().zeitraum.von = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
+    s().zeitraum.bis = QDateTime(QDate(2025, 3, 31), QTime(0, 0));
+    dialogs.clear();
+    klicke("SpeedButton44");
+    EXPECT_EQ(dialogs.letzteMeldung(), session::KeinStandText(session::Bestand::Firma, QDate(2025, 3, 1)));
 }
 
 }  // namespace

@@ -27,10 +27,10 @@
 #include <memory>
 
 #include "db/fehlertexte.h"
-#include "documents/auswertungen.h"
-#include "documents/lohnjournal.h"
-#include "documents/lohnkonto.h"
+#include "documents/ui/auswertungsseiten.h"
 #include "documents/ui/fensterausgabe.h"
+#include "documents/ui/lohnartdiagramm.h"
+#include "documents/ui/tformgraf.h"
 #include "masterdata/firma.h"
 #include "masterdata/iban.h"
 #include "masterdata/umlagebericht.h"
@@ -544,10 +544,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             session.laufzeit.Vorschau ? bericht.showPreview(session.dialogs(), &fenster) : bericht.print({}, &fenster);
         if (!r.ok()) session.dialogs().warning(r.error);
     });
-    // "Lohnjournal" and the payroll accounts of the print menu, for the period of the main window.
-    {
+    // The evaluation pages of "Lohnkonto" (journal, payroll accounts, evaluations,
+    // chart) and the print menu's entries, which run the same handlers.
+    if (QWidget* lohnkonto = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetLohnkonto"))) {
         auto schalter = std::make_shared<documents::Berichtsschalter>();
-        auto bericht = [&fenster, &session, schalter](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
+        documents::Auswertungsdienste d;
+        d.lauf = [&fenster, &session, schalter](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
             documents::FensterAusgabe ausgabe(
                 session.dialogs(), fenster.opener(), &fenster,
                 [&session](platform::report::Report& r, const QString& ordner, const QString& datei) {
@@ -557,67 +559,40 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             documents::Berichtsumgebung u{session, ausgabe, *schalter};
             u.einstellungen = documents::LeseBerichtseinstellungen(session);
             u.VorschauZeigen = session.laufzeit.Vorschau;
+            const qint64 personal = session.personalNr();
             lauf(u);
+            session.setzePersonal(personal);
             session.DBImage2Exit();
         };
-        const auto zeitraum = [&session] {
-            return std::pair{session.zeitraum.von.date(), session.zeitraum.bis.date()};
-        };
-        o.menue->aktiviere(QStringLiteral("Lohnjournal1"), [bericht, zeitraum] {
-            bericht([&](documents::Berichtsumgebung& u) {
-                const auto [von, bis] = zeitraum();
-                documents::SpeedButton44Click(u, {von, bis, {}, false, false});
-            });
-        });
-        // The evaluations of the overview month, with the choices of their page at start.
-        const auto auswahl = [&session] {
-            documents::Auswertungsauswahl a;
+        d.zeitraum = [&session] { return std::pair{session.zeitraum.von.date(), session.zeitraum.bis.date()}; };
+        d.uebersicht = [&session] {
             const QDate von = session.zeitraum.von.date();
-            bool ok = false;
-            const int jahr = session.zeitraumdialog.AbJahrUebersicht.toInt(&ok);
-            a.AbJahrUebersicht = ok ? jahr : von.year();
-            const int monat = session.zeitraumdialog.AbMonatUebersicht.toInt(&ok);
-            a.AbMonatUebersicht = ok ? monat : von.month();
-            return a;
+            bool okJahr = false, okMonat = false;
+            const int jahr = session.zeitraumdialog.AbJahrUebersicht.toInt(&okJahr);
+            const int monat = session.zeitraumdialog.AbMonatUebersicht.toInt(&okMonat);
+            return std::pair{okJahr ? jahr : von.year(), okMonat ? monat : von.month()};
         };
-        o.menue->aktiviere(QStringLiteral("ArbeitnehmerInMonate1"), [bericht, auswahl] {
-            bericht([&](documents::Berichtsumgebung& u) {
-                auto a = auswahl();
-                documents::SpeedButton3Click(u, a);
-            });
-        });
-        for (const auto& [name, sortierung] :
-             {std::pair{"ArbeitnehmerInLohnartenMonat1", documents::Lohnjournalsortierung::NachName},
-              std::pair{"LohnartenArbeitnehmerInMonat1", documents::Lohnjournalsortierung::NachLohnart}})
-            o.menue->aktiviere(QLatin1String(name), [bericht, auswahl, sortierung = sortierung] {
-                bericht([&](documents::Berichtsumgebung& u) {
-                    auto a = auswahl();
-                    documents::SpeedButton1Click(u, a, sortierung);
-                });
-            });
-        o.menue->aktiviere(QStringLiteral("LohnkontofrgewhltenArbeitnehmer1"), [bericht, zeitraum, &session] {
-            if (session.personalNr() == 0) return;
-            bericht([&](documents::Berichtsumgebung& u) {
-                const auto [von, bis] = zeitraum();
-                documents::SpeedButton45Click(u, {von, bis, true, false});
-            });
-        });
-        o.menue->aktiviere(QStringLiteral("LohnkontenvonallenArbeitnehmern1"),
-                           [bericht, zeitraum, &session, listen = o.listen] {
-            // The employees of the list on the left, and the rows marked there.
+        d.arbeitnehmer = [listen = o.listen] {
             const Tabelle& abc = listen->logik().abc;
             QList<qint64> alle, markiert;
             for (int i = 0; i < int(abc.zeilen.size()); ++i) alle << abc.wert(i, QStringLiteral("Personal_Nr")).toLongLong();
             if (QTableView* grid = listen->grid(QStringLiteral("DBGrid18")); grid && grid->selectionModel())
                 for (const QModelIndex& z : grid->selectionModel()->selectedRows())
                     if (z.row() < alle.size()) markiert << alle[z.row()];
-            const qint64 vorher = session.personalNr();
-            bericht([&](documents::Berichtsumgebung& u) {
-                const auto [von, bis] = zeitraum();
-                documents::SpeedButton46Click(u, {von, bis, true, false}, alle, markiert);
-            });
-            session.setzePersonal(vorher);
+            return std::pair{alle, markiert};
+        };
+        d.grafik = [&session](documents::TFormGraf& dialog) {
+            if (auto diagramm = documents::ErstelleLohnartGrafik(session, dialog, &dialog)) diagramm->exec();
+        };
+        auto* seiten = new documents::Auswertungsseiten(lohnkonto, std::move(d));
+        o.menue->aktiviere(QStringLiteral("Lohnjournal1"), [seiten] { seiten->SpeedButton44Click(); });
+        o.menue->aktiviere(QStringLiteral("LohnkontofrgewhltenArbeitnehmer1"), [seiten, &session] {
+            if (session.personalNr() != 0) seiten->SpeedButton45Click();
         });
+        o.menue->aktiviere(QStringLiteral("LohnkontenvonallenArbeitnehmern1"), [seiten] { seiten->SpeedButton46Click(); });
+        o.menue->aktiviere(QStringLiteral("ArbeitnehmerInMonate1"), [seiten] { seiten->SpeedButton3Click(); });
+        o.menue->aktiviere(QStringLiteral("ArbeitnehmerInLohnartenMonat1"), [seiten] { seiten->SpeedButton34Click(); });
+        o.menue->aktiviere(QStringLiteral("LohnartenArbeitnehmerInMonat1"), [seiten] { seiten->SpeedButton35Click(); });
     }
     // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
     o.menue->aktiviere(QStringLiteral("FinanzSanktionsliste1"), [&fenster, &session] {
