@@ -85,4 +85,18 @@ TEST_F(Berichtsmenue, SeiteAuswertungen) {
     EXPECT_EQ(dialogs.letzteMeldung(), session::KeinStandText(session::Bestand::Firma, QDate(2025, 3, 1)));
 }
 
+TEST_F(Berichtsmenue, SeiteStatistik) {
+    starte();
+    auto* tabs = kind<QTabWidget>("PageControlLohnkonto");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Statistik"));
+    EXPECT_EQ(text("StatistikAnzahlJahr"), QStringLiteral("nicht berechnet"));
+    dialogs.clear();
+    klicke("SpeedButton72");
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
+    // A fresh database has no payroll.
+    EXPECT_EQ(text("StatistikAnzahlJahr"), QStringLiteral("0"));
+    EXPECT_EQ(text("StatistikAnzahlJahrBeginn"), QStringLiteral("0"));
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "documents/ui/tformgraf.h"
+#include "session/session.h"
 
 namespace documents {
 namespace {
@@ -48,6 +49,7 @@ Auswertungsseiten::Auswertungsseiten(QWidget* lohnkonto, Auswertungsdienste dien
     }
     baueAuswertungen();
     baueWeitere();
+    baueStatistik();
     m_graf = new TFormGraf(lohnkonto);
     m_graf->setAuswertung([this](TFormGraf& d) {
         if (m_d.grafik) m_d.grafik(d);
@@ -165,6 +167,73 @@ void Auswertungsseiten::baueWeitere() {
     connect(k277, &QPushButton::clicked, this, [this] { Label344Click(); });
     // CheckBoxAlleArbeitnehmerClick has nothing of the accounting evaluation to clear here.
     m_tabs->addTab(m_weitere, QStringLiteral("weitere Auswertungen"));
+}
+
+void Auswertungsseiten::baueStatistik() {
+    m_statistik = benannt(new QWidget(m_tabs), "TabSheetStatistik");
+    auto* spalte = new QVBoxLayout(m_statistik);
+    auto* kosten = new QGroupBox(QStringLiteral("Kosten Zido gegenüber externer Lohnbuchhaltung"), m_statistik);
+    auto* g = new QGridLayout(kosten);
+    const QStringList titel{QStringLiteral("Anzahl der erstellten Abrechnung"), QStringLiteral("die würden extern kosten"),
+                            QStringLiteral("gespart wurden")};
+    for (int i = 0; i < titel.size(); ++i) g->addWidget(new QLabel(titel[i], kosten), 0, i + 1);
+    g->addWidget(new QLabel(QStringLiteral("lfd. Jahr"), kosten), 1, 0);
+    g->addWidget(new QLabel(QStringLiteral("Seit Beginn"), kosten), 2, 0);
+    g->addWidget(new QLabel(QStringLiteral("Anzahl der Jahre"), kosten), 3, 0);
+    auto feld = [&](const char* name, QString Statistikanzeige::*wert, int zeile, int spalte_) {
+        auto* l = benannt(new QLabel(Statistikanzeige::nichtBerechnet(), kosten), name);
+        g->addWidget(l, zeile, spalte_);
+        m_statistikLabels.push_back({l, wert});
+    };
+    feld("StatistikAnzahlJahr", &Statistikanzeige::StatistikAnzahlJahr, 1, 1);
+    feld("StatistikSteuerberaterKostenJahr", &Statistikanzeige::StatistikSteuerberaterKostenJahr, 1, 2);
+    feld("StatistikGespartWurden", &Statistikanzeige::StatistikGespartWurden, 1, 3);
+    feld("StatistikAnzahlJahrBeginn", &Statistikanzeige::StatistikAnzahlJahrBeginn, 2, 1);
+    feld("StatistikSteuerberaterKostenJahrBeginn", &Statistikanzeige::StatistikSteuerberaterKostenJahrBeginn, 2, 2);
+    feld("StatistikGespartWurdenBeginn", &Statistikanzeige::StatistikGespartWurdenBeginn, 2, 3);
+    feld("StatistikAnzahlJahre", &Statistikanzeige::StatistikAnzahlJahre, 3, 1);
+    g->setColumnStretch(4, 1);
+    spalte->addWidget(kosten);
+    auto* zeit = new QGroupBox(QStringLiteral("Zeit, die mit dem Lohnprogramm gearbeitet wurde, gerechnet ab"), m_statistik);
+    auto* z = new QGridLayout(zeit);
+    m_timeStart = benannt(new QLabel(zeit), "LabelTimeStart");
+    z->addWidget(m_timeStart, 0, 0, 1, 2);
+    z->addWidget(new QLabel(QStringLiteral("Stunden"), zeit), 1, 0);
+    z->addWidget(new QLabel(QStringLiteral("Minuten"), zeit), 2, 0);
+    auto* stunden = benannt(new QLabel(Statistikanzeige::nichtBerechnet(), zeit), "LabelTimeStampStunden");
+    auto* minuten = benannt(new QLabel(Statistikanzeige::nichtBerechnet(), zeit), "LabelTimeStampMinuten");
+    z->addWidget(stunden, 1, 1);
+    z->addWidget(minuten, 2, 1);
+    z->setColumnStretch(2, 1);
+    m_statistikLabels.push_back({stunden, &Statistikanzeige::LabelTimeStampStunden});
+    m_statistikLabels.push_back({minuten, &Statistikanzeige::LabelTimeStampMinuten});
+    spalte->addWidget(zeit);
+    const QString hinweis = QStringLiteral("Einstellungen unter Mandant / Berater beachten");
+    auto* k72 = knopf(m_statistik, "SpeedButton72", QStringLiteral("Aktualisieren"), hinweis);
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(k72);
+    zeile->addStretch(1);
+    spalte->addLayout(zeile);
+    spalte->addStretch(1);
+    connect(k72, &QPushButton::clicked, this, [this] { Label343Click(); });
+    m_tabs->addTab(m_statistik, QStringLiteral("Statistik"));
+}
+
+void Auswertungsseiten::zeigeStatistik(const Statistikanzeige& a) {
+    for (const auto& [label, wert] : m_statistikLabels) label->setText(a.*wert);
+    m_timeStart->setText(a.TimeStart);
+}
+
+void Auswertungsseiten::Label343Click() {
+    if (!m_d.session) return;
+    const session::Session& s = *m_d.session;
+    const QDate von = s.zeitraumdialog.von.isValid() ? s.zeitraumdialog.von.date() : s.zeitraum.von.date();
+    Statistikanzeige a;
+    // The labels keep what an earlier run showed where this one fills nothing.
+    for (const auto& [label, wert] : m_statistikLabels) a.*wert = label->text();
+    a.TimeStart = m_timeStart->text();
+    documents::Label343Click(s, von.year(), a);
+    zeigeStatistik(a);
 }
 
 Journalauswahl Auswertungsseiten::journalauswahl() const {

@@ -8,16 +8,19 @@
 #include <QWidget>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "documents/auswertungen.h"
 #include "documents/lohnjournal.h"
 #include "documents/lohnkonto.h"
+#include "documents/statistik.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QLabel;
 class QTabWidget;
 
 namespace documents {
@@ -25,6 +28,7 @@ namespace documents {
 class TFormGraf;
 
 struct Auswertungsdienste {
+    session::Session* session = nullptr;
     // Runs a handler with the window's outputs and settings.
     std::function<void(const std::function<void(Berichtsumgebung&)>&)> lauf;
     // The main window's period (DateTimePickerVon, DateTimePickerBis).
@@ -59,10 +63,15 @@ public:
     void SpeedButton34Click();
     void SpeedButton35Click();
     void Label344Click();
+    // The page "Statistik": "Aktualisieren" and SpeedButton72.
+    void Label343Click();
+    QWidget* TabSheetStatistik() const { return m_statistik; }
 
 private:
     void baueAuswertungen();
     void baueWeitere();
+    void baueStatistik();
+    void zeigeStatistik(const Statistikanzeige& a);
 
     Auswertungsdienste m_d;
     QTabWidget* m_tabs = nullptr;
@@ -74,6 +83,9 @@ private:
     QButtonGroup* m_anteile = nullptr;
     QLineEdit *m_von = nullptr, *m_bis = nullptr;
     TFormGraf* m_graf = nullptr;
+    QWidget* m_statistik = nullptr;
+    std::vector<std::pair<QLabel*, QString Statistikanzeige::*>> m_statistikLabels;
+    QLabel* m_timeStart = nullptr;
 };
 
 }  // namespace documents

@@ -549,6 +549,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     if (QWidget* lohnkonto = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetLohnkonto"))) {
         auto schalter = std::make_shared<documents::Berichtsschalter>();
         documents::Auswertungsdienste d;
+        d.session = &session;
         d.lauf = [&fenster, &session, schalter](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
             documents::FensterAusgabe ausgabe(
                 session.dialogs(), fenster.opener(), &fenster,
