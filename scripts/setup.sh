@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libgl1-mesa-dev
+  libqt6opengl6-dev  # CMake finds Qt Charts only with the Qt OpenGL development files
   qt6-translations-l10n  # Qt's own texts (file dialogs, buttons, context menus) in German
   libsqlite3-dev libcurl4-openssl-dev libssl-dev libqpdf-dev libzip-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils xvfb xauth

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QPainter>
 #include <QPrinter>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -28,6 +29,10 @@
 #include <memory>
 
 #include "db/fehlertexte.h"
+#include "documents/ui/auswertungsseiten.h"
+#include "documents/ui/fensterausgabe.h"
+#include "documents/ui/lohnartdiagramm.h"
+#include "documents/ui/tformgraf.h"
 #include "masterdata/firma.h"
 #include "masterdata/iban.h"
 #include "masterdata/umlagebericht.h"
@@ -59,6 +64,7 @@
 #include "masterdata/ui/personalseiten.h"
 #include "masterdata/ui/seitendruck.h"
 #include "shell/drucken.h"
+#include "shell/pdfpasswoerter.h"
 #include "shell/ui/listen.h"
 #include "shell/ui/monatsanzeige.h"
 #include "shell/ui/startfolge.h"
@@ -564,6 +570,57 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             session.laufzeit.Vorschau ? bericht.showPreview(session.dialogs(), &fenster) : bericht.print({}, &fenster);
         if (!r.ok()) session.dialogs().warning(r.error);
     });
+    // The evaluation pages of "Lohnkonto" (journal, payroll accounts, evaluations,
+    // chart) and the print menu's entries, which run the same handlers.
+    if (QWidget* lohnkonto = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetLohnkonto"))) {
+        auto schalter = std::make_shared<documents::Berichtsschalter>();
+        documents::Auswertungsdienste d;
+        d.session = &session;
+        d.lauf = [&fenster, &session, schalter](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
+            documents::FensterAusgabe ausgabe(
+                session.dialogs(), fenster.opener(), &fenster,
+                [&session](platform::report::Report& r, const QString& ordner, const QString& datei) {
+                    return ExportiereBerichtAlsPDF(session, r, ordner, datei);
+                },
+                [&session](platform::report::Report& r) { return SetzeVorschauPdfSchutz(session, r); });
+            documents::Berichtsumgebung u{session, ausgabe, *schalter};
+            u.einstellungen = documents::LeseBerichtseinstellungen(session);
+            u.VorschauZeigen = session.laufzeit.Vorschau;
+            const qint64 personal = session.personalNr();
+            lauf(u);
+            session.setzePersonal(personal);
+            session.DBImage2Exit();
+        };
+        d.zeitraum = [&session] { return std::pair{session.zeitraum.von.date(), session.zeitraum.bis.date()}; };
+        d.uebersicht = [&session] {
+            const QDate von = session.zeitraum.von.date();
+            bool okJahr = false, okMonat = false;
+            const int jahr = session.zeitraumdialog.AbJahrUebersicht.toInt(&okJahr);
+            const int monat = session.zeitraumdialog.AbMonatUebersicht.toInt(&okMonat);
+            return std::pair{okJahr ? jahr : von.year(), okMonat ? monat : von.month()};
+        };
+        d.arbeitnehmer = [listen = o.listen] {
+            const Tabelle& abc = listen->logik().abc;
+            QList<qint64> alle, markiert;
+            for (int i = 0; i < int(abc.zeilen.size()); ++i) alle << abc.wert(i, QStringLiteral("Personal_Nr")).toLongLong();
+            if (QTableView* grid = listen->grid(QStringLiteral("DBGrid18")); grid && grid->selectionModel())
+                for (const QModelIndex& z : grid->selectionModel()->selectedRows())
+                    if (z.row() < alle.size()) markiert << alle[z.row()];
+            return std::pair{alle, markiert};
+        };
+        d.grafik = [&session](documents::TFormGraf& dialog) {
+            if (auto diagramm = documents::ErstelleLohnartGrafik(session, dialog, &dialog)) diagramm->exec();
+        };
+        auto* seiten = new documents::Auswertungsseiten(lohnkonto, std::move(d));
+        o.menue->aktiviere(QStringLiteral("Lohnjournal1"), [seiten] { seiten->SpeedButton44Click(); });
+        o.menue->aktiviere(QStringLiteral("LohnkontofrgewhltenArbeitnehmer1"), [seiten, &session] {
+            if (session.personalNr() != 0) seiten->SpeedButton45Click();
+        });
+        o.menue->aktiviere(QStringLiteral("LohnkontenvonallenArbeitnehmern1"), [seiten] { seiten->SpeedButton46Click(); });
+        o.menue->aktiviere(QStringLiteral("ArbeitnehmerInMonate1"), [seiten] { seiten->SpeedButton3Click(); });
+        o.menue->aktiviere(QStringLiteral("ArbeitnehmerInLohnartenMonat1"), [seiten] { seiten->SpeedButton34Click(); });
+        o.menue->aktiviere(QStringLiteral("LohnartenArbeitnehmerInMonat1"), [seiten] { seiten->SpeedButton35Click(); });
+    }
     // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
     o.menue->aktiviere(QStringLiteral("FinanzSanktionsliste1"), [&fenster, &session] {
         auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();

@@ -1,0 +1,142 @@
+#include "documents/berichtsrahmen.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+
+#include "platform/report/values.h"
+#include "session/session.h"
+
+namespace documents {
+
+Ausgabeart WaehleAusgabe(bool designer, bool pdfModus, bool sofortDrucken) {
+    if (designer) return Ausgabeart::Designer;
+    if (pdfModus) return Ausgabeart::Pdf;
+    if (sofortDrucken) return Ausgabeart::Drucken;
+    return Ausgabeart::Vorschau;
+}
+
+Berichtseinstellungen LeseBerichtseinstellungen(const session::Session& session) {
+    Berichtseinstellungen e;
+    QSqlQuery q(session.lohn());
+    if (q.exec(QStringLiteral("SELECT SofortAusdrucken FROM Datei_Ini ORDER BY rowid LIMIT 1")) && q.next()) {
+        const QString v = q.value(0).toString().trimmed().toLower();
+        e.SofortAusdrucken = v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("-1");
+    }
+    if (q.exec(QStringLiteral("SELECT a_hintergrund_farbe FROM Datei_Margin ORDER BY rowid LIMIT 1")) && q.next())
+        e.a_hintergrund_farbe = q.value(0).toString().trimmed();
+    return e;
+}
+
+namespace {
+
+// The text without its "--" comments, and the placeholders outside string
+// literals. The driver's own placeholder scan knows no comments: an
+// apostrophe in a comment would hide the placeholders after it.
+QString ohneKommentare(const QString& sql, QSet<QString>* namen) {
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*"));
+    QString out;
+    out.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype ende = sql.indexOf(c, i + 1);
+            if (ende < 0) ende = sql.size() - 1;
+            out += QStringView(sql).mid(i, ende - i + 1);
+            i = ende;
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            qsizetype ende = sql.indexOf(QLatin1Char('\n'), i);
+            if (ende < 0) ende = sql.size();
+            out += QLatin1Char('\n');
+            i = ende;
+        } else if (c == QLatin1Char(':')) {
+            const auto m = name.match(QStringView(sql).mid(i + 1));
+            out += c;
+            if (m.hasMatch()) {
+                namen->insert(m.captured(0));
+                out += m.captured(0);
+                i += m.capturedLength(0);
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<QSqlQuery> OeffneBerichtsabfrage(const session::Session& session, const Berichtsabfrage& abfrage,
+                                               db::AbfrageFehler* fehler) {
+    db::AbfrageFehler f;
+    f.pfad = session.abfragen().pfad(abfrage.datei);
+    auto scheitern = [&](db::AbfrageFehlerArt art, const QString& meldung) -> std::optional<QSqlQuery> {
+        f.art = art;
+        f.datenbankMeldung = meldung;
+        if (fehler) *fehler = f;
+        return std::nullopt;
+    };
+    db::AbfrageFehler ladeFehler;
+    auto text = session.abfragen().ladeText(abfrage.datei, &ladeFehler);
+    if (!text) return scheitern(ladeFehler.art, ladeFehler.datenbankMeldung);
+    QString sql = text->trimmed();
+    while (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+    for (const QString& zeile : abfrage.zusaetze) sql += QLatin1Char('\n') + zeile;
+
+    QSet<QString> namen;
+    sql = ohneKommentare(sql, &namen);
+    QSet<QString> gebunden;
+    for (const auto& p : abfrage.parameter) {
+        if (!namen.contains(p.name))
+            return scheitern(db::AbfrageFehlerArt::Fehlerhaft, QStringLiteral("Parameter ") + p.name +
+                                                                   QStringLiteral(" nicht gefunden"));
+        gebunden.insert(p.name);
+    }
+    for (const QString& n : namen)
+        if (!gebunden.contains(n))
+            return scheitern(db::AbfrageFehlerArt::Fehlerhaft,
+                             QStringLiteral("Parameter ") + n + QStringLiteral(" ohne Wert"));
+
+    QSqlQuery q(session.lohn());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) return scheitern(db::AbfrageFehlerArt::Fehlerhaft, q.lastError().text());
+    for (const auto& p : abfrage.parameter) q.bindValue(QLatin1Char(':') + p.name, p.wert);
+    if (!q.exec()) return scheitern(db::AbfrageFehlerArt::Fehlerhaft, q.lastError().text());
+    return q;
+}
+
+void SetzeHervorhebung(platform::report::Report& bericht, const QString& farbe, const QStringList& objekte) {
+    const auto color = platform::report::colorFromText(farbe);
+    if (!color) return;
+    for (const QString& name : objekte) bericht.setObjectHighlight(name, *color);
+}
+
+platform::Result GibAus(Berichtsausgabe& ausgabe, platform::report::Report& bericht, Ausgabeart art,
+                        const QString& pdfOrdner, const QString& pdfDatei, const QString& arbeitsordner) {
+    switch (art) {
+        case Ausgabeart::Designer: return ausgabe.entwerfe(bericht);
+        case Ausgabeart::Pdf: {
+            const QString ordner =
+                QDir::isAbsolutePath(pdfOrdner) ? pdfOrdner : QDir(arbeitsordner).filePath(pdfOrdner);
+            if (!QDir().mkpath(ordner))
+                return platform::Result::failure(QStringLiteral("Der Ordner ") + ordner +
+                                                 QStringLiteral(" konnte nicht angelegt werden"));
+            return ausgabe.schreibePdf(bericht, pdfOrdner, pdfDatei);
+        }
+        case Ausgabeart::Drucken: return ausgabe.druckeSofort(bericht);
+        case Ausgabeart::Vorschau: return ausgabe.zeigeVorschau(bericht);
+    }
+    return platform::Result::success();
+}
+
+QString DateinamenTeil(const QString& text) {
+    QString r = text;
+    for (QChar& c : r)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+    // A name of dots alone would name a folder.
+    if (!r.isEmpty() && r.count(QLatin1Char('.')) == r.size()) r.fill(QLatin1Char('_'));
+    return r;
+}
+
+}  // namespace documents

@@ -1,0 +1,91 @@
+#pragma once
+// The pages "Auswertungen" and "weitere Auswertungen" of the main window's
+// page "Lohnkonto": the panels of the payroll journal and the payroll
+// account, the journals per employee and per wage type and the wage-type
+// chart. The buttons read the controls and call the report handlers.
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "documents/auswertungen.h"
+#include "documents/lohnjournal.h"
+#include "documents/lohnkonto.h"
+#include "documents/statistik.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QLabel;
+class QTabWidget;
+
+namespace documents {
+
+class TFormGraf;
+
+struct Auswertungsdienste {
+    session::Session* session = nullptr;
+    // Runs a handler with the window's outputs and settings.
+    std::function<void(const std::function<void(Berichtsumgebung&)>&)> lauf;
+    // The main window's period (DateTimePickerVon, DateTimePickerBis).
+    std::function<std::pair<QDate, QDate>()> zeitraum;
+    // The employees of the list on the left and the ones marked there.
+    std::function<std::pair<QList<qint64>, QList<qint64>>()> arbeitnehmer;
+    // The overview year and month of the period dialog.
+    std::function<std::pair<int, int>()> uebersicht;
+    // Shows the chart dialog's result (the main window's SpeedButton276Click).
+    std::function<void(TFormGraf&)> grafik;
+};
+
+class Auswertungsseiten : public QObject {
+public:
+    // Adds the two pages to the page control PageControlLohnkonto of `lohnkonto`
+    // (made when the page has none yet).
+    Auswertungsseiten(QWidget* lohnkonto, Auswertungsdienste dienste);
+
+    QWidget* TabSheetLohnkontoAuswertungen() const { return m_auswertungen; }
+    QWidget* TabSheetWeitereAuswertungen() const { return m_weitere; }
+    TFormGraf* FormGraf() const { return m_graf; }
+
+    Journalauswahl journalauswahl() const;
+    Lohnkontoauswahl lohnkontoauswahl() const;
+    // Reads the page; an empty range field is filled with its default there.
+    Auswertungsauswahl auswertungsauswahl();
+
+    void SpeedButton44Click();
+    void SpeedButton45Click();
+    void SpeedButton46Click();
+    void SpeedButton3Click();
+    void SpeedButton34Click();
+    void SpeedButton35Click();
+    void Label344Click();
+    // The page "Statistik": "Aktualisieren" and SpeedButton72.
+    void Label343Click();
+    QWidget* TabSheetStatistik() const { return m_statistik; }
+
+private:
+    void baueAuswertungen();
+    void baueWeitere();
+    void baueStatistik();
+    void zeigeStatistik(const Statistikanzeige& a);
+
+    Auswertungsdienste m_d;
+    QTabWidget* m_tabs = nullptr;
+    QWidget* m_auswertungen = nullptr;
+    QWidget* m_weitere = nullptr;
+    QComboBox* m_combo4 = nullptr;
+    QCheckBox *m_jahrJournal = nullptr, *m_export = nullptr, *m_lkJahr = nullptr, *m_ohneKopf = nullptr;
+    QCheckBox *m_jahresauswertung = nullptr, *m_alle = nullptr;
+    QButtonGroup* m_anteile = nullptr;
+    QLineEdit *m_von = nullptr, *m_bis = nullptr;
+    TFormGraf* m_graf = nullptr;
+    QWidget* m_statistik = nullptr;
+    std::vector<std::pair<QLabel*, QString Statistikanzeige::*>> m_statistikLabels;
+    QLabel* m_timeStart = nullptr;
+};
+
+}  // namespace documents

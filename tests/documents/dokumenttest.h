@@ -1,0 +1,54 @@
+#pragma once
+// Fixture of the report tests: the Session of the social tests with the
+// shipped templates beside the query files, an output that records what the
+// handlers asked for and writes PDF files without password, and helpers for
+// employees with stored payrolls.
+
+#include <QStringList>
+
+#include "documents/berichtsrahmen.h"
+#include "sozialsession.h"
+
+namespace dokumenttest {
+
+// Records every output; PDF files are really written (without protection).
+class TestAusgabe : public documents::Berichtsausgabe {
+public:
+    explicit TestAusgabe(QString arbeitsordner) : m_ordner(std::move(arbeitsordner)) {}
+    platform::Result entwerfe(platform::report::Report& bericht) override;
+    platform::Result druckeSofort(platform::report::Report& bericht) override;
+    platform::Result schreibePdf(platform::report::Report& bericht, const QString& ordner,
+                                 const QString& datei) override;
+    platform::Result zeigeVorschau(platform::report::Report& bericht) override;
+    bool oeffneDatei(const QString& pfad) override;
+
+    QStringList aufrufe;
+    int seiten = 0;  // pages of the last prepared report
+
+private:
+    QString m_ordner;
+};
+
+// The text of a PDF file as pdftotext reads it with its layout; pages are
+// separated by form feeds. Empty when the file cannot be read.
+QString PdfText(const QString& datei);
+int PdfSeiten(const QString& text);
+
+class DokumentTest : public sozialtest::SozialSession {
+protected:
+    void SetUp() override;
+
+    // A further employee of company 1, valid from 2020.
+    void arbeitnehmer(qint64 nr, const QString& nachname, const QString& vorname, const QVariantMap& spalten = {});
+    // A payroll of the employee with positions "Lohnart:Betrag".
+    qint64 lohn(qint64 personal, int jahr, int monat, const std::vector<std::pair<int, const char*>>& positionen,
+                const QVariantMap& spalten = {});
+    void schreibeVorlage(const QString& name, const QByteArray& inhalt);
+
+    documents::Berichtsumgebung umgebung();
+
+    TestAusgabe ausgabe{QString()};
+    documents::Berichtsschalter schalter;
+};
+
+}  // namespace dokumenttest
