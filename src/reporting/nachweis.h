@@ -8,15 +8,14 @@
 //
 // Amounts are euros as core::Decimal, held to the cent as the payroll stored
 // them; the statement rounds nothing except where the estimate says so. The
-// group keys follow the data-exchange rules of the statutory insurers for the
-// contribution statement (Gemeinsame Grundsätze für den Aufbau der
-// Datensätze für die Übermittlung von Beitragsnachweisen, Anlage 1
-// "Beitragsgruppenschlüssel"): 1000 health general, 2000 health increased,
-// 3000 health reduced, 4000/5000 agricultural health, 6000 flat-rate health
-// for mini-jobs; 0100 pension full, 0200 pension half, 0300/0400 the same for
-// the miners' scheme, 0500 flat-rate pension, 0600 flat-rate miners' pension;
-// 0010 unemployment full, 0020 half; 0001 care; U1, U2 and the insolvency levy
-// 0050.
+// group keys are the contribution-group keys of the statutory insurers'
+// rules for the contribution statement (GKV-Spitzenverband, DRV Bund, BA:
+// Datensatzbeschreibung für die Datenübermittlung des Beitragsnachweises):
+// health 1000 general, 2000 increased, 3000 reduced, 4000/5000 agricultural,
+// 6000 flat rate of a mini-job; pension 0100 full, 0300 half (0200 and 0400
+// the keys of the former split of workers and employees), 0500 flat rate of
+// a mini-job (0600 the former employees' flat rate); unemployment 0010 full,
+// 0020 half; care 0001; the levies U1, U2 and the insolvency levy 0050.
 
 #include <QDate>
 #include <QSqlDatabase>
