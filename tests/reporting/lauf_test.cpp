@@ -305,7 +305,7 @@ TEST_F(Kassenlauf, MinijobPauschalbeitraegeUmlagenUndPauschsteuer) {
     EXPECT_EQ(wert(QStringLiteral("SELECT plst FROM Datei_Beitragsnachweis WHERE Krankenkassen_Nr = 200")).toString(),
               QStringLiteral("20"));
     EXPECT_EQ(wert(QStringLiteral("SELECT Verwendung1 || '|' || Betrag FROM Datei_Bank")).toString(),
-              QStringLiteral("BNW 1.2026 BN KK 98200000|320.8"));
+              QStringLiteral("BNW 1.2026 BN KK 98000006|320.8"));
     // The protocol is written even when it is not opened.
     EXPECT_FALSE(e.protokollDatei.isEmpty());
 }

@@ -29,7 +29,7 @@ void NachweisTest::SetUp() {
                             "'Testbank', ?, 'TESTDEFFXXX', 14.6, 14.0, 14.6, ?, 0.44, ?)"),
              {QString::fromLatin1(k[0]).toLongLong(), QStringLiteral("KK %1").arg(QLatin1String(k[0])),
               QString::fromUtf8(k[1]), QString::fromUtf8(k[2]), QString::fromUtf8(k[3]),
-              QStringLiteral("98") + QLatin1String(k[0]) + QStringLiteral("000"),
+              QLatin1String(k[0]) == QLatin1String("200") ? QStringLiteral("98000006") : QStringLiteral("98") + QLatin1String(k[0]) + QStringLiteral("000"),
               QStringLiteral("DE0%1").arg(QLatin1String(k[0])), zusatz, QLatin1String(k[0]) == QLatin1String("200")});
     }
     // Computation values of 2026 (figures-2024-2027: care 3.6, pension 18.6,
