@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QTranslator>
 #include <functional>

@@ -43,6 +43,7 @@
 #include "masterdata/ui/personallohnarten.h"
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
+#include "reporting/ui/beitragsnachweisseite.h"
 #include "session/abrechnungsmonat.h"
 #include "platform/secrets.h"
 #include "platform/urlopener.h"
@@ -172,6 +173,69 @@ void lege(QWidget* fenster, HauptlistenAnsicht& listen, const char* grid, const 
 // The public financial-sanctions search (path /fisalis/ below it).
 constexpr core::IniKey kSanktionsliste{"ZIDO", "Sanktionsliste", core::IniForm::Text,
                                        "https://www.finanz-sanktionsliste.de"};
+
+// The insurers' reporting portal and the online entry page of sv.net.
+constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
+constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
+
+// The contribution statements on the tab "Lohnkonto", with the commands of
+// the menu "Beitragsnachweis"; they are disabled while a statement runs.
+void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
+    QWidget* lohnkonto = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetLohnkonto"));
+    if (!lohnkonto) return;
+    session::Session& session = fenster.sitzung();
+    auto* seiten = lohnkonto->findChild<QTabWidget*>(QStringLiteral("PageControlLohnkonto"));
+    if (!seiten) {
+        seiten = new QTabWidget(lohnkonto);
+        seiten->setObjectName(QStringLiteral("PageControlLohnkonto"));
+        layoutVon(lohnkonto)->addWidget(seiten);
+    }
+    reporting::ui::SeitenUmgebung u;
+    u.zeitraum = [zeitraum = o.zeitraum] {
+        zeitraum->BitBtn1Click();
+        return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
+    };
+    u.ausgeben = [&fenster, &session](platform::report::Report& bericht) {
+        auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
+        const auto r = designer && designer->isChecked() ? bericht.design(fenster.opener())
+                       : session.laufzeit.Vorschau       ? bericht.showPreview(session.dialogs(), &fenster)
+                                                         : bericht.print({}, &fenster);
+        if (!r.ok()) session.dialogs().warning(r.error);
+    };
+    u.oeffne = [&fenster](const QString& datei) { fenster.opener().openUrl(QUrl::fromLocalFile(datei)); };
+    u.druckeHtml = [](const QString& datei) { return DruckeHtmlDatei(datei); };
+    u.oeffnePortal = [&fenster] {
+        fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + QStringLiteral("/de/formulare/bna/index")));
+    };
+    u.oeffneMerkblatt = [&session] {
+        if (session.dienste.oeffneMerkblatt) session.dienste.oeffneMerkblatt(QStringLiteral("/pdf/Merkblatt_Beitragsnachweis_Schaetzen.pdf"));
+    };
+    u.svnetAdresse = fenster.ini().text(kSvNet);
+    u.protokollOeffnen = session.laufzeit.Optionen.BNWProtokollDrucken;
+    const QStringList befehle{QStringLiteral("FrdieausgewhlteKrankenkasse1"), QStringLiteral("FralleKrankenkassen1")};
+    u.laufAktiv = [menue = o.menue, befehle](bool aktiv) {
+        for (const QString& b : befehle)
+            if (QAction* a = menue->eintrag(b)) a->setEnabled(!aktiv);
+    };
+    auto* seite = new reporting::ui::Beitragsnachweisseite(session, std::move(u), seiten);
+    seiten->addTab(seite, QStringLiteral("Beitragsnachweis"));
+    auto zeige = [&fenster, seiten, seite, lohnkonto] {
+        fenster.pageControl()->setCurrentWidget(lohnkonto);
+        seiten->setCurrentWidget(seite);
+    };
+    o.menue->aktiviere(befehle[0], [zeige, seite] {
+        zeige();
+        seite->SpeedButton29Click();
+    });
+    o.menue->aktiviere(befehle[1], [zeige, seite] {
+        zeige();
+        seite->SpeedButton39Click();
+    });
+    o.listen->logik().geaendert = [vorher = std::move(o.listen->logik().geaendert), seite = QPointer(seite)] {
+        if (vorher) vorher();
+        if (seite) seite->zeigeMandant();
+    };
+}
 
 // The employee pages below the employee list of the tab "Personal": they follow
 // the employee the lists make current, save before the tab is left, and bring
@@ -661,6 +725,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     });
     auto* empfang = new elster::AnmeldungsprotokollEmpfang(session, &fenster);
     if (QString fehler; !empfang->starte(&fehler)) session.log().add(fehler);
+    baueBeitragsnachweis(fenster, o);
     o.listen->Start();
     // The pages the payroll and the master data fill later.
     for (int i = 0; i < fenster.pageControl()->count(); ++i) ZeigeHinweisWennLeer(fenster.pageControl()->widget(i));

@@ -1,0 +1,289 @@
+#include "reporting/ui/beitragsnachweisseite.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "db/fehlertexte.h"
+#include "masterdata/krankenkasse.h"
+#include "reporting/druck.h"
+#include "reporting/ui/tformausgabehilfe.h"
+#include "reporting/ui/tformschaetzung.h"
+#include "session/session.h"
+
+namespace reporting::ui {
+
+namespace {
+
+enum Spalte { Nr, Name1, Name2, Betriebsnummer, Anzahl };
+
+QPushButton* knopf(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+}  // namespace
+
+Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUmgebung umgebung, QWidget* parent)
+    : QWidget(parent), m_session(session), m_u(std::move(umgebung)) {
+    setObjectName(QStringLiteral("TabSheetBeitragsnachweis"));
+    auto* zeile = new QHBoxLayout(this);
+
+    auto* links = new QVBoxLayout;
+    auto* hinweis = new QLabel(QStringLiteral("Krankenkasse auswählen. Liste enthält alle Krankenkassen, die im Kassenstamm "
+                                              "nicht als deaktiviert gekennzeichnet sind.."),
+                               this);
+    hinweis->setWordWrap(true);
+    links->addWidget(hinweis);
+    m_modell = new QStandardItemModel(0, Anzahl, this);
+    m_modell->setHorizontalHeaderLabels(
+        {QStringLiteral("Kasse Nr"), QStringLiteral("Name"), QStringLiteral("Name 2"), QStringLiteral("Betriebsnummer")});
+    m_liste = new QTableView(this);
+    m_liste->setObjectName(QStringLiteral("DBGridPlus7"));
+    m_liste->setModel(m_modell);
+    m_liste->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_liste->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_liste->verticalHeader()->hide();
+    m_liste->horizontalHeader()->setSectionResizeMode(Name1, QHeaderView::Stretch);
+    m_liste->setColumnWidth(Nr, 80);
+    m_liste->setColumnWidth(Name2, 180);
+    m_liste->setColumnWidth(Betriebsnummer, 130);
+    links->addWidget(m_liste, 1);
+    zeile->addLayout(links, 3);
+
+    auto* rechts = new QVBoxLayout;
+    m_schonErstellt = new QCheckBox(QStringLiteral("Abrechnungen sind schon erstellt - keine Schätzung notwendig"), this);
+    m_schonErstellt->setObjectName(QStringLiteral("DBCheckBox30"));
+    m_schonErstellt->setEnabled(false);  // kept in the company master
+    rechts->addWidget(m_schonErstellt);
+    auto* erstattung = new QHBoxLayout;
+    erstattung->addWidget(new QLabel(QStringLiteral("abzüglich Erstattung gemäß AAG "), this));
+    m_erstattung = new QLineEdit(this);
+    m_erstattung->setObjectName(QStringLiteral("EditBetragLFZG"));
+    m_erstattung->setAlignment(Qt::AlignRight);
+    m_erstattung->setMaximumWidth(120);
+    erstattung->addWidget(m_erstattung);
+    erstattung->addWidget(new QLabel(QStringLiteral("EUR"), this));
+    erstattung->addStretch();
+    rechts->addLayout(erstattung);
+    m_bank = new QCheckBox(QStringLiteral("Überweisung auch mit erstellen"), this);
+    m_bank->setObjectName(QStringLiteral("CheckBoxBankBNW"));
+    rechts->addWidget(m_bank);
+    m_eingabehilfe = new QCheckBox(QStringLiteral("Eingabehilfe für das SV-Meldeportal öffnen"), this);
+    m_eingabehilfe->setObjectName(QStringLiteral("CheckBoxEingabehilfe"));
+    m_eingabehilfe->setToolTip(QStringLiteral("Nach erstellen des Beitragsnachweises öffnet eine Eingabehilfe, für Beträge "
+                                              "die im Meldeportal eingetragen werden müssen"));
+    rechts->addWidget(m_eingabehilfe);
+    m_jahr = new QCheckBox(QStringLiteral("Jahres - Beitragsnachweis"), this);
+    m_jahr->setObjectName(QStringLiteral("CheckBoxBNWJahr"));
+    m_jahr->hide();
+    auto* erstellen = knopf(this, "SpeedButton29", QStringLiteral("Beitragsnachweis erstellen und drucken"));
+    erstellen->setToolTip(QStringLiteral("Beitragsnachweis erstellen"));
+    rechts->addWidget(erstellen);
+    auto* aktualisieren = knopf(this, "JLabel49", QStringLiteral("Anzeige aktualisieren"));
+    rechts->addWidget(aktualisieren);
+    m_fortschritt = new QProgressBar(this);
+    m_fortschritt->setObjectName(QStringLiteral("ProgressBar1"));
+    m_fortschritt->setRange(0, 21);
+    m_fortschritt->setValue(0);
+    m_fortschritt->setTextVisible(false);
+    rechts->addWidget(m_fortschritt);
+    // The hidden buttons other windows and the menu press.
+    auto* okBtn = knopf(this, "OKBtn", QStringLiteral("Beitragsnachweis"));
+    auto* button7 = knopf(this, "Button7", QStringLiteral("ButtonMiniJobs"));
+    auto* korrektur = knopf(this, "ButtonSonderfallKorrekturBeitragsnachweis", QStringLiteral("Korrektur BNW"));
+    auto* korrekturMini = knopf(this, "ButtonSonderfallKorrekturBeitragsnachweisMinijobs", QStringLiteral("Korrektur BNW Mini"));
+    auto* alle = knopf(this, "SpeedButton39", QStringLiteral("Von allen Krankenkassen"));
+    for (QPushButton* b : {okBtn, button7, korrektur, korrekturMini, alle}) b->hide();
+    rechts->addStretch();
+    zeile->addLayout(rechts, 2);
+
+    m_befehle = {erstellen, aktualisieren, okBtn, button7, korrektur, korrekturMini, alle};
+    connect(erstellen, &QPushButton::clicked, this, [this] { SpeedButton29Click(); });
+    connect(aktualisieren, &QPushButton::clicked, this, [this] { JLabel49Click(); });
+    connect(okBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(button7, &QPushButton::clicked, this, [this] { Button7Click(); });
+    connect(korrektur, &QPushButton::clicked, this, [this] { ButtonSonderfallKorrekturBeitragsnachweisClick(); });
+    connect(korrekturMini, &QPushButton::clicked, this, [this] { ButtonSonderfallKorrekturBeitragsnachweisMinijobsClick(); });
+    connect(alle, &QPushButton::clicked, this, [this] { SpeedButton39Click(); });
+
+    // The dialogs live while they are shown: their controls' names are those of
+    // the original dialogs and must not be found among the main window's.
+    schaetzen = [this](Nachweiszeile& z, const Schaetzvorgabe& v) {
+        TFormSchaetzung dialog(m_session, this);
+        dialog.oeffneMerkblatt = [this] {
+            if (m_u.oeffneMerkblatt) m_u.oeffneMerkblatt();
+        };
+        return dialog.zeige(z, v);
+    };
+    zeigeAusgabehilfe = [this](const Nachweiszeile& z) {
+        TFormAusgabehilfe hilfe(this);
+        hilfe.oeffnePortal = [this] {
+            if (m_u.oeffnePortal) m_u.oeffnePortal();
+        };
+        hilfe.FormShow(z);
+        hilfe.exec();
+    };
+    JLabel49Click();
+    zeigeMandant();
+}
+
+void Beitragsnachweisseite::zeigeMandant() {
+    QSqlQuery q(m_session.lohn());
+    q.prepare(QStringLiteral("SELECT schaetzung FROM mandant WHERE Mandanten_Nr = ?"));
+    q.addBindValue(m_session.mandantenNr());
+    m_schonErstellt->setChecked(q.exec() && q.next() && q.value(0).toInt() != 0);
+}
+
+void Beitragsnachweisseite::JLabel49Click() {
+    m_modell->removeRows(0, m_modell->rowCount());
+    const QDate datum = m_session.zeitraum.von.isValid() ? m_session.zeitraum.von.date() : m_session.heute();
+    const auto q = m_session.abfragen().fuehreAusOderMelde(QStringLiteral("SQL_Krankenkassen_auflisten_alle.TXT"),
+                                                           {{QStringLiteral("ParameterDatum"), datum}}, m_session.dialogs());
+    if (!q) return;
+    QSqlQuery z = *q;
+    while (z.next()) {
+        QList<QStandardItem*> zeile;
+        for (const char* spalte : {"Krankenkassen_Nr", "Krankenkassen_Name1", "Krankenkassen_Name2", "betriebsnummer"})
+            zeile << new QStandardItem(z.value(QLatin1String(spalte)).toString());
+        m_modell->appendRow(zeile);
+    }
+    if (m_modell->rowCount() > 0) m_liste->setCurrentIndex(m_modell->index(0, 0));
+}
+
+std::optional<int> Beitragsnachweisseite::aktuelleZeile() const {
+    const QModelIndex i = m_liste->currentIndex();
+    if (!i.isValid()) return std::nullopt;
+    return i.row();
+}
+
+void Beitragsnachweisseite::setzeLaufend(bool an) {
+    m_laeuft = an;
+    for (QPushButton* b : m_befehle) b->setEnabled(!an);
+    if (m_u.laufAktiv) m_u.laufAktiv(an);
+}
+
+void Beitragsnachweisseite::lauf(bool minijob, bool sonderfall, bool schonErstellt) {
+    const auto zeile = aktuelleZeile();
+    if (!zeile) return;
+    if (m_laeuft) return;  // a run is active
+    const auto [von, bis] = m_u.zeitraum ? m_u.zeitraum() : std::pair{m_session.zeitraum.von.date(), m_session.zeitraum.bis.date()};
+    Nachweisauftrag a;
+    a.mandant = m_session.mandantenNr();
+    a.kasse = m_modell->item(*zeile, Nr)->text().toLongLong();
+    a.von = von;
+    a.bis = bis;
+    a.schonErstellt = schonErstellt;
+    a.jahresNachweis = m_jahr->isChecked();
+    a.sonderfallKorrektur = sonderfall;
+    a.erstattung = m_erstattung->text();
+    a.ueberweisung = m_bank->isChecked();
+    a.protokollOeffnen = m_u.protokollOeffnen;
+    Nachweisumgebung u;
+    u.schaetzen = schaetzen;
+    u.zeigeTextdatei = m_u.oeffne;
+    u.druckeHtml = m_u.druckeHtml;
+    u.svnetAdresse = m_u.svnetAdresse;
+    u.zeigeHinweis = [this](const QStringList& zeilen) { m_session.dialogs().information(zeilen.join(QLatin1Char('\n'))); };
+    setzeLaufend(true);
+    m_fortschritt->setValue(1);
+    const auto r = minijob ? BeitragsnachweisMinijob(m_session, a, u) : BeitragsnachweisKasse(m_session, a, u);
+    m_fortschritt->setValue(0);
+    if (!r) {
+        m_session.dialogs().information(r.fehler());
+        setzeLaufend(false);
+        return;
+    }
+    m_session.log().add(QStringLiteral("Beitragsnachweis ") + QString::number(r->monat) + QLatin1Char('/') +
+                        QString::number(r->jahr) + QStringLiteral(" für die Krankenkasse ") + QString::number(a.kasse) +
+                        QStringLiteral(" erstellt."));
+    const auto vorlage = Nachweisvorlage(r->jahr, minijob);
+    if (!vorlage) {
+        m_session.dialogs().information(vorlage.fehler());
+        setzeLaufend(false);
+        return;
+    }
+    platform::report::Report bericht;
+    if (const auto p = BereiteNachweisberichtVor(bericht, m_session, r->zeile, *vorlage, r->jahr, r->monat); !p.ok())
+        m_session.dialogs().warning(minijob ? QStringLiteral("Beitragsnachweis bnw_minijob.fr3 konnte nicht geladen werden ")
+                                            : QStringLiteral("Bericht bnw konnte nicht geladen werden."));
+    else if (m_u.ausgeben)
+        m_u.ausgeben(bericht);
+    if (m_markiert < 2 && m_eingabehilfe->isChecked() && zeigeAusgabehilfe) zeigeAusgabehilfe(r->zeile);
+    setzeLaufend(false);
+}
+
+void Beitragsnachweisseite::OKBtnClick() { lauf(false, false, m_schonErstellt->isChecked()); }
+
+void Beitragsnachweisseite::Button7Click() { lauf(true, false, m_schonErstellt->isChecked()); }
+
+void Beitragsnachweisseite::ButtonSonderfallKorrekturBeitragsnachweisClick() { lauf(false, true, m_schonErstellt->isChecked()); }
+
+// Without estimate, from the statement month's own payrolls.
+void Beitragsnachweisseite::ButtonSonderfallKorrekturBeitragsnachweisMinijobsClick() { lauf(true, false, true); }
+
+void Beitragsnachweisseite::alleMarkierten(const std::function<void(int)>& je) {
+    QList<int> zeilen;
+    for (const QModelIndex& i : m_liste->selectionModel()->selectedRows()) zeilen << i.row();
+    std::sort(zeilen.begin(), zeilen.end());
+    m_markiert = static_cast<int>(zeilen.size());
+    for (int z : zeilen) {
+        m_liste->setCurrentIndex(m_modell->index(z, 0));
+        // setCurrentIndex may clear the selection; the rows were taken before.
+        je(z);
+    }
+    m_markiert = 0;
+}
+
+void Beitragsnachweisseite::SpeedButton29Click() {
+    if (m_laeuft) return;
+    // The refund is checked once, before any statement is made.
+    if (const auto e = LiesErstattung(m_erstattung->text()); !e) {
+        m_session.dialogs().information(e.fehler());
+        return;
+    }
+    if (m_liste->selectionModel()->selectedRows().isEmpty()) {
+        if (!aktuelleZeile()) {
+            db::ZeigeFehlergrund(m_session.abfragen(), m_session.dialogs(), QStringLiteral("73"));
+            return;
+        }
+        m_liste->selectionModel()->select(m_modell->index(*aktuelleZeile(), 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    alleMarkierten([this](int z) {
+        const qint64 kasse = m_modell->item(z, Nr)->text().toLongLong();
+        if (masterdata::GetEinzugsstelleMini(m_session, kasse))
+            Button7Click();
+        else if (masterdata::IstVersorgungskasse(m_session, kasse))
+            m_session.log().add(QStringLiteral("Die Meldung an die Versorgungskasse ") + QString::number(kasse) +
+                                QStringLiteral(" ist noch nicht verfügbar."));
+        else
+            OKBtnClick();
+    });
+}
+
+void Beitragsnachweisseite::SpeedButton39Click() {
+    if (m_laeuft) return;
+    m_markiert = m_modell->rowCount();
+    for (int z = 0; z < m_modell->rowCount(); ++z) {
+        m_liste->setCurrentIndex(m_modell->index(z, 0));
+        const bool mini = m_modell->item(z, Name1)->text().contains(QLatin1String("Bundesknappschaft")) ||
+                          m_modell->item(z, Name2)->text().contains(QLatin1String("Bundesknappschaft"));
+        mini ? Button7Click() : OKBtnClick();
+    }
+    m_markiert = 0;
+}
+
+}  // namespace reporting::ui

@@ -1,0 +1,90 @@
+// The printed statement, written as PDF and read back with pdftotext.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "nachweistest.h"
+#include "reporting/druck.h"
+
+namespace reportingtest {
+namespace {
+
+class Druck : public NachweisTest {
+protected:
+    void SetUp() override {
+        NachweisTest::SetUp();
+        if (HasFatalFailure()) return;
+        const QDir quelle(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports"));
+        ASSERT_TRUE(QDir().mkpath(installation.templateFolder()));
+        for (const QString& name : quelle.entryList({QStringLiteral("bnw*.xml")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(quelle.filePath(name), installation.templateFolder() + QLatin1Char('/') + name));
+    }
+    QString alsText(const reporting::Nachweisergebnis& e, bool minijob) {
+        const auto vorlage = reporting::Nachweisvorlage(e.jahr, minijob);
+        EXPECT_TRUE(vorlage.ok()) << vorlage.fehler().toStdString();
+        platform::report::Report bericht;
+        const auto r = reporting::BereiteNachweisberichtVor(bericht, *s, e.zeile, *vorlage, e.jahr, e.monat);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        const QString pdf = dir.path() + QStringLiteral("/nachweis.pdf");
+        EXPECT_TRUE(bericht.exportPdf(pdf, {}).ok());
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(Druck, NachweisEinerKasseAlsPdf) {
+    abrechnung(1, 2026, 1, QStringLiteral("1111"), 100,
+               {{92000, "219.00"}, {92002, "219.00"}, {92012, "279.00"}, {92014, "279.00"}, {92024, "4.50"}});
+    auto a = auftrag(100, 2026, 1, true);
+    a.erstattung = QStringLiteral("8,50");
+    const auto r = reporting::BeitragsnachweisKasse(*s, a, umgebung);
+    ASSERT_TRUE(r.ok()) << r.fehler().toStdString();
+    const QString text = alsText(*r, false);
+    EXPECT_TRUE(text.contains(QStringLiteral("Beitragsnachweis 1/2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Muster GmbH")));
+    EXPECT_TRUE(text.contains(QStringLiteral("AOK Testland")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Zeitraum: 01.01.2026 - 31.01.2026")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1000 +Beiträge zur Krankenversicherung - allgemeiner Beitrag +438,00"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("0100 +Beiträge zur Rentenversicherung - voller Beitrag +558,00"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("0050 +Umlage für das Insolvenzgeld +4,50"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Summe der Beiträge +1.000,50"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("abzüglich Erstattung gemäß AAG +8,50"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Zu zahlender Betrag +992,00"))));
+    // Groups without an amount are left out.
+    EXPECT_FALSE(text.contains(QStringLiteral("ermäßigter Beitrag")));
+}
+
+TEST_F(Druck, MinijobNachweisAlsPdf) {
+    abrechnung(4, 2026, 1, QStringLiteral("6500"), 200, {{92002, "52.00"}, {92014, "60.00"}, {90301, "8.00"}});
+    const auto r = reporting::BeitragsnachweisMinijob(*s, auftrag(200, 2026, 1, true), umgebung);
+    ASSERT_TRUE(r.ok()) << r.fehler().toStdString();
+    const QString text = alsText(*r, true);
+    EXPECT_TRUE(text.contains(QStringLiteral("Beitragsnachweis Minijobs 1/2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Minijob-Zentrale")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("6000 +Pauschalbeiträge zur Krankenversicherung für geringfügig Beschäftigte +52,00"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Einheitliche Pauschsteuer +8,00"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Zu zahlender Betrag +120,00"))));
+}
+
+TEST(Nachweisvorlage, NachJahr) {
+    struct Fall { int jahr; bool mini; const char* vorlage; };
+    const Fall faelle[] = {{2024, false, "bnw2015"}, {2016, false, "bnw2015"}, {2025, false, "bnw2025"},
+                           {2026, false, "bnw2025"}, {2009, true, "bnw_minijob"}, {2026, true, "bnw_minijob"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.jahr);
+        const auto r = reporting::Nachweisvorlage(f.jahr, f.mini);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(*r, QString::fromLatin1(f.vorlage));
+    }
+    EXPECT_EQ(reporting::Nachweisvorlage(2015, false).fehler(),
+              QStringLiteral("Beitragsnachweis vor 2016 kann nicht mehr gedruckt werden."));
+    EXPECT_EQ(reporting::Nachweisvorlage(2008, true).fehler(),
+              QStringLiteral("Für das Jahr vor 2008 können keine Beitragsnachweise mehr erstellt werden."));
+}
+
+}  // namespace
+}  // namespace reportingtest

@@ -1,0 +1,230 @@
+// The statement page and its dialogs offscreen: found by objectName, clicked,
+// read as the user sees them.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+#include "nachweistest.h"
+#include "reporting/ui/beitragsnachweisseite.h"
+#include "reporting/ui/tformausgabehilfe.h"
+#include "reporting/ui/tformschaetzung.h"
+
+namespace reportingtest {
+namespace {
+
+using reporting::Feld;
+
+// With ZIDO_BILDER set, the window's picture goes into that folder for a look.
+void bild(QWidget* w, const char* name) {
+    const QString ordner = qEnvironmentVariable("ZIDO_BILDER");
+    if (!ordner.isEmpty()) w->grab().save(ordner + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+class Seite : public NachweisTest {
+protected:
+    void SetUp() override {
+        NachweisTest::SetUp();
+        if (HasFatalFailure()) return;
+        const QDir quelle(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports"));
+        ASSERT_TRUE(QDir().mkpath(installation.templateFolder()));
+        for (const QString& name : quelle.entryList({QStringLiteral("bnw*.xml")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(quelle.filePath(name), installation.templateFolder() + QLatin1Char('/') + name));
+        abrechnung(1, 2026, 1, QStringLiteral("1111"), 100, {{92000, "219.00"}, {92002, "219.00"}});
+        abrechnung(4, 2026, 1, QStringLiteral("6500"), 200, {{92002, "52.00"}, {92014, "60.00"}});
+        s->zeitraum.von = sessiontest::am(2026, 1, 1);
+        s->zeitraum.bis = sessiontest::am(2026, 1, 31);
+        reporting::ui::SeitenUmgebung u;
+        u.zeitraum = [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 1, 31)}; };
+        u.ausgeben = [this](platform::report::Report& r) {
+            ++gedruckt;
+            seitenzahl = r.prepared().pages.size();
+        };
+        u.oeffne = [this](const QString& d) { geoeffnet << d; };
+        u.laufAktiv = [this](bool an) { aktiv << an; };
+        seite = std::make_unique<reporting::ui::Beitragsnachweisseite>(*s, u);
+        seite->resize(1366, 768);
+        seite->zeigeAusgabehilfe = [this](const reporting::Nachweiszeile& z) { hilfe << z.b.Betrag; };
+    }
+    template <class T>
+    T* finde(const char* name) {
+        T* w = seite->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Marks the rows of the funds.
+    void markiere(std::initializer_list<int> kassen) {
+        auto* liste = finde<QTableView>("DBGridPlus7");
+        liste->clearSelection();
+        for (int r = 0; r < liste->model()->rowCount(); ++r)
+            for (int k : kassen)
+                if (liste->model()->index(r, 0).data().toInt() == k)
+                    liste->selectionModel()->select(liste->model()->index(r, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    std::unique_ptr<reporting::ui::Beitragsnachweisseite> seite;
+    int gedruckt = 0;
+    qsizetype seitenzahl = 0;
+    QList<bool> aktiv;
+    QList<core::Decimal> hilfe;
+};
+
+TEST_F(Seite, ZeigtDieKassenUndErstelltDenNachweisDerMarkiertenKasse) {
+    auto* liste = finde<QTableView>("DBGridPlus7");
+    ASSERT_EQ(liste->model()->rowCount(), 3);
+    EXPECT_EQ(liste->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    exec(QStringLiteral("UPDATE mandant SET schaetzung = 1"));
+    seite->zeigeMandant();
+    EXPECT_TRUE(finde<QCheckBox>("DBCheckBox30")->isChecked());
+    finde<QCheckBox>("CheckBoxEingabehilfe")->setChecked(true);
+    markiere({100});
+    QTest::mouseClick(finde<QPushButton>("SpeedButton29"), Qt::LeftButton);
+    EXPECT_EQ(gedruckt, 1);
+    EXPECT_GE(seitenzahl, 1);
+    EXPECT_EQ(verlauf(100, 2026, 1, reporting::kTypBNW, QStringLiteral("KV_100")), D("438.00"));
+    ASSERT_EQ(hilfe.size(), 1);
+    EXPECT_EQ(hilfe[0], D("438.00"));
+    // The commands were disabled while the run was active.
+    EXPECT_EQ(aktiv, (QList<bool>{true, false}));
+    EXPECT_TRUE(finde<QPushButton>("SpeedButton29")->isEnabled());
+}
+
+// Two marked funds: the mini-job office gets its own statement, the amount
+// helper stays closed.
+TEST_F(Seite, MehrereKassenMitMinijobZentrale) {
+    exec(QStringLiteral("UPDATE mandant SET schaetzung = 1"));
+    seite->zeigeMandant();
+    finde<QCheckBox>("CheckBoxEingabehilfe")->setChecked(true);
+    markiere({100, 200});
+    QTest::mouseClick(finde<QPushButton>("SpeedButton29"), Qt::LeftButton);
+    EXPECT_EQ(gedruckt, 2);
+    EXPECT_TRUE(hilfe.isEmpty());
+    EXPECT_EQ(verlauf(200, 2026, 1, reporting::kTypBNW, QStringLiteral("KV_600")), D("52.00"));
+    EXPECT_EQ(verlauf(200, 2026, 1, reporting::kTypBNW, QStringLiteral("RV_050")), D("60.00"));
+}
+
+TEST_F(Seite, ErstattungWirdVorDemLaufGeprueft) {
+    struct Fall { const char* text; const char* meldung; };
+    const Fall faelle[] = {
+        {"-5,00", "Der Lohnfortzahlungsbetrag darf kein Minuszeichen enthalten, bitte ändern"},
+        {"5,00 ", "Der Lohnfortzahlungsbetrag darf kein Leerzeichen enthalten, bitte ändern"},
+        {"1.234,56", "Fehler: Der Betrag muss in der Form EE,CC eingegeben werden"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        finde<QLineEdit>("EditBetragLFZG")->setText(QString::fromLatin1(f.text));
+        QTest::mouseClick(finde<QPushButton>("SpeedButton29"), Qt::LeftButton);
+        EXPECT_EQ(dialogs.letzteMeldung(), QString::fromUtf8(f.meldung));
+    }
+    EXPECT_EQ(gedruckt, 0);
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM beitragsnachweis_temp")), 0);
+}
+
+TEST_F(Seite, SeiteAuf1366x768) {
+    seite->show();
+    QApplication::processEvents();
+    bild(seite.get(), "beitragsnachweisseite");
+    EXPECT_TRUE(finde<QPushButton>("SpeedButton29")->isVisible());
+    EXPECT_FALSE(finde<QPushButton>("OKBtn")->isVisible());
+}
+
+// --- The estimate dialog ----------------------------------------------------
+
+TEST_F(Seite, SchaetzungsdialogProzentUndUebernahme) {
+    reporting::ui::TFormSchaetzung dialog(*s);
+    reporting::Nachweiszeile z;
+    z.kopf.Krankenkassen_Nr = 100;
+    z.kopf.vonDatum = QDate(2026, 2, 1);
+    z.b[Feld::KV_100] = D("123.46");
+    dialog.bereite(z, {false, false, QStringLiteral("01.2.2026"), QStringLiteral("01.1.2026")});
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("LabelDatum"))->text(), QStringLiteral("01.2.2026"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("EditKVallgemein"))->text(), QStringLiteral("14,6"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("EditZusatzbeitrag"))->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("EditPV"))->text(), QStringLiteral("3,6"));
+    EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("Panel9"))->isVisibleTo(&dialog));
+    dialog.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(110);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    EXPECT_EQ(dialog.zeile().b[Feld::KV_100], D("135.81"));
+    EXPECT_EQ(dialog.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->value(), 100);
+    auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("DBGrid1"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("135,81"));
+    // The rate change works once per showing.
+    dialog.findChild<QLineEdit*>(QStringLiteral("EditPVvor"))->setText(QStringLiteral("3,05"));
+    dialog.findChild<QLineEdit*>(QStringLiteral("EditPV"))->setText(QStringLiteral("3,4"));
+    dialog.BitBtn2Click();
+    dialog.BitBtn2Click();
+    EXPECT_EQ(dialog.zeile().b[Feld::KV_100], D("135.81"));
+    dialog.resize(1000, 600);
+    dialog.show();
+    QApplication::processEvents();
+    bild(&dialog, "tformschaetzung");
+}
+
+TEST_F(Seite, SchaetzungsdialogVonHand) {
+    reporting::ui::TFormSchaetzung dialog(*s);
+    reporting::Nachweiszeile z;
+    z.kopf.Krankenkassen_Nr = 200;
+    z.b[Feld::KV_600] = D("52.00");
+    dialog.betragsEingabe = [](reporting::Betraege& b) {
+        b[Feld::KV_600] = D("60.004");
+        return true;
+    };
+    dialog.bereite(z, {false, true, QStringLiteral("01.2.2026"), QStringLiteral("01.1.2026")});
+    EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("Panel9"))->isVisibleTo(&dialog));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BitBtn5")), Qt::LeftButton);
+    EXPECT_EQ(dialog.zeile().b[Feld::KV_600], D("60.00"));
+    EXPECT_EQ(dialog.zeile().b.Gesamtsumme, D("60.00"));
+}
+
+TEST_F(Seite, BetragseingabeMeldetKeineZahl) {
+    reporting::Betraege b;
+    reporting::ui::TFormSchaetzungBetragsEingabe eingabe(b, dialogs);
+    eingabe.findChild<QLineEdit*>(QStringLiteral("DBEditKV_100"))->setText(QStringLiteral("12,5x"));
+    eingabe.UebernehmenClick();
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Der Betrag „12,5x“ ist keine Zahl."));
+    eingabe.findChild<QLineEdit*>(QStringLiteral("DBEditKV_100"))->setText(QStringLiteral("12,5"));
+    eingabe.UebernehmenClick();
+    EXPECT_EQ(b[Feld::KV_100], D("12.5"));
+}
+
+// --- The amount helper ------------------------------------------------------
+
+TEST_F(Seite, AusgabehilfeKopiertWasSieZeigt) {
+    reporting::ui::TFormAusgabehilfe hilfe;
+    reporting::Nachweiszeile z;
+    z.kopf.vonDatum = QDate(2025, 3, 1);
+    z.kopf.bisDatum = QDate(2025, 3, 31);
+    z.kopf.BS_all = D("14.6");
+    z.kopf.BS_erm = D("14.0");
+    z.kopf.ZBSatz = D("2.5");
+    z.b[Feld::KV_100] = D("123.50");
+    z.b[Feld::RV_010] = D("120.00");
+    hilfe.FormShow(z);
+    auto text = [&](const char* name) { return hilfe.findChild<QLineEdit*>(QLatin1String(name))->text(); };
+    EXPECT_EQ(text("DBEditKV_100"), QStringLiteral("123,5"));
+    EXPECT_EQ(text("DBEditRV_010"), QStringLiteral("120"));
+    EXPECT_EQ(text("EditKVSatzAllgemein"), QStringLiteral("17,1"));
+    EXPECT_EQ(text("EditKVSatzErmaessigt"), QString());  // no reduced-rate amount
+    QTest::mouseClick(hilfe.findChild<QPushButton*>(QStringLiteral("BitBtn17")), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("01.03.2025"));
+    QTest::mouseClick(hilfe.findChild<QLineEdit*>(QStringLiteral("DBEditKV_100")), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("123,5"));
+    QTest::mouseClick(hilfe.findChild<QPushButton*>(QStringLiteral("BitBtn26")), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+    hilfe.resize(800, 700);
+    hilfe.show();
+    QApplication::processEvents();
+    bild(&hilfe, "tformausgabehilfe");
+}
+
+}  // namespace
+}  // namespace reportingtest
