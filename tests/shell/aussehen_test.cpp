@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSizeGrip>
@@ -545,24 +546,25 @@ TEST_F(Aussehen, EmptyPagesSayNochNichtVerfuegbar) {
         auto* zeile = seite->findChild<QLabel*>(QStringLiteral("LabelNochNichtVerfuegbar"));
         return zeile && zeile->isVisible();
     };
-    for (const char* name : {"TabSheetLohnkonto"}) {
-        QWidget* seite = seiten->findChild<QWidget*>(QLatin1String(name));
-        seiten->setCurrentWidget(seite);
-        QApplication::processEvents();
-        EXPECT_TRUE(hinweis(seite)) << name;
-    }
     for (const char* name : {"TabSheetService", "TabSheetMandant", "TabSheetTermine", "TabSheetKrankenkasse",
-                             "TabSheetGlobal", "TabSheetWeitereDaten", "TabSheetAbrechnung"}) {
+                             "TabSheetGlobal", "TabSheetWeitereDaten", "TabSheetAbrechnung", "TabSheetLohnkonto"}) {
         QWidget* seite = seiten->findChild<QWidget*>(QLatin1String(name));
         seiten->setCurrentWidget(seite);
         QApplication::processEvents();
         EXPECT_FALSE(hinweis(seite)) << name;
     }
-    QWidget* lohnkonto = seiten->findChild<QWidget*>(QStringLiteral("TabSheetLohnkonto"));
-    seiten->setCurrentWidget(lohnkonto);
-    lohnkonto->layout()->addWidget(new QPushButton(QStringLiteral("Neu"), lohnkonto));
+    // Every page has controls now; a page of its own shows the line until it gets one.
+    auto* leer = new QWidget(seiten);
+    leer->setObjectName(QStringLiteral("TabSheetLeer"));
+    new QVBoxLayout(leer);
+    seiten->addTab(leer, QStringLiteral("Leer"));
+    shell::ZeigeHinweisWennLeer(leer);
+    seiten->setCurrentWidget(leer);
     QApplication::processEvents();
-    EXPECT_FALSE(hinweis(lohnkonto));
+    EXPECT_TRUE(hinweis(leer));
+    leer->layout()->addWidget(new QPushButton(QStringLiteral("Neu"), leer));
+    QApplication::processEvents();
+    EXPECT_FALSE(hinweis(leer));
     // The payroll page has its tabs: no line there.
     auto* pageControll = fenster->findChild<QTabWidget*>(QStringLiteral("PageControll"));
     seiten->setCurrentWidget(seiten->findChild<QWidget*>(QStringLiteral("TabSheetAbrechnung")));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -34,6 +35,7 @@
 #include "masterdata/ui/globalseite.h"
 #include "masterdata/ui/kassenseite.h"
 #include "payroll/ui/abrechnungsseite.h"
+#include "payments/ui/zahlungsseite.h"
 #include "session/abrechnungsmonat.h"
 #include "platform/secrets.h"
 #include "platform/urlopener.h"
@@ -59,6 +61,7 @@
 #include "shell/ui/startfolge.h"
 #include "shell/ui/tformarbeitnehmerverschieben.h"
 #include "shell/ui/tformbackup.h"
+#include "shell/ui/tformfibuexport.h"
 #include "shell/ui/tjlabel.h"
 #include "shell/ui/tformformularpositionen.h"
 #include "shell/ui/tformsqlmanager.h"
@@ -559,6 +562,30 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         listen->logik().PersonalSchritt();
     });
     o.menue->aktiviere(QStringLiteral("PersonalstammmitallenAbrechnungenlschen1"), loeschen);
+    // The page "Überweisungen" under "Lohnkonto" with the SEPA writers, and the
+    // accounting export of the menu "&Tools".
+    if (auto* lohnkonto = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetLohnkonto"))) {
+        auto* reiter = lohnkonto->findChild<QTabWidget*>(QStringLiteral("PageControlLohnkonto"));
+        if (!reiter) {
+            reiter = new QTabWidget(lohnkonto);
+            reiter->setObjectName(QStringLiteral("PageControlLohnkonto"));
+            layoutVon(lohnkonto)->addWidget(reiter);
+        }
+        auto* seite = new QWidget(reiter);
+        seite->setObjectName(QStringLiteral("TabSheetAuszahlung"));
+        layoutVon(seite)->addWidget(new payments::Zahlungsseite(
+            session, {[zeitraum = o.zeitraum] { zeitraum->BitBtn1Click(); }, &fenster.opener()}, seite));
+        reiter->addTab(seite, QStringLiteral("Überweisungen"));
+    }
+    o.menue->aktiviere(QStringLiteral("FiBuDateninExcelexportieren1"), [&fenster, &session] {
+        TFormFiBuExport dialog(session.lohn(), session.mandantenNr(), &fenster);
+        // Only "weiter" exports; "abbrechen" and the close box do not.
+        if (dialog.exec() != mrOk) return;
+        payments::FibuExportMitOptionen(session, dialog.ComboBoxExport()->currentText(),
+                                        dialog.CheckBoxSollHaben()->isChecked(),
+                                        dialog.CheckBoxFirmenanschrift()->isChecked(), &fenster.opener());
+        session.DBImage2Exit();
+    });
     o.listen->Start();
     // The pages the payroll and the master data fill later.
     for (int i = 0; i < fenster.pageControl()->count(); ++i) ZeigeHinweisWennLeer(fenster.pageControl()->widget(i));
