@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include "core/settings.h"
 #include "payments/sepaexport.h"
 #include "platform/urlopener.h"
 #include "sepatest.h"
@@ -369,6 +370,20 @@ TEST_F(SepaExportTest, FinanzamtNurDieZeilenDerFirmaUndDesMonats) {
     EXPECT_FALSE(dokument().contains("CtgyPurp"));
     EXPECT_EQ(log.lines().front(), QStringLiteral("Die Finanzamt-Überweisungen werden jetzt exportiert, bitte warten..."));
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM protokoll")).toInt(), 0);
+}
+
+TEST_F(SepaExportTest, VorschlagImOrdnerAusSepapfad) {
+    abbrechen = true;
+    EXPECT_FALSE(SepaExportFinanzamt(*s, u).geschrieben);
+    EXPECT_EQ(vorschlag.startOrdner, s->programmOrdner() + QStringLiteral("/SEPA"));
+    EXPECT_EQ(vorschlag.dateiname, QStringLiteral("SEPA/SEPA_2025-03-14 Zeit10-22-33-123.XML"));
+    EXPECT_EQ(vorschlag.dialogDateiname, QStringLiteral("SEPA_2025-03-14 Zeit10-22-33-123.XML"));
+    const QString bank = dir.filePath(QStringLiteral("Bank"));
+    core::ZidoIni ini(installation, log);
+    ASSERT_TRUE(ini.file().writeString(QStringLiteral("ZIDO"), QStringLiteral("sepapfad"), bank));
+    EXPECT_FALSE(SepaExportFinanzamt(*s, u).geschrieben);
+    EXPECT_EQ(vorschlag.startOrdner, bank);
+    EXPECT_EQ(vorschlag.dateiname, bank + QStringLiteral("/SEPA_2025-03-14 Zeit10-22-33-123.XML"));
 }
 
 TEST(SepaZahltag, Vorschlag) {
