@@ -48,9 +48,9 @@ void expectLayout(QSqlDatabase connection, const db::schema::DatabaseDef& databa
 TEST_F(NeuerOrdner, AlleTabellenMitIhrenSpaltenInDerReihenfolge) {
     EXPECT_TRUE(result.fehlerfrei);
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
-    EXPECT_EQ(db::schema::payrollDatabase().tables.size(), 57u);
+    EXPECT_EQ(db::schema::payrollDatabase().tables.size(), 58u);
     EXPECT_EQ(db::schema::certificateDatabase().tables.size(), 4u);
-    EXPECT_EQ(scalar(folder.lohn(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt(), 57);
+    EXPECT_EQ(scalar(folder.lohn(), "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt(), 58);
     EXPECT_EQ(scalar(folder.xml(), "SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt(), 4);
     expectLayout(folder.lohn(), db::schema::payrollDatabase());
     expectLayout(folder.xml(), db::schema::certificateDatabase());

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSizeGrip>
@@ -554,8 +555,9 @@ TEST_F(Aussehen, EmptyPagesSayNochNichtVerfuegbar) {
         QApplication::processEvents();
         EXPECT_FALSE(hinweis(seite)) << name;
     }
-    // A page still empty shows the line until it gets a control.
+    // Every page has controls now; a page of its own shows the line until it gets one.
     auto* leer = new QWidget(seiten);
+    leer->setObjectName(QStringLiteral("TabSheetLeer"));
     new QVBoxLayout(leer);
     seiten->addTab(leer, QStringLiteral("Leer"));
     shell::ZeigeHinweisWennLeer(leer);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -44,6 +45,7 @@
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
 #include "reporting/ui/beitragsnachweisseite.h"
+#include "payments/ui/zahlungsseite.h"
 #include "session/abrechnungsmonat.h"
 #include "platform/secrets.h"
 #include "platform/urlopener.h"
@@ -73,6 +75,7 @@
 #include "elster/anmeldungsprotokoll.h"
 #include "elster/ui/tformdlglohnsteueranmeldung.h"
 #include "shell/ui/tformbackup.h"
+#include "shell/ui/tformfibuexport.h"
 #include "shell/ui/tjlabel.h"
 #include "shell/ui/tformformularpositionen.h"
 #include "shell/ui/tformsqlmanager.h"
@@ -726,6 +729,30 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     auto* empfang = new elster::AnmeldungsprotokollEmpfang(session, &fenster);
     if (QString fehler; !empfang->starte(&fehler)) session.log().add(fehler);
     baueBeitragsnachweis(fenster, o);
+    // The page "Überweisungen" under "Lohnkonto" with the SEPA writers, and the
+    // accounting export of the menu "&Tools".
+    if (auto* lohnkonto = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetLohnkonto"))) {
+        auto* reiter = lohnkonto->findChild<QTabWidget*>(QStringLiteral("PageControlLohnkonto"));
+        if (!reiter) {
+            reiter = new QTabWidget(lohnkonto);
+            reiter->setObjectName(QStringLiteral("PageControlLohnkonto"));
+            layoutVon(lohnkonto)->addWidget(reiter);
+        }
+        auto* seite = new QWidget(reiter);
+        seite->setObjectName(QStringLiteral("TabSheetAuszahlung"));
+        layoutVon(seite)->addWidget(new payments::Zahlungsseite(
+            session, {[zeitraum = o.zeitraum] { zeitraum->BitBtn1Click(); }, &fenster.opener()}, seite));
+        reiter->addTab(seite, QStringLiteral("Überweisungen"));
+    }
+    o.menue->aktiviere(QStringLiteral("FiBuDateninExcelexportieren1"), [&fenster, &session] {
+        TFormFiBuExport dialog(session.lohn(), session.mandantenNr(), &fenster);
+        // Only "weiter" exports; "abbrechen" and the close box do not.
+        if (dialog.exec() != mrOk) return;
+        payments::FibuExportMitOptionen(session, dialog.ComboBoxExport()->currentText(),
+                                        dialog.CheckBoxSollHaben()->isChecked(),
+                                        dialog.CheckBoxFirmenanschrift()->isChecked(), &fenster.opener());
+        session.DBImage2Exit();
+    });
     o.listen->Start();
     // The pages the payroll and the master data fill later.
     for (int i = 0; i < fenster.pageControl()->count(); ++i) ZeigeHinweisWennLeer(fenster.pageControl()->widget(i));
