@@ -631,4 +631,45 @@ TFormDatumWaehlen::TFormDatumWaehlen(const QDate& vorgabe, QWidget* parent) : QD
 
 QDate TFormDatumWaehlen::datum() const { return m_datum->date(); }
 
+// --- Church -----------------------------------------------------------------
+
+TFormKirche::TFormKirche(const std::vector<Kirche>& kirchen, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFormKirche"));
+    setWindowTitle(S("Kirche auswählen"));
+    auto* spalte = new QVBoxLayout(this);
+    m_kirchen = benannt(new QTableWidget(this), "DBGrid1");
+    m_kirchen->setColumnCount(3);
+    m_kirchen->setHorizontalHeaderLabels({S("Kürzel"), S("Bedeutung"), S("Bundesland")});
+    m_kirchen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_kirchen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_kirchen->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_kirchen->verticalHeader()->hide();
+    m_kirchen->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (const Kirche& k : kirchen) {
+        const int r = m_kirchen->rowCount();
+        m_kirchen->insertRow(r);
+        m_kirchen->setItem(r, 0, new QTableWidgetItem(k.Kuerzel));
+        m_kirchen->setItem(r, 1, new QTableWidgetItem(k.Bedeutung));
+        m_kirchen->setItem(r, 2, new QTableWidgetItem(k.Land));
+    }
+    if (m_kirchen->rowCount() > 0) m_kirchen->selectRow(0);
+    spalte->addWidget(m_kirchen, 1);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    auto* ok = benannt(new QPushButton(S("Ausgewählte Kirche übernehmen"), this), "BitBtn1");
+    auto* beenden = benannt(new QPushButton(S("Beenden"), this), "BitBtn2");
+    knoepfe->addWidget(ok);
+    knoepfe->addWidget(beenden);
+    spalte->addLayout(knoepfe);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_kirchen, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
+    resize(620, 360);
+}
+
+QString TFormKirche::kuerzel() const {
+    const int r = m_kirchen->currentRow();
+    return r < 0 ? QString() : m_kirchen->item(r, 0)->text();
+}
+
 }  // namespace masterdata

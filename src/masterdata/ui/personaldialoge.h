@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "masterdata/gueltigkeit.h"
+#include "masterdata/kirche.h"
 #include "masterdata/personalzeile.h"
 #include "masterdata/neuer_arbeitnehmer.h"
 
@@ -161,6 +162,19 @@ public:
 
 private:
     QDateEdit* m_datum;
+};
+
+// "Kirche auswählen": the churches of the company's state; "Ausgewählte Kirche
+// übernehmen" closes with OK.
+class TFormKirche : public QDialog {
+    Q_OBJECT
+public:
+    TFormKirche(const std::vector<Kirche>& kirchen, QWidget* parent = nullptr);
+    // The chosen church's Kuerzel; empty without a choice.
+    QString kuerzel() const;
+
+private:
+    QTableWidget* m_kirchen;
 };
 
 }  // namespace masterdata

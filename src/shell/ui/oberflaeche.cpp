@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -31,6 +33,7 @@
 #include "masterdata/umlagebericht.h"
 #include "masterdata/verschieben.h"
 #include "masterdata/ui/firmenseite.h"
+#include "masterdata/ui/formhelfer.h"
 #include "masterdata/ui/globalseite.h"
 #include "masterdata/ui/kassenseite.h"
 #include "payroll/ui/abrechnungsseite.h"
@@ -48,6 +51,7 @@
 #include "masterdata/ui/lohnartseiten.h"
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/hauptmenue.h"
+#include "shell/ui/tformkinder.h"
 #include "masterdata/personal_pruefungen.h"
 #include "masterdata/personalblatt.h"
 #include "masterdata/personalliste.h"
@@ -166,9 +170,29 @@ constexpr core::IniKey kSanktionsliste{"ZIDO", "Sanktionsliste", core::IniForm::
 void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& listen) {
     QWidget* tab = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"));
     if (!tab) return;
-    auto* seiten = new masterdata::PersonalSeiten(fenster.sitzung(), tab);
-    static_cast<QBoxLayout*>(layoutVon(tab))->addWidget(seiten, 1);
+    // The fields above, the lists of the employee below; the clerk moves the line between them.
+    auto* teiler = new QSplitter(Qt::Vertical, tab);
+    teiler->setObjectName(QStringLiteral("SplitterPersonal"));
+    teiler->setChildrenCollapsible(false);
+    auto* seiten = new masterdata::PersonalSeiten(fenster.sitzung(), teiler);
+    teiler->addWidget(seiten);
+    static_cast<QBoxLayout*>(layoutVon(tab))->addWidget(teiler, 1);
     Hauptlisten& logik = listen.logik();
+    lege(&fenster, listen, "DBGridKinder", "PanelKinder");
+    masterdata::PersonalDienste dienste;
+    dienste.kinderAktualisieren = [&logik] { logik.Kinder_Akt(); };
+    dienste.kindDialog = [&fenster]() -> std::optional<masterdata::KindEingabe> {
+        TFormKinder dialog(fenster.sitzung().dialogs(), &fenster);
+        if (dialog.exec() != mrOk) return std::nullopt;
+        return masterdata::KindEingabe{dialog.DatePickerKinder()->date(), dialog.Bezeichnung()->text(),
+                                       dialog.EditAnlage()->text()};
+    };
+    dienste.oeffneProgrammDatei = [&fenster](const QString& datei) {
+        OeffneProgrammDatei(ShellUmgebung{fenster.opener(), fenster.sitzung().dialogs(),
+                                          fenster.sitzung().installation().programFolder()},
+                            datei);
+    };
+    seiten->setzeDienste(std::move(dienste));
     logik.geaendert = [vorher = std::move(logik.geaendert), seiten = QPointer(seiten)] {
         if (vorher) vorher();
         if (seiten) seiten->folgeSitzung();
@@ -284,11 +308,20 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     if (auto* personal = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"))) {
         auto* seiten = new QTabWidget(personal);
         seiten->setObjectName(QStringLiteral("PageControl2"));
-        layoutVon(personal)->addWidget(seiten);
+        if (auto* teiler = personal->findChild<QSplitter*>(QStringLiteral("SplitterPersonal"))) {
+            // Two thirds for the fields; a change of the window's height goes to them.
+            teiler->addWidget(seiten);
+            teiler->setStretchFactor(0, 1);
+            teiler->setStretchFactor(1, 0);
+            teiler->setSizes({2, 1});
+        } else {
+            layoutVon(personal)->addWidget(seiten);
+        }
         auto* ereignisse = new QWidget(seiten);
         ereignisse->setObjectName(QStringLiteral("TabSheetEreigniss"));
         seiten->addTab(ereignisse, QStringLiteral("Ereignisse"));
-        new EreignisSeite(session, o.listen->logik(), ereignisse);
+        new EreignisSeite(session, o.listen->logik(),
+                          masterdata::ui::scrollbarerInhalt(ereignisse, "ScrollBoxEreignisse"));
         // Showing the page reloads the list.
         QObject::connect(seiten, &QTabWidget::currentChanged, ereignisse, [seiten, ereignisse, listen = o.listen] {
             if (seiten->currentWidget() == ereignisse) listen->logik().E_Akt();
