@@ -672,4 +672,50 @@ QString TFormKirche::kuerzel() const {
     return r < 0 ? QString() : m_kirchen->item(r, 0)->text();
 }
 
+// --- Absence lookup -----------------------------------------------------------
+
+TFormNachschlagenFehlzeit::TFormNachschlagenFehlzeit(QSqlDatabase db, qint64 positionRowid, QWidget* parent)
+    : QDialog(parent), m_db(db), m_position(positionRowid) {
+    setObjectName(QStringLiteral("TFormNachschlagenFehlzeit"));
+    setWindowTitle(S("Fehlzeiten nachschlagen"));
+    auto* spalte = new QVBoxLayout(this);
+    auto* knoepfe = new QHBoxLayout;
+    auto* uebernehmen = benannt(new QPushButton(S("Übernehmen"), this), "ToolButton1");
+    uebernehmen->setToolTip(S("Ausgewählte Fehlzeit übernehmen"));
+    auto* abbruch = benannt(new QPushButton(S("Abbruch"), this), "ToolButton2");
+    abbruch->setToolTip(S("Abbruch"));
+    knoepfe->addWidget(uebernehmen);
+    knoepfe->addWidget(abbruch);
+    knoepfe->addStretch();
+    spalte->addLayout(knoepfe);
+    m_arten = benannt(new QTableWidget(this), "DBGridPlus1");
+    m_arten->setColumnCount(2);
+    m_arten->setHorizontalHeaderLabels({S("Nummer"), S("Art der Fehlzeit")});
+    m_arten->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_arten->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_arten->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_arten->verticalHeader()->hide();
+    m_arten->horizontalHeader()->setStretchLastSection(true);
+    for (const Fehlzeitart& a : AlleFehlzeitarten(db)) {
+        const int r = m_arten->rowCount();
+        m_arten->insertRow(r);
+        m_arten->setItem(r, 0, new QTableWidgetItem(QString::number(a.Nummer)));
+        m_arten->setItem(r, 1, new QTableWidgetItem(a.Text));
+    }
+    if (m_arten->rowCount() > 0) m_arten->selectRow(0);
+    spalte->addWidget(m_arten, 1);
+    connect(uebernehmen, &QPushButton::clicked, this, [this] { ToolButton1Click(); });
+    connect(abbruch, &QPushButton::clicked, this, [this] { ToolButton2Click(); });
+    resize(420, 380);
+}
+
+void TFormNachschlagenFehlzeit::ToolButton1Click() {
+    const int r = m_arten->currentRow();
+    // A failed write leaves the position as it was; the lookup closes either way.
+    if (r >= 0) SetzeFehlzeitart(m_db, m_position, m_arten->item(r, 0)->text().toInt());
+    accept();
+}
+
+void TFormNachschlagenFehlzeit::ToolButton2Click() { reject(); }
+
 }  // namespace masterdata

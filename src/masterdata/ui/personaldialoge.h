@@ -177,4 +177,19 @@ private:
     QTableWidget* m_kirchen;
 };
 
+// "Fehlzeiten nachschlagen": every absence type; "Übernehmen" writes the chosen
+// one's number into art of the working-time position and closes.
+class TFormNachschlagenFehlzeit : public QDialog {
+    Q_OBJECT
+public:
+    TFormNachschlagenFehlzeit(QSqlDatabase db, qint64 positionRowid, QWidget* parent = nullptr);
+    void ToolButton1Click();  // "Übernehmen"
+    void ToolButton2Click();  // "Abbruch"
+
+private:
+    QSqlDatabase m_db;
+    qint64 m_position;
+    QTableWidget* m_arten;
+};
+
 }  // namespace masterdata
