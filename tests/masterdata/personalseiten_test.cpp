@@ -517,3 +517,47 @@ TEST_F(Seiten, KinderSeite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The remark opens the memo editor on a double click; the forms and the sanctions
+// search go through the shell and stay off without it.
+TEST_F(Seiten, MemoUndVerweise) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    auto* sanktionen = finde<QPushButton>(seiten.get(), "SpeedButton251");
+    auto* anlage16 = finde<QPushButton>(seiten.get(), "SpeedButton143");
+    EXPECT_FALSE(sanktionen->isEnabled());
+    EXPECT_FALSE(anlage16->isEnabled());
+
+    QStringList geoeffnet, memoVorher;
+    int gesucht = 0;
+    std::optional<QString> memoAntwort = QStringLiteral("Zeile 1\nZeile 2");
+    PersonalDienste dienste;
+    dienste.oeffneProgrammDatei = [&geoeffnet](const QString& datei) { geoeffnet << datei; };
+    dienste.sanktionsliste = [&gesucht] { ++gesucht; };
+    dienste.memoDialog = [&](const QString& text) {
+        memoVorher << text;
+        return memoAntwort;
+    };
+    seiten->setzeDienste(std::move(dienste));
+    anlage16->click();
+    finde<QPushButton>(seiten.get(), "SpeedButton144")->click();
+    EXPECT_EQ(geoeffnet, (QStringList{QStringLiteral("anlage16.pdf"), QStringLiteral("anlage2.pdf")}));
+    sanktionen->click();
+    EXPECT_EQ(gesucht, 1);
+
+    auto* memo = finde<QLineEdit>(seiten.get(), "DBMemo1");
+    QTest::mouseDClick(memo, Qt::LeftButton);
+    EXPECT_EQ(v(QStringLiteral("SELECT Bemerkung FROM datei_personal WHERE Personal_Nr = 3")),
+              QStringLiteral("Zeile 1\nZeile 2"));
+    // Leaving the editor without taking the text keeps the remark.
+    memoAntwort.reset();
+    QTest::mouseDClick(memo, Qt::LeftButton);
+    EXPECT_EQ(memoVorher.back(), QStringLiteral("Zeile 1\nZeile 2"));
+    EXPECT_EQ(v(QStringLiteral("SELECT Bemerkung FROM datei_personal WHERE Personal_Nr = 3")),
+              QStringLiteral("Zeile 1\nZeile 2"));
+}
+
+}  // namespace

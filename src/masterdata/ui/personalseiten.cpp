@@ -143,6 +143,16 @@ void PersonalSeiten::baue() {
         m_bindungen.push_back({&f, control});
     }
     baueBefehle(gitter);
+    // Commands that open what the shell provides.
+    for (const char* name : {"SpeedButton143", "SpeedButton144"})
+        m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(QLatin1String(name)),
+                                     [this] { return bool(m_dienste.oeffneProgrammDatei); });
+    m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("SpeedButton251")),
+                                 [this] { return bool(m_dienste.sanktionsliste); });
+    if (QWidget* memo = findChild<QWidget*>(S("DBMemo1"))) {
+        memo->setToolTip(S("Doppelklick öffnet Memofeld"));
+        memo->installEventFilter(this);
+    }
     baueBild(gitter.at(S("TabSheetPersonaldaten")));
     baueElstamSeite();
     baueFehlzeitSeite();
@@ -182,6 +192,8 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
              zeigeAn();
          }},
         {"TabSheetPersonaldaten", "Unterdrcktndern1", "Unterdrückt Status ändern", [this] { Unterdrcktndern1Click(); }},
+        {"TabSheetPersonaldaten", "SpeedButton251", "Finanz-Sanktionsliste", [this] { SpeedButton251Click(); }},
+        {"TabSheetPersonaldaten", "SpeedButton251", "Finanz-Sanktionsliste", [this] { SpeedButton251Click(); }},
         {"TabSheetSozialversicherungsdaten", "Label367", "Alle gleich...",
          [this] {
              if (!m_gueltigkeit) return;
@@ -205,6 +217,10 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
          }},
         {"TabSheetSozialversicherungsdaten", "Label611", "Pflegeversicherung: Kinder hinzufügen",
          [this] { Label611Click(); }},
+        {"TabSheetSozialversicherungsdaten", "SpeedButton143", "Beitragsgruppenschlüssel (Anlage 16)",
+         [this] { SpeedButton143Click(); }},
+        {"TabSheetSozialversicherungsdaten", "SpeedButton144", "Personengruppenschlüssel (Anlage 2)",
+         [this] { SpeedButton144Click(); }},
         {"TabSheetMiniJob", "Label245", "Standardeinstellungen setzen (Midi-Job)",
          [this] {
              setzeUndZeige([u = mitUmlageberechnung()](PersonalZeile& z) {
@@ -956,6 +972,10 @@ bool PersonalSeiten::eventFilter(QObject* objekt, QEvent* ereignis) {
         DBImage2DblClick();
         return true;
     }
+    if (ereignis->type() == QEvent::MouseButtonDblClick && objekt->objectName() == QLatin1String("DBMemo1")) {
+        DBMemo1DblClick();
+        return true;
+    }
     return QWidget::eventFilter(objekt, ereignis);
 }
 
@@ -1047,6 +1067,27 @@ void PersonalSeiten::waehleKirche(const QString& spalte) {
     TFormKirche dialog(*kirchen, this);
     if (zeigeModal(dialog) != QDialog::Accepted || dialog.kuerzel().isEmpty()) return;
     setzeUndZeige([&](PersonalZeile& z) { z.setze(spalte, social::KuerzelZuKonfession(dialog.kuerzel())); });
+    speichere();
+}
+
+void PersonalSeiten::SpeedButton143Click() {
+    if (m_dienste.oeffneProgrammDatei) m_dienste.oeffneProgrammDatei(S("anlage16.pdf"));
+}
+
+void PersonalSeiten::SpeedButton144Click() {
+    if (m_dienste.oeffneProgrammDatei) m_dienste.oeffneProgrammDatei(S("anlage2.pdf"));
+}
+
+void PersonalSeiten::SpeedButton251Click() {
+    if (m_gueltigkeit && m_dienste.sanktionsliste) m_dienste.sanktionsliste();
+}
+
+void PersonalSeiten::DBMemo1DblClick() {
+    if (!m_personal || m_session.laufzeit.NurLesezugriff || !m_dienste.memoDialog) return;
+    const std::optional<QString> text = m_dienste.memoDialog(m_personal->text(S("Bemerkung")));
+    if (!text) return;
+    m_personal->setze(S("Bemerkung"), *text);
+    zeigeAn();
     speichere();
 }
 

@@ -37,6 +37,9 @@ struct PersonalDienste {
     std::function<void()> kinderAktualisieren;                // reloads the children list
     std::function<std::optional<KindEingabe>()> kindDialog;    // "Kind hinzufügen"; nullopt: cancelled
     std::function<void(const QString& datei)> oeffneProgrammDatei;  // a file below the program folder
+    std::function<void()> sanktionsliste;                     // the current employee in the sanctions search
+    // The memo editor on a text; nullopt when the user leaves it without taking it.
+    std::function<std::optional<QString>(const QString& text)> memoDialog;
 };
 
 class PersonalSeiten : public QWidget {
@@ -84,6 +87,13 @@ public:
     // The picture: a double click chooses a file, "Bild entfernen" clears it.
     void DBImage2DblClick();
     void Label608Click();
+    // The forms of the contribution-group keys (anlage16.pdf) and person groups (anlage2.pdf).
+    void SpeedButton143Click();
+    void SpeedButton144Click();
+    // "Finanz-Sanktionsliste" for the current employee.
+    void SpeedButton251Click();
+    // A double click on the remark: the memo editor, then the undated row is saved.
+    void DBMemo1DblClick();
     // "ändern" beside the employee's (Label446) and the spouse's (Label447) confession.
     void Label446Click();
     void Label447Click();

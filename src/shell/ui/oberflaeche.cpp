@@ -52,6 +52,7 @@
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/hauptmenue.h"
 #include "shell/ui/tformkinder.h"
+#include "shell/ui/tformnachschlagememo.h"
 #include "masterdata/personal_pruefungen.h"
 #include "masterdata/personalblatt.h"
 #include "masterdata/personalliste.h"
@@ -164,6 +165,20 @@ void lege(QWidget* fenster, HauptlistenAnsicht& listen, const char* grid, const 
 constexpr core::IniKey kSanktionsliste{"ZIDO", "Sanktionsliste", core::IniForm::Text,
                                        "https://www.finanz-sanktionsliste.de"};
 
+// "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
+void zeigeSanktionsliste(TForm_Hauptformular_QZ_ZUND& fenster) {
+    auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();
+    if (!seiten || !seiten->gueltigkeit()) return;
+    const masterdata::PersonalZeile& p = *seiten->gueltigkeit();
+    const QString vorname = p.text(QStringLiteral("Vorname")), nachname = p.text(QStringLiteral("Nachname"));
+    const QUrl adresse = masterdata::SanktionslistenSuche(
+        fenster.ini().text(kSanktionsliste), vorname, nachname,
+        p.datum(QStringLiteral("Geburtsdatum")).value_or(QDate()).toString(QStringLiteral("dd.MM.yyyy")));
+    if (!adresse.isValid()) return;
+    if (fenster.sitzung().dialogs().confirm(masterdata::SanktionslistenFrage(adresse, vorname, nachname)))
+        fenster.opener().openUrl(adresse);
+}
+
 // The employee pages below the employee list of the tab "Personal": they follow
 // the employee the lists make current, save before the tab is left, and bring
 // the lists up to date after an employee was created, changed or deleted.
@@ -191,6 +206,17 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
         OeffneProgrammDatei(ShellUmgebung{fenster.opener(), fenster.sitzung().dialogs(),
                                           fenster.sitzung().installation().programFolder()},
                             datei);
+    };
+    dienste.sanktionsliste = [&fenster] { zeigeSanktionsliste(fenster); };
+    dienste.memoDialog = [&fenster](const QString& text) -> std::optional<QString> {
+        QStandardItemModel modell(1, 1);
+        modell.setItem(0, 0, new QStandardItem(text));
+        TFormNachschlageMemo memo(fenster.sitzung().dialogs(), &fenster);
+        memo.bindeAn(&modell, modell.index(0, 0));
+        const int ergebnis = memo.exec();
+        memo.loeseBindung();
+        if (ergebnis != mrOk) return std::nullopt;
+        return modell.item(0, 0)->text();
     };
     seiten->setzeDienste(std::move(dienste));
     logik.geaendert = [vorher = std::move(logik.geaendert), seiten = QPointer(seiten)] {
@@ -572,18 +598,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         if (!r.ok()) session.dialogs().warning(r.error);
     });
     // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
-    o.menue->aktiviere(QStringLiteral("FinanzSanktionsliste1"), [&fenster, &session] {
-        auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();
-        if (!seiten || !seiten->gueltigkeit()) return;
-        const masterdata::PersonalZeile& p = *seiten->gueltigkeit();
-        const QString vorname = p.text(QStringLiteral("Vorname")), nachname = p.text(QStringLiteral("Nachname"));
-        const QUrl adresse = masterdata::SanktionslistenSuche(
-            fenster.ini().text(kSanktionsliste), vorname, nachname,
-            p.datum(QStringLiteral("Geburtsdatum")).value_or(QDate()).toString(QStringLiteral("dd.MM.yyyy")));
-        if (!adresse.isValid()) return;
-        if (session.dialogs().confirm(masterdata::SanktionslistenFrage(adresse, vorname, nachname)))
-            fenster.opener().openUrl(adresse);
-    });
+    o.menue->aktiviere(QStringLiteral("FinanzSanktionsliste1"), [&fenster] { zeigeSanktionsliste(fenster); });
     // "Personal anzeigen" > "Alle auf nicht unterdrückt ändern".
     o.menue->aktiviere(QStringLiteral("Alleaufnichtunterdrcktndern2"), [&session, listen = o.listen] {
         if (session.laufzeit.NurLesezugriff) return;
