@@ -349,6 +349,10 @@ void PersonalSeiten::baueElstamSeite() {
     m_elstam->horizontalHeader()->setDefaultSectionSize(130);
     spalte->addWidget(m_elstam, 1);
     m_seiten->addTab(seite, S("ELStAM"));
+    // Showing the page takes over the tax data of the record when the employee has no ELStAM row yet.
+    connect(m_seiten, &QTabWidget::currentChanged, this, [this, seite] {
+        if (m_seiten->currentWidget() == seite) TabSheet34Show();
+    });
     connect(neu, &QPushButton::clicked, this, [this] { ElstamEintrag(true); });
     connect(aendern, &QPushButton::clicked, this, [this] { ElstamEintrag(false); });
     m_personalKnoepfe.push_back(neu);
@@ -1089,6 +1093,11 @@ void PersonalSeiten::DBMemo1DblClick() {
     m_personal->setze(S("Bemerkung"), *text);
     zeigeAn();
     speichere();
+}
+
+void PersonalSeiten::TabSheet34Show() {
+    if (!m_gueltigkeit || !m_personal || m_session.laufzeit.NurLesezugriff) return;
+    if (UebernimmElstamAusStamm(m_session.lohn(), *m_gueltigkeit, *m_personal)) zeigeElstam();
 }
 
 }  // namespace masterdata

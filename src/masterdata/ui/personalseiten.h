@@ -77,6 +77,8 @@ public:
     void FehlzeitEinfuegen();
     // The ELStAM row dialog: a new row ("Neuer Eintrag …") or the selected one ("Eintrag ändern").
     void ElstamEintrag(bool neu);
+    // The page "ELStAM" shown: a missing ELStAM row is taken over from the record.
+    void TabSheet34Show();
 
     // "Kind hinzufügen", "Aktualisieren" and "Nachweis Formular" of the page "Pflegeversicherung".
     void JLabel19Click();
