@@ -800,12 +800,7 @@ std::optional<PersonalZeile> PersonalSeiten::elstamInKraft() const {
     return std::nullopt;
 }
 
-void PersonalSeiten::zeigeBericht(const PlausiBericht& bericht) {
-    QString fehler;
-    if (!SchreibePlausiBericht(m_session.installation().programFolder(), bericht, &fehler))
-        m_session.log().add(S("Plausicheck.txt: ") + fehler);
-    m_session.dialogs().information(bericht.zeilen.join(u'\n'), S("Information"));
-}
+void PersonalSeiten::zeigeBericht(const PlausiBericht& bericht) { ZeigePlausiBericht(m_session, bericht); }
 
 bool PersonalSeiten::vorTabwechsel() {
     if (!m_gueltigkeit || !hatAenderungen()) return true;
