@@ -6,6 +6,7 @@
 #include "core/decimal.h"
 #include "db/rowvalue.h"
 #include "session/session.h"
+#include "social/sozialregeln.h"
 
 namespace masterdata {
 
@@ -168,6 +169,39 @@ ElstamErgebnis TrageElstamEin(session::Session& session, qint64 mandant, qint64 
     }
     r.gespeichert = true;
     return r;
+}
+
+bool UebernimmElstamAusStamm(QSqlDatabase db, const PersonalZeile& g, const PersonalZeile& personal) {
+    const qint64 mandant = personal.zahl(S("Mandanten_Nr")), nr = personal.zahl(S("Personal_Nr"));
+    if (!LadeElstam(db, mandant, nr).empty()) return false;
+    if (g.text(S("Lohnsteuerklasse")).trimmed().isEmpty()) return false;
+    if ((g.flag(S("job620")) && !g.flag(S("MiniLSTKarte"))) || g.flag(S("MiniJobKurz"))) return false;
+    const QDate ab = ElstamVorschlag(g.datum(S("Eintritt")).value_or(QDate()));
+    auto nurPositiv = [&g](const char* spalte) {
+        const QVariant v = g.wert(QString::fromLatin1(spalte));
+        return g.dezimal(QString::fromLatin1(spalte)) > core::Decimal() ? v : QVariant();
+    };
+    QSqlQuery q(db);
+    q.prepare(S("INSERT INTO datei_elstam (Personal_Nr, Mandanten_Nr, SteuerIDNr, gueltig_ab, Kinderfreibetrag, "
+                "Steuerklasse, Faktor, konfession, ehegkonfession, Steuerfreibetrag_Jahr, Steuerfreibetrag_Monat, "
+                "Steuerfreibetrag_Woche, Steuerfreibetrag_Tag, Hinzubetrag_Jahr, Hinzubetrag_Monat, "
+                "Hinzubetrag_Woche, Hinzubetrag_Tag) VALUES (:Personal_Nr, :Mandanten_Nr, :SteuerIDNr, :gueltig_ab, "
+                ":Kinderfreibetrag, :Steuerklasse, :Faktor, :konfession, :ehegkonfession, :fj, :fm, :fw, :ft, :hj, "
+                ":hm, :hw, :ht)"));
+    q.bindValue(S(":Personal_Nr"), nr);
+    q.bindValue(S(":Mandanten_Nr"), mandant);
+    q.bindValue(S(":SteuerIDNr"), personal.wert(S("IdNr")));
+    q.bindValue(S(":gueltig_ab"), ab.toString(Qt::ISODate));
+    q.bindValue(S(":Kinderfreibetrag"), g.text(S("Kinderfreibetrag")));
+    q.bindValue(S(":Steuerklasse"), g.zahl(S("Lohnsteuerklasse")));
+    q.bindValue(S(":Faktor"), g.wert(S("Faktor")));
+    q.bindValue(S(":konfession"), social::KonfessionZuKuerzel(static_cast<int>(g.zahl(S("Kirche_Arbeitnehmer")))));
+    q.bindValue(S(":ehegkonfession"), social::KonfessionZuKuerzel(static_cast<int>(g.zahl(S("Kirchen_Ehegatte")))));
+    const std::pair<const char*, const char*> betraege[] = {
+        {":fj", "LStFreiJahrEur"}, {":fm", "LStFreiMonatEur"}, {":fw", "LStFreiWocheEur"}, {":ft", "LStFreiTagEur"},
+        {":hj", "hinzurE_jahr"},   {":hm", "hinzurE"},         {":hw", "hinzurE_woche"},   {":ht", "hinzurE_tag"}};
+    for (const auto& [parameter, spalte] : betraege) q.bindValue(QString::fromLatin1(parameter), nurPositiv(spalte));
+    return q.exec();
 }
 
 }  // namespace masterdata

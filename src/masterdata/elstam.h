@@ -49,6 +49,14 @@ bool AendereRefDatumAG(QSqlDatabase db, qint64 mandant, qint64 personal, const Q
 // The explanation the dialog shows, line by line.
 QStringList RefDatumAGErklaerung();
 
+// "Übernehme Daten aus Personalstamm falls leer": an employee without ELStAM rows
+// whose validity in force has a tax class (a mini-job only with its own tax card
+// MiniLSTKarte, never a short-term one) gets one from the record: tax ID of the
+// undated row, valid from the entry but not before 01.01.2013, tax class, child
+// allowance and factor as stored, the confessions as their codes, allowances and
+// additions only where above 0. True when a row was made.
+bool UebernimmElstamAusStamm(QSqlDatabase db, const PersonalZeile& gueltigkeit, const PersonalZeile& personal);
+
 // The employee's ELStAM rows, newest valid-from date first.
 std::vector<PersonalZeile> LadeElstam(QSqlDatabase db, qint64 mandant, qint64 personal);
 

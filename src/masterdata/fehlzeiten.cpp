@@ -11,12 +11,34 @@ namespace {
 using S = QString;
 }
 
-std::vector<Fehlzeitart> FehlzeitartenZurAuswahl(QSqlDatabase db) {
+namespace {
+
+std::vector<Fehlzeitart> fehlzeitarten(QSqlDatabase db, const QString& sql) {
     std::vector<Fehlzeitart> arten;
     QSqlQuery q(db);
-    if (q.exec(S("SELECT Nummer, Text FROM Datei_Fehlzeitart WHERE Nummer < 100 ORDER BY Nummer")))
+    if (q.exec(sql))
         while (q.next()) arten.push_back({q.value(0).toInt(), q.value(1).toString()});
     return arten;
+}
+
+}  // namespace
+
+std::vector<Fehlzeitart> FehlzeitartenZurAuswahl(QSqlDatabase db) {
+    return fehlzeitarten(db, S("SELECT Nummer, Text FROM Datei_Fehlzeitart WHERE Nummer < 100 ORDER BY Nummer"));
+}
+
+std::vector<Fehlzeitart> AlleFehlzeitarten(QSqlDatabase db) {
+    return fehlzeitarten(db, S("SELECT Nummer, Text FROM Datei_Fehlzeitart ORDER BY Nummer"));
+}
+
+bool SetzeFehlzeitart(QSqlDatabase db, qint64 positionRowid, int nummer, QString* fehler) {
+    QSqlQuery q(db);
+    q.prepare(S("UPDATE datei_arbeitszeit_position SET art = :art WHERE rowid = :rowid"));
+    q.bindValue(S(":art"), nummer);
+    q.bindValue(S(":rowid"), positionRowid);
+    if (q.exec() && q.numRowsAffected() == 1) return true;
+    if (fehler) *fehler = q.lastError().text();
+    return false;
 }
 
 QString PruefeFehlzeitraum(const QDate& von, const QDate& bis) {

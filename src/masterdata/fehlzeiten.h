@@ -22,6 +22,12 @@ struct Fehlzeitart {
 
 // The types the entry offers: those numbered below 100.
 std::vector<Fehlzeitart> FehlzeitartenZurAuswahl(QSqlDatabase db);
+// Every type, for the lookup "Fehlzeiten nachschlagen".
+std::vector<Fehlzeitart> AlleFehlzeitarten(QSqlDatabase db);
+// "Übernehmen" of the lookup: the working-time position (rowid of
+// datei_arbeitszeit_position) gets the type's number in art; false with the
+// database's text when the row could not be written.
+bool SetzeFehlzeitart(QSqlDatabase db, qint64 positionRowid, int nummer, QString* fehler = nullptr);
 
 // "Das bis Datum kann nicht früher als das ab Datum sein." when bis lies before
 // von; empty otherwise (equal dates are a one-day absence).

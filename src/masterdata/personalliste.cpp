@@ -1,5 +1,7 @@
 #include "masterdata/personalliste.h"
 
+#include "db/rowvalue.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -43,5 +45,7 @@ int TrageTaetigkeitsschluesselEin(QSqlDatabase db, qint64 mandant, qint64 person
     q.bindValue(QStringLiteral(":ParameterMonat"), monat);
     return q.exec() ? q.numRowsAffected() : -1;
 }
+
+bool ZeileRot(const QVariant& unterdrueckt) { return db::row::readBool(unterdrueckt).value_or(false); }
 
 }  // namespace masterdata

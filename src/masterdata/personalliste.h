@@ -4,12 +4,16 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 namespace masterdata {
 
 // "Datensatzstatus unterdrückt geändert. Links in der Übersicht kann die Anzeige mit den kleinen Buttons über der
 // Personaltabelle geändert werden."
 QString UnterdruecktGeaendertText();
+// The employee list draws a suppressed employee's row in red; `unterdrueckt` is
+// the stored flag in any of the forms older programs wrote (1, "true", "True").
+bool ZeileRot(const QVariant& unterdrueckt);
 // Toggles the flag of the employee; false with the driver's text.
 bool SchalteUnterdrueckung(QSqlDatabase db, qint64 mandant, qint64 personal, QString* fehler = nullptr);
 // Clears the flag of every employee of the company; the number of rows changed, -1 on failure.

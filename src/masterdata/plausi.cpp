@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "core/decimal.h"
+#include "session/session.h"
 #include "masterdata/personal_pruefungen.h"
 #include "masterdata/personal_regeln.h"
 
@@ -181,6 +182,13 @@ bool SchreibePlausiBericht(const QString& ordner, const PlausiBericht& bericht, 
         return false;
     }
     return true;
+}
+
+void ZeigePlausiBericht(session::Session& session, const PlausiBericht& bericht) {
+    QString fehler;
+    if (!SchreibePlausiBericht(session.installation().programFolder(), bericht, &fehler))
+        session.log().add(QStringLiteral("Plausicheck.txt: ") + fehler);
+    session.dialogs().information(bericht.zeilen.join(u'\n'), QStringLiteral("Information"));
 }
 
 }  // namespace masterdata

@@ -37,5 +37,8 @@ PlausiBericht PlausiKrankenkasse(session::Session& session, const PersonalZeile&
 // Writes the report as "Plausicheck.txt" into the folder (the program folder,
 // given by its absolute path), replacing an earlier one. False with the reason.
 bool SchreibePlausiBericht(const QString& ordner, const PlausiBericht& bericht, QString* fehler = nullptr);
+// A check the user started: the report into Plausicheck.txt of the program folder
+// (a failure goes to "Letzte Aktionen") and shown as an information.
+void ZeigePlausiBericht(session::Session& session, const PlausiBericht& bericht);
 
 }  // namespace masterdata

@@ -188,3 +188,21 @@ TEST_F(Loeschen, UnterdrueckungAllerAufheben) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored flag in the forms the lists meet; only a set flag turns the row red.
+TEST(PersonallisteFarbe, NurGesetzteUnterdrueckungIstRot) {
+    const struct {
+        QVariant wert;
+        bool rot;
+    } faelle[] = {{1, true},           {QStringLiteral("1"), true},    {QStringLiteral("true"), true},
+                  {QStringLiteral("True"), true}, {0, false},      {QStringLiteral("false"), false},
+                  {QVariant(), false}, {QStringLiteral(""), false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wert.toString().toStdString());
+        EXPECT_EQ(masterdata::ZeileRot(f.wert), f.rot);
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 
 #include "masterdata/elstam.h"
@@ -124,6 +125,96 @@ TEST_F(Elstam, RefDatumAGAendern) {
               QStringLiteral("2025-02-01"));
     EXPECT_EQ(seiten.findChild<QLineEdit*>(QStringLiteral("Feld_refDatumAG"))->text(), QStringLiteral("01.02.2025"));
     EXPECT_FALSE(AendereRefDatumAG(s->lohn(), 1, 99, QDate(2025, 2, 1)));
+}
+
+}  // namespace
+
+namespace {
+
+PersonalZeile stamm(qint64 nr) {
+    PersonalZeile p;
+    p.setze(QStringLiteral("Mandanten_Nr"), 1);
+    p.setze(QStringLiteral("Personal_Nr"), nr);
+    p.setze(QStringLiteral("IdNr"), QStringLiteral("86095742719"));
+    return p;
+}
+
+PersonalZeile gueltigkeit(const char* klasse, const QDate& eintritt) {
+    PersonalZeile g;
+    g.setze(QStringLiteral("Lohnsteuerklasse"), QString::fromLatin1(klasse));
+    g.setze(QStringLiteral("Eintritt"), eintritt);
+    g.setze(QStringLiteral("Kinderfreibetrag"), QStringLiteral("1,5"));
+    g.setze(QStringLiteral("Kirche_Arbeitnehmer"), 2);
+    g.setze(QStringLiteral("Kirchen_Ehegatte"), 1);
+    return g;
+}
+
+// Which records give an ELStAM row.
+TEST_F(Elstam, UebernahmeNurMitSteuerklasseUndNichtKurzfristig) {
+    struct Fall {
+        const char* name;
+        const char* klasse;
+        bool job620, karte, kurz;
+        bool angelegt;
+    };
+    constexpr Fall faelle[] = {
+        {"regulaer", "1", false, false, false, true},
+        {"ohne_steuerklasse", "", false, false, false, false},
+        {"minijob_pauschal", "1", true, false, false, false},
+        {"minijob_mit_karte", "6", true, true, false, true},
+        {"kurzfristig", "1", false, false, true, false},
+    };
+    qint64 nr = 20;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        PersonalZeile g = gueltigkeit(f.klasse, QDate(2025, 2, 1));
+        g.setze(QStringLiteral("job620"), f.job620);
+        g.setze(QStringLiteral("MiniLSTKarte"), f.karte);
+        g.setze(QStringLiteral("MiniJobKurz"), f.kurz);
+        EXPECT_EQ(UebernimmElstamAusStamm(s->lohn(), g, stamm(++nr)), f.angelegt);
+        EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_elstam WHERE Personal_Nr = ?"), {nr}),
+                  f.angelegt ? 1 : 0);
+    }
+}
+
+// What the row takes over; a second call finds the row and adds none.
+TEST_F(Elstam, UebernahmeDerWerte) {
+    PersonalZeile g = gueltigkeit("4", QDate(2010, 5, 1));
+    g.setze(QStringLiteral("Faktor"), 0.912);
+    g.setze(QStringLiteral("LStFreiMonatEur"), 125.5);
+    g.setze(QStringLiteral("LStFreiJahrEur"), 0);
+    g.setze(QStringLiteral("hinzurE"), 80);
+    ASSERT_TRUE(UebernimmElstamAusStamm(s->lohn(), g, stamm(7)));
+    QSqlQuery q(s->lohn());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT SteuerIDNr, gueltig_ab, Steuerklasse, Kinderfreibetrag, Faktor, "
+                                      "konfession, ehegkonfession, Steuerfreibetrag_Monat, Steuerfreibetrag_Jahr, "
+                                      "Hinzubetrag_Monat, Hinzubetrag_Tag FROM datei_elstam WHERE Personal_Nr = 7")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("86095742719"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("2013-01-01"));  // the electronic tax data began then
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("4"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 0.912);
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("rk"));
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("ev"));
+    EXPECT_DOUBLE_EQ(q.value(7).toDouble(), 125.5);
+    EXPECT_TRUE(q.value(8).isNull());
+    EXPECT_DOUBLE_EQ(q.value(9).toDouble(), 80);
+    EXPECT_TRUE(q.value(10).isNull());
+    EXPECT_FALSE(UebernimmElstamAusStamm(s->lohn(), g, stamm(7)));
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_elstam WHERE Personal_Nr = 7")), 1);
+}
+
+// Showing the page "ELStAM" of an employee with a tax class but no row takes it over.
+TEST_F(Elstam, SeiteUebernimmtBeimZeigen) {
+    neuerArbeitnehmer(7);
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Lohnsteuerklasse = 3 WHERE Personal_Nr = 7"));
+    s->setzePersonal(7);
+    PersonalSeiten seiten(*s);
+    ASSERT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_elstam WHERE Personal_Nr = 7")), 0);
+    seiten.PageControl2()->setCurrentWidget(seiten.findChild<QWidget*>(QStringLiteral("TabSheet34")));
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_elstam WHERE Personal_Nr = 7")), 1);
+    EXPECT_EQ(seiten.findChild<QTableWidget*>(QStringLiteral("DBGridElstam"))->rowCount(), 1);
 }
 
 }  // namespace

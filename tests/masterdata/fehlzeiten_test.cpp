@@ -9,6 +9,7 @@
 
 #include "db/generated/rows.h"
 #include "masterdata/fehlzeiten.h"
+#include "masterdata/ui/personaldialoge.h"
 #include "masterdata/ui/personalseiten.h"
 #include "personaltest.h"
 
@@ -86,6 +87,42 @@ TEST_F(Fehlzeiten, DialogDerSeite) {
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_fehlzeiten WHERE Art = 5 AND FehlzeitBis = '2025-03-31'")),
               1);
     EXPECT_EQ(seiten.findChild<QTableWidget*>(QStringLiteral("DBGridFehlzeiten"))->rowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// "Fehlzeiten nachschlagen": every type, also those from 100 on; "Übernehmen"
+// writes the chosen number into the working-time position, "Abbruch" nothing.
+TEST_F(Fehlzeiten, NachschlagenInDieArbeitszeitposition) {
+    exec(QStringLiteral("INSERT INTO datei_arbeitszeit_position (position_nr, abrechnungs_nr, art) VALUES (1, 9, 0), "
+                        "(2, 9, 0)"));
+    const qint64 zweite = wert(QStringLiteral("SELECT rowid FROM datei_arbeitszeit_position WHERE position_nr = 2")).toLongLong();
+    {
+        TFormNachschlagenFehlzeit d(s->lohn(), zweite);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Fehlzeiten nachschlagen"));
+        auto* arten = d.findChild<QTableWidget*>(QStringLiteral("DBGridPlus1"));
+        ASSERT_EQ(arten->rowCount(), 3);
+        EXPECT_EQ(arten->item(2, 0)->text(), QStringLiteral("100"));
+        arten->selectRow(2);
+        d.findChild<QPushButton*>(QStringLiteral("ToolButton1"))->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(wert(QStringLiteral("SELECT group_concat(art, '/') FROM (SELECT art FROM datei_arbeitszeit_position "
+                                  "ORDER BY position_nr)")).toString(),
+              QStringLiteral("0/100"));
+    {
+        TFormNachschlagenFehlzeit d(s->lohn(), zweite);
+        d.findChild<QTableWidget*>(QStringLiteral("DBGridPlus1"))->selectRow(0);
+        d.findChild<QPushButton*>(QStringLiteral("ToolButton2"))->click();
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(wert(QStringLiteral("SELECT art FROM datei_arbeitszeit_position WHERE position_nr = 2")).toInt(), 100);
+    // A position that is gone is reported, not written elsewhere.
+    QString fehler;
+    EXPECT_FALSE(SetzeFehlzeitart(s->lohn(), zweite + 100, 1, &fehler));
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_arbeitszeit_position WHERE art = 1")), 0);
 }
 
 }  // namespace

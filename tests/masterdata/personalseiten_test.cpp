@@ -12,6 +12,8 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -392,6 +394,170 @@ TEST_F(Seiten, TaetigkeitsschluesselInDieAbrechnung) {
     EXPECT_TRUE(wert(QStringLiteral("SELECT TTSC FROM datei_abrechnung WHERE Abrechnungs_Nr = 2")).isNull());
     EXPECT_EQ(dialogs.letzteMeldung(),
               QStringLiteral("Erledigt! Jetzt kann die Abrechnung nochmals mit Tätikeitsschlüssel gedruckt werden."));
+}
+
+}  // namespace
+
+namespace {
+
+// The picture: a double click chooses the file, "Bild entfernen" asks first.
+TEST_F(Seiten, BildWaehlenUndEntfernen) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    QTemporaryDir tmp;
+    const QString png = tmp.filePath(QStringLiteral("foto.png"));
+    QImage foto(40, 50, QImage::Format_RGB32);
+    foto.fill(Qt::blue);
+    ASSERT_TRUE(foto.save(png, "PNG"));
+    QLabel* bild = finde<QLabel>(seiten.get(), "DBImage2");
+    EXPECT_EQ(bild->text(), QStringLiteral("Bild wählen..."));
+
+    dialogs.queueText(png);
+    QTest::mouseDClick(bild, Qt::LeftButton);
+    EXPECT_FALSE(bild->pixmap().isNull());
+    EXPECT_FALSE(wert(QStringLiteral("SELECT Bild FROM datei_personal WHERE Personal_Nr = 3")).isNull());
+
+    // Cancelling the file choice changes nothing.
+    QTest::mouseDClick(bild, Qt::LeftButton);
+    EXPECT_FALSE(bild->pixmap().isNull());
+
+    dialogs.queueButton(core::Button::No);
+    finde<QPushButton>(seiten.get(), "Label608")->click();
+    EXPECT_EQ(dialogs.shown().back().text, QStringLiteral("Bild entfernen ?"));
+    EXPECT_FALSE(wert(QStringLiteral("SELECT Bild FROM datei_personal WHERE Personal_Nr = 3")).isNull());
+    dialogs.queueButton(core::Button::Yes);
+    finde<QPushButton>(seiten.get(), "Label608")->click();
+    EXPECT_TRUE(wert(QStringLiteral("SELECT Bild FROM datei_personal WHERE Personal_Nr = 3")).isNull());
+    EXPECT_EQ(bild->text(), QStringLiteral("Bild wählen..."));
+}
+
+// "ändern" beside the confessions: the churches of the company's state, the chosen one's number is saved.
+TEST_F(Seiten, KircheAusDemBundesland) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    QStringList gezeigt;
+    auto waehleKirche = [&gezeigt](const QString& kuerzel) {
+        return [&gezeigt, kuerzel](QDialog& d) {
+            ASSERT_EQ(d.objectName(), QStringLiteral("TFormKirche"));
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Kirche auswählen"));
+            auto* grid = finde<QTableWidget>(&d, "DBGrid1");
+            gezeigt.clear();
+            for (int r = 0; r < grid->rowCount(); ++r) gezeigt << grid->item(r, 2)->text();
+            grid->setCurrentCell(grid->findItems(kuerzel, Qt::MatchExactly).at(0)->row(), 0);
+            finde<QPushButton>(&d, "BitBtn1")->click();
+        };
+    };
+    // Without the company's row in force the state is not known.
+    finde<QPushButton>(seiten.get(), "Label446")->click();
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral(" Kirche -> Bundesland geht nicht"));
+
+    ASSERT_TRUE(s->GeheZuMandantPersonal(QDateTime(QDate(2025, 3, 1), QTime(0, 0))));
+    dialog = waehleKirche(QStringLiteral("rk"));
+    finde<QPushButton>(seiten.get(), "Label446")->click();
+    EXPECT_EQ(gezeigt, QStringList(4, QStringLiteral("Bayern")));
+    EXPECT_EQ(finde<QLineEdit>(seiten.get(), "Feld_Kirche_Arbeitnehmer")->text(), QStringLiteral("2"));
+    EXPECT_EQ(v(QStringLiteral("SELECT Kirche_Arbeitnehmer FROM datei_personal_datum WHERE Personal_Nr = 3")),
+              QStringLiteral("2"));
+
+    dialog = waehleKirche(QStringLiteral("ev"));
+    finde<QPushButton>(seiten.get(), "Label447")->click();
+    EXPECT_EQ(v(QStringLiteral("SELECT Kirchen_Ehegatte FROM datei_personal_datum WHERE Personal_Nr = 3")),
+              QStringLiteral("1"));
+
+    // "Beenden" keeps the confession.
+    dialog = [](QDialog& d) { finde<QPushButton>(&d, "BitBtn2")->click(); };
+    finde<QPushButton>(seiten.get(), "Label446")->click();
+    EXPECT_EQ(v(QStringLiteral("SELECT Kirche_Arbeitnehmer FROM datei_personal_datum WHERE Personal_Nr = 3")),
+              QStringLiteral("2"));
+}
+
+// The page "Pflegeversicherung": without the shell's services its commands stay off.
+TEST_F(Seiten, KinderSeite) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    auto* hinzufuegen = finde<QPushButton>(seiten.get(), "JLabel19");
+    EXPECT_FALSE(hinzufuegen->isEnabled());
+    EXPECT_EQ(hinzufuegen->toolTip(), QStringLiteral("noch nicht verfügbar"));
+
+    int neuGeladen = 0;
+    QStringList geoeffnet;
+    PersonalDienste dienste;
+    dienste.kinderAktualisieren = [&neuGeladen] { ++neuGeladen; };
+    dienste.kindDialog = [] { return std::optional<KindEingabe>(KindEingabe{QDate(2020, 2, 29), QStringLiteral("Lea"), {}}); };
+    dienste.oeffneProgrammDatei = [&geoeffnet](const QString& datei) { geoeffnet << datei; };
+    seiten->setzeDienste(std::move(dienste));
+    EXPECT_TRUE(hinzufuegen->isEnabled());
+    EXPECT_EQ(hinzufuegen->toolTip(), QString());
+
+    exec(QStringLiteral("UPDATE datei_personal_datum SET ohneKinder = 1 WHERE Personal_Nr = 3"));
+    seiten->ladeAktuell();
+    hinzufuegen->click();
+    EXPECT_EQ(v(QStringLiteral("SELECT Datum || ' ' || Bezeichnung FROM kinder WHERE Personal_Nr = '3'")),
+              QStringLiteral("29.02.2020 Lea"));
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Es wurden Kinder angelegt. Prüfen Sie, ob zur nächsten "
+                                                      "Abrechnung, oben die Einstellung \"Kinderlos\" noch stimmt."));
+    EXPECT_EQ(neuGeladen, 1);
+
+    // From the page "SV": the children page and its list.
+    finde<QPushButton>(seiten.get(), "Label611")->click();
+    EXPECT_EQ(seiten->PageControl2()->currentWidget()->objectName(), QStringLiteral("TabSheetPflegeversicherung"));
+    EXPECT_EQ(neuGeladen, 2);
+    finde<QPushButton>(seiten.get(), "SpeedButton283")->click();
+    EXPECT_EQ(geoeffnet, QStringList{QStringLiteral("pdf/NachweisKinder.pdf")});
+
+    // A cancelled dialog adds nothing.
+    PersonalDienste abbruch = seiten->dienste();
+    abbruch.kindDialog = [] { return std::optional<KindEingabe>(); };
+    seiten->setzeDienste(std::move(abbruch));
+    hinzufuegen->click();
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM kinder")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The remark opens the memo editor on a double click; the forms and the sanctions
+// search go through the shell and stay off without it.
+TEST_F(Seiten, MemoUndVerweise) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    auto* sanktionen = finde<QPushButton>(seiten.get(), "SpeedButton251");
+    auto* anlage16 = finde<QPushButton>(seiten.get(), "SpeedButton143");
+    EXPECT_FALSE(sanktionen->isEnabled());
+    EXPECT_FALSE(anlage16->isEnabled());
+
+    QStringList geoeffnet, memoVorher;
+    int gesucht = 0;
+    std::optional<QString> memoAntwort = QStringLiteral("Zeile 1\nZeile 2");
+    PersonalDienste dienste;
+    dienste.oeffneProgrammDatei = [&geoeffnet](const QString& datei) { geoeffnet << datei; };
+    dienste.sanktionsliste = [&gesucht] { ++gesucht; };
+    dienste.memoDialog = [&](const QString& text) {
+        memoVorher << text;
+        return memoAntwort;
+    };
+    seiten->setzeDienste(std::move(dienste));
+    anlage16->click();
+    finde<QPushButton>(seiten.get(), "SpeedButton144")->click();
+    EXPECT_EQ(geoeffnet, (QStringList{QStringLiteral("anlage16.pdf"), QStringLiteral("anlage2.pdf")}));
+    sanktionen->click();
+    EXPECT_EQ(gesucht, 1);
+
+    auto* memo = finde<QLineEdit>(seiten.get(), "DBMemo1");
+    QTest::mouseDClick(memo, Qt::LeftButton);
+    EXPECT_EQ(v(QStringLiteral("SELECT Bemerkung FROM datei_personal WHERE Personal_Nr = 3")),
+              QStringLiteral("Zeile 1\nZeile 2"));
+    // Leaving the editor without taking the text keeps the remark.
+    memoAntwort.reset();
+    QTest::mouseDClick(memo, Qt::LeftButton);
+    EXPECT_EQ(memoVorher.back(), QStringLiteral("Zeile 1\nZeile 2"));
+    EXPECT_EQ(v(QStringLiteral("SELECT Bemerkung FROM datei_personal WHERE Personal_Nr = 3")),
+              QStringLiteral("Zeile 1\nZeile 2"));
 }
 
 }  // namespace

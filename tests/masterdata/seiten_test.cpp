@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -209,6 +210,36 @@ TEST_F(SeitenTest, VerlassenDerSeiteSpeichertNurAenderungen) {
     pageControl4->setCurrentWidget(firmen->TabSheetKassen());
     EXPECT_EQ(wert(QStringLiteral("SELECT Firmen_Ort FROM mandant_datum")).toString(), QStringLiteral("Lindau"));
     EXPECT_TRUE(firmen->SpeichereWennGeaendert());
+}
+
+}  // namespace
+
+namespace {
+
+// "Prüfen": the company check in the soft mode, its report shown and kept in Plausicheck.txt.
+TEST_F(SeitenTest, PruefenZeigtDenBerichtDerFirma) {
+    firma(1, {2025, 1, 1}, QStringLiteral("Adler"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Adler')"));
+    s->setzeMandant(1);
+    firmen->zeigeMandant();
+    fenster.show();
+    pageControl4->setCurrentWidget(firmen->TabSheetMandantDaten());
+    auto* pruefen = finde<QPushButton>(fenster, "Label27");
+    EXPECT_TRUE(pruefen->isEnabled());
+    EXPECT_NE(pruefen->toolTip(), QStringLiteral("noch nicht verfügbar"));
+    // The field as typed counts, before it is saved.
+    finde<QLineEdit>(fenster, "DBEditFirmen_Ort")->setText(QStringLiteral("Lindau"));
+    klick(fenster, "Label27");
+    const QString bericht = dialogs.letzteMeldung();
+    EXPECT_TRUE(bericht.startsWith(QStringLiteral("Plausibilitätsprüfung Mandantenstamm\n"))) << bericht.toStdString();
+    EXPECT_TRUE(bericht.contains(QStringLiteral("Mandanten Nr.: 1"))) << bericht.toStdString();
+    EXPECT_TRUE(bericht.contains(QStringLiteral("Lindau"))) << bericht.toStdString();
+    // The soft mode has no closing lines of a refused save.
+    EXPECT_FALSE(bericht.contains(QStringLiteral("Datensatz kann noch nicht gespeichert werden.")));
+    QFile datei(installation.programFolder() + QStringLiteral("/Plausicheck.txt"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(datei.readAll()).startsWith(QStringLiteral("Plausibilitätsprüfung Mandantenstamm")));
+    EXPECT_TRUE(wert(QStringLiteral("SELECT Firmen_Ort FROM mandant_datum")).toString() != QStringLiteral("Lindau"));
 }
 
 }  // namespace

@@ -211,6 +211,22 @@ TEST_F(ListenTest, KlickInDenWahlgridsBewegtDieSession) {
     EXPECT_EQ(alle->toolTip(), QStringLiteral("Alle ArbeitnehmerInnen anzeigen, auch die unterdrückten Datensätze"));
     QTest::mouseClick(alle, Qt::LeftButton);
     EXPECT_EQ(personal->model()->rowCount(), 3);
+    // The suppressed employee's row is drawn in red, the others in the grid's colour.
+    const int nummer = shell::spalteNamens(personal->model(), QStringLiteral("Personal_Nr"));
+    QStringList rot;
+    for (int r = 0; r < personal->model()->rowCount(); ++r) {
+        const QVariant farbe = personal->model()->index(r, 0).data(Qt::ForegroundRole);
+        if (farbe.isValid()) {
+            EXPECT_EQ(farbe.value<QBrush>().color(), QColor(Qt::red));
+            rot << personal->model()->index(r, nummer).data().toString();
+        }
+    }
+    QSqlQuery unterdrueckt(s->lohn());
+    ASSERT_TRUE(unterdrueckt.exec(QStringLiteral("SELECT Personal_Nr FROM datei_personal WHERE unterdrueckt = 1")));
+    QStringList erwartet;
+    while (unterdrueckt.next()) erwartet << unterdrueckt.value(0).toString();
+    EXPECT_EQ(rot, erwartet);
+    EXPECT_EQ(rot.size(), 1);
     EXPECT_TRUE(ansicht.grid(QStringLiteral("DBGridPersonalLohnarten"))->isEnabled());
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
 }

@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -94,6 +96,28 @@ TEST_F(Mitarbeiterseiten, ZeigenDenGewaehltenArbeitnehmer) {
     const QRect rechteck = liste->visualRect(liste->model()->index(zeile, 0));
     QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, rechteck.center());
     EXPECT_EQ(fenster->findChild<QDateEdit*>(QStringLiteral("DateTimePickerPersonal"))->date(), QDate(2025, 2, 1));
+
+    // Fields and the employee's lists share the splitter; the fields get the larger part.
+    auto* teiler = fenster->findChild<QSplitter*>(QStringLiteral("SplitterPersonal"));
+    ASSERT_NE(teiler, nullptr);
+    ASSERT_EQ(teiler->count(), 2);
+    EXPECT_EQ(teiler->widget(0), seiten);
+    EXPECT_EQ(teiler->widget(1)->objectName(), QStringLiteral("PageControl2"));
+    EXPECT_GT(teiler->sizes().at(0), teiler->sizes().at(1));
+    EXPECT_GE(seiten->PageControl2()->height(), 280);
+
+    // The children list on the page "Pflegeversicherung", reloaded by "Aktualisieren".
+    auto* kinder = fenster->findChild<QTableView*>(QStringLiteral("DBGridKinder"));
+    ASSERT_NE(kinder, nullptr);
+    EXPECT_EQ(kinder->parentWidget()->objectName(), QStringLiteral("PanelKinder"));
+    exec(s, QStringLiteral("INSERT INTO kinder (Mandanten_Nr, Personal_Nr, Datum, Bezeichnung) VALUES ('1', '1', "
+                           "'03.04.2019', 'Mia')"));
+    auto* aktualisieren = fenster->findChild<QPushButton*>(QStringLiteral("SpeedButton281"));
+    ASSERT_NE(aktualisieren, nullptr);
+    EXPECT_TRUE(aktualisieren->isEnabled());
+    EXPECT_TRUE(fenster->findChild<QPushButton*>(QStringLiteral("JLabel19"))->isEnabled());
+    aktualisieren->click();
+    EXPECT_EQ(kinder->model()->rowCount(), 1);
 
     QCoreApplication::processEvents();
     const QImage bild = fenster->grab().toImage();

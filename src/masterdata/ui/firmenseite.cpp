@@ -1,5 +1,7 @@
 #include "masterdata/ui/firmenseite.h"
 
+#include "masterdata/plausi.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -148,8 +150,6 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     auto* hinzu = knopf(m_daten, "Label300", QStringLiteral("MandantIn hinzufügen"));
     auto* firmaLoeschen = knopf(m_daten, "Label328", QStringLiteral("MandantIn löschen"));
     auto* pruefen = knopf(m_daten, "Label27", QStringLiteral("Prüfen"));
-    pruefen->setEnabled(false);
-    pruefen->setToolTip(QStringLiteral("noch nicht verfügbar"));
     kopf->addStretch();
     spalte->addLayout(kopf);
     // The commands in a row of their own, so the page fits a small screen.
@@ -180,6 +180,7 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     connect(m_gueltigkeit, &QComboBox::activated, this, &FirmenSeite::zeigeGueltigkeit);
     connect(speichern, &QPushButton::clicked, this, &FirmenSeite::Speichern);
     connect(neu, &QPushButton::clicked, this, &FirmenSeite::Label301Click);
+    connect(pruefen, &QPushButton::clicked, this, &FirmenSeite::Label27Click);
     connect(loeschen, &QPushButton::clicked, this, &FirmenSeite::Label323Click);
     connect(hinzu, &QPushButton::clicked, this, &FirmenSeite::Label300Click);
     connect(firmaLoeschen, &QPushButton::clicked, this, &FirmenSeite::Label328Click);
@@ -463,6 +464,11 @@ bool FirmenSeite::SpeichereWennGeaendert() {
     const bool datumGeaendert = m_ab->date() != z.Datum.value_or(QDate());
     if (!datumGeaendert && !m_felder.geaendert(alsRecord(m_session.lohn(), z))) return true;
     return Speichern();
+}
+
+void FirmenSeite::Label27Click() {
+    if (m_aktuell < 0) return;
+    ZeigePlausiBericht(m_session, PlausiMandant(m_session, PersonalZeile::aus(aktuellerRecord()), Pruefmodus::Weich));
 }
 
 }  // namespace masterdata::ui

@@ -45,6 +45,7 @@ public:
     void Label300Click();    // "MandantIn hinzufügen"
     void Label292Click();    // "Eingabehilfe öffnen"
     void Label328Click();    // "MandantIn löschen" without employees
+    void Label27Click();     // "Prüfen": the company check, its report shown
     void EditBetriebsnummerExit();
     void SpeedButton136Click();  // "Hinzufügen" of a levy assignment
     void SpeedButton137Click();  // "Entfernen"

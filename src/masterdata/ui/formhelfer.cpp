@@ -1,5 +1,9 @@
 #include "masterdata/ui/formhelfer.h"
 
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include "core/text.h"
 
 namespace masterdata::ui {
@@ -46,6 +50,23 @@ void fuelleListe(QTableWidget* liste, const std::vector<QStringList>& zeilen) {
 
 QString DatumText(const std::optional<QDate>& datum) {
     return datum && datum->isValid() ? datum->toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+}  // namespace masterdata::ui
+
+namespace masterdata::ui {
+
+QWidget* scrollbarerInhalt(QWidget* seite, const char* name) {
+    auto* bereich = benannt(new QScrollArea(seite), name);
+    bereich->setWidgetResizable(true);
+    bereich->setFrameShape(QFrame::NoFrame);
+    auto* innen = new QWidget(bereich);
+    (new QVBoxLayout(innen))->setContentsMargins(0, 0, 0, 0);
+    bereich->setWidget(innen);
+    auto* rahmen = seite->layout() ? static_cast<QBoxLayout*>(seite->layout()) : new QVBoxLayout(seite);
+    rahmen->setContentsMargins(0, 0, 0, 0);
+    rahmen->addWidget(bereich);
+    return innen;
 }
 
 }  // namespace masterdata::ui

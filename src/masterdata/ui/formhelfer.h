@@ -37,3 +37,12 @@ void fuelleListe(QTableWidget* liste, const std::vector<QStringList>& zeilen);
 QString DatumText(const std::optional<QDate>& datum);
 
 }  // namespace masterdata::ui
+
+namespace masterdata::ui {
+
+// A frameless scroll area filling `seite`; returns the widget inside it (with a
+// vertical layout) that takes the page's content, so the page can be shorter
+// than its content.
+QWidget* scrollbarerInhalt(QWidget* seite, const char* name);
+
+}  // namespace masterdata::ui

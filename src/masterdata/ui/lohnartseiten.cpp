@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "masterdata/ui/formhelfer.h"
 #include "masterdata/ui/personallohnarten.h"
 #include "masterdata/ui/weiteredaten.h"
 
@@ -15,9 +16,10 @@ void LegeLohnartSeitenAn(session::Session& session, QTabWidget* haupt) {
     if (!seiten) return;
     auto* reiter = new QWidget(seiten);
     reiter->setObjectName(QStringLiteral("TabSheetPersonalLohnarten"));
-    new QVBoxLayout(reiter);
+    // The page shares the height of the employee tab with the fields above it.
+    QWidget* innen = ui::scrollbarerInhalt(reiter, "ScrollBoxPersonalLohnarten");
     seiten->addTab(reiter, QStringLiteral("Lohnarten"));
-    auto* seite = new PersonalLohnartenSeite(session, reiter);
+    auto* seite = new PersonalLohnartenSeite(session, innen);
     auto zeigen = [seiten, reiter, seite, haupt, personal] {
         if (seiten->currentWidget() == reiter && haupt->currentWidget() == personal) seite->Personal_Lohnarten_Akt();
     };

@@ -631,4 +631,91 @@ TFormDatumWaehlen::TFormDatumWaehlen(const QDate& vorgabe, QWidget* parent) : QD
 
 QDate TFormDatumWaehlen::datum() const { return m_datum->date(); }
 
+// --- Church -----------------------------------------------------------------
+
+TFormKirche::TFormKirche(const std::vector<Kirche>& kirchen, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFormKirche"));
+    setWindowTitle(S("Kirche auswählen"));
+    auto* spalte = new QVBoxLayout(this);
+    m_kirchen = benannt(new QTableWidget(this), "DBGrid1");
+    m_kirchen->setColumnCount(3);
+    m_kirchen->setHorizontalHeaderLabels({S("Kürzel"), S("Bedeutung"), S("Bundesland")});
+    m_kirchen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_kirchen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_kirchen->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_kirchen->verticalHeader()->hide();
+    m_kirchen->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (const Kirche& k : kirchen) {
+        const int r = m_kirchen->rowCount();
+        m_kirchen->insertRow(r);
+        m_kirchen->setItem(r, 0, new QTableWidgetItem(k.Kuerzel));
+        m_kirchen->setItem(r, 1, new QTableWidgetItem(k.Bedeutung));
+        m_kirchen->setItem(r, 2, new QTableWidgetItem(k.Land));
+    }
+    if (m_kirchen->rowCount() > 0) m_kirchen->selectRow(0);
+    spalte->addWidget(m_kirchen, 1);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    auto* ok = benannt(new QPushButton(S("Ausgewählte Kirche übernehmen"), this), "BitBtn1");
+    auto* beenden = benannt(new QPushButton(S("Beenden"), this), "BitBtn2");
+    knoepfe->addWidget(ok);
+    knoepfe->addWidget(beenden);
+    spalte->addLayout(knoepfe);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_kirchen, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
+    resize(620, 360);
+}
+
+QString TFormKirche::kuerzel() const {
+    const int r = m_kirchen->currentRow();
+    return r < 0 ? QString() : m_kirchen->item(r, 0)->text();
+}
+
+// --- Absence lookup -----------------------------------------------------------
+
+TFormNachschlagenFehlzeit::TFormNachschlagenFehlzeit(QSqlDatabase db, qint64 positionRowid, QWidget* parent)
+    : QDialog(parent), m_db(db), m_position(positionRowid) {
+    setObjectName(QStringLiteral("TFormNachschlagenFehlzeit"));
+    setWindowTitle(S("Fehlzeiten nachschlagen"));
+    auto* spalte = new QVBoxLayout(this);
+    auto* knoepfe = new QHBoxLayout;
+    auto* uebernehmen = benannt(new QPushButton(S("Übernehmen"), this), "ToolButton1");
+    uebernehmen->setToolTip(S("Ausgewählte Fehlzeit übernehmen"));
+    auto* abbruch = benannt(new QPushButton(S("Abbruch"), this), "ToolButton2");
+    abbruch->setToolTip(S("Abbruch"));
+    knoepfe->addWidget(uebernehmen);
+    knoepfe->addWidget(abbruch);
+    knoepfe->addStretch();
+    spalte->addLayout(knoepfe);
+    m_arten = benannt(new QTableWidget(this), "DBGridPlus1");
+    m_arten->setColumnCount(2);
+    m_arten->setHorizontalHeaderLabels({S("Nummer"), S("Art der Fehlzeit")});
+    m_arten->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_arten->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_arten->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_arten->verticalHeader()->hide();
+    m_arten->horizontalHeader()->setStretchLastSection(true);
+    for (const Fehlzeitart& a : AlleFehlzeitarten(db)) {
+        const int r = m_arten->rowCount();
+        m_arten->insertRow(r);
+        m_arten->setItem(r, 0, new QTableWidgetItem(QString::number(a.Nummer)));
+        m_arten->setItem(r, 1, new QTableWidgetItem(a.Text));
+    }
+    if (m_arten->rowCount() > 0) m_arten->selectRow(0);
+    spalte->addWidget(m_arten, 1);
+    connect(uebernehmen, &QPushButton::clicked, this, [this] { ToolButton1Click(); });
+    connect(abbruch, &QPushButton::clicked, this, [this] { ToolButton2Click(); });
+    resize(420, 380);
+}
+
+void TFormNachschlagenFehlzeit::ToolButton1Click() {
+    const int r = m_arten->currentRow();
+    // A failed write leaves the position as it was; the lookup closes either way.
+    if (r >= 0) SetzeFehlzeitart(m_db, m_position, m_arten->item(r, 0)->text().toInt());
+    accept();
+}
+
+void TFormNachschlagenFehlzeit::ToolButton2Click() { reject(); }
+
 }  // namespace masterdata

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "masterdata/gueltigkeit.h"
+#include "masterdata/kirche.h"
 #include "masterdata/personalzeile.h"
 #include "masterdata/neuer_arbeitnehmer.h"
 
@@ -161,6 +162,34 @@ public:
 
 private:
     QDateEdit* m_datum;
+};
+
+// "Kirche auswählen": the churches of the company's state; "Ausgewählte Kirche
+// übernehmen" closes with OK.
+class TFormKirche : public QDialog {
+    Q_OBJECT
+public:
+    TFormKirche(const std::vector<Kirche>& kirchen, QWidget* parent = nullptr);
+    // The chosen church's Kuerzel; empty without a choice.
+    QString kuerzel() const;
+
+private:
+    QTableWidget* m_kirchen;
+};
+
+// "Fehlzeiten nachschlagen": every absence type; "Übernehmen" writes the chosen
+// one's number into art of the working-time position and closes.
+class TFormNachschlagenFehlzeit : public QDialog {
+    Q_OBJECT
+public:
+    TFormNachschlagenFehlzeit(QSqlDatabase db, qint64 positionRowid, QWidget* parent = nullptr);
+    void ToolButton1Click();  // "Übernehmen"
+    void ToolButton2Click();  // "Abbruch"
+
+private:
+    QSqlDatabase m_db;
+    qint64 m_position;
+    QTableWidget* m_arten;
 };
 
 }  // namespace masterdata

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +16,7 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QHeaderView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -24,6 +28,8 @@
 #include "masterdata/elstam.h"
 #include "masterdata/fehlzeiten.h"
 #include "masterdata/gueltigkeit.h"
+#include "masterdata/kinder.h"
+#include "masterdata/kirche.h"
 #include "masterdata/neuer_arbeitnehmer.h"
 #include "masterdata/personal_loeschen.h"
 #include "masterdata/personal_pruefungen.h"
@@ -34,6 +40,7 @@
 #include "masterdata/ui/personaldialoge.h"
 #include "masterdata/urlaub.h"
 #include "session/session.h"
+#include "social/sozialregeln.h"
 
 namespace masterdata {
 
@@ -97,6 +104,8 @@ void PersonalSeiten::baue() {
 
     m_seiten = new QTabWidget(this);
     m_seiten->setObjectName(QStringLiteral("PageControl2"));
+    // Narrow tabs, so that all pages fit one row beside the left panel at 1366 pixels.
+    m_seiten->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
     std::map<QString, QGridLayout*> gitter;
     std::map<QString, int> anzahl;
     for (const Reiter& r : PersonalReiter()) {
@@ -134,8 +143,22 @@ void PersonalSeiten::baue() {
         m_bindungen.push_back({&f, control});
     }
     baueBefehle(gitter);
+    // Commands that open what the shell provides.
+    for (const char* name : {"SpeedButton143", "SpeedButton144"})
+        m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(QLatin1String(name)),
+                                     [this] { return bool(m_dienste.oeffneProgrammDatei); });
+    m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("SpeedButton251")),
+                                 [this] { return bool(m_dienste.sanktionsliste); });
+    if (QWidget* memo = findChild<QWidget*>(S("DBMemo1"))) {
+        memo->setToolTip(S("Doppelklick öffnet Memofeld"));
+        memo->installEventFilter(this);
+    }
+    baueBild(gitter.at(S("TabSheetPersonaldaten")));
     baueElstamSeite();
     baueFehlzeitSeite();
+    baueKinderSeite();
+    // At least eight rows of fields, whatever the lists beside and below ask for.
+    m_seiten->setMinimumHeight(280);
     spalte->addWidget(m_seiten, 1);
 }
 
@@ -169,6 +192,8 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
              zeigeAn();
          }},
         {"TabSheetPersonaldaten", "Unterdrcktndern1", "Unterdrückt Status ändern", [this] { Unterdrcktndern1Click(); }},
+        {"TabSheetPersonaldaten", "SpeedButton251", "Finanz-Sanktionsliste", [this] { SpeedButton251Click(); }},
+        {"TabSheetPersonaldaten", "SpeedButton251", "Finanz-Sanktionsliste", [this] { SpeedButton251Click(); }},
         {"TabSheetSozialversicherungsdaten", "Label367", "Alle gleich...",
          [this] {
              if (!m_gueltigkeit) return;
@@ -190,6 +215,12 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
                  z.setze(S("betriebsrentnerFreibetrag"), db::row::toVariant(std::optional<core::Decimal>(f)));
              });
          }},
+        {"TabSheetSozialversicherungsdaten", "Label611", "Pflegeversicherung: Kinder hinzufügen",
+         [this] { Label611Click(); }},
+        {"TabSheetSozialversicherungsdaten", "SpeedButton143", "Beitragsgruppenschlüssel (Anlage 16)",
+         [this] { SpeedButton143Click(); }},
+        {"TabSheetSozialversicherungsdaten", "SpeedButton144", "Personengruppenschlüssel (Anlage 2)",
+         [this] { SpeedButton144Click(); }},
         {"TabSheetMiniJob", "Label245", "Standardeinstellungen setzen (Midi-Job)",
          [this] {
              setzeUndZeige([u = mitUmlageberechnung()](PersonalZeile& z) {
@@ -212,6 +243,8 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
          [this] { setzeUndZeige([](PersonalZeile& z) { z.setze(S("Kirche_Arbeitnehmer"), 0); }); }},
         {"TabSheetLohnsteuerdaten", "Label422", "keine Kirchensteuer (Ehegatte)",
          [this] { setzeUndZeige([](PersonalZeile& z) { z.setze(S("Kirchen_Ehegatte"), 0); }); }},
+        {"TabSheetLohnsteuerdaten", "Label446", "Konfession Arbeitnehmer ändern", [this] { Label446Click(); }},
+        {"TabSheetLohnsteuerdaten", "Label447", "Konfession Ehegatte ändern", [this] { Label447Click(); }},
         {"TabSheet27", "SpeedButton183", "Berechnen",
          [this] {
              setzeUndZeige([](PersonalZeile& z) {
@@ -316,6 +349,10 @@ void PersonalSeiten::baueElstamSeite() {
     m_elstam->horizontalHeader()->setDefaultSectionSize(130);
     spalte->addWidget(m_elstam, 1);
     m_seiten->addTab(seite, S("ELStAM"));
+    // Showing the page takes over the tax data of the record when the employee has no ELStAM row yet.
+    connect(m_seiten, &QTabWidget::currentChanged, this, [this, seite] {
+        if (m_seiten->currentWidget() == seite) TabSheet34Show();
+    });
     connect(neu, &QPushButton::clicked, this, [this] { ElstamEintrag(true); });
     connect(aendern, &QPushButton::clicked, this, [this] { ElstamEintrag(false); });
     m_personalKnoepfe.push_back(neu);
@@ -616,6 +653,8 @@ void PersonalSeiten::zeigeAn() {
     zeigeElstam();
     zeigeFehlzeiten();
     if (m_gesamturlaub) m_gesamturlaub->setText(da ? Gesamturlaub(*m_gueltigkeit) : QString());
+    zeigeBild();
+    zeigeDienstKnoepfe();
     m_zeigtAn = false;
 }
 
@@ -761,12 +800,7 @@ std::optional<PersonalZeile> PersonalSeiten::elstamInKraft() const {
     return std::nullopt;
 }
 
-void PersonalSeiten::zeigeBericht(const PlausiBericht& bericht) {
-    QString fehler;
-    if (!SchreibePlausiBericht(m_session.installation().programFolder(), bericht, &fehler))
-        m_session.log().add(S("Plausicheck.txt: ") + fehler);
-    m_session.dialogs().information(bericht.zeilen.join(u'\n'), S("Information"));
-}
+void PersonalSeiten::zeigeBericht(const PlausiBericht& bericht) { ZeigePlausiBericht(m_session, bericht); }
 
 bool PersonalSeiten::vorTabwechsel() {
     if (!m_gueltigkeit || !hatAenderungen()) return true;
@@ -880,6 +914,185 @@ void PersonalSeiten::PersonalstammmitAbrechnungenlschen1Click() {
     if (!LoescheArbeitnehmer(m_session, m_schluessel.Mandanten_Nr, personal)) return;
     ladeAktuell();
     if (personalGeaendert) personalGeaendert(personal);
+}
+
+// --- Children, picture and church --------------------------------------------
+
+void PersonalSeiten::baueKinderSeite() {
+    auto* seite = new QWidget(m_seiten);
+    seite->setObjectName(S("TabSheetPflegeversicherung"));
+    auto* spalte = new QVBoxLayout(seite);
+    auto* zeile = new QHBoxLayout;
+    auto dienstKnopf = [this, seite, zeile](const char* name, const QString& text, auto befehl,
+                                            std::function<bool()> hatDienst) {
+        auto* k = new QPushButton(text, seite);
+        k->setObjectName(QString::fromLatin1(name));
+        connect(k, &QPushButton::clicked, this, befehl);
+        zeile->addWidget(k);
+        m_dienstKnoepfe.emplace_back(k, std::move(hatDienst));
+    };
+    dienstKnopf("JLabel19", S("Kind hinzufügen"), [this] { JLabel19Click(); },
+                [this] { return m_dienste.kindDialog && m_dienste.kinderAktualisieren; });
+    dienstKnopf("SpeedButton281", S("Aktualisieren"), [this] { SpeedButton281Click(); },
+                [this] { return bool(m_dienste.kinderAktualisieren); });
+    dienstKnopf("SpeedButton283", S("Nachweis Formular"), [this] { SpeedButton283Click(); },
+                [this] { return bool(m_dienste.oeffneProgrammDatei); });
+    zeile->addStretch();
+    spalte->addLayout(zeile);
+    // The shell puts its children list here.
+    auto* panel = new QWidget(seite);
+    panel->setObjectName(S("PanelKinder"));
+    auto* innen = new QVBoxLayout(panel);
+    innen->setContentsMargins(0, 0, 0, 0);
+    spalte->addWidget(panel, 1);
+    m_seiten->addTab(seite, S("Pflegeversicherung"));
+}
+
+void PersonalSeiten::baueBild(QGridLayout* gitter) {
+    QWidget* innen = gitter->parentWidget();
+    m_bild = new QLabel(innen);
+    m_bild->setObjectName(S("DBImage2"));
+    m_bild->setFixedSize(120, 150);
+    m_bild->setAlignment(Qt::AlignCenter);
+    m_bild->setFrameShape(QFrame::Box);
+    m_bild->setToolTip(S("Doppelklick: Bild wählen..."));
+    m_bild->installEventFilter(this);
+    auto* entfernen = new QPushButton(S("Bild entfernen"), innen);
+    entfernen->setObjectName(S("Label608"));
+    connect(entfernen, &QPushButton::clicked, this, [this] { Label608Click(); });
+    m_personalKnoepfe.push_back(entfernen);
+    // Right of the two field pairs, where the page has room.
+    gitter->addWidget(m_bild, 0, 4, 6, 1, Qt::AlignLeft | Qt::AlignTop);
+    gitter->addWidget(entfernen, 6, 4, Qt::AlignLeft | Qt::AlignTop);
+}
+
+bool PersonalSeiten::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == m_bild && ereignis->type() == QEvent::MouseButtonDblClick) {
+        DBImage2DblClick();
+        return true;
+    }
+    if (ereignis->type() == QEvent::MouseButtonDblClick && objekt->objectName() == QLatin1String("DBMemo1")) {
+        DBMemo1DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(objekt, ereignis);
+}
+
+void PersonalSeiten::zeigeBild() {
+    if (!m_bild) return;
+    QImage bild;
+    if (m_personal) bild.loadFromData(m_personal->wert(S("Bild")).toByteArray());
+    if (bild.isNull()) {
+        m_bild->setPixmap(QPixmap());
+        m_bild->setText(S("Bild wählen..."));
+    } else {
+        m_bild->setPixmap(QPixmap::fromImage(bild).scaled(m_bild->size() - QSize(4, 4), Qt::KeepAspectRatio,
+                                                          Qt::SmoothTransformation));
+    }
+}
+
+void PersonalSeiten::zeigeDienstKnoepfe() {
+    const bool da = m_gueltigkeit.has_value() && !m_session.laufzeit.NurLesezugriff;
+    for (auto& [knopf, hatDienst] : m_dienstKnoepfe) {
+        const bool dienst = hatDienst();
+        knopf->setEnabled(da && dienst);
+        knopf->setToolTip(dienst ? QString() : S("noch nicht verfügbar"));
+    }
+}
+
+void PersonalSeiten::setzeDienste(PersonalDienste dienste) {
+    m_dienste = std::move(dienste);
+    zeigeDienstKnoepfe();
+}
+
+void PersonalSeiten::JLabel19Click() {
+    if (!m_gueltigkeit || m_session.laufzeit.NurLesezugriff || !m_dienste.kindDialog) return;
+    const std::optional<KindEingabe> eingabe = m_dienste.kindDialog();
+    if (!eingabe) return;
+    const KindErgebnis e = FuegeKindHinzu(m_session.lohn(), m_schluessel.Mandanten_Nr, m_schluessel.Personal_Nr,
+                                          *eingabe, FormularOrdner(m_session.lohn()), m_gueltigkeit->flag(S("ohneKinder")));
+    for (const QString& m : e.meldungen) m_session.dialogs().information(m);
+    SpeedButton281Click();
+}
+
+void PersonalSeiten::SpeedButton281Click() {
+    if (m_dienste.kinderAktualisieren) m_dienste.kinderAktualisieren();
+}
+
+void PersonalSeiten::SpeedButton283Click() {
+    if (m_dienste.oeffneProgrammDatei) m_dienste.oeffneProgrammDatei(S("pdf/NachweisKinder.pdf"));
+}
+
+void PersonalSeiten::Label611Click() {
+    m_seiten->setCurrentWidget(m_seiten->findChild<QWidget*>(S("TabSheetPflegeversicherung")));
+    SpeedButton281Click();
+}
+
+void PersonalSeiten::DBImage2DblClick() {
+    if (!m_gueltigkeit || m_session.laufzeit.NurLesezugriff || !speichere()) return;
+    const auto datei =
+        m_session.dialogs().chooseOpenFile(S("Bild wählen..."), {}, S("Bild Dateien (*.bmp *.jpg *.jpeg *.png)"));
+    if (!datei || datei->isEmpty()) return;
+    QString fehler;
+    if (!SetzeBildAusDatei(m_session.lohn(), m_schluessel.Mandanten_Nr, m_schluessel.Personal_Nr, *datei, &fehler))
+        m_session.dialogs().error(fehler);
+    m_personal = LadePersonal(m_session.lohn(), m_schluessel.Mandanten_Nr, m_schluessel.Personal_Nr);
+    zeigeAn();
+}
+
+void PersonalSeiten::Label608Click() {
+    if (!m_gueltigkeit || m_session.laufzeit.NurLesezugriff || !speichere()) return;
+    if (m_session.dialogs().ask(core::MessageKind::Confirmation, S("Bild entfernen ?"),
+                                {core::Button::Yes, core::Button::No}, core::Button::Yes) == core::Button::No)
+        return;
+    QString fehler;
+    if (!EntferneBild(m_session.lohn(), m_schluessel.Mandanten_Nr, m_schluessel.Personal_Nr, &fehler))
+        m_session.dialogs().error(fehler);
+    m_personal = LadePersonal(m_session.lohn(), m_schluessel.Mandanten_Nr, m_schluessel.Personal_Nr);
+    zeigeAn();
+}
+
+void PersonalSeiten::Label446Click() { waehleKirche(S("Kirche_Arbeitnehmer")); }
+void PersonalSeiten::Label447Click() { waehleKirche(S("Kirchen_Ehegatte")); }
+
+void PersonalSeiten::waehleKirche(const QString& spalte) {
+    if (!m_gueltigkeit || m_session.laufzeit.NurLesezugriff) return;
+    const auto kirchen = m_session.mandant() ? KirchenDesLandes(m_session.lohn(), m_session.mandant()->Bundesland.value_or(QString()))
+                                             : std::nullopt;
+    if (!kirchen) {
+        m_session.dialogs().information(S(" Kirche -> Bundesland geht nicht"));
+        return;
+    }
+    TFormKirche dialog(*kirchen, this);
+    if (zeigeModal(dialog) != QDialog::Accepted || dialog.kuerzel().isEmpty()) return;
+    setzeUndZeige([&](PersonalZeile& z) { z.setze(spalte, social::KuerzelZuKonfession(dialog.kuerzel())); });
+    speichere();
+}
+
+void PersonalSeiten::SpeedButton143Click() {
+    if (m_dienste.oeffneProgrammDatei) m_dienste.oeffneProgrammDatei(S("anlage16.pdf"));
+}
+
+void PersonalSeiten::SpeedButton144Click() {
+    if (m_dienste.oeffneProgrammDatei) m_dienste.oeffneProgrammDatei(S("anlage2.pdf"));
+}
+
+void PersonalSeiten::SpeedButton251Click() {
+    if (m_gueltigkeit && m_dienste.sanktionsliste) m_dienste.sanktionsliste();
+}
+
+void PersonalSeiten::DBMemo1DblClick() {
+    if (!m_personal || m_session.laufzeit.NurLesezugriff || !m_dienste.memoDialog) return;
+    const std::optional<QString> text = m_dienste.memoDialog(m_personal->text(S("Bemerkung")));
+    if (!text) return;
+    m_personal->setze(S("Bemerkung"), *text);
+    zeigeAn();
+    speichere();
+}
+
+void PersonalSeiten::TabSheet34Show() {
+    if (!m_gueltigkeit || !m_personal || m_session.laufzeit.NurLesezugriff) return;
+    if (UebernimmElstamAusStamm(m_session.lohn(), *m_gueltigkeit, *m_personal)) zeigeElstam();
 }
 
 }  // namespace masterdata

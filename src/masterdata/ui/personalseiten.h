@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "masterdata/kinder.h"
 #include "masterdata/personalfelder.h"
 #include "masterdata/personalzeile.h"
 
@@ -29,6 +30,17 @@ class Session;
 }
 
 namespace masterdata {
+
+// What the shell provides to the pages; a command whose service is missing stays
+// disabled.
+struct PersonalDienste {
+    std::function<void()> kinderAktualisieren;                // reloads the children list
+    std::function<std::optional<KindEingabe>()> kindDialog;    // "Kind hinzufügen"; nullopt: cancelled
+    std::function<void(const QString& datei)> oeffneProgrammDatei;  // a file below the program folder
+    std::function<void()> sanktionsliste;                     // the current employee in the sanctions search
+    // The memo editor on a text; nullopt when the user leaves it without taking it.
+    std::function<std::optional<QString>(const QString& text)> memoDialog;
+};
 
 class PersonalSeiten : public QWidget {
     Q_OBJECT
@@ -65,6 +77,32 @@ public:
     void FehlzeitEinfuegen();
     // The ELStAM row dialog: a new row ("Neuer Eintrag …") or the selected one ("Eintrag ändern").
     void ElstamEintrag(bool neu);
+    // The page "ELStAM" shown: a missing ELStAM row is taken over from the record.
+    void TabSheet34Show();
+
+    // "Kind hinzufügen", "Aktualisieren" and "Nachweis Formular" of the page "Pflegeversicherung".
+    void JLabel19Click();
+    void SpeedButton281Click();
+    void SpeedButton283Click();
+    // "Pflegeversicherung: Kinder hinzufügen" on the page "SV".
+    void Label611Click();
+    // The picture: a double click chooses a file, "Bild entfernen" clears it.
+    void DBImage2DblClick();
+    void Label608Click();
+    // The forms of the contribution-group keys (anlage16.pdf) and person groups (anlage2.pdf).
+    void SpeedButton143Click();
+    void SpeedButton144Click();
+    // "Finanz-Sanktionsliste" for the current employee.
+    void SpeedButton251Click();
+    // A double click on the remark: the memo editor, then the undated row is saved.
+    void DBMemo1DblClick();
+    // "ändern" beside the employee's (Label446) and the spouse's (Label447) confession.
+    void Label446Click();
+    void Label447Click();
+
+    // Takes the shell's services and enables their commands.
+    void setzeDienste(PersonalDienste dienste);
+    const PersonalDienste& dienste() const { return m_dienste; }
 
     const std::optional<PersonalZeile>& gueltigkeit() const { return m_gueltigkeit; }
     QTabWidget* PageControl2() const { return m_seiten; }
@@ -74,6 +112,9 @@ public:
     std::function<int(QDialog&)> zeigeModal;
     // Called after an employee was created, changed in the lists' columns or deleted.
     std::function<void(qint64 personalNr)> personalGeaendert;
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
     struct Bindung {
@@ -91,6 +132,11 @@ private:
     void setzeUndZeige(const std::function<void(PersonalZeile&)>& aendere);
     void baueElstamSeite();
     void baueFehlzeitSeite();
+    void baueKinderSeite();
+    void baueBild(QGridLayout* gitter);
+    void zeigeBild();
+    void zeigeDienstKnoepfe();
+    void waehleKirche(const QString& spalte);
     void zeigeFehlzeiten();
     void zeigeElstam();
     std::optional<PersonalZeile> elstamInKraft() const;
@@ -116,6 +162,10 @@ private:
     QSpinBox* m_abrechnungJahr = nullptr;   // ComboBoxJahrSQL
     QSpinBox* m_abrechnungMonat = nullptr;  // ComboBoxMonatSQL
     std::vector<QPushButton*> m_personalKnoepfe;  // need a current employee
+    // Commands that also need a service of the shell.
+    std::vector<std::pair<QPushButton*, std::function<bool()>>> m_dienstKnoepfe;
+    PersonalDienste m_dienste;
+    QLabel* m_bild = nullptr;  // DBImage2
 };
 
 }  // namespace masterdata

@@ -1,5 +1,7 @@
 #include "masterdata/ui/weiteredaten.h"
 
+#include "masterdata/lohnartenliste.h"
+
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QFont>
@@ -179,8 +181,8 @@ WeitereDatenSeite::WeitereDatenSeite(session::Session& session, QWidget* seite) 
     oben->addWidget(gruppe);
     auto* konten = knopf(oben, "BitBtn7", QStringLiteral("Konten Nr. setzen"),
                          QStringLiteral("Konto aus dem Kontenrahmen in die Lohnart eintragen"));
-    auto* drucken = knopf(oben, "ButtonLohnartenDrucken", QStringLiteral("Liste drucken"), QStringLiteral("noch nicht verfügbar"));
-    drucken->setEnabled(false);
+    auto* drucken = knopf(oben, "ButtonLohnartenDrucken", QStringLiteral("Liste drucken"), QStringLiteral("Liste drucken"));
+    connect(drucken, &QPushButton::clicked, this, [this] { Lohnarten2Click(); });
     oben->addStretch(1);
 
     m_lohnart = new LohnartModell(this, session.lohn());
@@ -353,6 +355,17 @@ void TFormKontenEinfuegen::Eintragen() {
     const QString sh = m_konten->data(m_konten->index(zeile, m_konten->fieldIndex(QStringLiteral("FiBu_Soll_Haben")))).toString();
     const auto r = KontoInLohnart(m_session.lohn(), m_lohnartNr, konto, sh.trimmed());
     if (!r) m_session.dialogs().message(core::MessageKind::Error, r.fehler());
+}
+
+void WeitereDatenSeite::Lohnarten2Click() {
+    platform::report::Report bericht;
+    if (const platform::Result r = BereiteLohnartenlisteVor(m_session, bericht); !r.ok()) {
+        m_session.dialogs().warning(r.error);
+        return;
+    }
+    const platform::Result r =
+        m_session.laufzeit.Vorschau ? bericht.showPreview(m_session.dialogs(), this) : bericht.print({}, this);
+    if (!r.ok()) m_session.dialogs().warning(r.error);
 }
 
 }  // namespace masterdata

@@ -35,6 +35,7 @@ public:
     void LohnartLoeschen();           // the navigator's delete on TableLohnart
     bool LohnartSpeichern();          // post; TableLohnartPostError on failure
     void BitBtn7Click();              // "Konten Nr. setzen"
+    void Lohnarten2Click();           // "Liste drucken": the catalogue as preview or printed at once
 
     LohnartModell* TableLohnart() const { return m_lohnart; }
     QTableView* DBGridPlus1() const { return m_grid; }

@@ -1,11 +1,14 @@
 #include "shell/ui/listen.h"
 
+#include <QBrush>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "masterdata/personalliste.h"
 #include "shell/ui/gridspalten.h"
 #include "shell/ui/tdbgridplus.h"
 #include "shell/ui/tformpersonalpicker.h"
@@ -27,6 +30,10 @@ int TabellenModell::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TabellenModell::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && role == Qt::ForegroundRole && schriftfarbe) {
+        const QColor farbe = schriftfarbe(m_tabelle, index.row());
+        return farbe.isValid() ? QVariant(QBrush(farbe)) : QVariant();
+    }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     return m_tabelle.zeilen[static_cast<std::size_t>(index.row())].value(index.column());
 }
@@ -82,6 +89,10 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
     personalLayout->addLayout(knoepfe);
     auto* dbGrid18 = neuesGrid(QStringLiteral("DBGrid18"), m_logik.abc, gridspalten::Personalwahl, m_personalSeite);
     personalLayout->addWidget(dbGrid18);
+    // Suppressed employees in red.
+    m_grids.back().second->schriftfarbe = [](const Tabelle& t, int zeile) {
+        return masterdata::ZeileRot(t.wert(zeile, QStringLiteral("unterdrueckt"))) ? QColor(Qt::red) : QColor();
+    };
 
     // The grids of the data pages stay hidden here until their page takes them.
     auto* ablage = new QWidget(parent);

@@ -1,4 +1,7 @@
 #pragma once
+
+#include <QColor>
+#include <functional>
 // The lists and choosers of the main window as widgets over shell::Hauptlisten.
 // The main window builds one HauptlistenAnsicht and places its pieces: the two
 // chooser pages of the left panel and the grids of its data pages. A click in a
@@ -31,6 +34,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void neuLaden();
+    // The font colour of a row; none: the grid's own.
+    std::function<QColor(const Tabelle& tabelle, int zeile)> schriftfarbe;
 
 private:
     const Tabelle& m_tabelle;

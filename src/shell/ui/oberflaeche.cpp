@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -39,6 +41,7 @@
 #include "masterdata/umlagebericht.h"
 #include "masterdata/verschieben.h"
 #include "masterdata/ui/firmenseite.h"
+#include "masterdata/ui/formhelfer.h"
 #include "masterdata/ui/globalseite.h"
 #include "masterdata/ui/kassenseite.h"
 #include "masterdata/ui/personallohnarten.h"
@@ -61,6 +64,8 @@
 #include "masterdata/ui/lohnartseiten.h"
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/hauptmenue.h"
+#include "shell/ui/tformkinder.h"
+#include "shell/ui/tformnachschlagememo.h"
 #include "masterdata/personal_pruefungen.h"
 #include "masterdata/personalblatt.h"
 #include "masterdata/personalliste.h"
@@ -240,15 +245,60 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     };
 }
 
+// "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
+void zeigeSanktionsliste(TForm_Hauptformular_QZ_ZUND& fenster) {
+    auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();
+    if (!seiten || !seiten->gueltigkeit()) return;
+    const masterdata::PersonalZeile& p = *seiten->gueltigkeit();
+    const QString vorname = p.text(QStringLiteral("Vorname")), nachname = p.text(QStringLiteral("Nachname"));
+    const QUrl adresse = masterdata::SanktionslistenSuche(
+        fenster.ini().text(kSanktionsliste), vorname, nachname,
+        p.datum(QStringLiteral("Geburtsdatum")).value_or(QDate()).toString(QStringLiteral("dd.MM.yyyy")));
+    if (!adresse.isValid()) return;
+    if (fenster.sitzung().dialogs().confirm(masterdata::SanktionslistenFrage(adresse, vorname, nachname)))
+        fenster.opener().openUrl(adresse);
+}
+
 // The employee pages below the employee list of the tab "Personal": they follow
 // the employee the lists make current, save before the tab is left, and bring
 // the lists up to date after an employee was created, changed or deleted.
 void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& listen) {
     QWidget* tab = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"));
     if (!tab) return;
-    auto* seiten = new masterdata::PersonalSeiten(fenster.sitzung(), tab);
-    static_cast<QBoxLayout*>(layoutVon(tab))->addWidget(seiten, 1);
+    // The fields above, the lists of the employee below; the clerk moves the line between them.
+    auto* teiler = new QSplitter(Qt::Vertical, tab);
+    teiler->setObjectName(QStringLiteral("SplitterPersonal"));
+    teiler->setChildrenCollapsible(false);
+    auto* seiten = new masterdata::PersonalSeiten(fenster.sitzung(), teiler);
+    teiler->addWidget(seiten);
+    static_cast<QBoxLayout*>(layoutVon(tab))->addWidget(teiler, 1);
     Hauptlisten& logik = listen.logik();
+    lege(&fenster, listen, "DBGridKinder", "PanelKinder");
+    masterdata::PersonalDienste dienste;
+    dienste.kinderAktualisieren = [&logik] { logik.Kinder_Akt(); };
+    dienste.kindDialog = [&fenster]() -> std::optional<masterdata::KindEingabe> {
+        TFormKinder dialog(fenster.sitzung().dialogs(), &fenster);
+        if (dialog.exec() != mrOk) return std::nullopt;
+        return masterdata::KindEingabe{dialog.DatePickerKinder()->date(), dialog.Bezeichnung()->text(),
+                                       dialog.EditAnlage()->text()};
+    };
+    dienste.oeffneProgrammDatei = [&fenster](const QString& datei) {
+        OeffneProgrammDatei(ShellUmgebung{fenster.opener(), fenster.sitzung().dialogs(),
+                                          fenster.sitzung().installation().programFolder()},
+                            datei);
+    };
+    dienste.sanktionsliste = [&fenster] { zeigeSanktionsliste(fenster); };
+    dienste.memoDialog = [&fenster](const QString& text) -> std::optional<QString> {
+        QStandardItemModel modell(1, 1);
+        modell.setItem(0, 0, new QStandardItem(text));
+        TFormNachschlageMemo memo(fenster.sitzung().dialogs(), &fenster);
+        memo.bindeAn(&modell, modell.index(0, 0));
+        const int ergebnis = memo.exec();
+        memo.loeseBindung();
+        if (ergebnis != mrOk) return std::nullopt;
+        return modell.item(0, 0)->text();
+    };
+    seiten->setzeDienste(std::move(dienste));
     logik.geaendert = [vorher = std::move(logik.geaendert), seiten = QPointer(seiten)] {
         if (vorher) vorher();
         if (seiten) seiten->folgeSitzung();
@@ -364,11 +414,20 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     if (auto* personal = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"))) {
         auto* seiten = new QTabWidget(personal);
         seiten->setObjectName(QStringLiteral("PageControl2"));
-        layoutVon(personal)->addWidget(seiten);
+        if (auto* teiler = personal->findChild<QSplitter*>(QStringLiteral("SplitterPersonal"))) {
+            // Two thirds for the fields; a change of the window's height goes to them.
+            teiler->addWidget(seiten);
+            teiler->setStretchFactor(0, 1);
+            teiler->setStretchFactor(1, 0);
+            teiler->setSizes({2, 1});
+        } else {
+            layoutVon(personal)->addWidget(seiten);
+        }
         auto* ereignisse = new QWidget(seiten);
         ereignisse->setObjectName(QStringLiteral("TabSheetEreigniss"));
         seiten->addTab(ereignisse, QStringLiteral("Ereignisse"));
-        new EreignisSeite(session, o.listen->logik(), ereignisse);
+        new EreignisSeite(session, o.listen->logik(),
+                          masterdata::ui::scrollbarerInhalt(ereignisse, "ScrollBoxEreignisse"));
         // Showing the page reloads the list.
         QObject::connect(seiten, &QTabWidget::currentChanged, ereignisse, [seiten, ereignisse, listen = o.listen] {
             if (seiten->currentWidget() == ereignisse) listen->logik().E_Akt();
@@ -689,18 +748,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         o.menue->aktiviere(QStringLiteral("LohnartenArbeitnehmerInMonat1"), [seiten] { seiten->SpeedButton35Click(); });
     }
     // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
-    o.menue->aktiviere(QStringLiteral("FinanzSanktionsliste1"), [&fenster, &session] {
-        auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();
-        if (!seiten || !seiten->gueltigkeit()) return;
-        const masterdata::PersonalZeile& p = *seiten->gueltigkeit();
-        const QString vorname = p.text(QStringLiteral("Vorname")), nachname = p.text(QStringLiteral("Nachname"));
-        const QUrl adresse = masterdata::SanktionslistenSuche(
-            fenster.ini().text(kSanktionsliste), vorname, nachname,
-            p.datum(QStringLiteral("Geburtsdatum")).value_or(QDate()).toString(QStringLiteral("dd.MM.yyyy")));
-        if (!adresse.isValid()) return;
-        if (session.dialogs().confirm(masterdata::SanktionslistenFrage(adresse, vorname, nachname)))
-            fenster.opener().openUrl(adresse);
-    });
+    o.menue->aktiviere(QStringLiteral("FinanzSanktionsliste1"), [&fenster] { zeigeSanktionsliste(fenster); });
     // "Personal anzeigen" > "Alle auf nicht unterdrückt ändern".
     o.menue->aktiviere(QStringLiteral("Alleaufnichtunterdrcktndern2"), [&session, listen = o.listen] {
         if (session.laufzeit.NurLesezugriff) return;

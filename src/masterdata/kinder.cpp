@@ -1,0 +1,88 @@
+#include "masterdata/kinder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace masterdata {
+
+Ablage LegeDokumentAb(const QString& pfad, const QString& ordner) {
+    if (ordner.trimmed().isEmpty()) return {pfad, false};
+    // Only the file-name part goes below the folder, so a chosen path cannot lead elsewhere.
+    const QString ziel = QDir(ordner).filePath(QFileInfo(pfad).fileName());
+    const bool kopiert = QFileInfo(ordner).isDir() && QFile::copy(pfad, ziel);
+    return {QDir::toNativeSeparators(ziel), kopiert};
+}
+
+QString FormularOrdner(QSqlDatabase db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT formularebackuppfad FROM Datei_Margin LIMIT 1")) || !q.next()) return {};
+    return q.value(0).toString().trimmed();
+}
+
+KindErgebnis FuegeKindHinzu(QSqlDatabase db, qint64 mandant, qint64 personal, const KindEingabe& eingabe,
+                            const QString& formularOrdner, bool ohneKinder) {
+    KindErgebnis e;
+    QString url;
+    if (!eingabe.anlage.trimmed().isEmpty()) {
+        const Ablage a = LegeDokumentAb(eingabe.anlage, formularOrdner);
+        if (!formularOrdner.trimmed().isEmpty() && !a.kopiert)
+            e.meldungen << QStringLiteral("Die Datei ") + eingabe.anlage +
+                               QStringLiteral(" konnte nicht in den unter Einstellungen hinterlegten Ordner ") +
+                               formularOrdner + QStringLiteral(" kopiert werden.");
+        url = a.url;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO kinder (Mandanten_Nr, Personal_Nr, Datum, Bezeichnung, URL) "
+                             "VALUES (:Mandanten_Nr, :Personal_Nr, :Datum, :Bezeichnung, :URL)"));
+    q.bindValue(QStringLiteral(":Mandanten_Nr"), QString::number(mandant));
+    q.bindValue(QStringLiteral(":Personal_Nr"), QString::number(personal));
+    q.bindValue(QStringLiteral(":Datum"), eingabe.geburt.toString(QStringLiteral("dd.MM.yyyy")));
+    q.bindValue(QStringLiteral(":Bezeichnung"), eingabe.name);
+    q.bindValue(QStringLiteral(":URL"), url.isEmpty() ? QVariant() : QVariant(url));
+    e.gespeichert = q.exec();
+    if (e.gespeichert && ohneKinder)
+        e.meldungen << QStringLiteral("Es wurden Kinder angelegt. Prüfen Sie, ob zur nächsten Abrechnung, oben die "
+                                      "Einstellung \"Kinderlos\" noch stimmt.");
+    return e;
+}
+
+namespace {
+
+bool schreibeBild(QSqlDatabase db, qint64 mandant, qint64 personal, const QVariant& bild, QString* fehler) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE datei_personal SET Bild = :Bild WHERE Personal_Nr = :Personal_Nr AND "
+                             "Mandanten_Nr = :Mandanten_Nr"));
+    q.bindValue(QStringLiteral(":Bild"), bild);
+    q.bindValue(QStringLiteral(":Personal_Nr"), personal);
+    q.bindValue(QStringLiteral(":Mandanten_Nr"), mandant);
+    if (q.exec()) return true;
+    if (fehler) *fehler = QStringLiteral("Fehler: ") + q.lastError().text();
+    return false;
+}
+
+}  // namespace
+
+bool SetzeBildAusDatei(QSqlDatabase db, qint64 mandant, qint64 personal, const QString& pfad, QString* fehler) {
+    static const QStringList arten = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                      QStringLiteral("png")};
+    QFile datei(pfad);
+    QByteArray daten;
+    if (arten.contains(QFileInfo(pfad).suffix().toLower()) && datei.open(QIODevice::ReadOnly)) daten = datei.readAll();
+    // A file that does not read as a picture would leave an empty picture and a broken row behind.
+    if (daten.isEmpty() || QImage::fromData(daten).isNull()) {
+        if (fehler) *fehler = QStringLiteral("Die Datei ") + pfad + QStringLiteral(" ist kein Bild (BMP, JPG oder PNG).");
+        return false;
+    }
+    return schreibeBild(db, mandant, personal, daten, fehler);
+}
+
+bool EntferneBild(QSqlDatabase db, qint64 mandant, qint64 personal, QString* fehler) {
+    return schreibeBild(db, mandant, personal, QVariant(QMetaType::fromType<QByteArray>()), fehler);
+}
+
+}  // namespace masterdata
