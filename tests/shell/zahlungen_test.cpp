@@ -15,9 +15,12 @@ TEST_F(Zahlungen, SeiteUeberweisungenUnterLohnkonto) {
     starte();
     auto* reiter = kind<QTabWidget>("PageControlLohnkonto");
     ASSERT_NE(reiter, nullptr);
-    ASSERT_EQ(reiter->count(), 1);
-    EXPECT_EQ(reiter->tabText(0), QStringLiteral("Überweisungen"));
-    EXPECT_EQ(reiter->widget(0)->objectName(), QStringLiteral("TabSheetAuszahlung"));
+    // The page sits beside the other pages of "Lohnkonto".
+    auto* seite = kind<QWidget>("TabSheetAuszahlung");
+    ASSERT_NE(seite, nullptr);
+    const int index = reiter->indexOf(seite);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(reiter->tabText(index), QStringLiteral("Überweisungen"));
     EXPECT_EQ(text("JLabel72"), QStringLiteral("Ravolta, Pfändung, VWL und Riester Überweisungen"));
     // The folder of SEPA files under the program folder.
     klicke("SpeedButton199");
