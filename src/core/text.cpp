@@ -366,4 +366,43 @@ CsvWert SucheWertInCsvDatei(const QString& schluessel, const QString& dateiPfad)
     return ergebnis;
 }
 
+QString CsvFeld(const QString& feld) {
+    if (!feld.contains(QLatin1Char(';')) && !feld.contains(QLatin1Char('"')) && !feld.contains(QLatin1Char('\r')) &&
+        !feld.contains(QLatin1Char('\n')))
+        return feld;
+    QString q = feld;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+namespace {
+// Windows-1252 at 0x80..0x9F; 0 where the code page has no character.
+constexpr char16_t kCp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::optional<char> cp1252(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252[i] != 0 && kCp1252[i] == c) return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+}  // namespace
+
+QByteArray Windows1252(const QString& text) {
+    QByteArray r;
+    r.reserve(text.size());
+    for (const QChar c : text) {
+        if (const auto b = cp1252(c.unicode())) {
+            r += *b;
+            continue;
+        }
+        const QString zerlegt = QString(c).normalized(QString::NormalizationForm_D);
+        const auto basis = zerlegt.isEmpty() ? std::nullopt : cp1252(zerlegt.at(0).unicode());
+        r += (basis && zerlegt.size() > 1) ? *basis : '?';
+    }
+    return r;
+}
+
 }  // namespace core

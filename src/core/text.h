@@ -10,6 +10,7 @@
 //   in/out arguments of TrenneZiffern.
 // - Money is a Decimal; nothing here goes through binary floating point.
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -143,5 +144,15 @@ struct CsvWert {
 // second field but "K;V;" has. A file that cannot be opened or read is a failure
 // with its German text.
 CsvWert SucheWertInCsvDatei(const QString& schluessel, const QString& dateiPfad);
+
+// A field of a ';'-separated file as it stands, or between double quotes (inner
+// quotes doubled) when it holds ';', a quote, CR or LF, as RFC 4180 asks; so a
+// name can never shift the columns.
+QString CsvFeld(const QString& feld);
+
+// The text in Windows-1252 for spreadsheet and accounting programs; a character
+// outside the code page keeps its base letter when it has an accent, else
+// becomes '?'.
+QByteArray Windows1252(const QString& text);
 
 }  // namespace core

@@ -7,18 +7,15 @@
 #include <QStringList>
 
 #include "core/decimal.h"
+#include "core/text.h"
 
 namespace documents {
 
-// A field as it stands, or between double quotes (inner quotes doubled) when
-// it holds ";", a quote, CR or LF; so a name can never shift the columns.
-QString CsvFeld(const QString& text);
+using core::CsvFeld;
+using core::Windows1252;
 
 // The fields, each followed by ";", as one line without its end.
 QString CsvZeile(const QStringList& felder);
-
-// Windows-1252 bytes of the text; a character the code page lacks becomes "?".
-QByteArray Windows1252(const QString& text);
 
 // An amount with the decimal comma and only the places it needs:
 // 1234.50 -> "1234,5", 12.00 -> "12", 0 -> "0".

@@ -19,15 +19,14 @@
 #include "core/settings.h"
 #include "db/generated/rows.h"
 #include "elster/lohnsteueranmeldung.h"
+#include "platform/elster.h"
 
 namespace elster {
 
 // The manufacturer identity of this installation with the tax administration.
 namespace anmeldungini {
-// 74931 is the manufacturer ID that the ELSTER developer documentation gives
-// for tests; an installation enters its own.
-inline constexpr core::IniKey HerstellerID{"ELSTER", "HerstellerID", core::IniForm::Text, "74931"};
-inline constexpr core::IniKey TestHerstellerID{"ELSTER", "TestHerstellerID", core::IniForm::Text, "74931"};
+using platform::elsterini::HerstellerID;
+using platform::elsterini::TestHerstellerID;
 // [ZIDO] ZeitversetztesSenden "ja" shows the delayed-sending box.
 inline constexpr core::IniKey ZeitversetztesSenden{"ZIDO", "ZeitversetztesSenden", core::IniForm::Text, "nein"};
 }  // namespace anmeldungini

@@ -33,7 +33,7 @@ inline constexpr int kLetztesJahr = 2026;
 
 namespace brastelini {
 // The sender named in the transfer header.
-inline constexpr core::IniKey DatenLieferant{"ELSTER", "DatenLieferant", core::IniForm::Text, "Velmora GmbH"};
+using platform::elsterini::DatenLieferant;
 }  // namespace brastelini
 
 // What step 1 takes from the document.

@@ -9,14 +9,14 @@
 #include "core/inifile.h"
 #include "core/settings.h"
 #include "db/generated/rows.h"
+#include "platform/elster.h"
 #include "session/session.h"
 #include "social/ergebnis.h"
 
 namespace masterdata {
 
-// The producer ID the tax administration assigned to this installation's
-// maker; a setting with no built-in value. zido.ini gets it as dl_producerId.
-inline constexpr core::IniKey kElsterHerstellerId{"ZIDO", "ElsterHerstellerId", core::IniForm::Text, nullptr};
+// zido.ini gets the manufacturer ID [ELSTER] HerstellerID as dl_producerId.
+inline constexpr const core::IniKey& kElsterHerstellerId = platform::elsterini::HerstellerID;
 
 struct Datenlieferant {
     QString DL_Name, DL_Strasse, DL_PLZ, DL_Ort, DL_Telefon, DL_Email;
@@ -32,7 +32,7 @@ Datenlieferant DatenlieferantAusFirma(const db::row::mandant_datum& firma);
 // "Speichern": the name without surrounding blanks, the six columns in one
 // transaction; only after that succeeded the eight keys of zido.ini are
 // written (dl_name, dl_email, dl_locality, dl_adresse, dl_plz, dl_country "DE",
-// dl_producerId from the setting ElsterHerstellerId, dl_producerVersion).
+// dl_producerId from the setting [ELSTER] HerstellerID, dl_producerVersion).
 // Refused, with zido.ini untouched: "Der Datenlieferant konnte nicht
 // gespeichert werden: " + the database's text; a failing ini write:
 // "zido.ini konnte nicht geschrieben werden.".

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include "core/decimal.h"
+#include "core/text.h"
 #include "social/ergebnis.h"
 
 namespace session {
@@ -43,11 +44,8 @@ struct Buchung {
 // `firma` is Firmen_Name1 + " " + Firmen_Name2.
 QStringList FibuZeilen(const QList<Buchung>& buchungen, const FibuOptionen& optionen, const QString& firma);
 
-// A field quoted by RFC 4180 when it holds ';', '"', CR or LF.
-QString CsvFeld(const QString& feld);
-// The text in Windows-1252; a character outside it loses its accent or
-// becomes '?'.
-QByteArray Windows1252(const QString& text);
+using core::CsvFeld;
+using core::Windows1252;
 
 // Sums of one side over all accounts, in cents.
 struct FibuSalden {

@@ -209,6 +209,13 @@ inline constexpr core::IniKey VerfahrenLStA{"ELSTER", "VerfahrenLStA", core::Ini
 inline constexpr core::IniKey DatenArtLStA{"ELSTER", "DatenArtLStA", core::IniForm::Text, "LStA"};
 inline constexpr core::IniKey VerfahrenELStAM{"ELSTER", "VerfahrenELStAM", core::IniForm::Text, "ElsterLohn2"};
 inline constexpr core::IniKey DatenArtELStAM{"ELSTER", "DatenArtELStAM", core::IniForm::Text, "ELStAM"};
+// The maker's identity with the tax administration, supplied with the
+// installation. 74931 is the manufacturer ID that the ELSTER developer
+// documentation gives for tests; an installation enters its own.
+inline constexpr core::IniKey HerstellerID{"ELSTER", "HerstellerID", core::IniForm::Text, "74931"};
+inline constexpr core::IniKey TestHerstellerID{"ELSTER", "TestHerstellerID", core::IniForm::Text, "74931"};
+// The sender named in the transfer headers.
+inline constexpr core::IniKey DatenLieferant{"ELSTER", "DatenLieferant", core::IniForm::Text, "Velmora GmbH"};
 }  // namespace elsterini
 
 // Procedure and data kind of one kind of document.

@@ -306,7 +306,7 @@ TEST(JournalCsv, FelderBetraegeUndZeichensatz) {
         EXPECT_EQ(documents::BetragKurz(core::Decimal::of(f.betrag)), QString::fromLatin1(f.text));
     }
     EXPECT_EQ(documents::Windows1252(QStringLiteral("Müßig €5 – ok")), QByteArray("M\xFC\xDFig \x80" "5 \x96 ok"));
-    EXPECT_EQ(documents::Windows1252(QStringLiteral("Łódź")), QByteArray("?\xF3" "d?"));
+    EXPECT_EQ(documents::Windows1252(QStringLiteral("Łódź")), QByteArray("?\xF3" "dz"));
 }
 
 }  // namespace
