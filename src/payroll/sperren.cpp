@@ -78,6 +78,19 @@ void WechsleUnterbrechung(session::Session& s, qint64 nr) {
     schreibeAbUnter(s, nr, gesetzt ? QStringLiteral("Abrechnung") : kUnterbrechung);
 }
 
+void UebernimmMemoInAbrechnung(session::Session& s, qint64 nr, const QString& memo) {
+    if (s.laufzeit.NurLesezugriff || nr == 0) return;
+    QString text = memo;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList zeilen = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    QSqlQuery q(s.lohn());
+    q.prepare(QStringLiteral("UPDATE datei_abrechnung SET Abrechnungstext = ?, Abrechnungstext2 = ?, "
+                             "Abrechnungstext3 = ? WHERE Abrechnungs_Nr = ?"));
+    for (int i = 0; i < 3; ++i) q.addBindValue(i < zeilen.size() ? zeilen[i] : QString(QLatin1String("")));
+    q.addBindValue(nr);
+    (void)q.exec();
+}
+
 bool PruefeJahresausgleichDerAbrechnung(session::Session& s, qint64 nr) {
     const auto a = social::LadeAbrechnung(s, nr);
     if (!a || a->Abrechnungs_Monat.value_or(0) != 12) return false;

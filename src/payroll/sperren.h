@@ -37,6 +37,11 @@ void SetzeUnterbrechung(session::Session& session, qint64 abrechnungsNr);
 // "setzen/ändern": "Unterbrechung" becomes "Abrechnung", anything else "Unterbrechung".
 void WechsleUnterbrechung(session::Session& session, qint64 abrechnungsNr);
 
+// The memo manager's take-over: the payslip texts Abrechnungstext,
+// Abrechnungstext2 and Abrechnungstext3 from the memo's first three lines, each
+// empty when the memo has fewer; a fourth line is dropped. Errors are ignored.
+void UebernimmMemoInAbrechnung(session::Session& session, qint64 abrechnungsNr, const QString& memo);
+
 // The annual-adjustment check of a December payroll: when the adjustment may
 // not be made, "Kein Jahresausgleich möglich, weil : " + the reasons is shown.
 // Other months: nothing. Returns whether the check ran and allowed it.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -38,6 +39,10 @@ protected:
         u.waehlePositionenUebernehmen = [this] {
             ++positionenGefragt;
             return true;
+        };
+        u.memoManager = [this](bool uebernahme) -> std::optional<QString> {
+            memoMitUebernahme.push_back(uebernahme);
+            return memo;
         };
         seite = new payroll::Abrechnungsseite(*s, tabs, u);
         tabs->resize(1366, 768);
@@ -75,6 +80,8 @@ protected:
     payroll::Abrechnungsseite* seite = nullptr;
     std::optional<int> experte;
     int positionenGefragt = 0;
+    std::optional<QString> memo;
+    std::vector<bool> memoMitUebernahme;
 };
 
 TEST_F(SeiteBefehle, KorrekturAusDerListe) {
@@ -95,6 +102,52 @@ TEST_F(SeiteBefehle, KorrekturAusDerListe) {
     EXPECT_EQ(finde<QTableWidget>("DBGridPlus4")->currentRow(), 2);
     EXPECT_TRUE(spalte("DBGridPosition", 0).contains(QStringLiteral("99499")));
     bild(tabs, QStringLiteral("abrechnungsliste_korrektur.png"));
+}
+
+TEST_F(SeiteBefehle, MemoManagerFuelltDieAbrechnungstexte) {
+    stammdaten();
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");
+    baue();
+    QTest::mouseClick(finde<QPushButton>("SpeedButtonNeueAbrechnung"), Qt::LeftButton);
+    auto texte = [&] {
+        return wert(QStringLiteral("SELECT COALESCE(Abrechnungstext, '') || '|' || COALESCE(Abrechnungstext2, '') || '|' || "
+                                   "COALESCE(Abrechnungstext3, '') FROM datei_abrechnung WHERE Abrechnungs_Nr = ?"),
+                    {s->abrechnungsNr()})
+            .toString();
+    };
+    tabs->setCurrentIndex(0);
+    memo = QStringLiteral("Danke für Ihren Einsatz\nim Dezember");
+    QTest::mouseClick(finde<QPushButton>("SpeedButton21"), Qt::LeftButton);
+    EXPECT_EQ(texte(), QStringLiteral("Danke für Ihren Einsatz|im Dezember|"));
+    // From the menu while the positions are shown: the manager without its take-over.
+    tabs->setCurrentIndex(1);
+    memo = QStringLiteral("anders");
+    seite->SpeedButton21Click();
+    EXPECT_EQ(memoMitUebernahme, (std::vector<bool>{true, false}));
+    EXPECT_EQ(texte(), QStringLiteral("Danke für Ihren Einsatz|im Dezember|"));
+}
+
+TEST_F(SeiteBefehle, NettoBruttoAusDemPositionsmenue) {
+    stammdaten();
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "2178.02");
+    baue();
+    QTest::mouseClick(finde<QPushButton>("SpeedButtonNeueAbrechnung"), Qt::LeftButton);
+    tabs->setCurrentIndex(1);
+    auto* menue = finde<QMenu>("PopupMenuPosition");
+    auto* eintrag = menue->findChild<QAction*>(QStringLiteral("NettoBruttoRechnung1"));
+    ASSERT_NE(eintrag, nullptr);
+    auto* g = finde<QTableWidget>("DBGridPosition");
+    // Without a marked position the caption names no amount; on the salary line it names its amount.
+    g->setCurrentCell(-1, -1);
+    Q_EMIT menue->aboutToShow();
+    EXPECT_EQ(eintrag->text(), QStringLiteral("Netto-Brutto-Rechnung vom ausgewählten Betrag"));
+    g->setCurrentCell(zeileMit("DBGridPosition", 0, QStringLiteral("10000")), 0);
+    Q_EMIT menue->aboutToShow();
+    EXPECT_EQ(eintrag->text(), QStringLiteral("Netto-Brutto-Rechnung vom ausgewählten Betrag :2178,02"));
+    eintrag->trigger();
+    const int neu = zeileMit("DBGridPosition", 0, QStringLiteral("10000"));
+    ASSERT_GE(neu, 0);
+    EXPECT_EQ(g->item(neu, 6)->text(), QStringLiteral("3199,90"));
 }
 
 TEST_F(SeiteBefehle, SchnellErstellen) {

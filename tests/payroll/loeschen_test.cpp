@@ -199,6 +199,35 @@ TEST_F(Loeschen, NurLesezugriffAendertKeinFeld) {
               QStringLiteral("|3|"));
 }
 
+TEST_F(Loeschen, MemoFuelltDieDreiAbrechnungstexte) {
+    const qint64 nr = abrechnungMitDaten();
+    auto texte = [&] {
+        return wert(QStringLiteral("SELECT COALESCE(Abrechnungstext, '-') || '|' || COALESCE(Abrechnungstext2, '-') || '|' "
+                                   "|| COALESCE(Abrechnungstext3, '-') FROM datei_abrechnung WHERE Abrechnungs_Nr = ?"),
+                    {nr})
+            .toString();
+    };
+    struct Fall {
+        const char* memo;
+        const char* texte;
+    };
+    const Fall faelle[] = {
+        {"Frohe Weihnachten", "Frohe Weihnachten||"},
+        {"Zeile 1\r\nZeile 2", "Zeile 1|Zeile 2|"},
+        {"a\nb\nc\nd", "a|b|c"},  // a fourth line is dropped
+        {"", "||"},
+    };
+    for (const Fall& f : faelle) {
+        exec(QStringLiteral("UPDATE datei_abrechnung SET Abrechnungstext = 'alt', Abrechnungstext2 = 'alt', "
+                            "Abrechnungstext3 = 'alt'"));
+        payroll::UebernimmMemoInAbrechnung(*s, nr, QString::fromUtf8(f.memo));
+        EXPECT_EQ(texte(), QString::fromUtf8(f.texte)) << f.memo;
+    }
+    s->laufzeit.NurLesezugriff = true;
+    payroll::UebernimmMemoInAbrechnung(*s, nr, QStringLiteral("neu"));
+    EXPECT_EQ(texte(), QStringLiteral("||"));
+}
+
 TEST_F(Loeschen, JahresausgleichNurImDezember) {
     const qint64 nr = abrechnungMitDaten(2025, 11);
     EXPECT_FALSE(payroll::PruefeJahresausgleichDerAbrechnung(*s, nr));

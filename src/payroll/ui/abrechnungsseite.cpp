@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,6 +63,8 @@ constexpr Spalte kListenspalten[] = {
     {"Abr. Nr.", 80, false}, {"Monat", 60, true}, {"Jahr", 60, true}, {"Art", 140, false},
     {"Von", 100, true},      {"Bis", 100, true},  {"Gesperrt", 90, true},
 };
+
+const QString kNettoBruttoText = QStringLiteral("Netto-Brutto-Rechnung vom ausgewählten Betrag");
 
 QString geld(const std::optional<Decimal>& d) {
     return d ? QString::fromStdString(d->setScale(2, core::RoundingMode::HalfEven).toString(',')) : QString();
@@ -139,6 +142,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     schnell->setToolTip(QStringLiteral("Die Abrechnungen aller Mitarbeiter erstellen und berechnen"));
     lb->addWidget(korrektur);
     lb->addWidget(schnell);
+    auto* memo = benannt(new QPushButton(QStringLiteral("Memo - Manager"), befehle), "SpeedButton21");
+    memo->setToolTip(m_u.memoManager ? QStringLiteral("Memo in die Abrechnung übernehmen")
+                                     : QStringLiteral("noch nicht verfügbar"));
+    memo->setEnabled(static_cast<bool>(m_u.memoManager));
+    lb->addWidget(memo);
     lb->addStretch();
     befehle->setMinimumWidth(260);
     l1->addWidget(befehle);
@@ -215,6 +223,22 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     m_befehle = new Abrechnungsbefehle(
         m_s, m_liste, m_grid, lb, rechts, m_u.befehle, [this] { return m_filter->checkedId(); }, [this] { A_Akt(); },
         [this] { PositionenAkt(); });
+    // The positions popup's net to gross runs "NB"; on a wage type 10000 to
+    // 19999 with an amount above 0 its caption names the amount.
+    auto* nb = m_befehle->PopupMenuPosition()->addAction(kNettoBruttoText);
+    nb->setObjectName(QStringLiteral("NettoBruttoRechnung1"));
+    nb->setToolTip(QStringLiteral("Der ausgewählte Betrag wird auf den hochgerechneten Bruttobetrag geändert"));
+    nb->setStatusTip(nb->toolTip());
+    connect(nb, &QAction::triggered, this, &Abrechnungsseite::SpeedButton36Click);
+    connect(m_befehle->PopupMenuPosition(), &QMenu::aboutToShow, this, [this, nb] {
+        nb->setText(kNettoBruttoText);
+        const int z = m_grid->currentRow();
+        if (z < 0 || !m_grid->item(z, kLohnart) || !m_grid->item(z, kBetrag)) return;
+        const int lohnart = m_grid->item(z, kLohnart)->text().toInt();
+        const auto betrag = lies(m_grid->item(z, kBetrag)->text());
+        if (lohnart >= 10000 && lohnart <= 19999 && betrag && betrag->signum() > 0)
+            nb->setText(kNettoBruttoText + QStringLiteral(" :") + m_grid->item(z, kBetrag)->text());
+    });
 
     m_tabs->addTab(m_tabAbrechnungen, QStringLiteral("Abrechnungen"));
     m_tabs->addTab(m_tabPositionen, QStringLiteral("Positionen"));
@@ -222,6 +246,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     connect(neu, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButtonNeueAbrechnungClick);
     connect(korrektur, &QPushButton::clicked, this, &Abrechnungsseite::Label454Click);
     connect(schnell, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton38Click);
+    connect(memo, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton21Click);
     connect(nettoBrutto, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton36Click);
     connect(experte, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton80Click);
     connect(zvk, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton81Click);
@@ -441,6 +466,16 @@ void Abrechnungsseite::Label454Click() {
             return m_positionenDialog->ausAlterAbrechnung();
         };
     (void)KorrigiereAbrechnung(m_s, nr, a);
+    A_Akt();
+}
+
+void Abrechnungsseite::SpeedButton21Click() {
+    if (!m_u.memoManager) return;
+    const bool liste = m_tabs->isVisible() && m_tabs->currentWidget() == m_tabAbrechnungen;
+    const auto text = m_u.memoManager(liste);
+    if (!text || !liste) return;
+    UebernimmMemoInAbrechnung(m_s, m_s.abrechnungsNr(), *text);
+    m_s.log().add(*text);
     A_Akt();
 }
 

@@ -39,6 +39,10 @@ struct AbrechnungsseiteUmgebung {
     // The correction's choice "aus alter Abrechnung" (true) or "aus
     // Personalstamm"; without it the page shows TFormAbrechnungsPositionen.
     std::function<bool()> waehlePositionenUebernehmen;
+    // The memo manager, shown modally with its take-over button when
+    // `uebernahme` is true; the chosen memo's text when the user took it over.
+    // Without it the button "Memo - Manager" stays disabled.
+    std::function<std::optional<QString>(bool uebernahme)> memoManager;
     // The payslip's services and the commands on a whole payroll.
     AbrechnungsbefehleUmgebung befehle;
 };
@@ -70,6 +74,9 @@ public slots:
     void SpeedButton36Click();  // "NB": net to gross of the marked position
     void SpeedButton80Click();  // "LA": special wage types
     void SpeedButton81Click();  // "ZVK": supplementary public-service pension
+    // "Memo - Manager": a memo taken over fills the payslip texts of the current
+    // payroll; the take-over is offered only while the payroll list is shown.
+    void SpeedButton21Click();
 
 private:
     void zelleGeaendert(int zeile, int spalte);

@@ -83,6 +83,7 @@
 #include "shell/ui/tformfibuexport.h"
 #include "shell/ui/tjlabel.h"
 #include "shell/ui/tformformularpositionen.h"
+#include "shell/ui/tformmemomanager.h"
 #include "shell/ui/tformsqlmanager.h"
 #include "shell/ui/terminseite.h"
 #include "shell/ui/uebersicht.h"
@@ -550,7 +551,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             const auto* c = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
             return c && c->isChecked();
         };
+        u.memoManager = [&fenster, &session](bool uebernahme) {
+            return MemoManagerAusfuehren(session.lohn(), session.dialogs(), uebernahme, &fenster);
+        };
         auto* seite = new payroll::Abrechnungsseite(session, pageControll, std::move(u));
+        // The menu's memo manager offers the take-over while the payroll list is shown.
+        o.menue->aktiviere(QStringLiteral("MemoManager1"), [seite] { seite->SpeedButton21Click(); });
         o.menue->aktiviere(QStringLiteral("NeueAbrechnungerstellen1"), [seite] { seite->SpeedButtonNeueAbrechnungClick(); });
         o.menue->aktiviere(QStringLiteral("Abrechnungberechnen1"), [seite] { seite->SpeedButton22Click(); });
         // "Abrechnung berechnen" while the payroll page is shown, "Neue
