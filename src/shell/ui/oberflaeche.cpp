@@ -187,6 +187,17 @@ constexpr core::IniKey kSanktionsliste{"ZIDO", "Sanktionsliste", core::IniForm::
 constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
 constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
 
+// A prepared report put out as the user set it: the designer while the main
+// window's "BerichtDesigner" is ticked, else printed at once ("SofortAusdrucken")
+// or shown as preview.
+platform::Result GibBerichtAus(TForm_Hauptformular_QZ_ZUND& fenster, platform::report::Report& bericht) {
+    session::Session& session = fenster.sitzung();
+    auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
+    return designer && designer->isChecked() ? bericht.design(fenster.opener())
+           : session.laufzeit.Vorschau       ? bericht.showPreview(session.dialogs(), &fenster)
+                                             : bericht.print({}, &fenster);
+}
+
 // The contribution statements on the tab "Lohnkonto", with the commands of
 // the menu "Beitragsnachweis"; they are disabled while a statement runs.
 void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
@@ -205,11 +216,7 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
     };
     u.ausgeben = [&fenster, &session](platform::report::Report& bericht) {
-        auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
-        const auto r = designer && designer->isChecked() ? bericht.design(fenster.opener())
-                       : session.laufzeit.Vorschau       ? bericht.showPreview(session.dialogs(), &fenster)
-                                                         : bericht.print({}, &fenster);
-        if (!r.ok()) session.dialogs().warning(r.error);
+        if (const auto r = GibBerichtAus(fenster, bericht); !r.ok()) session.dialogs().warning(r.error);
     };
     u.oeffne = [&fenster](const QString& datei) { fenster.opener().openUrl(QUrl::fromLocalFile(datei)); };
     u.druckeHtml = [](const QString& datei) { return DruckeHtmlDatei(datei); };
@@ -698,9 +705,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             session.dialogs().warning(vorbereitet.error);
             return;
         }
-        const platform::Result r =
-            session.laufzeit.Vorschau ? bericht.showPreview(session.dialogs(), &fenster) : bericht.print({}, &fenster);
-        if (!r.ok()) session.dialogs().warning(r.error);
+        if (const auto r = GibBerichtAus(fenster, bericht); !r.ok()) session.dialogs().warning(r.error);
     });
     // The evaluation pages of "Lohnkonto" (journal, payroll accounts, evaluations,
     // chart) and the print menu's entries, which run the same handlers.
@@ -777,6 +782,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         elster::TFormDlgLohnsteuerAnmeldung dialog(std::move(u), session.mandantenNr(), land,
                                                    elster::AnmeldungszeitraumDerFirma(session, session.mandantenNr()),
                                                    &fenster);
+        dialog.zeigeBericht = [&fenster](platform::report::Report& bericht) { return GibBerichtAus(fenster, bericht); };
         dialog.exec();
         session.DBImage2Exit();
     });
