@@ -1,10 +1,10 @@
 #include "documents/berichtsrahmen.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 
+#include "db/skript.h"
 #include "platform/report/values.h"
 #include "session/session.h"
 
@@ -29,44 +29,6 @@ Berichtseinstellungen LeseBerichtseinstellungen(const session::Session& session)
     return e;
 }
 
-namespace {
-
-// The text without its "--" comments, and the placeholders outside string
-// literals. The driver's own placeholder scan knows no comments: an
-// apostrophe in a comment would hide the placeholders after it.
-QString ohneKommentare(const QString& sql, QSet<QString>* namen) {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*"));
-    QString out;
-    out.reserve(sql.size());
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype ende = sql.indexOf(c, i + 1);
-            if (ende < 0) ende = sql.size() - 1;
-            out += QStringView(sql).mid(i, ende - i + 1);
-            i = ende;
-        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
-            qsizetype ende = sql.indexOf(QLatin1Char('\n'), i);
-            if (ende < 0) ende = sql.size();
-            out += QLatin1Char('\n');
-            i = ende;
-        } else if (c == QLatin1Char(':')) {
-            const auto m = name.match(QStringView(sql).mid(i + 1));
-            out += c;
-            if (m.hasMatch()) {
-                namen->insert(m.captured(0));
-                out += m.captured(0);
-                i += m.capturedLength(0);
-            }
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 std::optional<QSqlQuery> OeffneBerichtsabfrage(const session::Session& session, const Berichtsabfrage& abfrage,
                                                db::AbfrageFehler* fehler) {
     db::AbfrageFehler f;
@@ -84,8 +46,10 @@ std::optional<QSqlQuery> OeffneBerichtsabfrage(const session::Session& session, 
     while (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
     for (const QString& zeile : abfrage.zusaetze) sql += QLatin1Char('\n') + zeile;
 
-    QSet<QString> namen;
-    sql = ohneKommentare(sql, &namen);
+    // The driver's own placeholder scan knows no comments: an apostrophe in a
+    // comment would hide the placeholders after it.
+    sql = db::OhneKommentare(sql);
+    const QStringList namen = db::ParameterNamen(sql);
     QSet<QString> gebunden;
     for (const auto& p : abfrage.parameter) {
         if (!namen.contains(p.name))
