@@ -278,12 +278,17 @@ Status SchreibeUeberweisung(QSqlDatabase db, const Ueberweisung& u) {
                              u.kasse, 1, u.Bankverbindung, u.Empfaenger, u.Kontonummer, u.BLZ, u.Verwendung1, u.Verwendung2,
                              u.Firmen_Name1, u.Firmen_Name2, u.Firmen_Str, u.Firmen_PLZ, u.Firmen_Ort, u.Firmen_Konto_Nr,
                              u.Firmen_BLZ, u.Firmen_Bank};
+    QStringList merkmal;
+    QVariantList bedingung{QString::number(u.mandant), u.kasse, QString::number(u.jahr), QString::number(u.monat)};
+    for (const QString& m : u.merkmale) {
+        merkmal << QStringLiteral("instr(Verwendung1, ?) > 0");
+        bedingung << m;
+    }
     return ersetzeOderFuegeWo(db, QStringLiteral("Datei_Bank"),
-                              QStringLiteral("CAST(Mandanten_Nr AS TEXT) = ? AND instr(Verwendung1, 'BNW') > 0 AND "
-                                             "KassenKennung = ? AND CAST(Abrechnungs_Jahr AS TEXT) = ? AND "
-                                             "CAST(Abrechnungs_Monat AS TEXT) = ?"),
-                              {QString::number(u.mandant), u.kasse, QString::number(u.jahr), QString::number(u.monat)},
-                              spalten, werte);
+                              QStringLiteral("CAST(Mandanten_Nr AS TEXT) = ? AND KassenKennung = ? AND "
+                                             "CAST(Abrechnungs_Jahr AS TEXT) = ? AND CAST(Abrechnungs_Monat AS TEXT) = ? AND (") +
+                                  merkmal.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+                              bedingung, spalten, werte);
 }
 
 }  // namespace reporting

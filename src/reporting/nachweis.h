@@ -129,9 +129,11 @@ struct Ueberweisung {
     core::Decimal betrag;
     QString Bankverbindung, Empfaenger, Kontonummer, BLZ, Verwendung1, Verwendung2;
     QString Firmen_Name1, Firmen_Name2, Firmen_Str, Firmen_PLZ, Firmen_Ort, Firmen_Konto_Nr, Firmen_BLZ, Firmen_Bank;
+    // Texts of Verwendung1 by which a pending transfer of this kind is known.
+    QStringList merkmale{QStringLiteral("BNW")};
 };
-// Replaces the pending statement transfer of the same company, fund and
-// statement month (Verwendung1 with "BNW"), else appends one; a transfer of
+// Replaces the pending transfer of the same company, fund and statement month
+// (Verwendung1 with one of the markers), else appends one; a transfer of
 // another month is never touched.
 Status SchreibeUeberweisung(QSqlDatabase db, const Ueberweisung& u);
 
