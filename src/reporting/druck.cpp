@@ -17,6 +17,13 @@ struct Zeile {
     const char* text;
 };
 
+// The contribution groups of the statement record as the Gemeinsame Grundsätze
+// zum Aufbau der Datensätze für die Übermittlung von Beitragsnachweisen
+// (GKV-Spitzenverband, DRV Bund, BA) number them; checked against Haufe SGB
+// Office "Beitragsgruppen in Ziffern" and the same Grundsätze of 22.09.2015,
+// section 6. 2000, 0200, 0400 and 0600 are the groups of years before 2009 and
+// only print when an old statement still holds them; the nursing-care half
+// rate (0002) goes into 0001.
 constexpr Zeile kZeilen[] = {
     {Feld::KV_100, "1000", "Beiträge zur Krankenversicherung - allgemeiner Beitrag"},
     {Feld::KV_200, "2000", "Beiträge zur Krankenversicherung - erhöhter Beitrag"},
