@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "db/rowvalue.h"
+#include "elster/einzigezeile.h"
 
 namespace elster {
 
@@ -64,37 +65,6 @@ qint64 mitVorgabe(qint64 gezaehlt, const QString& vorgabe) {
 void stopp(session::Session& s, const QString& text) {
     QApplication::restoreOverrideCursor();
     s.dialogs().information(text);
-}
-
-bool schreibeAntwort(session::Session& s, const db::row::sql_antwort_lohnsteuer_anmeldung& zeile, QString* fehler) {
-    QSqlDatabase d = s.lohn();
-    if (!d.transaction()) {
-        *fehler = d.lastError().text();
-        return false;
-    }
-    QSqlQuery q(d);
-    bool ok = q.exec(QStringLiteral("DELETE FROM sql_antwort_lohnsteuer_anmeldung"));
-    if (ok) {
-        const QVariantList werte = zeile.toValues();
-        QStringList fragen;
-        for (qsizetype i = 0; i < werte.size(); ++i) fragen << QStringLiteral("?");
-        ok = q.prepare(QStringLiteral("INSERT INTO sql_antwort_lohnsteuer_anmeldung (%1) VALUES (%2)")
-                           .arg(QString::fromUtf8(db::row::sql_antwort_lohnsteuer_anmeldung::kColumns),
-                                fragen.join(QLatin1Char(','))));
-        for (const QVariant& w : werte) q.addBindValue(w);
-        ok = ok && q.exec();
-    }
-    if (!ok) {
-        *fehler = q.lastError().text();
-        d.rollback();
-        return false;
-    }
-    if (!d.commit()) {
-        *fehler = d.lastError().text();
-        d.rollback();
-        return false;
-    }
-    return true;
 }
 
 QString text(const std::optional<QString>& t) { return t.value_or(QString()); }
@@ -385,7 +355,7 @@ std::optional<db::row::sql_antwort_lohnsteuer_anmeldung> BerechneLohnsteuerAnmel
     const auto zeile = AnmeldungsZeile(e, mitVorgabe(*anzahl, e.anzahlArbeitnehmer),
                                        mitVorgabe(*anzahlBAV, e.anzahlArbeitnehmerBAV), summen);
     QString fehler;
-    if (!schreibeAntwort(s, zeile, &fehler)) {
+    if (!ErsetzeEinzigeZeile(s.lohn(), zeile, &fehler)) {
         stopp(s, QStringLiteral("Die Lohnsteuer-Anmeldung konnte nicht gespeichert werden: ") + fehler);
         return std::nullopt;
     }

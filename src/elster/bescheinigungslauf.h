@@ -1,0 +1,51 @@
+#pragma once
+// The figures of the annual wage-tax certificate of the current employee: the
+// certificate period from entry and exit, the pension payments, the last
+// month with child benefit, the number of interruptions (letter U) and the
+// wage-type sums of the period distributed over the lines, stored as the one
+// row of datei_lohnsteuerbescheinigung.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+#include "db/generated/rows.h"
+
+namespace session {
+class Session;
+}
+
+namespace elster {
+
+// The certificate period of a year and the lines for "Letzte Aktionen".
+struct Bescheinigungszeitraum {
+    QDate von, bis;
+    QString meldungVon, meldungBis;
+    // The employee was not employed in the year (entered after it or left before it).
+    bool nichtBeschaeftigt = false;
+};
+// From 1 January, or from the entry date when it lies in the year; to
+// 31 December, or to the exit date when it lies in the year.
+Bescheinigungszeitraum BescheinigungsZeitraum(int jahr, const std::optional<QDate>& eintritt,
+                                              const std::optional<QDate>& austritt);
+
+// What the documents of the year read besides the stored row.
+struct Bescheinigungsrahmen {
+    int jahr = 0;
+    QDate von, bis;
+    int anzahlU = 0;
+    QString versBez;          // the pension payments as the query gave them, empty without
+    QString kindergeldMonat;  // the last month with child benefit, empty without
+    db::row::datei_lohnsteuerbescheinigung zeile;
+};
+
+// The figures for the year of `von` (the main window's from-date), the rows in
+// force taken at `bis` (its to-date): the company and employee the Session has.
+// Empty when the run stopped: a query failed, the employee was not employed in
+// the year, a short-term mini-job without tax card, or a year that this version
+// does not certify; the message has then been shown. A stop after the figures
+// leaves the stored row in place.
+std::optional<Bescheinigungsrahmen> ErstelleBescheinigungsrahmen(session::Session& s, const QDate& von,
+                                                                 const QDate& bis);
+
+}  // namespace elster

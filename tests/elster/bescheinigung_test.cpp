@@ -1,0 +1,250 @@
+// The figures of the annual wage-tax certificate: the wage types to lines by
+// year, the certificate period, and the stored row of an employee's payrolls.
+
+#include <QSqlQuery>
+
+#include "db/rowvalue.h"
+#include "elster/bescheinigungslauf.h"
+#include "elster/bescheinigungszeilen.h"
+#include "elstertest.h"
+#include "sessiontest.h"
+
+namespace {
+
+using core::Decimal;
+using elster::Lohnartsumme;
+using Zeile = db::row::datei_lohnsteuerbescheinigung;
+
+Decimal D(const char* t) { return *Decimal::parse(t); }
+
+Zeile verteile(int jahr, const QList<Lohnartsumme>& summen) {
+    Zeile z;
+    elster::VerteileLohnarten(jahr, summen, z);
+    return z;
+}
+
+Lohnartsumme L(int nr, const char* betrag, const char* menge = "0") { return {nr, D(betrag), D(menge)}; }
+
+TEST(Bescheinigungszeilen, TablesOfTheYears) {
+    // Line 3: the taxable gross plus the tax allowance.
+    EXPECT_EQ(verteile(2025, {L(90002, "300.00"), L(90001, "50.00")}).Zeile3, D("350.00"));
+    // Up to 2024 line 10 and its taxes come out of lines 3 to 7; from 2025 not,
+    // and the taxes of line 10 have no line any more.
+    const QList<Lohnartsumme> zehn{L(90002, "500.00"), L(90023, "100.00"), L(90100, "90.00"), L(90160, "25.00")};
+    const Zeile z24 = verteile(2024, zehn), z25 = verteile(2025, zehn);
+    EXPECT_EQ(z24.Zeile3, D("400.00"));
+    EXPECT_EQ(z24.Zeile4, D("65.00"));
+    EXPECT_EQ(z25.Zeile3, D("500.00"));
+    EXPECT_EQ(z25.Zeile4, D("90.00"));
+    EXPECT_FALSE(z25.Zeile11.has_value());
+    // Exactly 1.00 subtracts nothing, 1.01 does.
+    EXPECT_EQ(verteile(2024, {L(90002, "500.00"), L(90023, "1.00")}).Zeile3, D("500.00"));
+    EXPECT_EQ(verteile(2024, {L(90002, "500.00"), L(90023, "1.01")}).Zeile3, D("498.99"));
+    // Short-time allowance: line 15, and from 2025 also 15a.
+    EXPECT_EQ(verteile(2025, {L(95030, "120.00")}).Zeile15a, D("120.00"));
+    EXPECT_EQ(verteile(2025, {L(95030, "120.00")}).Zeile15, D("120.00"));
+    EXPECT_FALSE(verteile(2024, {L(95030, "120.00")}).Zeile15a.has_value());
+    // Employer's pension share less the refund.
+    EXPECT_EQ(verteile(2025, {L(92014, "400.00"), L(92038, "15.00")}).Zeile22, D("385.00"));
+    // Subsidies: a negative sum adds nothing to line 25, a positive one does.
+    const Zeile neg = verteile(2025, {L(93051, "800.00"), L(93057, "-900.00")});
+    EXPECT_EQ(neg.Zeile24_a, D("-100.00"));
+    EXPECT_FALSE(neg.Zeile25_2010.has_value());
+    const Zeile pv = verteile(2025, {L(93055, "120.00"), L(92004, "300.00")});
+    EXPECT_EQ(pv.Zeile26, D("420.00"));
+    EXPECT_EQ(pv.Zeile24_c, D("120.00"));
+    // The working days are the quantity, not the amount.
+    EXPECT_EQ(verteile(2025, {L(8900, "0", "220")}).AnzahlArbTag, D("220"));
+    // Unknown and outdated wage types change nothing.
+    const Zeile leer = verteile(2025, {L(17800, "10.00"), L(12345, "99.00")});
+    EXPECT_EQ(leer.Zeile3, Decimal());
+    EXPECT_FALSE(leer.Zeile19m.has_value());
+    // Ranges include both ends.
+    EXPECT_EQ(verteile(2025, {L(90111, "1.00"), L(90129, "2.00"), L(90130, "4.00")}).Zeile6, D("3.00"));
+    EXPECT_EQ(verteile(2025, {L(90131, "1.00"), L(90149, "2.00")}).Zeile7, D("3.00"));
+}
+
+TEST(Bescheinigungszeilen, Year2026WithoutLine28And2015WithoutTheNewWageTypes) {
+    const QList<Lohnartsumme> s{L(90002, "40000.00"), L(90050, "1200.00"), L(90100, "5000.00"), L(99999, "7.00")};
+    const Zeile z26 = verteile(2026, s), z25 = verteile(2025, s);
+    EXPECT_EQ(z26.Zeile3, D("40000.00"));
+    EXPECT_EQ(z26.Zeile4, D("5000.00"));
+    EXPECT_FALSE(z26.Zeile28.has_value());
+    EXPECT_EQ(z25.Zeile28, D("1200.00"));
+    EXPECT_EQ(verteile(2016, s).Zeile34, D("7.00"));
+    EXPECT_FALSE(verteile(2015, s).Zeile34.has_value());
+    // A year without a table: line 3 is 0, nothing else.
+    const Zeile z27 = verteile(2027, s);
+    EXPECT_EQ(z27.Zeile3, Decimal());
+    EXPECT_FALSE(z27.Zeile4.has_value());
+    EXPECT_TRUE(elster::HatBescheinigungstabelle(2026));
+    EXPECT_FALSE(elster::HatBescheinigungstabelle(2027));
+}
+
+TEST(Bescheinigungszeitraum, EntryAndExit) {
+    struct Fall {
+        const char *eintritt, *austritt;
+        const char *von, *bis;
+        bool mitEintritt;
+        const char* bisText;
+        bool nicht;
+    };
+    const Fall faelle[] = {
+        {"2025-03-15", nullptr, "2025-03-15", "2025-12-31", true, "bis : ", false},
+        {"2025-01-01", nullptr, "2025-01-01", "2025-12-31", true, "bis : ", false},
+        {"2019-07-01", "2025-06-30", "2025-01-01", "2025-06-30", false, "bis (Austrittsdatum): ", false},
+        {"2019-07-01", "2026-01-31", "2025-01-01", "2025-12-31", false, "bis: ", false},
+        // A leaving date before the entry is an old one: the year runs to its end.
+        {"2024-05-01", "2023-02-28", "2025-01-01", "2025-12-31", false, "bis : ", false},
+        // Not employed in the year: left before it or entered after it.
+        {"2019-07-01", "2024-10-31", "2025-01-01", "2025-12-31", false, "bis: ", true},
+        {"2026-02-01", nullptr, "2026-02-01", "2025-12-31", true, "bis : ", true},
+    };
+    for (const Fall& f : faelle) {
+        const auto d = [](const char* t) { return t ? std::optional(QDate::fromString(QLatin1String(t), Qt::ISODate)) : std::nullopt; };
+        const auto z = elster::BescheinigungsZeitraum(2025, d(f.eintritt), d(f.austritt));
+        SCOPED_TRACE(f.eintritt);
+        EXPECT_EQ(z.von, *d(f.von));
+        EXPECT_EQ(z.bis, *d(f.bis));
+        EXPECT_EQ(z.meldungVon.contains(QStringLiteral("(Eintrittsdatum) von : ")), f.mitEintritt);
+        EXPECT_TRUE(z.meldungBis.startsWith(QStringLiteral("Erstelle Lohnsteuerbescheinigung für den Zeitraum ") +
+                                            QLatin1String(f.bisText)))
+            << z.meldungBis.toStdString();
+        EXPECT_EQ(z.nichtBeschaeftigt, f.nicht);
+    }
+}
+
+class Bescheinigungsrahmen : public sessiontest::SessionTest {
+protected:
+    void SetUp() override {
+        elstertest::ensureApp();
+        SessionTest::SetUp();
+        firma(1, QDate(2020, 1, 1), QStringLiteral("Muster GmbH"), QStringLiteral("2020-01-01 08:00:00"));
+        personal(1, 7, QDate(2020, 1, 1), QStringLiteral("Muster"), QStringLiteral("2020-01-01 08:00:00"));
+        exec(QStringLiteral("UPDATE datei_personal_datum SET Eintritt = '2019-07-01'"));
+        elstam(1, 7, QDate(2020, 1, 1), QStringLiteral("1"));
+        s->setzeMandant(1);
+        s->setzePersonal(7);
+    }
+
+    void lohn(int jahr, int monat, std::initializer_list<std::pair<int, const char*>> positionen,
+              const char* abTyp = "Abrechnung", const char* abUnter = "") {
+        const qint64 nr = ++m_nr;
+        const QDate anfang(jahr, monat, 1);
+        exec(QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, Abrechnungs_Jahr, "
+                            "Abrechnungs_Monat, Abrechnungs_Zeitraum_Von, Abrechnungs_Zeitraum_Bis, AbTyp, AbUnter) "
+                            "VALUES (?, 1, 7, ?, ?, ?, ?, ?, ?)"),
+             {nr, jahr, monat, anfang.toString(Qt::ISODate), anfang.addMonths(1).addDays(-1).toString(Qt::ISODate),
+              QString::fromLatin1(abTyp), QString::fromLatin1(abUnter)});
+        for (const auto& [lohnart, betrag] : positionen)
+            exec(QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, BetragEUR, Stunden_Tage_Stueck) "
+                                "VALUES (?, ?, ?, 1)"),
+                 {nr, lohnart, QString::fromLatin1(betrag)});
+    }
+
+    int zeilen() { return wert(QStringLiteral("SELECT COUNT(*) FROM datei_lohnsteuerbescheinigung")).toInt(); }
+
+    qint64 m_nr = 0;
+};
+
+TEST_F(Bescheinigungsrahmen, YearOfAnEmployeeWhoLeftInJune) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Austritt = '2026-06-30'"));
+    for (int m = 1; m <= 6; ++m)
+        lohn(2026, m, {{90002, "3000.10"}, {90100, "412.33"}, {90102, "0.00"}, {90111, "20.01"}, {92012, "279.01"},
+                       {92000, "219.01"}, {92004, "54.01"}, {92008, "39.01"}, {92014, "279.01"}, {94000, "0"}},
+             "Abrechnung", m == 3 ? "Unterbrechung" : "");
+    lohn(2026, 2, {{94000, "250.00"}, {80000, "100.00"}});
+    lohn(2026, 4, {{94000, "250.00"}, {80000, "100.00"}});
+    // Cancelled and replaced payrolls, another year and months after the exit count nothing.
+    lohn(2026, 5, {{90002, "9999.00"}}, "Storno");
+    lohn(2026, 5, {{90002, "9999.00"}}, "alt", "Unterbrechung");
+    lohn(2025, 12, {{90002, "9999.00"}});
+    lohn(2026, 7, {{90002, "9999.00"}});
+
+    const auto r = elster::ErstelleBescheinigungsrahmen(*s, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    ASSERT_TRUE(r) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(r->von, QDate(2026, 1, 1));
+    EXPECT_EQ(r->bis, QDate(2026, 6, 30));
+    EXPECT_EQ(r->anzahlU, 1);
+    EXPECT_EQ(r->kindergeldMonat, QStringLiteral("4"));
+    ASSERT_EQ(zeilen(), 1);
+    QSqlQuery q(s->lohn());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Personal_Nr, Mandanten_Nr, Jahr, Zeile1, Zeile2, Zeile3, Zeile4, Zeile6, "
+                                      "Zeile8, Zeile22, Zeile23, Zeile25, Zeile25_2010, Zeile26, Zeile27, Zeile33, "
+                                      "AnzahlU FROM datei_lohnsteuerbescheinigung")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 7);
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("2026"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("01.01.2026 bis 30.06.2026"));
+    EXPECT_EQ(q.value(4).toInt(), 1);
+    // Six months summed by hand: 6 × 3,000.10 and so on, exactly.
+    EXPECT_EQ(db::row::readDecimal(q.value(5), 2), D("18000.60"));
+    EXPECT_EQ(db::row::readDecimal(q.value(6), 2), D("2473.98"));
+    EXPECT_EQ(db::row::readDecimal(q.value(7), 2), D("120.06"));
+    EXPECT_EQ(db::row::readDecimal(q.value(8), 2), D("200.00"));
+    EXPECT_EQ(db::row::readDecimal(q.value(9), 2), D("1674.06"));
+    EXPECT_EQ(db::row::readDecimal(q.value(10), 2), D("1674.06"));
+    EXPECT_EQ(q.value(11).toString(), QStringLiteral("4"));
+    EXPECT_EQ(db::row::readDecimal(q.value(12), 2), D("1314.06"));
+    EXPECT_EQ(db::row::readDecimal(q.value(13), 2), D("324.06"));
+    EXPECT_EQ(db::row::readDecimal(q.value(14), 2), D("234.06"));
+    EXPECT_EQ(db::row::readDecimal(q.value(15), 2), D("500.00"));
+    EXPECT_EQ(q.value(16).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(log.lines().contains(
+        QStringLiteral("Erstelle Lohnsteuerbescheinigung für den Zeitraum bis (Austrittsdatum): 30.06.2026")));
+
+    // A second run replaces the row; it never piles up.
+    ASSERT_TRUE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2026, 1, 1), QDate(2026, 12, 31)));
+    EXPECT_EQ(zeilen(), 1);
+}
+
+TEST_F(Bescheinigungsrahmen, RefusalsAndFailures) {
+    lohn(2025, 3, {{90002, "1000.00"}});
+    // Left in 2025: no certificate for 2026, and the stored row is untouched.
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Austritt = '2025-03-31'"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2026, 1, 1), QDate(2026, 12, 31)));
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Der Arbeitnehmer war im Jahr 2026 nicht beschäftigt. Es wird keine Lohnsteuerbescheinigung erstellt."));
+    EXPECT_EQ(zeilen(), 0);
+
+    // A short-term mini-job without tax class: the row is stored, then refused.
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Austritt = NULL, MiniJobKurz = 1"));
+    exec(QStringLiteral("UPDATE datei_elstam SET Steuerklasse = ''"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2025, 1, 1), QDate(2025, 12, 31)));
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Von Kurzfristig Beschäftigten")));
+    EXPECT_EQ(zeilen(), 1);
+    exec(QStringLiteral("UPDATE datei_elstam SET Steuerklasse = '6'"));
+    EXPECT_TRUE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2025, 1, 1), QDate(2025, 12, 31)));
+
+    // Old years and years whose layout is not yet known.
+    exec(QStringLiteral("UPDATE mandant_datum SET Datum = '2015-01-01'"));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Datum = '2015-01-01', Eintritt = '2015-01-01'"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2018, 1, 1), QDate(2018, 12, 31)));
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Lohnsteuerbescheinigungen 2018 und älter können nicht mehr mit dieser Version erstellt werden"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2027, 1, 1), QDate(2027, 12, 31)));
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Lohnsteuerbescheinigungen für 2027 können mit dieser Version noch nicht erstellt werden."));
+
+    // A failing query file stops with its message.
+    schreibeAbfrage(QStringLiteral("SQL_Datei_Anzahlu.TXT"), "SELECT nichts FROM gibtsnicht");
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2025, 1, 1), QDate(2025, 12, 31)));
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Fehler bei SQL_Datei_Anzahlu.TXT"));
+    loescheAbfrage(QStringLiteral("SQL_Datei_LohnsteuerBescheinigungEURO.TXT"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2025, 1, 1), QDate(2025, 12, 31)));
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Fehler bei SQL_Datei_LohnsteuerbescheinigungEURO.TXT für den "
+                                                      "Zeitraum: 01.01.2025 31.12.2025 Monat 12"));
+}
+
+TEST_F(Bescheinigungsrahmen, NoPayrollsGiveZeroNumbersAndLineThreeZero) {
+    const auto r = elster::ErstelleBescheinigungsrahmen(*s, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->zeile.Personal_Nr, 0);
+    EXPECT_EQ(r->zeile.Zeile3, Decimal());
+    EXPECT_TRUE(r->versBez.isEmpty());
+    EXPECT_TRUE(r->kindergeldMonat.isEmpty());
+    EXPECT_EQ(r->anzahlU, 0);
+}
+
+}  // namespace
