@@ -1,5 +1,6 @@
 #include "elster/bescheinigungslauf.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -168,6 +169,77 @@ std::optional<Bescheinigungsrahmen> ErstelleBescheinigungsrahmen(session::Sessio
         return std::nullopt;
     }
     return r;
+}
+
+bool IstMinijobDruck(const db::row::datei_personal_datum& p) {
+    return p.job620.value_or(false) && !p.MiniLSTKarte.value_or(false);
+}
+
+QString Grossbuchstaben::gesetzte() const {
+    QStringList l;
+    for (const QString* b : {&S, &E, &F, &M, &B, &FR})
+        if (!b->isEmpty()) l << *b;
+    return l.join(QLatin1Char(' '));
+}
+
+QString FranzGrenzCode(bool franzGrenz, const QString& bundesland) {
+    if (!franzGrenz) return {};
+    if (bundesland == QStringLiteral("Baden-Württemberg")) return QStringLiteral("FR1");
+    if (bundesland == QStringLiteral("Rheinland-Pfalz")) return QStringLiteral("FR2");
+    if (bundesland == QStringLiteral("Saarland")) return QStringLiteral("FR3");
+    return {};
+}
+
+std::optional<Bescheinigungsweg> WaehleBescheinigungsweg(session::Session& s, const Bescheinigungsrahmen& r) {
+    Bescheinigungsweg w;
+    const auto& p = *s.personal();
+    const auto& m = *s.mandant();
+    w.minijobDruck = IstMinijobDruck(p);
+    const QString datei = w.minijobDruck ? QStringLiteral("lohnsteuerbescheinigung2.sql") : QStringLiteral("lohnsteuerbescheinigung3.sql");
+    db::AbfrageFehler fehler;
+    auto q = s.abfragen().fuehreAus(datei,
+                                    {{QStringLiteral("ParameterAbrechnungsKey"), p.AbrechnungsKey.value_or(QString())},
+                                     {QStringLiteral("ParameterMandantenKey"), m.MandantenKey.value_or(QString())}},
+                                    &fehler);
+    if (!q) {
+        s.dialogs().information(fehler.text());
+        return std::nullopt;
+    }
+    w.hatDaten = q->next();
+    if (!w.hatDaten) s.dialogs().information(QStringLiteral("Keine Daten für das angegebene Jahr gefunden."));
+    if (w.minijobDruck) return w;
+
+    QSqlQuery stamm(s.lohn());
+    stamm.prepare(QStringLiteral("SELECT franzGrenz FROM datei_personal WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
+    stamm.addBindValue(s.mandantenNr());
+    stamm.addBindValue(s.personalNr());
+    const bool franzGrenz = stamm.exec() && stamm.next() && stamm.value(0).toBool();
+    Grossbuchstaben& b = w.buchstaben;
+    b.FR = FranzGrenzCode(franzGrenz, m.Bundesland.value_or(QString()));
+    const std::pair<QChar, QString*> buchstaben[] = {{u'S', &b.S}, {u'E', &b.E}, {u'F', &b.F}, {u'M', &b.M}, {u'B', &b.B}};
+    for (const auto& [buchstabe, ziel] : buchstaben) {
+        const QString name = QStringLiteral("grossbuchstaben") + buchstabe + QStringLiteral(".sql");
+        auto g = s.abfragen().fuehreAus(name,
+                                        {{QStringLiteral("ParameterJahr"), r.jahr},
+                                         {QStringLiteral("ParameterPersonalNummer"), p.Personal_Nr.value_or(0)},
+                                         {QStringLiteral("ParameterMandantenNummer"), p.Mandanten_Nr.value_or(0)}},
+                                        &fehler);
+        if (!g) {
+            s.dialogs().information(fehler.text());
+            return std::nullopt;
+        }
+        if (g->next()) *ziel = QString(buchstabe);
+    }
+    QSqlQuery u(s.lohn());
+    u.prepare(QStringLiteral("UPDATE datei_lohnsteuerbescheinigung SET GrossbuchstabenS = ?, GrossbuchstabenE = ?, "
+                             "GrossbuchstabenF = ?, GrossbuchstabenB = ?, GrossbuchstabenM = ?, GrossbuchstabenFR = ?"));
+    for (const QString* t : {&b.S, &b.E, &b.F, &b.B, &b.M, &b.FR}) u.addBindValue(*t);
+    if (!u.exec()) {
+        s.dialogs().information(QStringLiteral("Die Lohnsteuerbescheinigung konnte nicht gespeichert werden: ") +
+                                u.lastError().text());
+        return std::nullopt;
+    }
+    return w;
 }
 
 }  // namespace elster

@@ -48,4 +48,32 @@ struct Bescheinigungsrahmen {
 std::optional<Bescheinigungsrahmen> ErstelleBescheinigungsrahmen(session::Session& s, const QDate& von,
                                                                  const QDate& bis);
 
+// The road of the run after the figures: a mini-job employee without an own
+// tax card gets the printed mini-job certificate, everyone else the ELSTER
+// documents.
+bool IstMinijobDruck(const db::row::datei_personal_datum& personal);
+
+// The capital letters of the certificate and the code of a cross-border
+// commuter to France.
+struct Grossbuchstaben {
+    QString S, E, F, M, B, FR;
+    // "S M" style: the letters that are set, for the documents.
+    QString gesetzte() const;
+};
+// "FR1" Baden-Württemberg, "FR2" Rheinland-Pfalz, "FR3" Saarland for a
+// commuter to France; empty otherwise.
+QString FranzGrenzCode(bool franzGrenz, const QString& bundesland);
+
+// The road's query (the mini-job certificate's rows, or the check that the
+// stored row has figures; "Keine Daten für das angegebene Jahr gefunden." when
+// it has none), then, on the ELSTER road, the letters of the employee's
+// payrolls of the year written into the stored row. Empty after a failure,
+// whose message has been shown.
+struct Bescheinigungsweg {
+    bool minijobDruck = false;
+    bool hatDaten = false;
+    Grossbuchstaben buchstaben;
+};
+std::optional<Bescheinigungsweg> WaehleBescheinigungsweg(session::Session& s, const Bescheinigungsrahmen& r);
+
 }  // namespace elster

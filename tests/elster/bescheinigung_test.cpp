@@ -247,4 +247,66 @@ TEST_F(Bescheinigungsrahmen, NoPayrollsGiveZeroNumbersAndLineThreeZero) {
     EXPECT_EQ(r->anzahlU, 0);
 }
 
+TEST(Bescheinigungsweg, FranceCommuterCodeAndMiniJobRoad) {
+    EXPECT_EQ(elster::FranzGrenzCode(true, QStringLiteral("Baden-Württemberg")), QStringLiteral("FR1"));
+    EXPECT_EQ(elster::FranzGrenzCode(true, QStringLiteral("Rheinland-Pfalz")), QStringLiteral("FR2"));
+    EXPECT_EQ(elster::FranzGrenzCode(true, QStringLiteral("Saarland")), QStringLiteral("FR3"));
+    EXPECT_EQ(elster::FranzGrenzCode(true, QStringLiteral("Bayern")), QString());
+    EXPECT_EQ(elster::FranzGrenzCode(false, QStringLiteral("Saarland")), QString());
+    db::row::datei_personal_datum p;
+    p.job620 = true;
+    EXPECT_TRUE(elster::IstMinijobDruck(p));
+    p.MiniLSTKarte = true;
+    EXPECT_FALSE(elster::IstMinijobDruck(p));
+    p.job620 = false;
+    EXPECT_FALSE(elster::IstMinijobDruck(p));
+}
+
+TEST_F(Bescheinigungsrahmen, LettersOfThePayrollsWrittenIntoTheRow) {
+    exec(QStringLiteral("UPDATE mandant_datum SET Bundesland = 'Saarland'"));
+    exec(QStringLiteral("INSERT INTO datei_personal (Mandanten_Nr, Personal_Nr, franzGrenz) VALUES (1, 7, 1)"));
+    lohn(2026, 1, {{90002, "2000.00"}});
+    lohn(2026, 2, {{90002, "2000.00"}});
+    lohn(2026, 3, {{90002, "2000.00"}}, "Storno");
+    exec(QStringLiteral("UPDATE datei_abrechnung SET Grossbuchstaben = 'M' WHERE Abrechnungs_Monat IN (1, 2)"));
+    exec(QStringLiteral("UPDATE datei_abrechnung SET Grossbuchstaben = 'SF' WHERE Abrechnungs_Monat = 3"));
+    const auto r = elster::ErstelleBescheinigungsrahmen(*s, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    ASSERT_TRUE(r);
+    const auto w = elster::WaehleBescheinigungsweg(*s, *r);
+    ASSERT_TRUE(w) << dialogs.letzteMeldung().toStdString();
+    EXPECT_FALSE(w->minijobDruck);
+    EXPECT_TRUE(w->hatDaten);
+    // Two payrolls with M give one M; a cancelled payroll's letters do not count.
+    EXPECT_EQ(w->buchstaben.gesetzte(), QStringLiteral("M FR3"));
+    QSqlQuery q(s->lohn());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT GrossbuchstabenM, GrossbuchstabenS, GrossbuchstabenFR FROM datei_lohnsteuerbescheinigung")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("M"));
+    EXPECT_EQ(q.value(1).toString(), QString());
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("FR3"));
+}
+
+TEST_F(Bescheinigungsrahmen, MiniJobRoadAndTheNoDataNotice) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET job620 = 1, AbrechnungsKey = 'AK7'"));
+    exec(QStringLiteral("UPDATE mandant_datum SET MandantenKey = 'MK1'"));
+    lohn(2026, 1, {{90002, "538.00"}});
+    auto r = elster::ErstelleBescheinigungsrahmen(*s, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    ASSERT_TRUE(r);
+    auto w = elster::WaehleBescheinigungsweg(*s, *r);
+    ASSERT_TRUE(w) << dialogs.letzteMeldung().toStdString();
+    EXPECT_TRUE(w->minijobDruck);
+    EXPECT_TRUE(w->hatDaten);
+    EXPECT_TRUE(w->buchstaben.gesetzte().isEmpty());
+
+    // An employee without payrolls: the notice, and the run goes on.
+    exec(QStringLiteral("DELETE FROM datei_position"));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET job620 = 0"));
+    r = elster::ErstelleBescheinigungsrahmen(*s, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    ASSERT_TRUE(r);
+    w = elster::WaehleBescheinigungsweg(*s, *r);
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->hatDaten);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Keine Daten für das angegebene Jahr gefunden."));
+}
+
 }  // namespace
