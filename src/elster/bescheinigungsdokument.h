@@ -1,0 +1,81 @@
+#pragma once
+// The electronic wage-tax certificate of one employee as an ELSTER document
+// (data kind LStB, the certificate schema of the year) and its cancellation
+// document (LStBStorno), built from the stored certificate row, the master
+// data in force and the employee's ELStAM rows. One element per line; values
+// from master data are XML-escaped, amounts have a decimal point.
+//
+// 2026 differs from 2025 only in line 28, which is no longer certified (BMF of
+// 29.08.2025, IV C 5 - S 2533/00123/007/007; Haufe of 01.09.2025).
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "db/generated/rows.h"
+#include "elster/bescheinigungslauf.h"
+
+namespace core {
+class ActionLog;
+class Dialogs;
+}  // namespace core
+
+namespace elster {
+
+inline constexpr char kLStBNamensraum[] = "http://finkonsens.de/rms/elo/lstb/v";
+inline constexpr char kLStBStornoNamensraum[] = "http://finkonsens.de/rms/elo/lstbstorno/v2";
+
+// The schema version of a year's certificate; empty for a year without a layout here.
+QString LStBVersion(int jahr);
+
+// Two-letter code of a German state ("Bayern" → "BY"; "Berlin West" and
+// "Berlin Ost" → "BE"); empty for anything else.
+QString BundeslandKuerzel(const QString& land);
+// "12a" → "12" and "a"; "12 / b" → "12" and "b"; "12" → "12" and "".
+QString HausnummerAusStrNummer(const QString& strnummer);
+QString HNrZusatzAusStrNummer(const QString& strnummer);
+// "1234.50", "-3.00", "0.00".
+QString BetragText(const std::optional<core::Decimal>& betrag);
+// The employer's name of the certificate: designation, first and second name
+// line, cut to 30 characters, then escaped.
+QString ArbeitgeberName(const db::row::mandant_datum& m);
+// The order mark: the company's Ordnungsmerkmal with separators as "_",
+// followed by the employee number.
+QString Ordnungsmerkmal(const db::row::mandant_datum& m, qint64 personalNr);
+
+struct BescheinigungsDokumentDaten {
+    Bescheinigungsrahmen rahmen;
+    Grossbuchstaben buchstaben;
+    db::row::mandant_datum mandant;
+    db::row::datei_personal_datum personal;
+    QString idnr;
+    db::row::Datei_QZ_Zund lieferant;
+    QList<db::row::datei_elstam> elstam;  // the employee's rows, by gueltig_ab ascending
+    QString verfahren;                    // procedure of the transfer header
+    QString datenArt;                     // its data kind
+    QString herstellerId;
+    QString programmVersion;
+    QString transportSchluessel;  // the public key; empty when only printing
+    bool testfall = false;
+    bool nurDrucken = false;
+    QDateTime jetzt;
+    QString kennungsSuffix;  // ends KmId and file name; unique per run
+};
+
+struct BescheinigungsDokumente {
+    QStringList daten;   // the certificate
+    QStringList storno;  // its cancellation, kept for later
+    QString kmId, myKmId;
+    bool kirchensteuerAN = false, kirchensteuerEhegatte = false;
+};
+
+// Builds both documents. The checks tell the user what is missing in the
+// master data and go on; an employee without gender or without an ELStAM row
+// at the period start ends the run (empty result) after the message.
+std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const BescheinigungsDokumentDaten& d,
+                                                                       core::Dialogs& dialogs, core::ActionLog& log);
+
+}  // namespace elster

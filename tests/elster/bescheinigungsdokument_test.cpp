@@ -1,0 +1,331 @@
+// The certificate document and its cancellation: read back as XML
+// (namespace-aware), element by element, for the cases the tax office cares
+// about.
+
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include "core/actionlog.h"
+#include "core/dialogs.h"
+#include "elster/bescheinigungsdokument.h"
+
+namespace {
+
+using core::Decimal;
+using elster::BescheinigungsDokumentDaten;
+
+Decimal D(const char* t) { return *Decimal::parse(t); }
+
+db::row::datei_elstam elstam(const char* ab, const char* klasse, const char* konf = "--", const char* ehe = "--",
+                             const char* kinder = "", const char* faktor = nullptr) {
+    db::row::datei_elstam e;
+    e.gueltig_ab = QDate::fromString(QLatin1String(ab), Qt::ISODate);
+    e.Steuerklasse = QString::fromLatin1(klasse);
+    e.konfession = QString::fromLatin1(konf);
+    e.ehegkonfession = QString::fromLatin1(ehe);
+    e.Kinderfreibetrag = QString::fromLatin1(kinder);
+    if (faktor) e.Faktor = D(faktor);
+    return e;
+}
+
+BescheinigungsDokumentDaten daten(int jahr = 2025) {
+    BescheinigungsDokumentDaten d;
+    d.rahmen.jahr = jahr;
+    d.rahmen.von = QDate(jahr, 3, 1);
+    d.rahmen.bis = QDate(jahr, 12, 31);
+    d.rahmen.anzahlU = 1;
+    auto& z = d.rahmen.zeile;
+    z.Zeile3 = D("30000.00");
+    z.Zeile4 = D("4100.50");
+    z.Zeile5 = D("0");
+    z.Zeile6 = D("300.00");
+    z.Zeile22 = D("2790.00");
+    z.Zeile23 = D("2790.00");
+    z.Zeile25_2010 = D("2190.00");
+    z.Zeile26 = D("540.00");
+    z.Zeile27 = D("390.00");
+    z.Zeile28 = D("1200.00");
+    z.Zeile15 = D("-3");
+    z.AnzahlArbTag = D("-2");
+    auto& m = d.mandant;
+    m.Bundesland = QStringLiteral("Bayern");
+    m.Firmen_Bezeichnung = QStringLiteral("GmbH");
+    m.Firmen_Name1 = QStringLiteral("Muster & Sohn");
+    m.Firmen_Str = QStringLiteral("Hauptstraße");
+    m.strnummer = QStringLiteral("12a");
+    m.Firmen_PLZ = QStringLiteral("80331");
+    m.Firmen_Ort = QStringLiteral("München");
+    m.Firmen_Telefon = QStringLiteral("089 123");
+    m.eMail = QStringLiteral("lohn@example.org");
+    m.Ansprechpartner = QStringLiteral("Anna <Lohn>");
+    m.Finanzamtsnummer = QStringLiteral("914");
+    m.Bezirksnummer = QStringLiteral("123");
+    m.Unterscheidungsnummer = QStringLiteral("4567");
+    m.Pruefziffer = QStringLiteral("8");
+    m.Finanzamt_Name = QStringLiteral("München");
+    m.ordnungsmerkmal = QStringLiteral("AB.1");
+    auto& p = d.personal;
+    p.Personal_Nr = 7;
+    p.Anrede = QStringLiteral("Frau");
+    p.Vorname = QStringLiteral("Erika");
+    p.Nachname = QStringLiteral("Müller");
+    p.Geschlecht = QStringLiteral("weiblich");
+    p.Geburtsdatum = QDate(1985, 3, 2);
+    p.Strasse = QStringLiteral("Ringstraße");
+    p.strnummer = QStringLiteral("12 / b");
+    p.PLZ = QStringLiteral("80339");
+    p.Ort = QStringLiteral("München");
+    p.SV_Gruppe = QStringLiteral("1111");
+    p.AnzArbTage = QStringLiteral("ja");
+    d.idnr = QStringLiteral("86 095 742 719");
+    d.lieferant.DL_Name = QStringLiteral("Lohnbüro & Co");
+    d.lieferant.DL_Email = QStringLiteral("dl@example.org");
+    d.elstam = {elstam("2020-01-01", "1", "rk")};
+    d.buchstaben.S = QStringLiteral("S");
+    d.buchstaben.M = QStringLiteral("M");
+    d.verfahren = QStringLiteral("ElsterLohn");
+    d.datenArt = QStringLiteral("LStB");
+    d.herstellerId = QStringLiteral("74931");
+    d.programmVersion = QStringLiteral("2026.1");
+    d.transportSchluessel = QStringLiteral("KEY");
+    d.jetzt = QDateTime(QDate(2026, 1, 20), QTime(9, 30, 0));
+    d.kennungsSuffix = QStringLiteral("093000");
+    return d;
+}
+
+// Element texts and attributes by local name, read namespace-aware; the
+// namespace of every element is checked against its document part.
+struct Gelesen {
+    QMultiMap<QString, QString> text;
+    QMultiMap<QString, QXmlStreamAttributes> attribute;
+    QString fehler;
+    QString datenNamensraum;
+};
+
+Gelesen lies(const QStringList& zeilen) {
+    Gelesen g;
+    QXmlStreamReader r(zeilen.join(QStringLiteral("\r\n")));
+    QString name;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            name = r.name().toString();
+            g.attribute.insert(name, r.attributes());
+            if (name == QLatin1String("Lohnsteuerbescheinigung") || name == QLatin1String("LStBStorno"))
+                g.datenNamensraum = r.namespaceUri().toString();
+        } else if (r.isCharacters() && !r.isWhitespace()) {
+            g.text.insert(name, r.text().toString());
+        }
+    }
+    if (r.hasError()) g.fehler = r.errorString();
+    return g;
+}
+
+class Bescheinigungsdokument : public ::testing::Test {
+protected:
+    std::optional<elster::BescheinigungsDokumente> erstelle(const BescheinigungsDokumentDaten& d) {
+        return elster::ErstelleBescheinigungsdokumente(d, dialogs, log);
+    }
+    core::ScriptedDialogs dialogs;
+    core::MemoryActionLog log;
+};
+
+TEST_F(Bescheinigungsdokument, DocumentOf2025ElementByElement) {
+    const auto r = erstelle(daten());
+    ASSERT_TRUE(r);
+    const Gelesen g = lies(r->daten);
+    ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
+    EXPECT_EQ(g.datenNamensraum, QStringLiteral("http://finkonsens.de/rms/elo/lstb/v202501"));
+    EXPECT_EQ(r->kmId, QStringLiteral("2025-LST-86095742719-01033112-914 012345678-AB_17-20260120-093000"));
+    EXPECT_EQ(g.text.value(QStringLiteral("KmId")), r->kmId);
+    EXPECT_FALSE(g.text.contains(QStringLiteral("Testmerker")));
+    EXPECT_EQ(g.text.value(QStringLiteral("Verfahren")), QStringLiteral("ElsterLohn"));
+    EXPECT_EQ(g.text.value(QStringLiteral("Ziel")), QStringLiteral("BY"));
+    EXPECT_EQ(g.text.value(QStringLiteral("Anfang")), QStringLiteral("0103"));
+    EXPECT_EQ(g.text.value(QStringLiteral("IdNr")), QStringLiteral("86095742719"));
+    EXPECT_EQ(g.attribute.value(QStringLiteral("Person")).value(QStringLiteral("geschlecht")).toString(), QStringLiteral("W"));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("Namensvorsatz")));  // "Frau" is no name prefix
+    EXPECT_EQ(g.text.value(QStringLiteral("Geburtsdatum")), QStringLiteral("19850302"));
+    EXPECT_EQ(g.text.values(QStringLiteral("Hausnummer")), (QStringList{QStringLiteral("12"), QStringLiteral("12")}));
+    EXPECT_EQ(g.text.value(QStringLiteral("HNrZusatz")), QStringLiteral("b"));
+    // The features in force before the period, valid from its start.
+    EXPECT_EQ(g.attribute.value(QStringLiteral("ELStAM")).value(QStringLiteral("gueltig_ab")).toString(),
+              QStringLiteral("2025-03-01"));
+    EXPECT_TRUE(r->kirchensteuerAN);
+    EXPECT_FALSE(r->kirchensteuerEhegatte);
+    // Amounts with a point; zero lines as the rules say.
+    EXPECT_EQ(g.text.value(QStringLiteral("BruttoArbZido")), QStringLiteral("30000.00"));
+    EXPECT_EQ(g.text.value(QStringLiteral("LSteuer")), QStringLiteral("4100.50"));
+    EXPECT_EQ(g.text.value(QStringLiteral("Soli")), QStringLiteral("0.00"));
+    EXPECT_EQ(g.text.value(QStringLiteral("ArbnKiSteuer")), QStringLiteral("300.00"));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("EhegKiSteuer")));
+    EXPECT_EQ(g.text.value(QStringLiteral("LeistungenProgVorbeh")), QStringLiteral("-3.00"));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("ErmStBetrMKalJahr")));
+    EXPECT_EQ(g.text.value(QStringLiteral("ArbgAnteilBerufsVers")), QStringLiteral("0.00"));
+    EXPECT_EQ(g.text.value(QStringLiteral("BeitrPrKrankVers")), QStringLiteral("1200.00"));
+    // Capital letters without separators.
+    EXPECT_EQ(g.text.value(QStringLiteral("Grossbuchstaben")), QStringLiteral("SM"));
+    EXPECT_EQ(g.text.value(QStringLiteral("AnzahlArbTag")), QStringLiteral("0"));
+    EXPECT_EQ(g.text.value(QStringLiteral("AnzahlU")), QStringLiteral("1"));
+    // Employer: escaped, the tax-office number padded to four.
+    EXPECT_EQ(g.text.value(QStringLiteral("ArbGName")), QStringLiteral("GmbH Muster & Sohn"));
+    EXPECT_EQ(g.text.value(QStringLiteral("ArbGFANr")), QStringLiteral("914 "));
+    EXPECT_TRUE(r->daten.join(QString()).contains(QStringLiteral("Ansprechpartner Anna &lt;Lohn&gt; Tel. 089 123")));
+    EXPECT_TRUE(r->daten.join(QString()).contains(QStringLiteral("<DatenLieferant>Lohnbüro &amp; Co;;;;Deutschland;;dl@example.org")));
+    EXPECT_EQ(g.text.value(QStringLiteral("TransportSchluessel")), QStringLiteral("KEY"));
+}
+
+TEST_F(Bescheinigungsdokument, CancellationDocument) {
+    const auto r = erstelle(daten());
+    ASSERT_TRUE(r);
+    const Gelesen g = lies(r->storno);
+    ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
+    EXPECT_EQ(g.datenNamensraum, QStringLiteral("http://finkonsens.de/rms/elo/lstbstorno/v2"));
+    EXPECT_EQ(g.text.value(QStringLiteral("KmId")),
+              QStringLiteral("2025-LST-86095742719-01033112-914 012345678-AB_17-SETZEDATUM-Storno093000"));
+    EXPECT_EQ(g.text.value(QStringLiteral("RefKmId")), r->kmId);
+    EXPECT_EQ(g.text.value(QStringLiteral("Zuflussjahr")), QStringLiteral("2025"));
+    EXPECT_EQ(g.text.value(QStringLiteral("ArbGStNr")), QStringLiteral("914 012345678"));
+    EXPECT_EQ(g.text.value(QStringLiteral("ArbGName")), QStringLiteral("GmbH Muster & Sohn"));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("BruttoArbZido")));
+}
+
+TEST_F(Bescheinigungsdokument, Year2026TestCaseAndVariants) {
+    auto d = daten(2026);
+    d.testfall = true;
+    d.nurDrucken = true;
+    d.rahmen.zeile.Zeile28.reset();  // the 2026 table leaves line 28 empty
+    d.rahmen.zeile.Zeile3 = D("-0.01");
+    d.rahmen.zeile.ZeileArbeitskammer = D("12.50");
+    d.personal.Anrede = QStringLiteral("von");
+    d.personal.PLZ = QString();
+    d.personal.AuslandPLZ = QStringLiteral("A.1010");
+    d.personal.SV_Gruppe = QStringLiteral("1300");
+    d.personal.PGNr = 119;
+    d.personal.AnzArbTage = QString();
+    d.buchstaben = {};
+    d.mandant.Firmen_Name1 = QStringLiteral("Sehr lange Firmenbezeichnung mit Zusatz");
+    const auto r = erstelle(d);
+    ASSERT_TRUE(r);
+    const Gelesen g = lies(r->daten);
+    ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
+    EXPECT_EQ(g.datenNamensraum, QStringLiteral("http://finkonsens.de/rms/elo/lstb/v202601"));
+    EXPECT_EQ(g.text.value(QStringLiteral("Testmerker")), QStringLiteral("220000000"));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("TransportSchluessel")));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("BruttoArbZido")));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("BeitrPrKrankVers")));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("Grossbuchstaben")));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("AnzahlArbTag")));
+    EXPECT_EQ(g.text.value(QStringLiteral("Namensvorsatz")), QStringLiteral("von"));
+    EXPECT_EQ(g.text.value(QStringLiteral("AuslandsPLZ")), QStringLiteral("1010"));
+    EXPECT_EQ(g.attribute.value(QStringLiteral("AuslandsPLZ")).value(QStringLiteral("laenderkennzeichen")).toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(g.text.value(QStringLiteral("ArbgAnteilRenVers")), QStringLiteral("0.00"));
+    EXPECT_EQ(g.text.value(QStringLiteral("Kammerbeitrag")), QStringLiteral("12.50"));
+    EXPECT_EQ(g.text.value(QStringLiteral("ArbGName")), QStringLiteral("GmbH Sehr lange Firmenbezeichn"));
+}
+
+TEST_F(Bescheinigungsdokument, TaxFeaturesOfThePeriod) {
+    struct Fall {
+        const char* name;
+        QList<db::row::datei_elstam> zeilen;
+        QStringList erwartet;  // the ELStAM elements' lines, joined
+        bool an, ehe;
+    };
+    const Fall faelle[] = {
+        {"Änderung und Doppel",
+         {elstam("2020-01-01", "1"), elstam("2025-07-01", "4", "ev", "rk", "0,5", "0.915"),
+          elstam("2025-09-01", "4", "ev", "rk", "0,5", "0.915")},
+         {QStringLiteral("<ELStAM gueltig_ab=\"2025-03-01\">|<Steuerklasse>1</Steuerklasse>|</ELStAM>|"
+                         "<ELStAM gueltig_ab=\"2025-07-01\">|<Steuerklasse faktor=\"0.915\">4</Steuerklasse>|"
+                         "<Kinder>0.5</Kinder>|<Kirchensteuerabzug ehegkonfession=\"rk\" konfession=\"ev\" />|</ELStAM>")},
+         true, true},
+        {"Zeile am Anfang, Klasse 3 mit Faktor, zwei Kinder",
+         {elstam("2025-03-01", "3", "ev", "--", "2", "0.9")},
+         {QStringLiteral("<ELStAM gueltig_ab=\"2025-03-01\">|<Steuerklasse>3</Steuerklasse>|<Kinder>2.0</Kinder>|"
+                         "<Kirchensteuerabzug konfession=\"ev\" />|</ELStAM>")},
+         true, false},
+        // Without the employee's own church membership there is no church tax on the pay.
+        {"nur Ehegatte", {elstam("2024-01-01", "4", "--", "ev")},
+         {QStringLiteral("<ELStAM gueltig_ab=\"2025-03-01\">|<Steuerklasse>4</Steuerklasse>|</ELStAM>")}, false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto d = daten();
+        d.elstam = f.zeilen;
+        log.clear();
+        const auto r = erstelle(d);
+        ASSERT_TRUE(r);
+        const QString alles = r->daten.join(QLatin1Char('|'));
+        const qsizetype a = alles.indexOf(QStringLiteral("<Besteuerungsmerkmale>|")) + 23;
+        const qsizetype e = alles.indexOf(QStringLiteral("|</Besteuerungsmerkmale>"));
+        EXPECT_EQ(alles.mid(a, e - a), f.erwartet.join(QString()));
+        EXPECT_EQ(r->kirchensteuerAN, f.an);
+        EXPECT_EQ(r->kirchensteuerEhegatte, f.ehe);
+        EXPECT_EQ(lies(r->daten).text.contains(QStringLiteral("ArbnKiSteuer")), f.an);
+        EXPECT_EQ(log.lines().contains(QStringLiteral("Doppelter ELStAM Eintrag mit gleichen Besteuerungsmerkmalen "
+                                                      "gefunden. Überspringe diesen mit der Gültigkeit : 01.09.2025")),
+                  f.zeilen.size() == 3);
+    }
+}
+
+TEST_F(Bescheinigungsdokument, MessagesAndStops) {
+    auto d = daten();
+    d.idnr.clear();
+    d.lieferant.DL_Email = QStringLiteral("nur ein Name");
+    d.mandant.Firmen_Telefon.reset();
+    d.rahmen.zeile.Zeile28 = D("15000.01");
+    d.rahmen.versBez = QStringLiteral("1200.00");
+    auto r = erstelle(d);
+    ASSERT_TRUE(r);
+    const QStringList texte = dialogs.texts();
+    ASSERT_EQ(texte.size(), 5) << texte.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(texte[0].startsWith(QStringLiteral("Unter der Rubrik Global ist keine E-Mail Adresse")));
+    EXPECT_TRUE(texte[1].startsWith(QStringLiteral("Im Firmenstamm ist keine Ansprechpartner Telefonnummer")));
+    EXPECT_TRUE(texte[2].startsWith(QStringLiteral("Fehler: Im Personalstamm ist keine Steuer ID.Nr.")));
+    EXPECT_TRUE(texte[3].startsWith(QStringLiteral("Fehler: Im Personalstamm wurden Versorgungsbezüge hinterlegt")));
+    EXPECT_TRUE(texte[4].contains(QStringLiteral("> 15.000 EUR")));
+    EXPECT_FALSE(lies(r->daten).text.contains(QStringLiteral("IdNr")));
+    EXPECT_FALSE(lies(r->daten).text.contains(QStringLiteral("VBez")));
+    // Exactly 15,000 passes; a pension with its start gets the element.
+    d = daten();
+    d.rahmen.zeile.Zeile28 = D("15000.00");
+    d.rahmen.versBez = QStringLiteral("1200.00");
+    d.personal.VersBeginMonatJahr = QDate(2024, 5, 1);
+    d.personal.bmgfreibetrag = D("14400");
+    dialogs.clear();
+    r = erstelle(d);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    const Gelesen g = lies(r->daten);
+    EXPECT_EQ(g.text.value(QStringLiteral("VBez")), QStringLiteral("1200.00"));
+    EXPECT_EQ(g.attribute.value(QStringLiteral("VBez")).value(QStringLiteral("jahr")).toString(), QStringLiteral("2024"));
+    EXPECT_EQ(g.attribute.value(QStringLiteral("VBez")).value(QStringLiteral("bmgfreibetrag")).toString(),
+              QStringLiteral("14400.00"));
+
+    // Without gender, and without an ELStAM row at the period start: no document.
+    d = daten();
+    d.personal.Geschlecht.reset();
+    dialogs.clear();
+    EXPECT_FALSE(erstelle(d));
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("kein Geschlecht eingetragen")));
+    d = daten();
+    d.elstam = {elstam("2025-05-01", "1")};
+    EXPECT_FALSE(erstelle(d));
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Es ist im Personalstamm unter Lohnsteuer / ELStAM")));
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("mind. mit 01.03.2025 beginnt")));
+}
+
+TEST(Bescheinigungshilfen, StateCodesHouseNumbersAndAmounts) {
+    EXPECT_EQ(elster::BundeslandKuerzel(QStringLiteral("Berlin Ost")), QStringLiteral("BE"));
+    EXPECT_EQ(elster::BundeslandKuerzel(QStringLiteral("Thüringen")), QStringLiteral("TH"));
+    EXPECT_EQ(elster::BundeslandKuerzel(QStringLiteral("Tirol")), QString());
+    EXPECT_EQ(elster::HausnummerAusStrNummer(QStringLiteral("12a")), QStringLiteral("12"));
+    EXPECT_EQ(elster::HNrZusatzAusStrNummer(QStringLiteral("12a")), QStringLiteral("a"));
+    EXPECT_EQ(elster::HNrZusatzAusStrNummer(QStringLiteral("12")), QString());
+    EXPECT_EQ(elster::BetragText(std::nullopt), QStringLiteral("0.00"));
+    EXPECT_EQ(elster::BetragText(D("-3")), QStringLiteral("-3.00"));
+    EXPECT_EQ(elster::BetragText(D("1234.5")), QStringLiteral("1234.50"));
+}
+
+}  // namespace
