@@ -45,38 +45,67 @@ Merkmale merkmaleVon(const db::row::datei_elstam& e) {
 
 bool istKonfession(const QString& k) { return !k.isEmpty() && k != QLatin1String("--"); }
 
-// One ELStAM element of the tax features valid from `ab`.
-void schreibeElstam(QStringList& z, const db::row::datei_elstam& e, const QDate& ab, BescheinigungsDokumente& r) {
+QString h(const QString& text) { return text.toHtmlEscaped(); }
+
+// "A.1010" → "A1010": country key and postal code run together on the print copy.
+QString ohneErstenPunkt(QString text) {
+    if (const qsizetype i = text.indexOf(QLatin1Char('.')); i >= 0) text.remove(i, 1);
+    return text;
+}
+
+// One ELStAM element of the tax features valid from `ab`, and its lines of
+// the print copy's left column.
+void schreibeElstam(QStringList& z, QStringList& eb1, const db::row::datei_elstam& e, const QDate& ab,
+                    BescheinigungsDokumente& r) {
     const Merkmale m = merkmaleVon(e);
     z << QStringLiteral("<ELStAM gueltig_ab=\"%1\">").arg(ab.toString(Qt::ISODate));
-    if (!m.faktor.isEmpty() && m.klasse == QLatin1String("4"))
+    eb1 << QStringLiteral("<br>") << QStringLiteral("<b>Gültig ab :") + ab.toString(Qt::ISODate) << QStringLiteral("</b><br>");
+    if (!m.faktor.isEmpty() && m.klasse == QLatin1String("4")) {
         z << QStringLiteral("<Steuerklasse faktor=\"%1\">%2</Steuerklasse>").arg(m.faktor, XmlMaskieren(m.klasse));
-    else if (!m.klasse.isEmpty())
+        eb1 << QStringLiteral("Steuerklasse / Faktor: ") + h(m.klasse) + QLatin1Char('/') + m.faktor;
+    } else if (!m.klasse.isEmpty()) {
         z << element(QStringLiteral("Steuerklasse"), XmlMaskieren(m.klasse));
-    if (!m.kinder.isEmpty()) z << element(QStringLiteral("Kinder"), XmlMaskieren(core::KommaZuPunktDezimal(m.kinder)));
+        eb1 << QStringLiteral("Steuerklasse : ") + h(m.klasse);
+    }
+    if (!m.kinder.isEmpty()) {
+        const QString kinder = core::KommaZuPunktDezimal(m.kinder);
+        z << element(QStringLiteral("Kinder"), XmlMaskieren(kinder));
+        eb1 << QStringLiteral("<br>") << QStringLiteral("Kinder : ") + h(kinder);
+    }
     // Church tax on the employee's pay only when the employee belongs to a
     // church; the spouse's confession then adds to it.
     if (istKonfession(m.konfession)) {
         r.kirchensteuerAN = true;
+        eb1 << QStringLiteral("<br>");
         if (istKonfession(m.ehegkonfession)) {
             z << QStringLiteral("<Kirchensteuerabzug ehegkonfession=\"%1\" konfession=\"%2\" />")
                      .arg(XmlMaskieren(m.ehegkonfession), XmlMaskieren(m.konfession));
             r.kirchensteuerEhegatte = true;
+            eb1 << QStringLiteral("Kirchensteuerabzug : ") + h(m.konfession) + QLatin1Char('/') + h(m.ehegkonfession);
         } else {
             z << QStringLiteral("<Kirchensteuerabzug konfession=\"%1\" />").arg(XmlMaskieren(m.konfession));
+            eb1 << QStringLiteral("Kirchensteuerabzug : ") + h(m.konfession);
         }
+    } else {
+        eb1 << QStringLiteral("<br>") << QStringLiteral("Kirchensteuerabzug : ") + h(m.konfession) + QLatin1Char('/') +
+                                            h(m.ehegkonfession);
     }
-    if (e.Steuerfreibetrag_Jahr && e.Steuerfreibetrag_Jahr->signum() > 0)
+    if (e.Steuerfreibetrag_Jahr && e.Steuerfreibetrag_Jahr->signum() > 0) {
         z << QStringLiteral("<Steuerfreibetrag jahr=\"%1\" />").arg(m.freibetrag);
-    if (e.Hinzubetrag_Jahr && e.Hinzubetrag_Jahr->signum() > 0)
+        eb1 << QStringLiteral("<br>") << QStringLiteral("Steuerfreibetrag Jahr : ") + m.freibetrag;
+    }
+    if (e.Hinzubetrag_Jahr && e.Hinzubetrag_Jahr->signum() > 0) {
         z << QStringLiteral("<Hinzurechnungsbetrag jahr=\"%1\" />").arg(m.hinzu);
+        eb1 << QStringLiteral("<br>") << QStringLiteral("Hinzurechnungsbetrag Jahr : ") + m.hinzu;
+    }
     z << QStringLiteral("</ELStAM>");
+    eb1 << QStringLiteral("<br>");
 }
 
 // The features in force at the period start and every change within the
 // period; false when no row is valid at the start.
-bool schreibeBesteuerungsmerkmale(QStringList& z, const BescheinigungsDokumentDaten& d, BescheinigungsDokumente& r,
-                                  core::ActionLog& log) {
+bool schreibeBesteuerungsmerkmale(QStringList& z, QStringList& eb1, const BescheinigungsDokumentDaten& d,
+                                  BescheinigungsDokumente& r, core::ActionLog& log) {
     const QDate von = d.rahmen.von, bis = d.rahmen.bis;
     std::optional<Merkmale> gemerkt;
     bool amAnfang = false;
@@ -88,7 +117,7 @@ bool schreibeBesteuerungsmerkmale(QStringList& z, const BescheinigungsDokumentDa
     }
     if (!amAnfang) {
         if (!davor) return false;
-        schreibeElstam(z, *davor, von, r);
+        schreibeElstam(z, eb1, *davor, von, r);
         gemerkt = merkmaleVon(*davor);
     }
     for (const auto& e : d.elstam) {
@@ -99,7 +128,7 @@ bool schreibeBesteuerungsmerkmale(QStringList& z, const BescheinigungsDokumentDa
                                    "diesen mit der Gültigkeit : ") +
                     e.gueltig_ab->toString(QStringLiteral("dd.MM.yyyy")));
         } else {
-            schreibeElstam(z, e, *e.gueltig_ab, r);
+            schreibeElstam(z, eb1, e, *e.gueltig_ab, r);
         }
         gemerkt = m;
     }
@@ -158,6 +187,17 @@ QStringList kopf(const BescheinigungsDokumentDaten& d, const QString& land, core
                      QLatin1Char(';') + XmlMaskieren(t(m.eMail)))
       << QStringLiteral("</NutzdatenHeader>");
     return z;
+}
+
+std::optional<Decimal> versorgung(const BescheinigungsDokumentDaten& d) {
+    return d.rahmen.versBez.isEmpty() ? std::nullopt : Decimal::parse(d.rahmen.versBez.toStdString());
+}
+
+// Line 22 a: nothing for a pensioner in group x30x with person group 119.
+std::optional<Decimal> arbgAnteilRente(const BescheinigungsDokumentDaten& d) {
+    const QString gruppe = t(d.personal.SV_Gruppe);
+    const bool ohne = gruppe.size() >= 3 && gruppe.at(1) == u'3' && gruppe.at(2) == u'0' && d.personal.PGNr.value_or(0) == 119;
+    return ohne ? std::optional<Decimal>(Decimal()) : d.rahmen.zeile.Zeile22;
 }
 
 }  // namespace
@@ -317,7 +357,7 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
     }
     z << QStringLiteral("</Adresse>") << QStringLiteral("</Person>") << QStringLiteral("</Allgemein>")
       << QStringLiteral("<Besteuerungsmerkmale>");
-    if (!schreibeBesteuerungsmerkmale(z, d, r, log)) {
+    if (!schreibeBesteuerungsmerkmale(z, r.merkmalsZeilen, d, r, log)) {
         dialogs.error(kKeineElstamZeile + QStringLiteral("\n\rBescheinigt werden soll vom ") +
                       d.rahmen.von.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +
                       d.rahmen.bis.toString(QStringLiteral("dd.MM.yyyy")) +
@@ -340,9 +380,10 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
     if (r.kirchensteuerAN) immer("ArbnKiSteuer", b.Zeile6);
     if (r.kirchensteuerEhegatte) immer("EhegKiSteuer", b.Zeile7);
     // Pension payments with their start (and end) and the allowance base.
-    const std::optional<Decimal> vers = d.rahmen.versBez.isEmpty() ? std::nullopt : Decimal::parse(d.rahmen.versBez.toStdString());
+    const std::optional<Decimal> vers = versorgung(d);
     if (vers && !vers->isZero()) {
         if (!p.VersBeginMonatJahr || !p.VersBeginMonatJahr->isValid()) {
+            r.vbezJahr = QStringLiteral("1898");
             dialogs.information(QStringLiteral("Fehler: Im Personalstamm wurden Versorgungsbezüge hinterlegt, jedoch ohne "
                                                "Datum. Das im Personalstamm ändern."));
         } else {
@@ -352,9 +393,11 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
                 z << QStringLiteral("<VBez jahr=\"%1\" beginn=\"%2\" ende=\"%3\" bmgfreibetrag=\"%4\">%5</VBez>")
                          .arg(beginn.toString(QStringLiteral("yyyy")), beginn.toString(QStringLiteral("MM")),
                               p.VersEndeMonatJahr->toString(QStringLiteral("MM")), basis, BetragText(vers));
-            else
+            else {
                 z << QStringLiteral("<VBez jahr=\"%1\" bmgfreibetrag=\"%2\">%3</VBez>")
                          .arg(beginn.toString(QStringLiteral("yyyy")), basis, BetragText(vers));
+                r.vbezJahr = beginn.toString(QStringLiteral("yyyy"));
+            }
         }
     }
     wennNicht0("ErmStBetrMKalJahr", b.Zeile10);
@@ -366,9 +409,7 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
     wennNicht0("PauschArbgLeistg", b.Zeile18);
     wennNicht0("StFreiVerpfleg", b.Zeile20);
     wennNicht0("StFreiDopHaushalt", b.Zeile21);
-    const QString gruppe = t(p.SV_Gruppe);
-    const bool ohneAGRente = gruppe.size() >= 3 && gruppe.at(1) == u'3' && gruppe.at(2) == u'0' && p.PGNr.value_or(0) == 119;
-    immer("ArbgAnteilRenVers", ohneAGRente ? std::optional<Decimal>(null) : b.Zeile22);
+    immer("ArbgAnteilRenVers", arbgAnteilRente(d));
     immer("ArbgAnteilBerufsVers", b.Zeile22b);
     immer("ArbnAnteilRenVers", b.Zeile23);
     immer("ArbnAnteilBerufsVers", b.Zeile23b);
@@ -414,6 +455,159 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
       << QStringLiteral("</DatenTeil>") << QStringLiteral("</Elster>");
     r.daten = z;
     return r;
+}
+
+QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const BescheinigungsDokumente& r,
+                                   const QString& programmOrdner) {
+    const auto& p = d.personal;
+    const auto& m = d.mandant;
+    const auto& b = d.rahmen.zeile;
+    const QString jahr = QString::number(d.rahmen.jahr);
+    QStringList seite;
+    seite << QStringLiteral("<HTML>") << QStringLiteral("<HEAD>") << QStringLiteral("<meta charset=\"UTF-8\">")
+          << QStringLiteral("<TITLE>Ausdruck der elektronischen Lohnsteuerbescheinigung ") + jahr + QStringLiteral("</TITLE>")
+          << QStringLiteral("<style type=\"text/css\">") << QStringLiteral("<!--")
+          << QStringLiteral("@import url(\"file:///") + QString(programmOrdner).replace(QLatin1Char('\\'), QLatin1Char('/')) +
+                 QStringLiteral("/style.css\");")
+          << QStringLiteral("-->") << QStringLiteral("</style>") << QStringLiteral("<meta http-equiv=\"expires\" content=\"0\">")
+          << QStringLiteral("</HEAD>") << QStringLiteral("<BODY>")
+          << QStringLiteral("<H3>Ausdruck der elektronischen Lohnsteuerbescheinigung ") + jahr + QStringLiteral("</H3><br>")
+          << QStringLiteral("<font class=klein>")
+          << QStringLiteral("Nachstehende Daten wurden maschinell an die Finanzverwaltung übertragen<br>")
+          << QStringLiteral("<b class=klein>Anweisung : Neu</b><br>") << QStringLiteral("<b class=klein>KmId : ") + h(r.kmId) + QStringLiteral("<br>")
+          << QStringLiteral("RefKmId :<br></b>") << QStringLiteral("<br><br>");
+
+    QStringList eb1;
+    eb1 << QStringLiteral("<table><tr>") << QStringLiteral("<td>") << QStringLiteral("<b>");
+    const QString anrede = t(p.Anrede).trimmed();
+    if (!anrede.isEmpty() && !QStringList{QStringLiteral("Herr"), QStringLiteral("Herrn"), QStringLiteral("Fräulein"),
+                                          QStringLiteral("Frau")}
+                                  .contains(anrede))
+        eb1 << h(anrede) + QStringLiteral("<br>");
+    eb1 << h(t(p.Vorname)) + QLatin1Char(' ') + h(t(p.Nachname)) + QStringLiteral("<br><br>")
+        << h(t(p.Strasse)) + QLatin1Char(' ') + h(t(p.strnummer)) + QStringLiteral("<br>");
+    if (!t(p.anschriftenzusatz).trimmed().isEmpty()) eb1 << h(t(p.anschriftenzusatz)) + QStringLiteral("<br>");
+    eb1 << h(t(p.PLZ)) + QLatin1Char(' ') + h(t(p.Ort)) + QStringLiteral("<br>")
+        << h(ohneErstenPunkt(t(p.AuslandPLZ))) + QStringLiteral("<br>")
+        << h(t(p.wohnortland)) + QStringLiteral("<br>") << QStringLiteral("</b>") << QStringLiteral("<br><br>")
+        << QStringLiteral("Datum : ") + d.jetzt.date().toString(QStringLiteral("dd.MM.yyyy")) << QStringLiteral("<br><br>")
+        << QStringLiteral("<b>Korrektur/Stornierung</b>: [ ]<br>");
+    if (!d.idnr.trimmed().isEmpty()) {
+        if (d.testfall) eb1 << QStringLiteral("<b>Information</b>:  + Testfall + <br>");
+        eb1 << QStringLiteral("<b>Identifikationsnummer</b>: ") + h(d.idnr) + QStringLiteral("<br>");
+    }
+    eb1 << QStringLiteral("<b>Personalnummer</b>: ") + QString::number(p.Personal_Nr.value_or(0)) + QStringLiteral("<br>");
+    if (!t(p.namezusatz).trimmed().isEmpty()) eb1 << QStringLiteral("Namenszusatz: ") + h(t(p.namezusatz)) + QStringLiteral("<br>");
+    if (!t(p.titel).trimmed().isEmpty()) eb1 << QStringLiteral("Titel: ") + h(t(p.titel)) + QStringLiteral("<br>");
+    eb1 << QStringLiteral("<br>");
+    if (!t(p.Geburtsname).trimmed().isEmpty()) {
+        eb1 << QStringLiteral("Geburtsname: ") + h(t(p.Geburtsname)) + QStringLiteral("<br>");
+        if (!t(p.gebnamezusatz).trimmed().isEmpty())
+            eb1 << QStringLiteral("Geburtsname Zusatz: ") + h(t(p.gebnamezusatz)) + QStringLiteral("<br>");
+    }
+    eb1 << QStringLiteral("Geburtsdatum: ") +
+               (p.Geburtsdatum ? p.Geburtsdatum->toString(QStringLiteral("dd.MM.yyyy")) : QString()) + QStringLiteral("<br>")
+        << QStringLiteral("<br>");
+    if (t(p.PLZ).trimmed().isEmpty()) {
+        const QString ausland = t(p.AuslandPLZ).trimmed();
+        eb1 << QStringLiteral("AuslandsPLZ laenderkennzeichen=") + h(ausland.section(QLatin1Char('.'), 0, 0)) +
+                   h(ausland.contains(QLatin1Char('.')) ? ausland.section(QLatin1Char('.'), 1) : QString()) + QStringLiteral("<br>");
+    }
+    eb1 << QStringLiteral("<br>") << QStringLiteral("<b>Transferticket:</b><br>") << QStringLiteral("TRANSFERTICKET  <br>")
+        << QStringLiteral("<br><br><b>Dem Lohnsteuerabzug wurden zugrunde gelegt:<br></b>") << QStringLiteral("<br>");
+    eb1 << r.merkmalsZeilen;
+    const QString fa = core::TextAufBreite(t(m.Finanzamtsnummer), 4);
+    eb1 << QStringLiteral("<br>") << QStringLiteral("<br>") << QStringLiteral("<b>Anschrift des Arbeitgeber</b><br>")
+        << QStringLiteral("Arbeitgebername :") +
+               h(core::TextAufBreite(t(m.Firmen_Bezeichnung) + QLatin1Char(' ') + t(m.Firmen_Name1) + QLatin1Char(' ') +
+                                         t(m.Firmen_Name2),
+                                     30)) +
+               QStringLiteral("<br>")
+        << QStringLiteral("Bundesfinanzamtnummer :") + h(fa) + QStringLiteral("<br>")
+        << QStringLiteral("Finanzamt :") + h(t(m.Finanzamt_Name)) + QStringLiteral("<br>")
+        << QStringLiteral("Steuernummer :") +
+               h(fa + t(m.Bezirksnummer) + t(m.Unterscheidungsnummer) + t(m.Pruefziffer)) + QStringLiteral("<br><br>")
+        << QStringLiteral("Strasse :") + h(t(m.Firmen_Str)) + QStringLiteral("<br>");
+    if (!t(m.strnummer).trimmed().isEmpty()) eb1 << QStringLiteral("Hausnummer :") + h(t(m.strnummer)) + QStringLiteral("<br>");
+    eb1 << QStringLiteral("Ort :") + h(t(m.Firmen_Ort)) + QStringLiteral("<br>") << QStringLiteral("PLZ :") + h(t(m.Firmen_PLZ)) + QStringLiteral("<br>")
+        << QStringLiteral("</table>");
+
+    QStringList eb2;
+    eb2 << QStringLiteral("<table><tr>") << QStringLiteral("<td>") << QStringLiteral("<table cellspacing=\"1\" cellpadding=\"1\" border=\"1\">")
+        << QStringLiteral("<tr>") << QStringLiteral("<td>") << QStringLiteral("1. Bescheinigungszeitraum") << QStringLiteral("</TD>")
+        << QStringLiteral("<td>") << QStringLiteral("Anfang:<br> ") + ddmm(d.rahmen.von) + QStringLiteral("<br>")
+        << QStringLiteral("Ende:<br>") + ddmm(d.rahmen.bis) + QStringLiteral("<br>") << QStringLiteral("</TD>");
+    auto zeile = [&eb2](const QString& text) { eb2 << QStringLiteral("<tr>") << QStringLiteral("<td>") << text << QStringLiteral("</tr>"); };
+    auto betrag = [&zeile](const QString& label, const std::optional<Decimal>& w) {
+        zeile(label + QStringLiteral("</td><td align=right> ") + BetragText(w) + QStringLiteral("</td>"));
+    };
+    const Grossbuchstaben& g = d.buchstaben;
+    zeile(QStringLiteral("2. Zeiträume ohne Anspruch auf Arbeitslohn. Anzahl U:</td><td align=right> ") +
+          QString::number(d.rahmen.anzahlU) + QStringLiteral("</td>"));
+    zeile(QStringLiteral("Großbuchstaben (S,M,F,FR):</td><td align=right> ") + g.S + QLatin1Char(' ') + g.M + QLatin1Char(' ') +
+          g.F + QLatin1Char(' ') + g.FR + QStringLiteral("</td>"));
+    zeile(QStringLiteral("</td><td align=center> EUR </td>"));
+    if (b.Zeile3.value_or(Decimal()).signum() >= 0) betrag(QStringLiteral("3. Bruttoarbeitslohn einschl. Sachbezüge"), b.Zeile3);
+    betrag(QStringLiteral("4. Einbehaltene Lohnsteuer von 3. "), b.Zeile4);
+    betrag(QStringLiteral("5. Einbehaltener Solidaritätszuschlag von 3."), b.Zeile5);
+    betrag(QStringLiteral("6. Einbehaltene Kirchensteuer des Arbeitnehmers von 3."), b.Zeile6);
+    betrag(QStringLiteral("7. Einbehaltene Kirchensteuer des Ehegatten/Lebenspartner von 3. (nur bei Konfessionsverschiedenheit)"),
+           b.Zeile7);
+    betrag(QStringLiteral("8. In 3. enthaltene Versorgungsbezüge "), versorgung(d));
+    betrag(QStringLiteral("9. Versorgungsbezüge für mehrere Kalenderjahre (in 3. enthalten)"), std::nullopt);
+    betrag(QStringLiteral("10. Arbeitslohn für mehrere Kalenderjahre (in 3. enthalten, ohne 9.), Entschädigungen, z.B. Abfindungen"),
+           b.Zeile10);
+    for (int n = 11; n <= 14; ++n) zeile(QString::number(n) + QStringLiteral(". unbesetzt </td><td align=right> </td>"));
+    betrag(QStringLiteral("15. Leistungen, die dem Progressionsvorbehalt unterliegen (z.B.Lohnersatzleistungen) "), b.Zeile15);
+    betrag(QStringLiteral("15a (Saison-)Kurzarbeitergeld in 15. enthalten "), b.Zeile15a);
+    betrag(QStringLiteral("16. a) Steuerfreier Arbeitslohn nach Doppelbesteuerungsabkommen "), b.Zeile16o);
+    betrag(QStringLiteral("16. b) Steuerfreier Arbeitslohn nach Auslandstätigkeitserlass "), b.Zeile16u);
+    betrag(QStringLiteral("17. Steuerfreie Arbeitgeberleistungen, die auf die Entfernungspauschale anzurechnen sind"), b.Zeile17);
+    betrag(QStringLiteral("18. Pauschal mit 15% besteuerte AG Leistungen für Fahrten zwischen Wohnung und erster Tätigkeitsstätte"),
+           b.Zeile18);
+    zeile(QStringLiteral("19. unbesetzt </td><td align=right> </td>"));
+    betrag(QStringLiteral("20. Steuerfreie Verpflegungszuschüsse bei Auswärtstätigkeit"), b.Zeile20);
+    betrag(QStringLiteral("21. Steuerfreie AG Leistungen bei doppelter Haushaltsführung "), b.Zeile21);
+    betrag(QStringLiteral("22. a) Arbeitgeberanteil/-zuschuss zur gesetzlichen Rentenversicherung"), arbgAnteilRente(d));
+    betrag(QStringLiteral("22. b) Arbeitgeberanteil/-zuschuss an berufsständische Versorgungseinrichtungen"), b.Zeile22b);
+    betrag(QStringLiteral("23. a) Arbeitnehmeranteil zur gesetzlichen Rentenversicherung"), b.Zeile23);
+    betrag(QStringLiteral("23. b) Arbeitnehmeranteil an berufsständische Versorgungseinrichtungen"), b.Zeile23b);
+    betrag(QStringLiteral("24 a). Steuerfreier Arbeitgeberzuschuss zur gesetzlichen Krankenversicherung"), b.Zeile24_a);
+    betrag(QStringLiteral("24 b). Steuerfreier Arbeitgeberzuschuss zur privaten Krankenversicherung"), b.Zeile24_b);
+    betrag(QStringLiteral("24 c). Steuerfreier Arbeitgeberzuschuss zur gesetzlichen Pflegeversicherung"), b.Zeile24_c);
+    betrag(QStringLiteral("25. Arbeitnehmerbeiträge zur gesetzlichen Krankenversicherung"), b.Zeile25_2010);
+    betrag(QStringLiteral("26. Arbeitnehmerbeiträge zur sozialen Pflegeversicherung"), b.Zeile26);
+    betrag(QStringLiteral("27. Arbeitnehmerbeiträge zur Arbeitslosenversicherung"), b.Zeile27);
+    betrag(QStringLiteral("28. Beiträge zur privaten KV- und PV- Pflichtversicherung oder Mindestvorsorgepauschale"), b.Zeile28);
+    const bool mitVers = p.VersorgungsbezuegeEur && p.VersorgungsbezuegeEur->signum() > 0;
+    zeile(QStringLiteral("29. Bemessungsgrundlage für den Versorungsfreibetrag zu 8.</td><td align=right> ") +
+          (mitVers ? BetragText(p.bmgfreibetrag) : QString()) + QStringLiteral("</td>"));
+    zeile(QStringLiteral("30. Maßg. Kalenderjahr des Versorgungsbeginns zu 8. und/oder 9.</td><td align=right> ") + r.vbezJahr +
+          QStringLiteral("</td>"));
+    zeile(QStringLiteral("31. Zu 8. bei unterjähriger Zahlung, Erster und letzter Monat f. den Vers.Bezüge gezahlt "
+                         "wurden</td><td align=right> </td>"));
+    zeile(QStringLiteral("32. Sterbegeld, Kapitalauszahlungen/ Abfindungen und Nachzahlungen von Versorgungsbezügen in 3. und 8. "
+                         "enthalten</td><td align=right> </td>"));
+    zeile(QStringLiteral("33. unbesetzt </td><td align=right> </td>"));
+    betrag(QStringLiteral("34. Freibetrag DBA-Türkei "), b.Zeile34);
+    if (b.ZeileArbeitskammer.value_or(Decimal()).signum() > 0)
+        betrag(QStringLiteral("Kammberbeitrag zur Arbeitnehmerkammer ") + BundeslandKuerzel(t(m.Bundesland)), b.ZeileArbeitskammer);
+    if (b.ArbnAnteilWBUmlage.value_or(Decimal()).signum() > 0)
+        betrag(QStringLiteral("Arbeitnehmeranteil zur Winterbeschäftigungsumlage "), b.ArbnAnteilWBUmlage);
+    if (t(p.AnzArbTage).trimmed().toUpper() == QLatin1String("JA")) {
+        const Decimal tage = b.AnzahlArbTag.value_or(Decimal());
+        zeile(QStringLiteral("Anzahl Arbeitstage </td><td align=right> ") +
+              (tage.signum() < 0 ? QStringLiteral("0") : QString::fromStdString(tage.setScale(0, core::RoundingMode::Down).toString('.'))) +
+              QStringLiteral("</td>"));
+    }
+    eb2 << QStringLiteral("<tr>") << QStringLiteral("<td>") << QStringLiteral("<br><b>Finanzamt, an das die Lohnsteuer abgeführt wurde:</b><br>")
+        << h(t(m.Finanzamt_Name)) + QStringLiteral("<br><br>")
+        << QStringLiteral("dessen vierstellige Nummer: ") + h(t(m.Finanzamtsnummer)) + QStringLiteral(" </td>") << QStringLiteral("</tr>")
+        << QStringLiteral("</table>");
+
+    seite << QStringLiteral("<table>") << QStringLiteral("<tr><td>") << eb1 << QStringLiteral("</td><td>") << eb2
+          << QStringLiteral("</td></tr>") << QStringLiteral("</table>") << QStringLiteral("</BODY>") << QStringLiteral("</HTML>");
+    return seite;
 }
 
 }  // namespace elster

@@ -70,6 +70,8 @@ struct BescheinigungsDokumente {
     QStringList storno;  // its cancellation, kept for later
     QString kmId, myKmId;
     bool kirchensteuerAN = false, kirchensteuerEhegatte = false;
+    QStringList merkmalsZeilen;  // the tax features as the print copy shows them
+    QString vbezJahr;            // the pension start year of line 30; "1898" when it is missing
 };
 
 // Builds both documents. The checks tell the user what is missing in the
@@ -77,5 +79,13 @@ struct BescheinigungsDokumente {
 // at the period start ends the run (empty result) after the message.
 std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const BescheinigungsDokumentDaten& d,
                                                                        core::Dialogs& dialogs, core::ActionLog& log);
+
+// The print copy for the employee ("Ausdruck der elektronischen
+// Lohnsteuerbescheinigung"): an HTML page with the employee, the tax features
+// and the employer on the left and the numbered certificate lines on the
+// right. Every text from master data is HTML-escaped. `programmOrdner` holds
+// the page's style sheet style.css.
+QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const BescheinigungsDokumente& r,
+                                   const QString& programmOrdner);
 
 }  // namespace elster

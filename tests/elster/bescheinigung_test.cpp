@@ -1,9 +1,14 @@
 // The figures of the annual wage-tax certificate: the wage types to lines by
 // year, the certificate period, and the stored row of an employee's payrolls.
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include "db/rowvalue.h"
+#include "core/settings.h"
+#include "elster/bescheinigungsdruck.h"
 #include "elster/bescheinigungslauf.h"
 #include "elster/bescheinigungszeilen.h"
 #include "elstertest.h"
@@ -306,6 +311,41 @@ TEST_F(Bescheinigungsrahmen, MiniJobRoadAndTheNoDataNotice) {
     w = elster::WaehleBescheinigungsweg(*s, *r);
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->hatDaten);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Keine Daten für das angegebene Jahr gefunden."));
+}
+
+TEST(Bescheinigungsdatei, NameOfTheCertificateFiles) {
+    EXPECT_EQ(elster::BescheinigungsDateiname(12, QStringLiteral("Müller"), 7, QDate(2025, 1, 1), QDate(2025, 12, 31), 2025,
+                                              QStringLiteral("37"), false),
+              QStringLiteral("XML/12_Mueller_7_0101_3112_202537.xml"));
+    // A surname never leaves the folder.
+    EXPECT_EQ(elster::BescheinigungsDateiname(1, QStringLiteral("../a/b & c"), 7, QDate(2026, 3, 1), QDate(2026, 6, 30), 2026,
+                                              QStringLiteral("1"), true),
+              QStringLiteral("XML/Test_1____a_b___c_7_0103_3006_20261.xml"));
+}
+
+TEST_F(Bescheinigungsrahmen, PrintOnlyRunWritesThePageAndNothingToSend) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Vorname = 'Max', Geschlecht = 'M', Geburtsdatum = '1980-05-04'"));
+    exec(QStringLiteral("INSERT INTO datei_personal (Mandanten_Nr, Personal_Nr, IdNr) VALUES (1, 7, '86095742719')"));
+    lohn(2026, 1, {{90002, "3000.00"}, {90100, "400.00"}});
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    const auto r = elster::ErstelleBescheinigungsausdruck(*s, ini, QDate(2026, 1, 1), QDate(2026, 12, 31), false);
+    ASSERT_TRUE(r) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(r->name, QStringLiteral("Muster, Max"));
+    EXPECT_TRUE(r->seite.startsWith(QDir(s->programmOrdner()).filePath(QStringLiteral("XML/1_Muster_7_0101_3112_2026"))));
+    EXPECT_TRUE(r->seite.endsWith(QStringLiteral(".xml.send.html")));
+    QFile f(r->seite);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_TRUE(inhalt.startsWith("\xEF\xBB\xBF<HTML>"));
+    EXPECT_TRUE(QString::fromUtf8(inhalt).contains(QStringLiteral("4. Einbehaltene Lohnsteuer von 3. </td><td align=right> 400.00</td>")));
+    // Only the page: no transmission document beside it.
+    EXPECT_EQ(QDir(QFileInfo(r->seite).absolutePath()).entryList(QDir::Files).size(), 1);
+
+    // Without payroll figures there is nothing to print.
+    exec(QStringLiteral("DELETE FROM datei_position"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsausdruck(*s, ini, QDate(2026, 1, 1), QDate(2026, 12, 31), false));
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Keine Daten für das angegebene Jahr gefunden."));
 }
 

@@ -329,3 +329,47 @@ TEST(Bescheinigungshilfen, StateCodesHouseNumbersAndAmounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Bescheinigungsdokument, PrintCopyForTheEmployee) {
+    auto d = daten();
+    d.testfall = true;
+    d.personal.Vorname = QStringLiteral("Eri<ka>");
+    d.buchstaben = {};
+    d.buchstaben.S = QStringLiteral("S");
+    d.buchstaben.FR = QStringLiteral("FR1");
+    d.rahmen.zeile.ZeileArbeitskammer = D("12.50");
+    d.mandant.Bundesland = QStringLiteral("Bremen");
+    d.rahmen.versBez = QStringLiteral("1200.00");
+    d.personal.VersBeginMonatJahr = QDate(2019, 4, 1);
+    auto r = erstelle(d);
+    ASSERT_TRUE(r);
+    const QString seite = elster::BescheinigungsAusdruck(d, *r, QStringLiteral("/opt/zido")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(seite.contains(QStringLiteral("<H3>Ausdruck der elektronischen Lohnsteuerbescheinigung 2025</H3><br>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("@import url(\"file:////opt/zido/style.css\");")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("<b class=klein>KmId : ") + r->kmId + QStringLiteral("<br>")));
+    // Names are escaped for the page as well.
+    EXPECT_TRUE(seite.contains(QStringLiteral("Eri&lt;ka&gt; Müller<br><br>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("<b>Information</b>:  + Testfall + <br>\n<b>Identifikationsnummer</b>: 86 095 742 719<br>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("Großbuchstaben (S,M,F,FR):</td><td align=right> S   FR1</td>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("3. Bruttoarbeitslohn einschl. Sachbezüge</td><td align=right> 30000.00</td>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("8. In 3. enthaltene Versorgungsbezüge </td><td align=right> 1200.00</td>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("Versorgungsbeginns zu 8. und/oder 9.</td><td align=right> 2019</td>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("Kammberbeitrag zur Arbeitnehmerkammer HB</td><td align=right> 12.50</td>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("<b>Gültig ab :2025-03-01")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("Kirchensteuerabzug : rk")));
+
+    // A negative line 3 leaves out its row; without pensions line 30 is empty.
+    d = daten();
+    d.rahmen.zeile.Zeile3 = D("-5.00");
+    r = erstelle(d);
+    ASSERT_TRUE(r);
+    const QString ohne = elster::BescheinigungsAusdruck(d, *r, QStringLiteral("/opt/zido")).join(QLatin1Char('\n'));
+    EXPECT_FALSE(ohne.contains(QStringLiteral("3. Bruttoarbeitslohn")));
+    EXPECT_TRUE(ohne.contains(QStringLiteral("Versorgungsbeginns zu 8. und/oder 9.</td><td align=right> </td>")));
+    EXPECT_TRUE(ohne.contains(QStringLiteral("8. In 3. enthaltene Versorgungsbezüge </td><td align=right> 0.00</td>")));
+    EXPECT_FALSE(ohne.contains(QStringLiteral("Testfall")));
+}
+
+}  // namespace
