@@ -4,12 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QToolButton>
+#include <QCheckBox>
 #include <QSqlQuery>
+#include <QTextDocument>
 
 #include "db/rowvalue.h"
 #include "core/settings.h"
 #include "elster/bescheinigungsdruck.h"
 #include "elster/bescheinigungslauf.h"
+#include "elster/ui/bescheinigungspanel.h"
 #include "elster/bescheinigungszeilen.h"
 #include "elstertest.h"
 #include "sessiontest.h"
@@ -340,6 +346,14 @@ TEST_F(Bescheinigungsrahmen, PrintOnlyRunWritesThePageAndNothingToSend) {
     const QByteArray inhalt = f.readAll();
     EXPECT_TRUE(inhalt.startsWith("\xEF\xBB\xBF<HTML>"));
     EXPECT_TRUE(QString::fromUtf8(inhalt).contains(QStringLiteral("4. Einbehaltene Lohnsteuer von 3. </td><td align=right> 400.00</td>")));
+    // For a look at the page as it prints: ZIDO_BILDORDNER names a folder for a PDF of it.
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDORDNER"); !bilder.isEmpty()) {
+        QTextDocument dokument;
+        dokument.setHtml(QString::fromUtf8(inhalt));
+        QPdfWriter pdf(bilder + QStringLiteral("/lohnsteuerbescheinigung.pdf"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        dokument.print(&pdf);
+    }
     // Only the page: no transmission document beside it.
     EXPECT_EQ(QDir(QFileInfo(r->seite).absolutePath()).entryList(QDir::Files).size(), 1);
 
@@ -347,6 +361,44 @@ TEST_F(Bescheinigungsrahmen, PrintOnlyRunWritesThePageAndNothingToSend) {
     exec(QStringLiteral("DELETE FROM datei_position"));
     EXPECT_FALSE(elster::ErstelleBescheinigungsausdruck(*s, ini, QDate(2026, 1, 1), QDate(2026, 12, 31), false));
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Keine Daten für das angegebene Jahr gefunden."));
+}
+
+TEST_F(Bescheinigungsrahmen, PanelPrintsTheCopyAndNotesItInTheLogbook) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Vorname = 'Max', Geschlecht = 'M', Geburtsdatum = '1980-05-04'"));
+    lohn(2026, 1, {{90002, "3000.00"}, {90100, "400.00"}});
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    QStringList gezeigt, gedruckt;
+    elster::ui::Bescheinigungspanel panel(
+        {*s, ini, [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 1, 31)}; },
+         [&gezeigt](const QString& f) { gezeigt << f; },
+         [&gedruckt](const QString& f) {
+             gedruckt << f;
+             return QString();
+         }});
+    panel.resize(520, 180);
+    // The runs for the transmission program wait for it.
+    auto* erstellen = panel.findChild<QLabel*>(QStringLiteral("Label152"));
+    ASSERT_TRUE(erstellen);
+    EXPECT_FALSE(erstellen->isEnabled());
+    EXPECT_EQ(erstellen->toolTip(), QStringLiteral("noch nicht verfügbar"));
+    EXPECT_TRUE(panel.findChild<QCheckBox*>(QStringLiteral("CheckBoxElsterTest"))->isHidden());
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty())
+        panel.grab().save(bilder + QStringLiteral("/bescheinigungspanel.png"));
+
+    dialogs.queueButton(core::Button::Yes);
+    panel.findChild<QToolButton*>(QStringLiteral("SpeedButton180"))->click();
+    ASSERT_EQ(gedruckt.size(), 1) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(gezeigt, gedruckt);
+    EXPECT_TRUE(gedruckt[0].endsWith(QStringLiteral(".xml.send.html")));
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = 'Lohnsteuerbescheinigung gedruckt'")).toInt(), 1);
+
+    // Without the preview the page is only printed.
+    panel.findChild<QCheckBox*>(QStringLiteral("CheckBoxVorschau"))->setChecked(false);
+    dialogs.queueButton(core::Button::Yes);
+    panel.findChild<QToolButton*>(QStringLiteral("SpeedButton180"))->click();
+    EXPECT_EQ(gedruckt.size(), 2);
+    EXPECT_EQ(gezeigt.size(), 1);
 }
 
 }  // namespace
