@@ -1,0 +1,327 @@
+#include "elster/bescheinigungsablage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <optional>
+
+#include "core/actionlog.h"
+#include "core/dialogs.h"
+#include "elster/bescheinigungsdokument.h"
+#include "platform/report/report.h"
+#include "session/session.h"
+
+namespace elster {
+
+namespace {
+
+const QString kUeberlappt = QStringLiteral(" AND date(VonDatum) <= date(?) AND date(BisDatum) >= date(?)");
+
+struct Zeile {
+    qint64 rowid = 0;
+    QString myKmId, kmId, dateiname, status, art;
+};
+
+class Ablage {
+public:
+    Ablage(session::Session& s, const Ablageauftrag& a) : m_s(s), m_a(a) {}
+
+    // The first row of the employee (by age) that the condition selects.
+    std::optional<Zeile> erste(const QString& bedingung, QVariantList werte, bool ueberlappend) {
+        QSqlQuery q(m_s.xml());
+        QString sql = QStringLiteral("SELECT rowid, myKmId, KmId, Dateiname, Status, Art FROM xmlfiles "
+                                     "WHERE PersonalNr = ? AND MandantenNr = ? AND ") +
+                      bedingung;
+        werte.prepend(m_a.mandant);
+        werte.prepend(m_a.personal);
+        if (ueberlappend) {
+            sql += kUeberlappt;
+            werte << m_a.bis.toString(Qt::ISODate) << m_a.von.toString(Qt::ISODate);
+        }
+        q.prepare(sql + QStringLiteral(" ORDER BY rowid LIMIT 1"));
+        for (const QVariant& w : werte) q.addBindValue(w);
+        if (!q.exec()) {
+            m_fehler = q.lastError().text();
+            return std::nullopt;
+        }
+        if (!q.next()) return std::nullopt;
+        return Zeile{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                     q.value(4).toString(), q.value(5).toString()};
+    }
+
+    const QString& fehler() const { return m_fehler; }
+
+    bool ausfuehren(const QString& sql, const QVariantList& werte) {
+        QSqlQuery q(m_s.xml());
+        q.prepare(sql);
+        for (const QVariant& w : werte) q.addBindValue(w);
+        if (q.exec()) return true;
+        m_fehler = q.lastError().text();
+        return false;
+    }
+
+    bool neueZeile(const QString& myKmId, const QString& kmId, const QString& refKmId, const QString& art,
+                   const QString& dateiname) {
+        return ausfuehren(QStringLiteral("INSERT INTO xmlfiles (PersonalNr, MandantenNr, Vorname, Name, myKmId, KmId, RefKmId, "
+                                         "Art, VonDatum, BisDatum, Jahr, Dateiname, Status, schonGedruckt) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'sendebereit', 'Nein')"),
+                          {m_a.personal, m_a.mandant, m_a.vorname, m_a.name, myKmId, kmId, refKmId, art,
+                           m_a.von.toString(Qt::ISODate), m_a.bis.toString(Qt::ISODate), QString::number(m_a.von.year()),
+                           dateiname});
+    }
+
+    // Runs the row changes in one immediate transaction; false after a rollback.
+    bool inTransaktion(const std::function<bool()>& aenderungen) {
+        QSqlQuery q(m_s.xml());
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            m_fehler = q.lastError().text();
+            return false;
+        }
+        if (aenderungen() && q.exec(QStringLiteral("COMMIT"))) return true;
+        if (m_fehler.isEmpty()) m_fehler = q.lastError().text();
+        q.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+
+    bool hatSpalte(const QString& spalte) {
+        QSqlQuery q(m_s.xml());
+        if (!q.exec(QStringLiteral("PRAGMA table_info(xmlfiles)"))) return false;
+        while (q.next())
+            if (q.value(1).toString().compare(spalte, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    }
+
+private:
+    session::Session& m_s;
+    const Ablageauftrag& m_a;
+    QString m_fehler;
+};
+
+QByteArray utf8MitBom(const QStringList& zeilen) {
+    return QByteArray("\xEF\xBB\xBF") + zeilen.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+// Writes the files; on a failure the ones already written are removed again.
+bool schreibeDateien(const QList<std::pair<QString, QStringList>>& dateien, QString* fehler) {
+    QStringList geschrieben;
+    for (const auto& [pfad, zeilen] : dateien) {
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        if (const auto r = platform::report::writeFileAtomically(pfad, utf8MitBom(zeilen)); !r.ok()) {
+            for (const QString& g : geschrieben) QFile::remove(g);
+            *fehler = r.error;
+            return false;
+        }
+        geschrieben << pfad;
+    }
+    return true;
+}
+
+void loescheDateien(const QString& dokument) {
+    for (const QString& d : BescheinigungsDateien(dokument)) QFile::remove(d);
+}
+
+// In each line only the first match counts; the text between the two marks is replaced.
+void ersetzeZwischen(QStringList& zeilen, const QString& anfang, const QString& ende, const QString& neu) {
+    for (QString& z : zeilen) {
+        const qsizetype a = z.indexOf(anfang);
+        if (a < 0) continue;
+        const qsizetype e = z.indexOf(ende, a + anfang.size());
+        if (e < 0) continue;
+        z = z.left(a + anfang.size()) + neu + z.mid(e);
+    }
+}
+
+void ersetze(QStringList& zeilen, const QString& alt, const QString& neu) {
+    for (QString& z : zeilen)
+        if (const qsizetype i = z.indexOf(alt); i >= 0) z.replace(i, alt.size(), neu);
+}
+
+// The documents of a correction carry its ids.
+void schreibeKorrekturEin(BescheinigungsDokumente& d, QStringList& ausdruck, const QString& neueKmId,
+                          const QString& alteKmId, const QString& datum) {
+    ersetze(d.daten, QStringLiteral("SETZEDATUM"), datum);
+    for (QString& z : d.daten)
+        if (z.contains(QStringLiteral("<Anweisung art=\""))) z = QStringLiteral("<Anweisung art=\"Korrektur\">");
+    ersetzeZwischen(d.daten, QStringLiteral("<KmId>"), QStringLiteral("</KmId>"), neueKmId);
+    ersetzeZwischen(d.daten, QStringLiteral("<!-- REFKMIDB -->"), QStringLiteral("<!-- REFKMIDE -->"),
+                    QStringLiteral("<RefKmId>") + alteKmId + QStringLiteral("</RefKmId>"));
+    ersetze(ausdruck, QStringLiteral("SETZEDATUM"), datum);
+    for (QString& z : ausdruck) {
+        if (z.contains(QStringLiteral("<b class=klein>Anweisung :")))
+            z = QStringLiteral("<b class=klein>Anweisung : Korrektur</b><br>");
+        else if (z.contains(QStringLiteral("<b class=klein>KmId :")))
+            z = QStringLiteral("<b class=klein>KmId : ") + neueKmId.toHtmlEscaped() + QStringLiteral("<br>");
+        else if (z.contains(QStringLiteral("RefKmId :")))
+            z = QStringLiteral("RefKmId : ") + alteKmId.toHtmlEscaped() + QStringLiteral("<br></b>");
+    }
+    ersetze(d.storno, QStringLiteral("SETZEDATUM"), datum);
+    ersetzeZwischen(d.storno, QStringLiteral("<KmId>"), QStringLiteral("</KmId>"), neueKmId);
+    ersetzeZwischen(d.storno, QStringLiteral("<RefKmId>"), QStringLiteral("</RefKmId>"), alteKmId);
+}
+
+QStringList liesZeilen(const QString& pfad, bool* ok) {
+    QFile f(pfad);
+    *ok = f.open(QIODevice::ReadOnly);
+    if (!*ok) return {};
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    QStringList zeilen = text.split(QStringLiteral("\r\n"));
+    if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
+    return zeilen;
+}
+
+}  // namespace
+
+QStringList BescheinigungsDateien(const QString& dokument) {
+    return {dokument, dokument + QStringLiteral(".send.html"), dokument + QStringLiteral(".vorlage"),
+            dokument + QStringLiteral(".storno"), dokument + QStringLiteral(".storno.xml")};
+}
+
+Ablageausgang LegeBescheinigungAb(session::Session& s, const Ablageauftrag& a, BescheinigungsDokumente& dokumente,
+                                  QStringList& ausdruck, const AblageFragen& fragen) {
+    Ablage ablage(s, a);
+    core::Dialogs& dialogs = s.dialogs();
+    const QString pfad = QDir(a.programmOrdner).filePath(a.datei);
+    const QString datum = a.heute.toString(QStringLiteral("yyyyMMdd"));
+    auto scheitern = [&](const QString& text) {
+        dialogs.information(QStringLiteral("Die Lohnsteuerbescheinigung konnte nicht abgelegt werden: ") + text);
+        return Ablageausgang::Abgebrochen;
+    };
+    // The certificate's own files, for a new certificate and a correction.
+    auto dateien = [&](const QString& dokument) {
+        return QList<std::pair<QString, QStringList>>{{dokument, dokumente.daten},
+                                                      {dokument + QStringLiteral(".storno"), dokumente.storno},
+                                                      {dokument + QStringLiteral(".send.html"), ausdruck}};
+    };
+    // Files first, then the rows; the replaced certificate's files go last.
+    auto neu = [&](const QString& myKmId, const std::function<bool()>& vorher, const QString& ersetzteDatei) {
+        QString fehler;
+        if (!schreibeDateien(dateien(pfad), &fehler)) return scheitern(fehler);
+        if (!ablage.inTransaktion([&] {
+                return vorher() && ablage.neueZeile(myKmId, dokumente.kmId, QString(), QStringLiteral("Neu"), pfad);
+            })) {
+            loescheDateien(pfad);
+            return scheitern(ablage.fehler());
+        }
+        if (!ersetzteDatei.isEmpty() && ersetzteDatei != pfad) loescheDateien(ersetzteDatei);
+        return Ablageausgang::Neu;
+    };
+
+    // 1. A cancellation of the period still waits for the tax office.
+    if (ablage.erste(QStringLiteral("Art = 'Stornomeldung' AND COALESCE(Status, '') <> 'fertig'"), {}, true)) {
+        dialogs.information(QStringLiteral("Es existiert eine Stornomeldung, die aber noch nicht vom Finanzamt verarbeitet "
+                                           "wurde. Dieser Status muss zuerst grün werden, dann kann eine neue "
+                                           "Bescheinigung erstellt werden."));
+        return Ablageausgang::Gesperrt;
+    }
+    if (!ablage.fehler().isEmpty()) return scheitern(ablage.fehler());
+    // 2. The first certificate of the period.
+    const auto vorhanden = ablage.erste(QStringLiteral("COALESCE(Art, '') NOT IN ('Storno', 'Stornomeldung')"), {}, true);
+    if (!ablage.fehler().isEmpty()) return scheitern(ablage.fehler());
+    if (!vorhanden) return neu(dokumente.myKmId, [] { return true; }, QString());
+    const QString myKmId = vorhanden->myKmId;
+
+    // 3. One that was never sent is replaced.
+    if (const auto offen = ablage.erste(QStringLiteral("Status = 'sendebereit'"), {}, true)) {
+        s.log().add(QStringLiteral("Lohnsteuerbescheinigung mit diesem Zeitraum existiert schon, aber nur sendebereit : "
+                                   "Lösche die alte und erstellt eine neue."));
+        return neu(offen->myKmId,
+                   [&] { return ablage.ausfuehren(QStringLiteral("DELETE FROM xmlfiles WHERE myKmId = ?"), {offen->myKmId}); },
+                   offen->dateiname);
+    }
+    s.log().add(QStringLiteral("Eintrag existiert schon. Der Status ist gelb, grün oder rot"));
+    // 4. One of the same period that the tax office refused is replaced.
+    if (const auto falsch = ablage.erste(QStringLiteral("date(VonDatum) = date(?) AND date(BisDatum) = date(?) AND Status = 'Fehler'"),
+                                         {a.von.toString(Qt::ISODate), a.bis.toString(Qt::ISODate)}, false)) {
+        s.log().add(QStringLiteral("Lohnsteuerbescheinigung mit diesem Zeitraum existiert schon und ist Fehlerhaft : "
+                                   "Lösche die alte und erstellt eine neue"));
+        return neu(falsch->myKmId,
+                   [&] {
+                       return ablage.ausfuehren(QStringLiteral("DELETE FROM xmlfiles WHERE myKmId = ? AND Status = 'Fehler'"),
+                                                {falsch->myKmId});
+                   },
+                   falsch->dateiname);
+    }
+
+    // 5. A sent certificate: correct it or cancel it.
+    const Neuanlagegrund grund = fragen.grund ? fragen.grund() : Neuanlagegrund::Abbruch;
+    if (grund == Neuanlagegrund::Abbruch) return Ablageausgang::Abgebrochen;
+    if (grund == Neuanlagegrund::Korrektur) {
+        const auto alt = ablage.erste(QStringLiteral("myKmId = ? AND COALESCE(Art, '') IN ('Neu', 'Korrektur')"), {myKmId}, false);
+        // Only an accepted certificate can be corrected; anything else waits for its result.
+        if (!alt || alt->status != QLatin1String("fertig")) {
+            dialogs.information(QStringLiteral("Die gesendete Lohnsteuerbescheinigung ist noch nicht vom Finanzamt verarbeitet "
+                                               "(Status ") +
+                                (alt ? alt->status : QString()) +
+                                QStringLiteral("). Eine Korrektur ist erst möglich, wenn der Status grün ist. Es wurde nichts "
+                                               "erstellt."));
+            return Ablageausgang::Abgebrochen;
+        }
+        const QString neueKmId = alt->kmId + QLatin1Char('K');
+        schreibeKorrekturEin(dokumente, ausdruck, neueKmId, alt->kmId, datum);
+        dokumente.kmId = neueKmId;
+        // The accepted original keeps its files; the correction has its own.
+        QString fehler;
+        if (!schreibeDateien(dateien(pfad), &fehler)) return scheitern(fehler);
+        QString leeren;
+        for (const char* spalte : {"ergebnis", "Fehlergrund"})
+            if (ablage.hatSpalte(QLatin1String(spalte))) leeren += QStringLiteral(", %1 = ''").arg(QLatin1String(spalte));
+        if (!ablage.inTransaktion([&] {
+                return ablage.ausfuehren(QStringLiteral("UPDATE xmlfiles SET KmId = ?, RefKmId = ?, gesendetam = '', tt = '', "
+                                                        "Status = 'sendebereit', Art = 'Korrektur', schonGedruckt = 'Nein', "
+                                                        "Dateiname = ?") +
+                                             leeren + QStringLiteral(" WHERE rowid = ?"),
+                                         {neueKmId, alt->kmId, pfad, alt->rowid});
+            })) {
+            loescheDateien(pfad);
+            return scheitern(ablage.fehler());
+        }
+        return Ablageausgang::Korrektur;
+    }
+
+    const auto gesendet = ablage.erste(QStringLiteral("myKmId = ? AND COALESCE(Art, '') IN ('Neu', 'Korrektur') AND "
+                                                      "Status IN ('fertig', 'gesendet')"),
+                                       {myKmId}, false);
+    if (!gesendet) {
+        dialogs.information(QStringLiteral("Es gibt keine gesendete Lohnsteuerbescheinigung dieses Zeitraums, die storniert "
+                                           "werden kann. Es wurde nichts erstellt."));
+        return Ablageausgang::Abgebrochen;
+    }
+    if (!fragen.stornoBestaetigen || !fragen.stornoBestaetigen()) return Ablageausgang::Abgebrochen;
+    const QString altDatei = gesendet->dateiname;
+    bool gelesen = false;
+    QStringList storno = liesZeilen(altDatei + QStringLiteral(".storno"), &gelesen);
+    if (!gelesen) {
+        dialogs.information(QStringLiteral("Die Storno Meldung konnte nicht erstellt werden"));
+        return Ablageausgang::Abgebrochen;
+    }
+    const QString stornoKmId = gesendet->kmId + QLatin1Char('S');
+    ersetze(storno, QStringLiteral("SETZEDATUM"), datum);
+    ersetzeZwischen(storno, QStringLiteral("<KmId>"), QStringLiteral("</KmId>"), stornoKmId);
+    ersetzeZwischen(storno, QStringLiteral("<RefKmId>"), QStringLiteral("</RefKmId>"), gesendet->kmId);
+    QString fehler;
+    if (!schreibeDateien({{altDatei + QStringLiteral(".storno.xml"), storno}}, &fehler)) return scheitern(fehler);
+    if (QFile::exists(altDatei + QStringLiteral(".vorlage"))) {
+        QFile::remove(altDatei + QStringLiteral(".storno.xml.vorlage"));
+        if (!QFile::copy(altDatei + QStringLiteral(".vorlage"), altDatei + QStringLiteral(".storno.xml.vorlage")))
+            dialogs.information(QStringLiteral("Die Storno (Vorlage) Meldung konnte nicht erstellt werden"));
+    }
+    // The store keeps the id the cancellation document carries.
+    if (!ablage.inTransaktion([&] {
+            return ablage.ausfuehren(QStringLiteral("UPDATE xmlfiles SET Status = 'storniert', Art = 'Storno' WHERE myKmId = ?"),
+                                     {myKmId}) &&
+                   ablage.neueZeile(myKmId, stornoKmId, gesendet->kmId, QStringLiteral("Stornomeldung"),
+                                    altDatei + QStringLiteral(".storno.xml"));
+        })) {
+        QFile::remove(altDatei + QStringLiteral(".storno.xml"));
+        return scheitern(ablage.fehler());
+    }
+    dialogs.information(QStringLiteral("Es wurde eine Storno-Meldung erstellt. Senden Sie diese im Elster Modul.\n\r"
+                                       "Sobald diese vom Finanzamt verarbeitet wurde (Status = grün), kann eine neue "
+                                       "Bescheinigung erstellt und gesendet werden."));
+    return Ablageausgang::Storniert;
+}
+
+}  // namespace elster
