@@ -191,14 +191,18 @@ Ablageausgang LegeBescheinigungAb(session::Session& s, const Ablageauftrag& a, B
     };
     // The certificate's own files, for a new certificate and a correction.
     auto dateien = [&](const QString& dokument) {
-        return QList<std::pair<QString, QStringList>>{{dokument, dokumente.daten},
-                                                      {dokument + QStringLiteral(".storno"), dokumente.storno},
-                                                      {dokument + QStringLiteral(".send.html"), ausdruck}};
+        QList<std::pair<QString, QStringList>> d{{dokument, dokumente.daten},
+                                                 {dokument + QStringLiteral(".storno"), dokumente.storno},
+                                                 {dokument + QStringLiteral(".send.html"), ausdruck}};
+        if (!dokumente.vorlage.isEmpty()) d.push_back({dokument + QStringLiteral(".vorlage"), dokumente.vorlage});
+        return d;
     };
     // Files first, then the rows; the replaced certificate's files go last.
     auto neu = [&](const QString& myKmId, const std::function<bool()>& vorher, const QString& ersetzteDatei) {
         QString fehler;
-        if (!schreibeDateien(dateien(pfad), &fehler)) return scheitern(fehler);
+        auto alle = dateien(pfad);
+        for (const auto& [datei, zeilen] : a.postfachVorlagen) alle.push_back({QDir(a.programmOrdner).filePath(datei), zeilen});
+        if (!schreibeDateien(alle, &fehler)) return scheitern(fehler);
         if (!ablage.inTransaktion([&] {
                 return vorher() && ablage.neueZeile(myKmId, dokumente.kmId, QString(), QStringLiteral("Neu"), pfad);
             })) {

@@ -13,7 +13,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <functional>
+#include <utility>
 
 namespace session {
 class Session;
@@ -40,6 +42,9 @@ struct Ablageauftrag {
     QDate heute;
     QString programmOrdner;
     QString datei;  // the certificate's file name below the program folder (XML/…xml)
+    // The mailbox templates (file below the program folder, lines), written
+    // with every new certificate.
+    QList<std::pair<QString, QStringList>> postfachVorlagen;
 };
 
 enum class Ablageausgang {

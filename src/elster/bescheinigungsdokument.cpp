@@ -136,57 +136,73 @@ bool schreibeBesteuerungsmerkmale(QStringList& z, QStringList& eb1, const Besche
 }
 
 // The transfer header up to and with the data part's header (lines 1 to 29).
-QStringList kopf(const BescheinigungsDokumentDaten& d, const QString& land, core::Dialogs& dialogs) {
+QString lieferantenZeile(const db::row::Datei_QZ_Zund& l) {
+    return element(QStringLiteral("DatenLieferant"),
+                   XmlMaskieren(t(l.DL_Name) + QLatin1Char(';') + t(l.DL_Strasse) + QLatin1Char(';') + t(l.DL_PLZ) +
+                                QLatin1Char(';') + t(l.DL_Ort)) +
+                       QStringLiteral(";Deutschland;") + XmlMaskieren(t(l.DL_Telefon)) + QLatin1Char(';') +
+                       XmlMaskieren(t(l.DL_Email)));
+}
+
+QString firmaAlsLieferant(const db::row::mandant_datum& m) {
+    return element(QStringLiteral("DatenLieferant"),
+                   XmlMaskieren(t(m.Firmen_Bezeichnung) + QLatin1Char(' ') + t(m.Firmen_Name1) + QLatin1Char(' ') +
+                                t(m.Firmen_Name2) + QLatin1Char(';') + t(m.Firmen_Str) + QLatin1Char(';') + t(m.strnummer) +
+                                QLatin1Char(';') + t(m.Firmen_PLZ) + QLatin1Char(';') + t(m.Firmen_Ort) +
+                                QStringLiteral(";Deutschland;") + t(m.Firmen_Telefon)) +
+                       QLatin1Char(';') + XmlMaskieren(t(m.eMail)));
+}
+
+// The transfer header of the certificate, or of its protocol request (no
+// signature block, its own data kind, "send-NoSig").
+QStringList transferKopf(const BescheinigungsDokumentDaten& d, const QString& land, bool protokoll) {
     const auto& m = d.mandant;
-    const auto& l = d.lieferant;
     QStringList z;
     z << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
       << QStringLiteral("<Elster xmlns=\"%1\">").arg(QLatin1String(kElsterNamensraum))
       << QStringLiteral("<TransferHeader version=\"11\">") << element(QStringLiteral("Verfahren"), XmlMaskieren(d.verfahren))
-      << element(QStringLiteral("DatenArt"), XmlMaskieren(d.datenArt)) << QStringLiteral("<Vorgang>send-Auth</Vorgang>");
+      << element(QStringLiteral("DatenArt"), XmlMaskieren(protokoll ? d.datenArtProtokoll : d.datenArt))
+      << (protokoll ? QStringLiteral("<Vorgang>send-NoSig</Vorgang>") : QStringLiteral("<Vorgang>send-Auth</Vorgang>"));
     if (d.testfall) z << QStringLiteral("<Testmerker>220000000</Testmerker>");
-    z << QStringLiteral("<SigUser>") << QStringLiteral("<SigPruefung />") << QStringLiteral("<UserInfo>")
-      << QStringLiteral("<User id=\"1\">") << QStringLiteral("<Name />") << QStringLiteral("</User>")
-      << QStringLiteral("</UserInfo>") << QStringLiteral("<Sig />") << QStringLiteral("</SigUser>")
-      << QStringLiteral("<Empfaenger id=\"L\"><Ziel>%1</Ziel></Empfaenger>").arg(land)
-      << element(QStringLiteral("HerstellerID"), XmlMaskieren(d.herstellerId))
-      << QStringLiteral("<!-- der Datenlieferant der Datenlieferung -->")
-      << QStringLiteral("<!-- Version %1 -->").arg(d.rahmen.jahr);
-    if (!t(l.DL_Email).contains(QLatin1Char('@')))
-        dialogs.information(QStringLiteral("Unter der Rubrik Global ist keine E-Mail Adresse eingetragen. Somit wird die "
-                                           "Bescheinigung nicht vom Finanzamt verarbeitet."));
-    z << element(QStringLiteral("DatenLieferant"),
-                 XmlMaskieren(t(l.DL_Name) + QLatin1Char(';') + t(l.DL_Strasse) + QLatin1Char(';') + t(l.DL_PLZ) +
-                              QLatin1Char(';') + t(l.DL_Ort)) +
-                     QStringLiteral(";Deutschland;") + XmlMaskieren(t(l.DL_Telefon)) + QLatin1Char(';') +
-                     XmlMaskieren(t(l.DL_Email)))
-      << QStringLiteral("<Datei>") << QStringLiteral("<Verschluesselung>CMSEncryptedData</Verschluesselung>")
-      << QStringLiteral("<Kompression>GZIP</Kompression>");
+    if (!protokoll)
+        z << QStringLiteral("<SigUser>") << QStringLiteral("<SigPruefung />") << QStringLiteral("<UserInfo>")
+          << QStringLiteral("<User id=\"1\">") << QStringLiteral("<Name />") << QStringLiteral("</User>")
+          << QStringLiteral("</UserInfo>") << QStringLiteral("<Sig />") << QStringLiteral("</SigUser>")
+          << QStringLiteral("<Empfaenger id=\"L\"><Ziel>%1</Ziel></Empfaenger>").arg(land);
+    z << element(QStringLiteral("HerstellerID"), XmlMaskieren(d.herstellerId))
+      << QStringLiteral("<!-- der Datenlieferant der Datenlieferung -->");
+    if (!protokoll) z << QStringLiteral("<!-- Version %1 -->").arg(d.rahmen.jahr);
+    z << lieferantenZeile(d.lieferant) << QStringLiteral("<Datei>")
+      << QStringLiteral("<Verschluesselung>CMSEncryptedData</Verschluesselung>") << QStringLiteral("<Kompression>GZIP</Kompression>");
     if (!d.nurDrucken) z << element(QStringLiteral("TransportSchluessel"), d.transportSchluessel);
-    z << QStringLiteral("</Datei>");
-    if (t(m.Firmen_Telefon).trimmed().isEmpty())
-        dialogs.information(QStringLiteral("Im Firmenstamm ist keine Ansprechpartner Telefonnummer hinterlegt.\n\r"
-                                           "Das eintragen und die Bescheinigung neu erstellen"));
-    z << element(QStringLiteral("VersionClient"), QStringLiteral("DE Zoda ") + XmlMaskieren(d.programmVersion))
+    z << QStringLiteral("</Datei>")
+      << element(QStringLiteral("VersionClient"), QStringLiteral("DE Zoda ") + XmlMaskieren(d.programmVersion))
       << QStringLiteral("<Zusatz>")
       << element(QStringLiteral("Info"), QStringLiteral("Datenlieferung am ") +
                                              d.jetzt.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" erzeugt"))
       << element(QStringLiteral("Info"), QStringLiteral("Ansprechpartner ") + XmlMaskieren(t(m.Ansprechpartner)) +
                                              QStringLiteral(" Tel. ") + XmlMaskieren(t(m.Firmen_Telefon)))
       << QStringLiteral("</Zusatz>") << QStringLiteral("</TransferHeader>");
-    z << QStringLiteral("<DatenTeil>") << QStringLiteral("<Nutzdatenblock>") << QStringLiteral("<NutzdatenHeader version=\"11\">")
-      << QStringLiteral("<NutzdatenTicket>1</NutzdatenTicket>")
-      << QStringLiteral("<Empfaenger id=\"L\">%1</Empfaenger>").arg(land) << QStringLiteral("<Hersteller>")
-      << QStringLiteral("<ProduktName>QZZido</ProduktName>")
-      << element(QStringLiteral("ProduktVersion"), XmlMaskieren(d.programmVersion)) << QStringLiteral("</Hersteller>")
-      << element(QStringLiteral("DatenLieferant"),
-                 XmlMaskieren(t(m.Firmen_Bezeichnung) + QLatin1Char(' ') + t(m.Firmen_Name1) + QLatin1Char(' ') +
-                              t(m.Firmen_Name2) + QLatin1Char(';') + t(m.Firmen_Str) + QLatin1Char(';') + t(m.strnummer) +
-                              QLatin1Char(';') + t(m.Firmen_PLZ) + QLatin1Char(';') + t(m.Firmen_Ort) +
-                              QStringLiteral(";Deutschland;") + t(m.Firmen_Telefon)) +
-                     QLatin1Char(';') + XmlMaskieren(t(m.eMail)))
-      << QStringLiteral("</NutzdatenHeader>");
     return z;
+}
+
+// The header of the data part: recipient, product and the company.
+QStringList nutzdatenKopf(const BescheinigungsDokumentDaten& d, const QString& land) {
+    return {QStringLiteral("<DatenTeil>"), QStringLiteral("<Nutzdatenblock>"), QStringLiteral("<NutzdatenHeader version=\"11\">"),
+            QStringLiteral("<NutzdatenTicket>1</NutzdatenTicket>"), QStringLiteral("<Empfaenger id=\"L\">%1</Empfaenger>").arg(land),
+            QStringLiteral("<Hersteller>"), QStringLiteral("<ProduktName>QZZido</ProduktName>"),
+            element(QStringLiteral("ProduktVersion"), XmlMaskieren(d.programmVersion)), QStringLiteral("</Hersteller>"),
+            firmaAlsLieferant(d.mandant), QStringLiteral("</NutzdatenHeader>")};
+}
+
+QStringList kopf(const BescheinigungsDokumentDaten& d, const QString& land, core::Dialogs& dialogs) {
+    if (!t(d.lieferant.DL_Email).contains(QLatin1Char('@')))
+        dialogs.information(QStringLiteral("Unter der Rubrik Global ist keine E-Mail Adresse eingetragen. Somit wird die "
+                                           "Bescheinigung nicht vom Finanzamt verarbeitet."));
+    if (t(d.mandant.Firmen_Telefon).trimmed().isEmpty())
+        dialogs.information(QStringLiteral("Im Firmenstamm ist keine Ansprechpartner Telefonnummer hinterlegt.\n\r"
+                                           "Das eintragen und die Bescheinigung neu erstellen"));
+    return transferKopf(d, land, false) + nutzdatenKopf(d, land);
 }
 
 std::optional<Decimal> versorgung(const BescheinigungsDokumentDaten& d) {
@@ -289,6 +305,14 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
              << element(QStringLiteral("ArbGStNr"), stnr) << QStringLiteral("</Arbeitgeber>") << QStringLiteral("</LStBStorno>")
              << QStringLiteral("</Nutzdaten>") << QStringLiteral("</Nutzdatenblock>") << QStringLiteral("</DatenTeil>")
              << QStringLiteral("</Elster>");
+
+    r.vorlage = transferKopf(d, land, true) + nutzdatenKopf(d, land);
+    r.vorlage << QStringLiteral("<Nutzdaten>")
+              << QStringLiteral("<ProtokollAnforderung version=\"2\" protokollVersion=\"3\">")
+              << QStringLiteral("<TransferTicket>TRANSTICKET</TransferTicket>")
+              << element(QStringLiteral("PublicKey"), d.transportSchluessel) << QStringLiteral("</ProtokollAnforderung>")
+              << QStringLiteral("</Nutzdaten>") << QStringLiteral("</Nutzdatenblock>") << QStringLiteral("</DatenTeil>")
+              << QStringLiteral("</Elster>");
 
     z << QStringLiteral("<Nutzdaten>")
       << QStringLiteral("<Lohnsteuerbescheinigung xmlns=\"%1%2\" art=\"ELStAM\" version=\"%2\">")
@@ -608,6 +632,89 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     seite << QStringLiteral("<table>") << QStringLiteral("<tr><td>") << eb1 << QStringLiteral("</td><td>") << eb2
           << QStringLiteral("</td></tr>") << QStringLiteral("</table>") << QStringLiteral("</BODY>") << QStringLiteral("</HTML>");
     return seite;
+}
+
+QString PostfachVorlageDatei(Postfachvorlage art) {
+    switch (art) {
+        case Postfachvorlage::Anfrage: return QStringLiteral("XML/anfrage.xml.vorlage");
+        case Postfachvorlage::Statusabfrage: return QStringLiteral("XML/statusabfrage.xml.vorlage");
+        case Postfachvorlage::Anforderung: return QStringLiteral("XML/anforderung.xml.vorlage");
+        case Postfachvorlage::Bestaetigung: return QStringLiteral("XML/bestaetigung.xml.vorlage");
+    }
+    return {};
+}
+
+QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDaten& d) {
+    struct Art {
+        const char *datenArt, *testmerker, *client, *schema, *version;
+        QStringList rumpf;
+    };
+    const Art a = [art]() -> Art {
+        switch (art) {
+            case Postfachvorlage::Anfrage:
+                return {"PostfachAnfrage", "700000001", "Eric 31", "v3", "31",
+                        {QStringLiteral("        <PostfachAnfrage einschraenkung=\"alle\" max=\"1000\">"),
+                         QStringLiteral("        <DatenartBereitstellung name=\"ELOProtokoll\"/>"),
+                         QStringLiteral("        </PostfachAnfrage>")}};
+            case Postfachvorlage::Anforderung:
+                return {nullptr, "700000004", "Eric 2024", "v2", "17",
+                        {QStringLiteral("          <Abholung id=\"@abholungid@\" encoding=\"UTF-8\"/>")}};
+            case Postfachvorlage::Bestaetigung:
+                return {"PostfachBestaetigung", "700000001", "Eric 31", "v3", "31",
+                        {QStringLiteral("        <!--  ich habe den Bescheid zu folgenden Ids erfolgreich erhalten  -->"),
+                         QStringLiteral("        <PostfachBestaetigung>"), QStringLiteral("        <Bereitstellungen>"),
+                         QStringLiteral("        <Bereitstellung id=\"@abholungid@\"/>"), QStringLiteral("        </Bereitstellungen>"),
+                         QStringLiteral("        </PostfachBestaetigung>")}};
+            case Postfachvorlage::Statusabfrage: break;
+        }
+        return {"Statusabfrage", "700000001", "Eric 31", "v3", "31",
+                {QStringLiteral("        <Statusabfrage rolle=\"empfaenger\">"), QStringLiteral("        <BereitstellungsTickets>"),
+                 QStringLiteral("        <BereitstellungsTicket>@abholungid@</BereitstellungsTicket>"),
+                 QStringLiteral("        </BereitstellungsTickets>"), QStringLiteral("        </Statusabfrage>")}};
+    }();
+    // The retrieval request asks for the data kind of the protocol.
+    const QString datenArt = a.datenArt ? QString::fromLatin1(a.datenArt) : XmlMaskieren(d.datenArtProtokoll);
+    const QString lieferant = QStringLiteral("    ") + lieferantenZeile(d.lieferant);
+    QStringList z{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+                  QStringLiteral("<Elster xmlns=\"%1\">").arg(QLatin1String(kElsterNamensraum)),
+                  QStringLiteral("  <TransferHeader version=\"11\">"),
+                  QStringLiteral("    <Verfahren>ElsterDatenabholung</Verfahren>"),
+                  QStringLiteral("    <DatenArt>") + datenArt + QStringLiteral("</DatenArt>"),
+                  QStringLiteral("    <Vorgang>send-Auth</Vorgang>")};
+    if (d.testfall) z << QStringLiteral("    <Testmerker>") + QLatin1String(a.testmerker) + QStringLiteral("</Testmerker>");
+    z << QStringLiteral("    ") + element(QStringLiteral("HerstellerID"), XmlMaskieren(d.herstellerId)) << lieferant
+      << QStringLiteral("    <Datei>") << QStringLiteral("      <Verschluesselung>CMSEncryptedData</Verschluesselung>")
+      << QStringLiteral("      <Kompression>GZIP</Kompression>") << QStringLiteral("      <Erstellung>") << QStringLiteral("        <Eric>")
+      << QStringLiteral("          <Version/>") << QStringLiteral("        </Eric>") << QStringLiteral("      </Erstellung>")
+      << QStringLiteral("    </Datei>") << QStringLiteral("    <VersionClient>") + QLatin1String(a.client) + QStringLiteral("</VersionClient>")
+      << QStringLiteral("  </TransferHeader>") << QStringLiteral("  <DatenTeil>") << QStringLiteral("    <Nutzdatenblock>")
+      << QStringLiteral("      <NutzdatenHeader version=\"11\">") << QStringLiteral("        <NutzdatenTicket>001</NutzdatenTicket>")
+      << QStringLiteral("    <Empfaenger id=\"L\">CS</Empfaenger>") << QStringLiteral("        <Hersteller>")
+      << QStringLiteral("          <ProduktName>QZ-Zido</ProduktName>") << QStringLiteral("          <ProduktVersion>2025.7.0</ProduktVersion>")
+      << QStringLiteral("        </Hersteller>") << lieferant << QStringLiteral("      </NutzdatenHeader>") << QStringLiteral("      <Nutzdaten>")
+      << QStringLiteral("        <Datenabholung xmlns=\"http://finkonsens.de/elster/elsterdatenabholung/%1\" version=\"%2\">")
+             .arg(QLatin1String(a.schema), QLatin1String(a.version))
+      << a.rumpf << QStringLiteral("        </Datenabholung>") << QStringLiteral("      </Nutzdaten>")
+      << QStringLiteral("    </Nutzdatenblock>") << QStringLiteral("  </DatenTeil>") << QStringLiteral("</Elster>");
+    return z;
+}
+
+QString HoleOeffentlichenSchluessel(platform::ElsterClient& eric, const QByteArray& pin, core::Dialogs& dialogs) {
+    const platform::ElsterZertifikat zertifikat = eric.EricGetHandleToCertificate("PSE");
+    if (!zertifikat.ergebnis.ok()) {
+        dialogs.information(zertifikat.ergebnis.code == platform::elstercode::kFunktionFehlt
+                                ? zertifikat.ergebnis.fehler
+                                : QStringLiteral("Fehler bei EricGetHandleToCertificate - LStB"));
+        return {};
+    }
+    const platform::ElsterText schluessel = eric.EricGetPublicKey({zertifikat.handle, pin});
+    if (!schluessel.ok())
+        dialogs.information(schluessel.ergebnis.code == platform::elstercode::kFunktionFehlt
+                                ? schluessel.ergebnis.fehler
+                                : QStringLiteral("Fehler bei EricGetPublicKey - LStB"));
+    if (const auto zu = eric.EricCloseHandleToCertificate(zertifikat.handle); !zu.ok())
+        dialogs.information(QStringLiteral("\"EricCloseHandleToCertificate\" exception"));
+    return schluessel.ok() ? QString::fromUtf8(schluessel.text) + QLatin1Char('\n') : QString();
 }
 
 }  // namespace elster

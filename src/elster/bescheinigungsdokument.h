@@ -15,8 +15,10 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/settings.h"
 #include "db/generated/rows.h"
 #include "elster/bescheinigungslauf.h"
+#include "platform/elster.h"
 
 namespace core {
 class ActionLog;
@@ -27,6 +29,10 @@ namespace elster {
 
 inline constexpr char kLStBNamensraum[] = "http://finkonsens.de/rms/elo/lstb/v";
 inline constexpr char kLStBStornoNamensraum[] = "http://finkonsens.de/rms/elo/lstbstorno/v2";
+
+// The data kind of the certificate's protocol request and of its retrieval.
+inline constexpr core::IniKey DatenArtLStBProtokoll{"ELSTER", "DatenArtLStBProtokoll", core::IniForm::Text,
+                                                    "ElsterLohnDaten"};
 
 // The schema version of a year's certificate; empty for a year without a layout here.
 QString LStBVersion(int jahr);
@@ -56,6 +62,7 @@ struct BescheinigungsDokumentDaten {
     QList<db::row::datei_elstam> elstam;  // the employee's rows, by gueltig_ab ascending
     QString verfahren;                    // procedure of the transfer header
     QString datenArt;                     // its data kind
+    QString datenArtProtokoll;            // data kind of the protocol request
     QString herstellerId;
     QString programmVersion;
     QString transportSchluessel;  // the public key; empty when only printing
@@ -66,8 +73,9 @@ struct BescheinigungsDokumentDaten {
 };
 
 struct BescheinigungsDokumente {
-    QStringList daten;   // the certificate
-    QStringList storno;  // its cancellation, kept for later
+    QStringList daten;    // the certificate
+    QStringList storno;   // its cancellation, kept for later
+    QStringList vorlage;  // the request of the processing protocol, with the placeholder TRANSTICKET
     QString kmId, myKmId;
     bool kirchensteuerAN = false, kirchensteuerEhegatte = false;
     QStringList merkmalsZeilen;  // the tax features as the print copy shows them
@@ -79,6 +87,18 @@ struct BescheinigungsDokumente {
 // at the period start ends the run (empty result) after the message.
 std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const BescheinigungsDokumentDaten& d,
                                                                        core::Dialogs& dialogs, core::ActionLog& log);
+
+// The mailbox request templates that the transmission program fills with the
+// id of the item it handles (placeholder "@abholungid@").
+enum class Postfachvorlage { Anfrage, Statusabfrage, Anforderung, Bestaetigung };
+QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDaten& d);
+// The file of a template below the program folder ("XML/anfrage.xml.vorlage", …).
+QString PostfachVorlageDatei(Postfachvorlage art);
+
+// The public key of the installation's key file (folder PSE) through ERiC, as
+// the certificate and the protocol request carry it; empty after a failure,
+// whose message has been shown.
+QString HoleOeffentlichenSchluessel(platform::ElsterClient& eric, const QByteArray& pin, core::Dialogs& dialogs);
 
 // The print copy for the employee ("Ausdruck der elektronischen
 // Lohnsteuerbescheinigung"): an HTML page with the employee, the tax features

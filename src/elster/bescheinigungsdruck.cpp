@@ -78,6 +78,9 @@ std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Se
     d.lieferant = LeseDatenlieferant(s);
     d.elstam = elstamZeilen(s);
     d.herstellerId = ini.text(anmeldungini::HerstellerID);
+    d.verfahren = ini.text(platform::elsterini::VerfahrenLStB);
+    d.datenArt = ini.text(platform::elsterini::DatenArtLStB);
+    d.datenArtProtokoll = ini.text(DatenArtLStBProtokoll);
     d.programmVersion = ini.text(core::zidoini::zido::lohnversion);
     d.testfall = testfall;
     d.nurDrucken = true;

@@ -42,6 +42,8 @@ protected:
         auftrag.heute = QDate(2027, 1, 20);
         auftrag.programmOrdner = s->programmOrdner();
         auftrag.datei = QStringLiteral("XML/1_Mueller_7_0101_3112_2026_%1.xml").arg(n);
+        dok.vorlage = {QStringLiteral("<TransferTicket>TRANSTICKET</TransferTicket>")};
+        auftrag.postfachVorlagen = {{QStringLiteral("XML/anfrage.xml.vorlage"), {QStringLiteral("anfrage %1").arg(n)}}};
         return elster::LegeBescheinigungAb(*s, auftrag, dok, ausdruck, fragen);
     }
 
@@ -83,7 +85,8 @@ TEST_F(Bescheinigungsablage, NewThenReplacedWhileUnsentOrRefused) {
     EXPECT_EQ(zeilen(QStringLiteral("Art = 'Neu' AND Status = 'sendebereit' AND schonGedruckt = 'Nein'")), 1);
     EXPECT_EQ(feld(QStringLiteral("Dateiname"), QStringLiteral("1")), pfad(1));
     EXPECT_EQ(feld(QStringLiteral("VonDatum"), QStringLiteral("1")), QStringLiteral("2026-01-01"));
-    for (const QString& endung : {QString(), QStringLiteral(".storno"), QStringLiteral(".send.html")})
+    EXPECT_TRUE(inhalt(QDir(s->programmOrdner()).filePath(QStringLiteral("XML/anfrage.xml.vorlage"))).contains(QStringLiteral("anfrage 1")));
+    for (const QString& endung : {QString(), QStringLiteral(".storno"), QStringLiteral(".send.html"), QStringLiteral(".vorlage")})
         EXPECT_TRUE(QFile::exists(pfad(1) + endung)) << endung.toStdString();
     QFile roh(pfad(1));
     ASSERT_TRUE(roh.open(QIODevice::ReadOnly));

@@ -373,3 +373,53 @@ TEST_F(Bescheinigungsdokument, PrintCopyForTheEmployee) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Bescheinigungsdokument, ProtocolRequestAndMailboxTemplates) {
+    auto d = daten();
+    d.datenArtProtokoll = QStringLiteral("ElsterLohnDaten");
+    auto r = erstelle(d);
+    ASSERT_TRUE(r);
+    Gelesen v = lies(r->vorlage);
+    ASSERT_TRUE(v.fehler.isEmpty()) << v.fehler.toStdString();
+    EXPECT_EQ(v.text.value(QStringLiteral("DatenArt")), QStringLiteral("ElsterLohnDaten"));
+    EXPECT_EQ(v.text.value(QStringLiteral("Vorgang")), QStringLiteral("send-NoSig"));
+    EXPECT_FALSE(v.attribute.contains(QStringLiteral("SigUser")));
+    EXPECT_EQ(v.text.value(QStringLiteral("TransferTicket")), QStringLiteral("TRANSTICKET"));
+    EXPECT_EQ(v.text.value(QStringLiteral("PublicKey")), QStringLiteral("KEY"));
+    EXPECT_FALSE(r->vorlage.join(QString()).contains(QStringLiteral("<!-- Version")));
+
+    struct Fall {
+        elster::Postfachvorlage art;
+        const char *datei, *datenArt, *testmerker, *version, *namensraum;
+    };
+    const Fall faelle[] = {
+        {elster::Postfachvorlage::Anfrage, "XML/anfrage.xml.vorlage", "PostfachAnfrage", "700000001", "31", "/v3"},
+        {elster::Postfachvorlage::Statusabfrage, "XML/statusabfrage.xml.vorlage", "Statusabfrage", "700000001", "31", "/v3"},
+        {elster::Postfachvorlage::Anforderung, "XML/anforderung.xml.vorlage", "ElsterLohnDaten", "700000004", "17", "/v2"},
+        {elster::Postfachvorlage::Bestaetigung, "XML/bestaetigung.xml.vorlage", "PostfachBestaetigung", "700000001", "31", "/v3"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        EXPECT_EQ(elster::PostfachVorlageDatei(f.art), QLatin1String(f.datei));
+        d.testfall = false;
+        Gelesen g = lies(elster::PostfachVorlage(f.art, d));
+        ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
+        EXPECT_FALSE(g.text.contains(QStringLiteral("Testmerker")));
+        EXPECT_EQ(g.text.value(QStringLiteral("DatenArt")), QLatin1String(f.datenArt));
+        EXPECT_EQ(g.text.value(QStringLiteral("Verfahren")), QStringLiteral("ElsterDatenabholung"));
+        EXPECT_EQ(g.attribute.value(QStringLiteral("Datenabholung")).value(QStringLiteral("version")).toString(),
+                  QLatin1String(f.version));
+        // The supplier's name is escaped; read back it is the name again.
+        EXPECT_TRUE(g.text.value(QStringLiteral("DatenLieferant")).startsWith(QStringLiteral("Lohnbüro & Co;")));
+        d.testfall = true;
+        const QStringList mitTest = elster::PostfachVorlage(f.art, d);
+        g = lies(mitTest);
+        EXPECT_EQ(g.text.value(QStringLiteral("Testmerker")), QLatin1String(f.testmerker));
+        EXPECT_TRUE(mitTest.join(QString()).contains(QLatin1String(f.namensraum) + QStringLiteral("\" version=")));
+        if (f.art != elster::Postfachvorlage::Anfrage) EXPECT_TRUE(mitTest.join(QString()).contains(QStringLiteral("@abholungid@")));
+    }
+}
+
+}  // namespace
