@@ -699,8 +699,9 @@ QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDat
     return z;
 }
 
-QString HoleOeffentlichenSchluessel(platform::ElsterClient& eric, const QByteArray& pin, core::Dialogs& dialogs) {
-    const platform::ElsterZertifikat zertifikat = eric.EricGetHandleToCertificate("PSE");
+QString HoleOeffentlichenSchluessel(platform::ElsterClient& eric, const QString& schluesseldatei, const QByteArray& pin,
+                                    core::Dialogs& dialogs) {
+    const platform::ElsterZertifikat zertifikat = eric.EricGetHandleToCertificate(schluesseldatei.toUtf8());
     if (!zertifikat.ergebnis.ok()) {
         dialogs.information(zertifikat.ergebnis.code == platform::elstercode::kFunktionFehlt
                                 ? zertifikat.ergebnis.fehler

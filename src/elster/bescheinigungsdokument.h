@@ -95,10 +95,11 @@ QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDat
 // The file of a template below the program folder ("XML/anfrage.xml.vorlage", …).
 QString PostfachVorlageDatei(Postfachvorlage art);
 
-// The public key of the installation's key file (folder PSE) through ERiC, as
-// the certificate and the protocol request carry it; empty after a failure,
-// whose message has been shown.
-QString HoleOeffentlichenSchluessel(platform::ElsterClient& eric, const QByteArray& pin, core::Dialogs& dialogs);
+// The public key of the installation's key file through ERiC, as the
+// certificate and the protocol request carry it; empty after a failure, whose
+// message has been shown.
+QString HoleOeffentlichenSchluessel(platform::ElsterClient& eric, const QString& schluesseldatei, const QByteArray& pin,
+                                    core::Dialogs& dialogs);
 
 // The print copy for the employee ("Ausdruck der elektronischen
 // Lohnsteuerbescheinigung"): an HTML page with the employee, the tax features

@@ -10,7 +10,11 @@
 #include "core/text.h"
 #include "elster/anmeldungsdokument.h"
 #include "elster/anmeldungslauf.h"
+#include "elster/bescheinigungsablage.h"
 #include "elster/bescheinigungsdokument.h"
+#include "elster/schluesselpin.h"
+#include "platform/elster.h"
+#include "platform/register.h"
 #include "platform/report/report.h"
 #include "session/session.h"
 
@@ -54,8 +58,18 @@ QString BescheinigungsDateiname(qint64 mandant, const QString& nachname, qint64 
            QString::number(jahr) + suffix + QStringLiteral(".xml");
 }
 
-std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Session& s, core::ZidoIni& ini,
-                                                                     const QDate& von, const QDate& bis, bool testfall) {
+namespace {
+
+// Figures, road and the documents of the run; empty when it stopped.
+struct Vorbereitung {
+    BescheinigungsDokumentDaten daten;
+    BescheinigungsDokumente dokumente;
+    QString datei;  // below the program folder
+};
+
+std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, const QDate& von, const QDate& bis,
+                                       bool testfall, bool nurDrucken, platform::ElsterClient* eric,
+                                       const QByteArray& pin) {
     auto rahmen = ErstelleBescheinigungsrahmen(s, von, bis);
     if (!rahmen) return std::nullopt;
     auto weg = WaehleBescheinigungsweg(s, *rahmen);
@@ -69,7 +83,8 @@ std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Se
     // No certificate without payroll figures for the year.
     if (!weg->hatDaten) return std::nullopt;
 
-    BescheinigungsDokumentDaten d;
+    Vorbereitung v;
+    BescheinigungsDokumentDaten& d = v.daten;
     d.rahmen = *rahmen;
     d.buchstaben = weg->buchstaben;
     d.mandant = *s.mandant();
@@ -77,32 +92,90 @@ std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Se
     d.idnr = idnr(s);
     d.lieferant = LeseDatenlieferant(s);
     d.elstam = elstamZeilen(s);
-    d.herstellerId = ini.text(anmeldungini::HerstellerID);
     d.verfahren = ini.text(platform::elsterini::VerfahrenLStB);
     d.datenArt = ini.text(platform::elsterini::DatenArtLStB);
     d.datenArtProtokoll = ini.text(DatenArtLStBProtokoll);
+    d.herstellerId = ini.text(anmeldungini::HerstellerID);
     d.programmVersion = ini.text(core::zidoini::zido::lohnversion);
     d.testfall = testfall;
-    d.nurDrucken = true;
+    d.nurDrucken = nurDrucken;
     d.jetzt = QDateTime::currentDateTime();
+    // Unique per run, so that a replaced certificate never shares a file name.
     d.kennungsSuffix = d.jetzt.toString(QStringLiteral("hhmmsszzz"));
-    const auto dok = ErstelleBescheinigungsdokumente(d, s.dialogs(), s.log());
+    if (!nurDrucken && eric)
+        d.transportSchluessel = HoleOeffentlichenSchluessel(*eric, schluesselDatei(s.programmOrdner()), pin, s.dialogs());
+    auto dok = ErstelleBescheinigungsdokumente(d, s.dialogs(), s.log());
     if (!dok) return std::nullopt;
+    v.dokumente = std::move(*dok);
+    v.datei = BescheinigungsDateiname(d.mandant.Mandanten_Nr.value_or(0), d.personal.Nachname.value_or(QString()),
+                                      d.personal.Personal_Nr.value_or(0), rahmen->von, rahmen->bis, rahmen->jahr,
+                                      d.kennungsSuffix, testfall);
+    return v;
+}
 
+QString nameVon(const BescheinigungsDokumentDaten& d) {
+    return d.personal.Nachname.value_or(QString()) + QStringLiteral(", ") + d.personal.Vorname.value_or(QString());
+}
+
+// The page in the document register and among the employee's attachments.
+void registriere(session::Session& s, const BescheinigungsDokumentDaten& d, const QString& seite) {
+    const QString mandant = QString::number(d.mandant.Mandanten_Nr.value_or(0));
+    const QString personal = QString::number(d.personal.Personal_Nr.value_or(0));
+    const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    platform::ProtokollEintrag(s.lohn(), mandant, personal, heute, seite, QStringLiteral("Lohnsteuerbescheinigung"));
+    platform::AnlageEintrag(s.lohn(), mandant, personal, heute, seite, QStringLiteral("Lohnsteuerbescheinigung"));
+}
+
+}  // namespace
+
+std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Session& s, core::ZidoIni& ini,
+                                                                     const QDate& von, const QDate& bis, bool testfall) {
+    auto v = bereiteVor(s, ini, von, bis, testfall, true, nullptr, {});
+    if (!v) return std::nullopt;
     const QString ordner = s.programmOrdner();
-    const QString datei = BescheinigungsDateiname(d.mandant.Mandanten_Nr.value_or(0), d.personal.Nachname.value_or(QString()),
-                                                  d.personal.Personal_Nr.value_or(0), rahmen->von, rahmen->bis,
-                                                  rahmen->jahr, d.kennungsSuffix, testfall);
-    const QString seite = QDir(ordner).filePath(datei + QStringLiteral(".send.html"));
+    const QString seite = QDir(ordner).filePath(v->datei + QStringLiteral(".send.html"));
     QDir().mkpath(QFileInfo(seite).absolutePath());
     const QByteArray inhalt = QByteArray("\xEF\xBB\xBF") +
-                              BescheinigungsAusdruck(d, *dok, ordner).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+                              BescheinigungsAusdruck(v->daten, v->dokumente, ordner).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
     if (const auto r = platform::report::writeFileAtomically(seite, inhalt); !r.ok()) {
         s.dialogs().information(r.error);
         return std::nullopt;
     }
-    return Bescheinigungsausdruck{seite, d.personal.Nachname.value_or(QString()) + QStringLiteral(", ") +
-                                             d.personal.Vorname.value_or(QString())};
+    registriere(s, v->daten, seite);
+    return Bescheinigungsausdruck{seite, nameVon(v->daten)};
+}
+
+std::optional<Bescheinigungslauf> ErstelleElsterLohnsteuerbescheinigung(session::Session& s, core::ZidoIni& ini,
+                                                                        platform::ElsterClient& eric, const QByteArray& pin,
+                                                                        const QDate& von, const QDate& bis, bool testfall,
+                                                                        const AblageFragen& fragen) {
+    auto v = bereiteVor(s, ini, von, bis, testfall, false, &eric, pin);
+    if (!v) return std::nullopt;
+    const QString ordner = s.programmOrdner();
+    QStringList ausdruck = BescheinigungsAusdruck(v->daten, v->dokumente, ordner);
+    Ablageauftrag a;
+    a.personal = v->daten.personal.Personal_Nr.value_or(0);
+    a.mandant = v->daten.mandant.Mandanten_Nr.value_or(0);
+    a.vorname = v->daten.personal.Vorname.value_or(QString());
+    a.name = v->daten.personal.Nachname.value_or(QString());
+    a.von = v->daten.rahmen.von;
+    a.bis = v->daten.rahmen.bis;
+    a.heute = v->daten.jetzt.date();
+    a.programmOrdner = ordner;
+    a.datei = v->datei;
+    for (const Postfachvorlage art :
+         {Postfachvorlage::Anfrage, Postfachvorlage::Statusabfrage, Postfachvorlage::Anforderung, Postfachvorlage::Bestaetigung})
+        a.postfachVorlagen.push_back({PostfachVorlageDatei(art), PostfachVorlage(art, v->daten)});
+    const Ablageausgang ausgang = LegeBescheinigungAb(s, a, v->dokumente, ausdruck, fragen);
+    Bescheinigungslauf lauf{ausgang, QString(), nameVon(v->daten)};
+    if (ausgang == Ablageausgang::Neu || ausgang == Ablageausgang::Korrektur) {
+        lauf.seite = QDir(ordner).filePath(v->datei + QStringLiteral(".send.html"));
+        registriere(s, v->daten, lauf.seite);
+        s.log().add((ausgang == Ablageausgang::Neu ? QStringLiteral("Lohnsteuerbescheinigung für ")
+                                                   : QStringLiteral("Korrekturbescheinigung für ")) +
+                    lauf.name + QStringLiteral(" wurde erstellt."));
+    }
+    return lauf;
 }
 
 }  // namespace elster

@@ -1,15 +1,22 @@
 #pragma once
-// "Lohnsteuerbescheinigung nur drucken": the certificate of the current
-// employee for the year of the period, made as its print copy only — no
-// transmission document, no store row. The page goes into the folder XML of
-// the program folder under the certificate's file name with ".send.html".
+// The two runs of the annual wage-tax certificate of the current employee for
+// the year of the period. "Lohnsteuerbescheinigung nur drucken" makes the
+// print copy only — no transmission document, no store row; the page goes into
+// the folder XML of the program folder under the certificate's file name with
+// ".send.html". The certificate run makes the document for the transmission
+// program and stores it (see bescheinigungsablage.h). Both note the page in the
+// document register and the employee's attachments.
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <optional>
 
 namespace core {
 class ZidoIni;
+}
+namespace platform {
+class ElsterClient;
 }
 namespace session {
 class Session;
@@ -30,5 +37,21 @@ QString BescheinigungsDateiname(qint64 mandant, const QString& nachname, qint64 
 // Empty when the run stopped; its message has then been shown.
 std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Session& s, core::ZidoIni& ini,
                                                                      const QDate& von, const QDate& bis, bool testfall);
+
+struct AblageFragen;
+enum class Ablageausgang;
+
+// The certificate run for the transmission program: the public key of the key
+// file (its PIN `pin`) through `eric`, the documents, the print copy and the store. Empty when
+// the run stopped before the store; else the store's outcome and the page.
+struct Bescheinigungslauf {
+    Ablageausgang ausgang;
+    QString seite;
+    QString name;
+};
+std::optional<Bescheinigungslauf> ErstelleElsterLohnsteuerbescheinigung(session::Session& s, core::ZidoIni& ini,
+                                                                        platform::ElsterClient& eric, const QByteArray& pin,
+                                                                        const QDate& von, const QDate& bis, bool testfall,
+                                                                        const AblageFragen& fragen);
 
 }  // namespace elster

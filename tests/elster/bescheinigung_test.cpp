@@ -13,7 +13,11 @@
 
 #include "db/rowvalue.h"
 #include "core/settings.h"
+#include "elster/bescheinigungsablage.h"
 #include "elster/bescheinigungsdruck.h"
+#include "elster/schluesselpin.h"
+#include "platform/elster.h"
+#include "platform/schluesseldatei.h"
 #include "elster/bescheinigungslauf.h"
 #include "elster/ui/bescheinigungspanel.h"
 #include "elster/bescheinigungszeilen.h"
@@ -399,6 +403,46 @@ TEST_F(Bescheinigungsrahmen, PanelPrintsTheCopyAndNotesItInTheLogbook) {
     panel.findChild<QToolButton*>(QStringLiteral("SpeedButton180"))->click();
     EXPECT_EQ(gedruckt.size(), 2);
     EXPECT_EQ(gezeigt.size(), 1);
+}
+
+TEST_F(Bescheinigungsrahmen, CertificateRunForTheTransmissionProgram) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Vorname = 'Max', Geschlecht = 'M', Geburtsdatum = '1980-05-04'"));
+    exec(QStringLiteral("INSERT INTO datei_personal (Mandanten_Nr, Personal_Nr, IdNr) VALUES (1, 7, '86095742719')"));
+    exec(QStringLiteral("UPDATE mandant_datum SET Bundesland = 'Bayern', Finanzamtsnummer = '9143'"));
+    lohn(2026, 1, {{90002, "3000.00"}, {90100, "400.00"}});
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    // The installation's key file, as the key-file program makes it.
+    const QByteArray pin = platform::neueSchluesselPin();
+    QDir().mkpath(elster::schluesselOrdner(s->programmOrdner()));
+    ASSERT_TRUE(platform::erzeugeSchluesseldatei(elster::schluesselDatei(s->programmOrdner()), pin,
+                                                 {QStringLiteral("Lohnbüro"), QStringLiteral("DE"), QStringLiteral("München"),
+                                                  QString(), QStringLiteral("dl@example.org"), QString()})
+                    .ok());
+    QString meldung;
+    auto eric = platform::elsterClientFuer(ini.file(), s->programmOrdner(), &meldung);
+    ASSERT_TRUE(eric) << meldung.toStdString();
+
+    const auto lauf = elster::ErstelleElsterLohnsteuerbescheinigung(*s, ini, *eric, pin, QDate(2026, 1, 1),
+                                                                    QDate(2026, 12, 31), false, {});
+    ASSERT_TRUE(lauf) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(lauf->ausgang, elster::Ablageausgang::Neu);
+    QSqlQuery q(s->xml());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Dateiname, Status, Art, KmId FROM xmlfiles")));
+    ASSERT_TRUE(q.next());
+    const QString dokument = q.value(0).toString();
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("sendebereit"));
+    EXPECT_TRUE(q.value(3).toString().startsWith(QStringLiteral("2026-LST-86095742719-01013112-")));
+    for (const QString& d : elster::BescheinigungsDateien(dokument).mid(0, 4)) EXPECT_TRUE(QFile::exists(d)) << d.toStdString();
+    QFile f(dokument);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    // The key file's public key travels with the document.
+    EXPECT_TRUE(text.contains(QStringLiteral("<TransportSchluessel>-----BEGIN PUBLIC KEY-----"))) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<Verfahren>ElsterLohn</Verfahren>")));
+    EXPECT_TRUE(QFile::exists(QDir(s->programmOrdner()).filePath(QStringLiteral("XML/anfrage.xml.vorlage"))));
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM protokoll WHERE Bezeichnung = 'Lohnsteuerbescheinigung'")).toInt(), 1);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Lohnsteuerbescheinigung für Muster, Max wurde erstellt.")));
 }
 
 }  // namespace
