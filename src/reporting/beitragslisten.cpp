@@ -154,16 +154,9 @@ void ueberweiseAnVersorgungskasse(session::Session& s, const platform::report::T
                     QString::number(z.VonJahr) + QStringLiteral(" BN ") + text(kassenZeile, "Betriebsnummer");
     t.Verwendung2 = QStringLiteral("Mitglieds Nr. ") + mitglied;
     if (m) {
+        UebernimmFirma(t, *m);
         const QString bezeichnung = m->Firmen_Bezeichnung.value_or(QString());
-        t.Firmen_Name1 = bezeichnung.isEmpty() ? m->Firmen_Name1.value_or(QString())
-                                               : bezeichnung + QLatin1Char(' ') + m->Firmen_Name1.value_or(QString());
-        t.Firmen_Name2 = m->Firmen_Name2.value_or(QString());
-        t.Firmen_Str = m->Firmen_Str.value_or(QString());
-        t.Firmen_PLZ = m->Firmen_PLZ.value_or(QString());
-        t.Firmen_Ort = m->Firmen_Ort.value_or(QString());
-        t.Firmen_Konto_Nr = m->Firmen_Konto_Nr.value_or(QString());
-        t.Firmen_BLZ = m->Firmen_BLZ.value_or(QString());
-        t.Firmen_Bank = m->Firmen_Bank.value_or(QString());
+        if (!bezeichnung.isEmpty()) t.Firmen_Name1 = bezeichnung + QLatin1Char(' ') + t.Firmen_Name1;
     }
     if (const Status st = SchreibeUeberweisung(s.lohn(), t); !st)
         s.dialogs().information(QStringLiteral("Die Überweisung an die Versorgungskasse konnte nicht gespeichert werden: ") +

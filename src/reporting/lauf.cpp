@@ -270,16 +270,7 @@ struct Lauf {
         const QString firmaBN = m ? m->Betriebsnummer.value_or(QString()) : QString();
         t.Verwendung2 = minijob && !text("Ansprechpartner").isEmpty() ? text("Ansprechpartner")
                                                                      : QStringLiteral("BN Firma ") + firmaBN;
-        if (m) {
-            t.Firmen_Name1 = m->Firmen_Name1.value_or(QString());
-            t.Firmen_Name2 = m->Firmen_Name2.value_or(QString());
-            t.Firmen_Str = m->Firmen_Str.value_or(QString());
-            t.Firmen_PLZ = m->Firmen_PLZ.value_or(QString());
-            t.Firmen_Ort = m->Firmen_Ort.value_or(QString());
-            t.Firmen_Konto_Nr = m->Firmen_Konto_Nr.value_or(QString());
-            t.Firmen_BLZ = m->Firmen_BLZ.value_or(QString());
-            t.Firmen_Bank = m->Firmen_Bank.value_or(QString());
-        }
+        if (m) UebernimmFirma(t, *m);
         if (const Status st = SchreibeUeberweisung(db(), t); !st)
             s.dialogs().information(QStringLiteral("Die Überweisung an die Krankenkasse konnte nicht gespeichert werden: ") +
                                     st.fehler());

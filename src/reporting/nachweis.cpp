@@ -265,6 +265,17 @@ std::optional<Betraege> LiesVerlauf(QSqlDatabase db, qint64 mandant, qint64 kass
     return liesBetraege(q.record());
 }
 
+void UebernimmFirma(Ueberweisung& u, const db::row::mandant_datum& m) {
+    u.Firmen_Name1 = m.Firmen_Name1.value_or(QString());
+    u.Firmen_Name2 = m.Firmen_Name2.value_or(QString());
+    u.Firmen_Str = m.Firmen_Str.value_or(QString());
+    u.Firmen_PLZ = m.Firmen_PLZ.value_or(QString());
+    u.Firmen_Ort = m.Firmen_Ort.value_or(QString());
+    u.Firmen_Konto_Nr = m.Firmen_Konto_Nr.value_or(QString());
+    u.Firmen_BLZ = m.Firmen_BLZ.value_or(QString());
+    u.Firmen_Bank = m.Firmen_Bank.value_or(QString());
+}
+
 Status SchreibeUeberweisung(QSqlDatabase db, const Ueberweisung& u) {
     const QStringList spalten{QStringLiteral("Mandanten_Nr"),  QStringLiteral("Abrechnungs_Jahr"), QStringLiteral("Abrechnungs_Monat"),
                               QStringLiteral("Betrag"),        QStringLiteral("KassenKennung"),    QStringLiteral("InEuro"),

@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "core/decimal.h"
+#include "db/generated/rows.h"
 #include "social/ergebnis.h"
 
 namespace reporting {
@@ -132,6 +133,8 @@ struct Ueberweisung {
     // Texts of Verwendung1 by which a pending transfer of this kind is known.
     QStringList merkmale{QStringLiteral("BNW")};
 };
+// The payer's name, address and bank of the company row in force.
+void UebernimmFirma(Ueberweisung& u, const db::row::mandant_datum& m);
 // Replaces the pending transfer of the same company, fund and statement month
 // (Verwendung1 with one of the markers), else appends one; a transfer of
 // another month is never touched.
