@@ -253,7 +253,7 @@ QString HausnummerAusStrNummer(const QString& strnummer) {
 
 QString HNrZusatzAusStrNummer(const QString& strnummer) {
     const QString t = strnummer.trimmed();
-    return core::OhneLeerzeichen(t.mid(ziffernAmAnfang(t))).remove(QLatin1Char('/'));
+    return core::OhneLeerzeichen(t.mid(ziffernAmAnfang(t))).remove(QLatin1Char('/')).remove(QLatin1Char('\\'));
 }
 
 QString BetragText(const std::optional<Decimal>& betrag) {

@@ -323,6 +323,10 @@ TEST(Bescheinigungshilfen, StateCodesHouseNumbersAndAmounts) {
     EXPECT_EQ(elster::HausnummerAusStrNummer(QStringLiteral("12a")), QStringLiteral("12"));
     EXPECT_EQ(elster::HNrZusatzAusStrNummer(QStringLiteral("12a")), QStringLiteral("a"));
     EXPECT_EQ(elster::HNrZusatzAusStrNummer(QStringLiteral("12")), QString());
+    EXPECT_EQ(elster::HNrZusatzAusStrNummer(QStringLiteral("12 / 3 b")), QStringLiteral("3b"));
+    EXPECT_EQ(elster::HNrZusatzAusStrNummer(QStringLiteral("12\\3")), QStringLiteral("3"));
+    EXPECT_EQ(elster::HNrZusatzAusStrNummer(QStringLiteral("12-14")), QStringLiteral("-14"));
+    EXPECT_EQ(elster::HausnummerAusStrNummer(QStringLiteral("a12")), QString());
     EXPECT_EQ(elster::BetragText(std::nullopt), QStringLiteral("0.00"));
     EXPECT_EQ(elster::BetragText(D("-3")), QStringLiteral("-3.00"));
     EXPECT_EQ(elster::BetragText(D("1234.5")), QStringLiteral("1234.50"));
