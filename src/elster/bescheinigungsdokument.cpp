@@ -219,6 +219,7 @@ std::optional<Decimal> arbgAnteilRente(const BescheinigungsDokumentDaten& d) {
 }  // namespace
 
 QString LStBVersion(int jahr) {
+    if (jahr == 2024) return QStringLiteral("202401");
     if (jahr == 2025) return QStringLiteral("202501");
     if (jahr == 2026) return QStringLiteral("202601");
     return {};
@@ -387,7 +388,8 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
                       d.rahmen.bis.toString(QStringLiteral("dd.MM.yyyy")) +
                       QStringLiteral(".\n\rIm ELStAM ist aber kein Datum eingetragen das mind. mit ") +
                       d.rahmen.von.toString(QStringLiteral("dd.MM.yyyy")) +
-                      QStringLiteral(" beginnt. Das im Personalstamm bei ELStAM richtig eintragen."));
+                      (jahr <= 2024 ? QStringLiteral(" beginnt. Das im ELStAM richtig eintragen.")
+                                    : QStringLiteral(" beginnt. Das im Personalstamm bei ELStAM richtig eintragen.")));
         return std::nullopt;
     }
     z << QStringLiteral("</Besteuerungsmerkmale>") << QStringLiteral("<Besteuerungsgrundlagen>")
@@ -424,13 +426,25 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
             }
         }
     }
+    const bool bis2024 = jahr <= 2024;
     wennNicht0("ErmStBetrMKalJahr", b.Zeile10);
-    wennNicht0("LeistungenProgVorbeh", b.Zeile15);
-    wennNicht0("KurzArbGeld", b.Zeile15a);
+    if (bis2024) {
+        // Up to 2024 the taxes of line 10 have their own lines 11 to 14.
+        wennNicht0("LSteuerMKalJahr", b.Zeile11);
+        wennNicht0("SoliMKalJahr", b.Zeile12);
+        if (BetragText(b.Zeile10) != QLatin1String("0.00")) immer("KiSteuerArbnMKalJahr", b.Zeile13);
+        else wennNicht0("KiSteuerArbnMKalJahr", b.Zeile13);
+        wennNicht0("KiSteuerEhegMKalJahr", b.Zeile14);
+        wennNicht0("KurzArbGeld", b.Zeile15);
+    } else {
+        wennNicht0("LeistungenProgVorbeh", b.Zeile15);
+        wennNicht0("KurzArbGeld", b.Zeile15a);
+    }
     wennNicht0("StFreiArbZidoDBA", b.Zeile16o);
     wennNicht0("StFreiArbZidoATE", b.Zeile16u);
     wennNicht0("StFreiArbgLeistg", b.Zeile17);
     wennNicht0("PauschArbgLeistg", b.Zeile18);
+    if (bis2024) wennNicht0("StPflichtArbZidoMKalJahr", b.Zeile19m);
     wennNicht0("StFreiVerpfleg", b.Zeile20);
     wennNicht0("StFreiDopHaushalt", b.Zeile21);
     immer("ArbgAnteilRenVers", arbgAnteilRente(d));
@@ -445,8 +459,9 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
     immer("ArbnAnteilArblVers", b.Zeile27);
     if (b.Zeile28.value_or(null) > Decimal(15000))
         dialogs.information(QStringLiteral("Es wurden nachgewiesene Beiträge zur privaten Krankenversicherung und "
-                                           "Pflege-Pflichtversicherung > 15.000 EUR bescheinigt, dieser Wert erscheint zu "
-                                           "hoch, bitte überprüfen Sie die Angaben."));
+                                           "Pflege-Pflichtversicherung > 15.000 EUR bescheinigt, dieser Wert erscheint ") +
+                            (bis2024 ? QStringLiteral("recht hoch") : QStringLiteral("zu hoch")) +
+                            QStringLiteral(", bitte überprüfen Sie die Angaben."));
     // Line 28 is not certified from 2026 on; the wage types have no line then.
     wennNicht0("BeitrPrKrankVers", b.Zeile28);
     wennNicht0("FreibetragDbaTuerkei", b.Zeile34);
@@ -501,26 +516,37 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
           << QStringLiteral("<b class=klein>Anweisung : Neu</b><br>") << QStringLiteral("<b class=klein>KmId : ") + h(r.kmId) + QStringLiteral("<br>")
           << QStringLiteral("RefKmId :<br></b>") << QStringLiteral("<br><br>");
 
+    // Up to 2024 the employee stands in labelled lines instead of an address block.
+    const bool alt = d.rahmen.jahr <= 2024;
+    const QString anrede = t(p.Anrede).trimmed();
+    const bool mitAnrede = !anrede.isEmpty() && !QStringList{QStringLiteral("Herr"), QStringLiteral("Herrn"),
+                                                             QStringLiteral("Fräulein"), QStringLiteral("Frau")}
+                                                     .contains(anrede);
     QStringList eb1;
     eb1 << QStringLiteral("<table><tr>") << QStringLiteral("<td>") << QStringLiteral("<b>");
-    const QString anrede = t(p.Anrede).trimmed();
-    if (!anrede.isEmpty() && !QStringList{QStringLiteral("Herr"), QStringLiteral("Herrn"), QStringLiteral("Fräulein"),
-                                          QStringLiteral("Frau")}
-                                  .contains(anrede))
-        eb1 << h(anrede) + QStringLiteral("<br>");
-    eb1 << h(t(p.Vorname)) + QLatin1Char(' ') + h(t(p.Nachname)) + QStringLiteral("<br><br>")
-        << h(t(p.Strasse)) + QLatin1Char(' ') + h(t(p.strnummer)) + QStringLiteral("<br>");
-    if (!t(p.anschriftenzusatz).trimmed().isEmpty()) eb1 << h(t(p.anschriftenzusatz)) + QStringLiteral("<br>");
-    eb1 << h(t(p.PLZ)) + QLatin1Char(' ') + h(t(p.Ort)) + QStringLiteral("<br>")
-        << h(ohneErstenPunkt(t(p.AuslandPLZ))) + QStringLiteral("<br>")
-        << h(t(p.wohnortland)) + QStringLiteral("<br>") << QStringLiteral("</b>") << QStringLiteral("<br><br>")
-        << QStringLiteral("Datum : ") + d.jetzt.date().toString(QStringLiteral("dd.MM.yyyy")) << QStringLiteral("<br><br>")
-        << QStringLiteral("<b>Korrektur/Stornierung</b>: [ ]<br>");
+    if (!alt) {
+        if (mitAnrede) eb1 << h(anrede) + QStringLiteral("<br>");
+        eb1 << h(t(p.Vorname)) + QLatin1Char(' ') + h(t(p.Nachname)) + QStringLiteral("<br><br>")
+            << h(t(p.Strasse)) + QLatin1Char(' ') + h(t(p.strnummer)) + QStringLiteral("<br>");
+        if (!t(p.anschriftenzusatz).trimmed().isEmpty()) eb1 << h(t(p.anschriftenzusatz)) + QStringLiteral("<br>");
+        eb1 << h(t(p.PLZ)) + QLatin1Char(' ') + h(t(p.Ort)) + QStringLiteral("<br>")
+            << h(ohneErstenPunkt(t(p.AuslandPLZ))) + QStringLiteral("<br>") << h(t(p.wohnortland)) + QStringLiteral("<br>");
+    }
+    eb1 << QStringLiteral("</b>") << QStringLiteral("<br><br>")
+        << QStringLiteral("Datum : ") + d.jetzt.date().toString(QStringLiteral("dd.MM.yyyy")) << QStringLiteral("<br><br>");
+    if (alt) eb1 << QStringLiteral("<b>Arbeitnehmer</B><br>");
+    eb1 << QStringLiteral("<b>Korrektur/Stornierung</b>: [ ]<br>");
     if (!d.idnr.trimmed().isEmpty()) {
         if (d.testfall) eb1 << QStringLiteral("<b>Information</b>:  + Testfall + <br>");
         eb1 << QStringLiteral("<b>Identifikationsnummer</b>: ") + h(d.idnr) + QStringLiteral("<br>");
     }
     eb1 << QStringLiteral("<b>Personalnummer</b>: ") + QString::number(p.Personal_Nr.value_or(0)) + QStringLiteral("<br>");
+    if (alt) {
+        eb1 << QStringLiteral("Geschlecht: ") + h(t(p.Geschlecht)) + QStringLiteral("<br>")
+            << QStringLiteral("Familienname: ") + h(t(p.Nachname)) + QStringLiteral("<br>")
+            << QStringLiteral("Vorname: ") + h(t(p.Vorname)) + QStringLiteral("<br>");
+        if (mitAnrede) eb1 << QStringLiteral("Namensvorsatz: ") + h(anrede) + QStringLiteral("<br>");
+    }
     if (!t(p.namezusatz).trimmed().isEmpty()) eb1 << QStringLiteral("Namenszusatz: ") + h(t(p.namezusatz)) + QStringLiteral("<br>");
     if (!t(p.titel).trimmed().isEmpty()) eb1 << QStringLiteral("Titel: ") + h(t(p.titel)) + QStringLiteral("<br>");
     eb1 << QStringLiteral("<br>");
@@ -532,6 +558,14 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     eb1 << QStringLiteral("Geburtsdatum: ") +
                (p.Geburtsdatum ? p.Geburtsdatum->toString(QStringLiteral("dd.MM.yyyy")) : QString()) + QStringLiteral("<br>")
         << QStringLiteral("<br>");
+    if (alt) {
+        eb1 << QStringLiteral("Strasse: ") + h(t(p.Strasse)) + QStringLiteral("<br>");
+        if (!t(p.strnummer).trimmed().isEmpty()) eb1 << QStringLiteral("Hausnummer: ") + h(t(p.strnummer)) + QStringLiteral("<br>");
+        if (!t(p.anschriftenzusatz).trimmed().isEmpty())
+            eb1 << QStringLiteral("Anschriftenzusatz: ") + h(t(p.anschriftenzusatz)) + QStringLiteral("<br>");
+        eb1 << QStringLiteral("Ort: ") + h(t(p.Ort)) + QStringLiteral("<br>");
+        if (!t(p.PLZ).trimmed().isEmpty()) eb1 << QStringLiteral("PLZ: ") + h(t(p.PLZ)) + QStringLiteral("<br>");
+    }
     if (t(p.PLZ).trimmed().isEmpty()) {
         const QString ausland = t(p.AuslandPLZ).trimmed();
         eb1 << QStringLiteral("AuslandsPLZ laenderkennzeichen=") + h(ausland.section(QLatin1Char('.'), 0, 0)) +
@@ -558,7 +592,7 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
 
     QStringList eb2;
     eb2 << QStringLiteral("<table><tr>") << QStringLiteral("<td>") << QStringLiteral("<table cellspacing=\"1\" cellpadding=\"1\" border=\"1\">")
-        << QStringLiteral("<tr>") << QStringLiteral("<td>") << QStringLiteral("1. Bescheinigungszeitraum") << QStringLiteral("</TD>")
+        << QStringLiteral("<tr>") << QStringLiteral("<td>") << (alt ? QStringLiteral("1. Dauer des Dienstverhältnisses") : QStringLiteral("1. Bescheinigungszeitraum")) << QStringLiteral("</TD>")
         << QStringLiteral("<td>") << QStringLiteral("Anfang:<br> ") + ddmm(d.rahmen.von) + QStringLiteral("<br>")
         << QStringLiteral("Ende:<br>") + ddmm(d.rahmen.bis) + QStringLiteral("<br>") << QStringLiteral("</TD>");
     auto zeile = [&eb2](const QString& text) { eb2 << QStringLiteral("<tr>") << QStringLiteral("<td>") << text << QStringLiteral("</tr>"); };
@@ -571,25 +605,50 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     zeile(QStringLiteral("Großbuchstaben (S,M,F,FR):</td><td align=right> ") + g.S + QLatin1Char(' ') + g.M + QLatin1Char(' ') +
           g.F + QLatin1Char(' ') + g.FR + QStringLiteral("</td>"));
     zeile(QStringLiteral("</td><td align=center> EUR </td>"));
-    if (b.Zeile3.value_or(Decimal()).signum() >= 0) betrag(QStringLiteral("3. Bruttoarbeitslohn einschl. Sachbezüge"), b.Zeile3);
+    if (b.Zeile3.value_or(Decimal()).signum() >= 0)
+        betrag(alt ? QStringLiteral("3. Bruttoarbeitslohn einschl. Sachbezüge ohne 9. und 10.")
+                   : QStringLiteral("3. Bruttoarbeitslohn einschl. Sachbezüge"),
+               b.Zeile3);
     betrag(QStringLiteral("4. Einbehaltene Lohnsteuer von 3. "), b.Zeile4);
     betrag(QStringLiteral("5. Einbehaltener Solidaritätszuschlag von 3."), b.Zeile5);
     betrag(QStringLiteral("6. Einbehaltene Kirchensteuer des Arbeitnehmers von 3."), b.Zeile6);
     betrag(QStringLiteral("7. Einbehaltene Kirchensteuer des Ehegatten/Lebenspartner von 3. (nur bei Konfessionsverschiedenheit)"),
            b.Zeile7);
     betrag(QStringLiteral("8. In 3. enthaltene Versorgungsbezüge "), versorgung(d));
-    betrag(QStringLiteral("9. Versorgungsbezüge für mehrere Kalenderjahre (in 3. enthalten)"), std::nullopt);
-    betrag(QStringLiteral("10. Arbeitslohn für mehrere Kalenderjahre (in 3. enthalten, ohne 9.), Entschädigungen, z.B. Abfindungen"),
-           b.Zeile10);
-    for (int n = 11; n <= 14; ++n) zeile(QString::number(n) + QStringLiteral(". unbesetzt </td><td align=right> </td>"));
-    betrag(QStringLiteral("15. Leistungen, die dem Progressionsvorbehalt unterliegen (z.B.Lohnersatzleistungen) "), b.Zeile15);
-    betrag(QStringLiteral("15a (Saison-)Kurzarbeitergeld in 15. enthalten "), b.Zeile15a);
+    if (alt) {
+        betrag(QStringLiteral("9. Ermäßigt besteuerte Versorgungsbezüge für mehrere Kalenderjahre"), std::nullopt);
+        betrag(QStringLiteral("10. Ermäßigt besteuerter Arbeitslohn für mehrere Kalenderjahre (ohne 9.) und ermäßigt besteuerte "
+                              "Entschädigungen"),
+               b.Zeile10);
+        betrag(QStringLiteral("11. Einbehaltene Lohnsteuer von 9. und 10."), b.Zeile11);
+        betrag(QStringLiteral("12. Einbehaltener Solidaritätszuschlag von 9. und 10."), b.Zeile12);
+        betrag(QStringLiteral("13. Einbehaltene Kirchensteuer des Arbeitnehmers von 9. und 10."), b.Zeile13);
+        betrag(QStringLiteral("14. Einbehaltene Kirchensteuer des Ehegatten/Lebenspartner von 9. und 10.(nur bei "
+                              "Konfessionsverschiedenheit)"),
+               b.Zeile14);
+        betrag(QStringLiteral("15. (Saison-)Kurzarbeitergeld, Zuschuss zum Mutterschaftsgeld, Verdienstausfallentschädigung "
+                              "(Infektionsschutzgesetz), Aufstockungsbetrag und Altersteilzeitzuschlag "),
+               b.Zeile15);
+    } else {
+        betrag(QStringLiteral("9. Versorgungsbezüge für mehrere Kalenderjahre (in 3. enthalten)"), std::nullopt);
+        betrag(QStringLiteral("10. Arbeitslohn für mehrere Kalenderjahre (in 3. enthalten, ohne 9.), Entschädigungen, z.B. "
+                              "Abfindungen"),
+               b.Zeile10);
+        for (int n = 11; n <= 14; ++n) zeile(QString::number(n) + QStringLiteral(". unbesetzt </td><td align=right> </td>"));
+        betrag(QStringLiteral("15. Leistungen, die dem Progressionsvorbehalt unterliegen (z.B.Lohnersatzleistungen) "), b.Zeile15);
+        betrag(QStringLiteral("15a (Saison-)Kurzarbeitergeld in 15. enthalten "), b.Zeile15a);
+    }
     betrag(QStringLiteral("16. a) Steuerfreier Arbeitslohn nach Doppelbesteuerungsabkommen "), b.Zeile16o);
     betrag(QStringLiteral("16. b) Steuerfreier Arbeitslohn nach Auslandstätigkeitserlass "), b.Zeile16u);
     betrag(QStringLiteral("17. Steuerfreie Arbeitgeberleistungen, die auf die Entfernungspauschale anzurechnen sind"), b.Zeile17);
     betrag(QStringLiteral("18. Pauschal mit 15% besteuerte AG Leistungen für Fahrten zwischen Wohnung und erster Tätigkeitsstätte"),
            b.Zeile18);
-    zeile(QStringLiteral("19. unbesetzt </td><td align=right> </td>"));
+    if (alt)
+        betrag(QStringLiteral("19. Steuerpflichtige Entschädigungen und Arbeitslohn für mehrere Kalenderjahre, die nicht "
+                              "ermäßigt besteuert wurden - in 3. enthalten"),
+               b.Zeile19m);
+    else
+        zeile(QStringLiteral("19. unbesetzt </td><td align=right> </td>"));
     betrag(QStringLiteral("20. Steuerfreie Verpflegungszuschüsse bei Auswärtstätigkeit"), b.Zeile20);
     betrag(QStringLiteral("21. Steuerfreie AG Leistungen bei doppelter Haushaltsführung "), b.Zeile21);
     betrag(QStringLiteral("22. a) Arbeitgeberanteil/-zuschuss zur gesetzlichen Rentenversicherung"), arbgAnteilRente(d));

@@ -6,7 +6,8 @@
 // from master data are XML-escaped, amounts have a decimal point.
 //
 // 2026 differs from 2025 only in line 28, which is no longer certified (BMF of
-// 29.08.2025, IV C 5 - S 2533/00123/007/007; Haufe of 01.09.2025).
+// 29.08.2025, IV C 5 - S 2533/00123/007/007; Haufe of 01.09.2025). 2024, for
+// corrections, still has the lines 11 to 14 and 19 and one line 15.
 
 #include <QDate>
 #include <QDateTime>

@@ -19,7 +19,7 @@ namespace {
 
 const QString kFormat = QStringLiteral("dd.MM.yyyy");
 
-// The last year whose certificate layout this version knows.
+// The last year whose certificate layout this version knows; 2024 is the first.
 constexpr int kLetztesJahr = 2026;
 
 // Runs a query file of the run; nullopt after its failure message.
@@ -156,6 +156,11 @@ std::optional<Bescheinigungsrahmen> ErstelleBescheinigungsrahmen(session::Sessio
     if (p.MiniJobKurz.value_or(false) && istKurzfristigOhneKarte(s, mandant, personal)) {
         s.dialogs().information(QStringLiteral(
             "Von Kurzfristig Beschäftigten, ohne Lohnsteuerkarte, wird keine Lohnsteuerbescheinigung erstellt."));
+        return std::nullopt;
+    }
+    if (r.jahr <= 2023 && r.jahr > 2018) {
+        s.dialogs().information(QStringLiteral("Lohnsteuerbescheinigungen für ") + QString::number(r.jahr) +
+                                QStringLiteral(" können mit dieser Version nicht erstellt werden."));
         return std::nullopt;
     }
     if (r.jahr <= 2018) {

@@ -238,6 +238,10 @@ TEST_F(Bescheinigungsrahmen, RefusalsAndFailures) {
     EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2018, 1, 1), QDate(2018, 12, 31)));
     EXPECT_EQ(dialogs.letzteMeldung(),
               QStringLiteral("Lohnsteuerbescheinigungen 2018 und älter können nicht mehr mit dieser Version erstellt werden"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2023, 1, 1), QDate(2023, 12, 31)));
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Lohnsteuerbescheinigungen für 2023 können mit dieser Version nicht erstellt werden."));
+    EXPECT_TRUE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2024, 1, 1), QDate(2024, 12, 31)));
     EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2027, 1, 1), QDate(2027, 12, 31)));
     EXPECT_EQ(dialogs.letzteMeldung(),
               QStringLiteral("Lohnsteuerbescheinigungen für 2027 können mit dieser Version noch nicht erstellt werden."));

@@ -427,3 +427,45 @@ TEST_F(Bescheinigungsdokument, ProtocolRequestAndMailboxTemplates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Bescheinigungsdokument, Year2024ForCorrections) {
+    auto d = daten(2024);
+    auto& z = d.rahmen.zeile;
+    z.Zeile10 = D("1000.00");
+    z.Zeile11 = D("250.00");
+    z.Zeile13.reset();
+    z.Zeile15 = D("800.00");
+    z.Zeile15a = D("99.00");
+    z.Zeile19m = D("70.00");
+    auto r = erstelle(d);
+    ASSERT_TRUE(r);
+    const Gelesen g = lies(r->daten);
+    ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
+    EXPECT_EQ(g.datenNamensraum, QStringLiteral("http://finkonsens.de/rms/elo/lstb/v202401"));
+    EXPECT_EQ(g.text.value(QStringLiteral("ErmStBetrMKalJahr")), QStringLiteral("1000.00"));
+    EXPECT_EQ(g.text.value(QStringLiteral("LSteuerMKalJahr")), QStringLiteral("250.00"));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("SoliMKalJahr")));
+    // With line 10 the employee's church tax of it is certified, 0.00 included.
+    EXPECT_EQ(g.text.value(QStringLiteral("KiSteuerArbnMKalJahr")), QStringLiteral("0.00"));
+    // One line 15: the short-time allowance and the like.
+    EXPECT_EQ(g.text.value(QStringLiteral("KurzArbGeld")), QStringLiteral("800.00"));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("LeistungenProgVorbeh")));
+    EXPECT_EQ(g.text.value(QStringLiteral("StPflichtArbZidoMKalJahr")), QStringLiteral("70.00"));
+
+    const QString seite = elster::BescheinigungsAusdruck(d, *r, QStringLiteral("/opt/zido")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(seite.contains(QStringLiteral("1. Dauer des Dienstverhältnisses")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("<b>Arbeitnehmer</B><br>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("Familienname: Müller<br>")));
+    EXPECT_FALSE(seite.contains(QStringLiteral("Erika Müller<br><br>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("11. Einbehaltene Lohnsteuer von 9. und 10.</td><td align=right> 250.00</td>")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("3. Bruttoarbeitslohn einschl. Sachbezüge ohne 9. und 10.</td>")));
+    EXPECT_FALSE(seite.contains(QStringLiteral("15a (Saison-)")));
+
+    d.elstam = {elstam("2024-05-01", "1")};
+    EXPECT_FALSE(erstelle(d));
+    EXPECT_TRUE(dialogs.letzteMeldung().endsWith(QStringLiteral(" beginnt. Das im ELStAM richtig eintragen.")));
+}
+
+}  // namespace
