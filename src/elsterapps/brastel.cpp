@@ -407,7 +407,8 @@ bool Brastel::Schritt2() {
     }
 
     QStringList meldungen;
-    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(*m_u.eric, felder(), m_u.pinFrage, m_u.log, &meldungen);
+    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(*m_u.eric, felder(), m_u.pinFrage, m_u.log, &meldungen,
+                                                                 elster::SitzungsForm::Anmeldung);
     if (sitzung.abgebrochen) return false;
     if (!sitzung.fehler.isEmpty()) {
         m_u.dialogs.information(sitzung.fehler);

@@ -287,6 +287,60 @@ TEST_F(BrastelTest, OhneSchluesseldateiKeinVersand) {
     EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Es existiert noch kein Schlüssel")));
 }
 
+// A library that refuses the proxy port.
+class OhneProxyPort : public platform::ElsterSimulation {
+public:
+    using ElsterSimulation::ElsterSimulation;
+    platform::ElsterAufruf EricEinstellungSetzen(const QByteArray& name, const QByteArray& wert) override {
+        gesetzt << name;
+        if (name == "http.proxy_port") return platform::ElsterAufruf::mitCode(platform::elstercode::kParameter);
+        return ElsterSimulation::EricEinstellungSetzen(name, wert);
+    }
+    QList<QByteArray> gesetzt;
+};
+
+// The send hands only the proxy to the library; a refused setting is told
+// with the library's text and the send goes on.
+TEST_F(BrastelTest, ProxyEinstellungenUndIhreFehler) {
+    auto* ohnePort = new OhneProxyPort(sim->ordner(), platform::ElsterVerfahrensnamen::aus(ini->file()));
+    sim.reset(ohnePort);
+    schreibeRoh("ELSTER", "la_proxyip", QStringLiteral("proxy.example"));
+    schreibeRoh("ELSTER", "la_proxyport1", QStringLiteral("x"));
+    Brastel b = brastel();
+    ASSERT_TRUE(b.Schritt1());
+    dialogs.clear();
+    ASSERT_TRUE(b.Schritt2());
+    EXPECT_EQ(ohnePort->gesetzt, (QList<QByteArray>{"http.proxy_host", "http.proxy_port", "http.proxy_username",
+                                                    "http.proxy_password"}));
+    ASSERT_GE(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Konnte den proxy Port nicht setzen"));
+    EXPECT_TRUE(dialogs.shown()[1].text.startsWith(QStringLiteral("610001013: "))) << dialogs.shown()[1].text.toStdString();
+    EXPECT_EQ(benachrichtigt.size(), 1);
+
+    // Without a proxy host none of the four is handed over.
+    schreibeRoh("ELSTER", "la_proxyip", QString());
+    ohnePort->gesetzt.clear();
+    Brastel ohneProxy = brastel();
+    ASSERT_TRUE(ohneProxy.Schritt1());
+    dialogs.queueButton(core::Button::Yes);
+    ASSERT_TRUE(ohneProxy.Schritt2());
+    EXPECT_TRUE(ohnePort->gesetzt.isEmpty());
+}
+
+TEST_F(BrastelTest, GeraetNichtGeoeffnetWirdGemeldet) {
+    schreibeRoh("ELSTER", "la_AuthMethode", QStringLiteral("2"));
+    schreibeRoh("ELSTER", "la_PathStickCert", dir.filePath(QStringLiteral("fehlt/treiber.dll")));
+    Brastel b = brastel();
+    ASSERT_TRUE(b.Schritt1());
+    EXPECT_FALSE(b.Schritt2());
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Fehler bei Initialisierung des Authentifizierungs-Gerät Elster-Stick! Ist es richtig "
+                             "angeschlossen? Haben Sie schon oben unter Einstellungen die Authentifizierung "
+                             "hinterlegt? Fehlernummer: 610201016"));
+    EXPECT_EQ(pinFragen, 0);
+    EXPECT_TRUE(benachrichtigt.isEmpty());
+}
+
 // The notice goes over the payroll window's socket of the same installation.
 TEST_F(BrastelTest, NachrichtAnDasLohnfenster) {
     platform::ProgramMessageServer lohnfenster(elster::lohnFensterSocket(dir.path()));
