@@ -2,6 +2,7 @@
 // into the working folder (the current folder it was started in).
 #include <QApplication>
 #include <QDir>
+#include <QPalette>
 
 #include "core/actionlog.h"
 #include "core/paths.h"
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
         if (!seite.isEmpty())
             zeigeUrl(seite + QStringLiteral("/pdf/") + QLatin1String(elsterapps::brastel::kDatenschutzPdf));
     });
+    // The return program's PIN dialog is red with white texts.
+    pinDialog.setStyleSheet(QStringLiteral("QDialog { background: #a00000; } QLabel, QCheckBox { color: white; }"));
+    QPalette verweise = pinDialog.palette();
+    verweise.setColor(QPalette::Link, Qt::white);
+    pinDialog.setPalette(verweise);
     pinDialog.zeigePdfVerweis([&zeigeUrl, arbeitsOrdner] {
         zeigeUrl(QDir(arbeitsOrdner).filePath(QLatin1String(elsterapps::brastel::kDatenschutzPdf)));
     });

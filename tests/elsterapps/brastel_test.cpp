@@ -27,6 +27,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QMimeData>
+#include <QDropEvent>
 
 namespace {
 
@@ -565,6 +567,39 @@ TEST_F(BrastelFenster, OhneMethodeWirdGespeichertUndNichtGesendet) {
               QStringLiteral("Sie haben unter Einstellungen keine Authentifizierung hinterlegt! Das prüfen und ändern. "
                              "Danach im Zido die Lohnsteuer-Anmeldung neu erstellen."));
     EXPECT_FALSE(QDir(sim->ordner() + QStringLiteral("/quittungen")).exists());
+}
+
+// A file dropped on the path field while it has the focus names the certificate.
+TEST_F(BrastelFenster, DateiAufDasPfadfeldZiehen) {
+    Brastel b = brastel();
+    TForm1 fenster(b, umgebung());
+    fenster.show();
+    finde<QTabWidget>(fenster, "PageControl1")->setCurrentIndex(1);
+    auto* pfad = finde<QLineEdit>(fenster, "EditPathCert");
+    const QString vorher = pfad->text();
+    auto ziehe = [pfad](const QStringList& dateien) {
+        QMimeData daten;
+        QList<QUrl> urls;
+        for (const QString& d : dateien) urls << QUrl::fromLocalFile(d);
+        daten.setUrls(urls);
+        QDragEnterEvent betreten(QPoint(5, 5), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pfad, &betreten);
+        if (!betreten.isAccepted()) return false;
+        QDropEvent ablegen(QPointF(5, 5), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pfad, &ablegen);
+        return ablegen.isAccepted();
+    };
+    const QStringList drei{dir.filePath(QStringLiteral("a.pfx")), dir.filePath(QStringLiteral("b.pfx")),
+                           dir.filePath(QStringLiteral("c.pfx"))};
+    // Without the focus nothing is taken.
+    fenster.findChild<QLineEdit*>(QStringLiteral("EditIP"))->setFocus();
+    EXPECT_FALSE(ziehe(drei));
+    EXPECT_EQ(pfad->text(), vorher);
+    QApplication::setActiveWindow(&fenster);
+    pfad->setFocus();
+    ASSERT_TRUE(pfad->hasFocus());
+    EXPECT_TRUE(ziehe(drei));
+    EXPECT_EQ(pfad->text(), QDir::toNativeSeparators(drei.first()));
 }
 
 TEST(BrastelVersion, NeuerIstNurEineHoehereNummer) {
