@@ -96,13 +96,16 @@ ElsterAnmeldung leseElster(const core::ZidoIni& ini, const platform::SecretBox& 
 }
 
 QString schreibeElster(core::ZidoIni& ini, const platform::SecretBox& box, const ElsterAnmeldung& werte,
-                       const QString& pfad) {
+                       const QString& pfad, bool mitPin) {
     if (werte.methode == 3 && pfad.trimmed() == elsterPfadHinweis())
         return QStringLiteral("Bitte den Pfad bzw. Dateinamen des Kartentreibers eintragen.");
     if (!ini.setInteger(zi::elster::la_AuthMethode, werte.methode))
         return QStringLiteral("Konnte in die zido.ini nichts eintragen.");
-    const platform::Result pin = platform::writeIniSecret(ini.file(), box, platform::secretini::NEUPINELSTER, werte.pin);
-    if (!pin.ok()) return pin.error;
+    if (mitPin) {
+        const platform::Result pin =
+            platform::writeIniSecret(ini.file(), box, platform::secretini::NEUPINELSTER, werte.pin);
+        if (!pin.ok()) return pin.error;
+    }
     bool ok = true;
     switch (werte.methode) {
     case 1: ok = ini.setText(zi::elster::la_PathSoftCert, pfad); break;

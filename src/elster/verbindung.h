@@ -50,8 +50,10 @@ QString elsterPfad(const ElsterAnmeldung& werte, int methode, bool beimLaden);
 ElsterAnmeldung leseElster(const core::ZidoIni& ini, const platform::SecretBox& box, QString* fehler);
 // The path is stored under the method's key; the PIN always, protected. The
 // hint sentence of "andere Karte" is refused as a driver.
+// The return program's page has no PIN field: with mitPin false the stored PIN
+// stays as it is.
 QString schreibeElster(core::ZidoIni& ini, const platform::SecretBox& box, const ElsterAnmeldung& werte,
-                       const QString& pfad);
+                       const QString& pfad, bool mitPin = true);
 
 // The proxy and the time-out.
 struct ElsterProxy {

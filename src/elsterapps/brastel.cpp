@@ -107,13 +107,13 @@ QString SpeichereAuthentifizierung(core::ZidoIni& ini, const platform::SecretBox
         dialogs.warning(QStringLiteral("Der Pfad zum Softzertifikat kann so nicht richtig sein, bitte diesen nochmals "
                                        "prüfen:\n\r") +
                         pfad);
-    // The stored PIN is written back as it is; this save does not change it.
-    QString lesefehler;
-    elster::ElsterAnmeldung werte = elster::leseElster(ini, box, &lesefehler);
+    elster::ElsterAnmeldung werte;
     werte.methode = methode;
     werte.Kartentyp = kartentyp;
-    const QString fehler = methode < 0 || methode > 5 ? QStringLiteral("Konnte die zido.ini nicht öffnen")
-                                                      : elster::schreibeElster(ini, box, werte, pfad);
+    QString fehler = methode < 0 || methode > 5 ? QStringLiteral("Konnte die zido.ini nicht öffnen")
+                                                : elster::schreibeElster(ini, box, werte, pfad, false);
+    if (fehler == QLatin1String("Konnte in die zido.ini nichts eintragen."))
+        fehler = QStringLiteral("Konnte die zido.ini nicht öffnen");
     if (!fehler.isEmpty()) dialogs.error(fehler);
     return fehler;
 }

@@ -519,7 +519,10 @@ TEST_F(BrastelFenster, SpeichernDerAuthentifizierungUndDesProxys) {
     karte->setCurrentText(strust);
     fenster.EditKartentypChange(strust);
     EXPECT_EQ(pfad->text(), QStringLiteral("aetpkss1.dll"));
+    // The page has no PIN field: the stored PIN stays as it was written.
+    schreibeRoh("ELSTER", "NEUPINELSTER", QStringLiteral("nicht lesbar"));
     QTest::mouseClick(finde<QPushButton>(fenster, "Button10"), Qt::LeftButton);
+    EXPECT_EQ(roh("ELSTER", "NEUPINELSTER"), QStringLiteral("nicht lesbar"));
     EXPECT_EQ(roh("ELSTER", "la_AuthMethode"), QStringLiteral("3"));
     EXPECT_EQ(roh("ELSTER", "la_PathExternCert"), QStringLiteral("aetpkss1.dll"));
     EXPECT_EQ(roh("ELSTER", "la_Kartentyp"), strust);
