@@ -1,9 +1,8 @@
 // Brastel: checks and sends the wage-tax return that the payroll program wrote
 // into the working folder (the current folder it was started in).
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
+#include <QPalette>
 
 #include "core/actionlog.h"
 #include "core/paths.h"
@@ -13,18 +12,27 @@
 #include "elsterapps/ui/brastelfenster.h"
 #include "elsterapps/ui/tformfehlertext.h"
 #include "platform/elster.h"
+#include "platform/http.h"
 #include "platform/secrets.h"
+#include "platform/showurl.h"
+#include "shell/companion.h"
+#include "shell/ui/aussehen.h"
 #include "shell/ui/qtdialogs.h"
 #include "shell/ui/tformlizenz.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program's own style, then the one chosen in zido; a name this
+    // platform does not have leaves the look as it is.
+    (void)shell::WendeStilAn(QStringLiteral("Amethyst Kamri"));
     QApplication::setApplicationName(QStringLiteral("Elster Modul:Ravolta QZ-Zido"));
+    (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
     const QString arbeitsOrdner = QDir::currentPath();
     shell::QtDialogs dialogs;
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);
+    (void)shell::WendeStilAn(ini.text(core::zidoini::zido::style));
 
     QString fehler;
     const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(installation), &fehler);
@@ -43,22 +51,42 @@ int main(int argc, char** argv) {
     const auto eric = platform::elsterClientFuer(ini.file(), installation.programFolder(), &ladeFehler);
     if (!eric) dialogs.error(QStringLiteral("Fehler: ") + ladeFehler);
 
+    platform::DesktopUrlOpener opener;
+    auto zeigeUrl = [&opener, &log](const QString& adresse) { platform::ShowURL(adresse, QString(), {QString(), log, opener}); };
     elster::PinZustand pinZustand;
-    elster::TPINDialog pinDialog(ini, *box, pinZustand, {});
-    auto oeffne = [](const QString& pfad) { QDesktopServices::openUrl(QUrl::fromLocalFile(pfad)); };
+    elster::TPINDialog pinDialog(ini, *box, pinZustand, [&ini, &zeigeUrl] {
+        const QString seite = ini.text(core::zidoini::zido::Webseite).trimmed();
+        if (!seite.isEmpty())
+            zeigeUrl(seite + QStringLiteral("/pdf/") + QLatin1String(elsterapps::brastel::kDatenschutzPdf));
+    });
+    // The return program's PIN dialog is red with white texts.
+    pinDialog.setStyleSheet(QStringLiteral("QDialog { background: #a00000; } QLabel, QCheckBox { color: white; }"));
+    QPalette verweise = pinDialog.palette();
+    verweise.setColor(QPalette::Link, Qt::white);
+    pinDialog.setPalette(verweise);
+    pinDialog.zeigePdfVerweis([&zeigeUrl, arbeitsOrdner] {
+        zeigeUrl(QDir(arbeitsOrdner).filePath(QLatin1String(elsterapps::brastel::kDatenschutzPdf)));
+    });
     elsterapps::brastel::BrastelUmgebung umgebung{dialogs, ini, *box, log, installation.programFolder(), arbeitsOrdner,
                                                  eric.get(), {}, {}, {}};
-    umgebung.pinFrage = [&pinDialog](const QString& methode) { return pinDialog.frage(methode); };
-    umgebung.oeffne = oeffne;
+    umgebung.pinFrage = [&pinDialog](const QString& methode) {
+        return pinDialog.frage(methode + QStringLiteral(": bitte Ihre PIN für die Authentifizierung eingeben."));
+    };
+    umgebung.oeffne = zeigeUrl;
     elsterapps::brastel::TFormFehlerText fehlerText(
-        [&oeffne, arbeitsOrdner] { oeffne(QDir(arbeitsOrdner).filePath(QStringLiteral("eric.log"))); });
+        [&opener, &dialogs, arbeitsOrdner] { elsterapps::brastel::OeffneEricLog(opener, dialogs, arbeitsOrdner); });
     umgebung.zeigeFehlertext = [&fehlerText](const QString& text) { fehlerText.zeige(text); };
     elsterapps::brastel::Brastel brastel(std::move(umgebung));
     brastel.Starte();
 
-    const QString version = elsterapps::brastel::SchreibeVersion(ini, dialogs);
-    elsterapps::brastel::TForm1 fenster(brastel, eric ? eric->art() : ladeFehler, version, dialogs, oeffne,
-                                        QDir(arbeitsOrdner).filePath(QStringLiteral("protokoll")));
+    platform::HttpClient http;
+    const QString programmOrdner = installation.programFolder();
+    elsterapps::brastel::FensterUmgebung fu{dialogs, ini, *box, log, opener, programmOrdner, arbeitsOrdner,
+                                            eric ? eric->art() : ladeFehler, &http};
+    fu.starte = [programmOrdner, arbeitsOrdner](const QString& programm) {
+        return shell::startDetached(shell::programmDatei(programmOrdner, programm), {}, arbeitsOrdner);
+    };
+    elsterapps::brastel::TForm1 fenster(brastel, std::move(fu));
     fenster.show();
     const int ergebnis = app.exec();
     brastel.Beende();

@@ -96,13 +96,16 @@ ElsterAnmeldung leseElster(const core::ZidoIni& ini, const platform::SecretBox& 
 }
 
 QString schreibeElster(core::ZidoIni& ini, const platform::SecretBox& box, const ElsterAnmeldung& werte,
-                       const QString& pfad) {
+                       const QString& pfad, bool mitPin) {
     if (werte.methode == 3 && pfad.trimmed() == elsterPfadHinweis())
         return QStringLiteral("Bitte den Pfad bzw. Dateinamen des Kartentreibers eintragen.");
     if (!ini.setInteger(zi::elster::la_AuthMethode, werte.methode))
         return QStringLiteral("Konnte in die zido.ini nichts eintragen.");
-    const platform::Result pin = platform::writeIniSecret(ini.file(), box, platform::secretini::NEUPINELSTER, werte.pin);
-    if (!pin.ok()) return pin.error;
+    if (mitPin) {
+        const platform::Result pin =
+            platform::writeIniSecret(ini.file(), box, platform::secretini::NEUPINELSTER, werte.pin);
+        if (!pin.ok()) return pin.error;
+    }
     bool ok = true;
     switch (werte.methode) {
     case 1: ok = ini.setText(zi::elster::la_PathSoftCert, pfad); break;
@@ -148,8 +151,36 @@ QString schreibeProxy(core::ZidoIni& ini, const platform::SecretBox& box, const 
     return {};
 }
 
+namespace {
+
+// The return program's proxy: the four settings, each refusal told with its
+// own text and then the library's text for the code.
+void setzeAnmeldungsProxy(platform::ElsterClient& eric, const ElsterProxy& proxy,
+                          const std::function<void(const QString&)>& melde) {
+    const struct {
+        const char* name;
+        const QString& wert;
+        const char* meldung;
+    } einstellungen[] = {
+        {"http.proxy_host", proxy.host, "Konnte den proxy Host nicht setzen"},
+        {"http.proxy_port", proxy.port, "Konnte den proxy Port nicht setzen"},
+        {"http.proxy_username", proxy.benutzer, "Konnte den proxy Username nicht setzen"},
+        {"http.proxy_password", proxy.passwort, "Konnte das proxy Passwort nicht setzen"},
+    };
+    for (const auto& e : einstellungen) {
+        const platform::ElsterAufruf a = eric.EricEinstellungSetzen(e.name, e.wert.toUtf8());
+        if (a.ok()) continue;
+        melde(QString::fromUtf8(e.meldung));
+        const platform::ElsterText text = eric.EricHoleFehlerText(a.code);
+        melde(QString::number(a.code) + QStringLiteral(": ") +
+              (text.ok() ? QString::fromUtf8(text.text) : a.fehler));
+    }
+}
+
+}  // namespace
+
 ElsterSitzung sitzungVorbereiten(platform::ElsterClient& eric, const ElsterFelder& felder, const PinFrage& pinFrage,
-                                 core::ActionLog& log, QStringList* meldungen) {
+                                 core::ActionLog& log, QStringList* meldungen, SitzungsForm form) {
     ElsterSitzung s;
     auto melde = [meldungen](const QString& text) {
         if (meldungen) meldungen->append(text);
@@ -163,6 +194,15 @@ ElsterSitzung sitzungVorbereiten(platform::ElsterClient& eric, const ElsterFelde
         return s;
     }
     const platform::ElsterZertifikat z = eric.EricGetHandleToCertificate(felder.pfad.toUtf8());
+    if (!z.ergebnis.ok() && form == SitzungsForm::Anmeldung) {
+        s.fehler = QStringLiteral("Fehler bei Initialisierung des Authentifizierungs-Gerät %1! Ist es richtig "
+                                  "angeschlossen? Haben Sie schon oben unter Einstellungen die Authentifizierung "
+                                  "hinterlegt? Fehlernummer: %2")
+                       .arg(methode)
+                       .arg(z.ergebnis.code);
+        if (z.ergebnis.art() == platform::ElsterCodeArt::FunktionFehlt) s.fehler = z.ergebnis.fehler;
+        return s;
+    }
     if (!z.ergebnis.ok()) {
         s.fehler = QStringLiteral("Fehler bei Initialisierung des Authentifizierungs-Gerät %1!\nIst es richtig "
                                   "angeschlossen? Haben Sie schon oben unter Einstellungen die Authentifizierung "
@@ -188,6 +228,10 @@ ElsterSitzung sitzungVorbereiten(platform::ElsterClient& eric, const ElsterFelde
         s.krypto.pin = pin->toUtf8();
     }
     if (felder.proxy.host.trimmed().isEmpty()) return s;
+    if (form == SitzungsForm::Anmeldung) {
+        setzeAnmeldungsProxy(eric, felder.proxy, melde);
+        return s;
+    }
     log.add(QStringLiteral("Eric Einstellungen setzen..."));
     const QString vorn = QStringLiteral("ELStAM Fehler bei EricEinstellungenSetzen: ");
     const struct {

@@ -50,8 +50,10 @@ QString elsterPfad(const ElsterAnmeldung& werte, int methode, bool beimLaden);
 ElsterAnmeldung leseElster(const core::ZidoIni& ini, const platform::SecretBox& box, QString* fehler);
 // The path is stored under the method's key; the PIN always, protected. The
 // hint sentence of "andere Karte" is refused as a driver.
+// The return program's page has no PIN field: with mitPin false the stored PIN
+// stays as it is.
 QString schreibeElster(core::ZidoIni& ini, const platform::SecretBox& box, const ElsterAnmeldung& werte,
-                       const QString& pfad);
+                       const QString& pfad, bool mitPin = true);
 
 // The proxy and the time-out.
 struct ElsterProxy {
@@ -89,11 +91,17 @@ struct [[nodiscard]] ElsterSitzung {
     bool ok() const { return fehler.isEmpty() && !abgebrochen; }
 };
 
+// Who prepares the call: the payroll program's ELStAM calls set the time-outs
+// with the proxy; the return program sets only the proxy, and follows each
+// refused setting with the library's text for its code.
+enum class SitzungsForm { ELStAM, Anmeldung };
+
 // Prepares a signed or sent call: opens the certificate of the fields, asks
 // for the PIN each time the certificate needs one, and sets the time-outs and
 // the proxy when a proxy host is given. Setting failures are shown through
 // the log as messages and do not stop the call. The PIN is never logged.
 ElsterSitzung sitzungVorbereiten(platform::ElsterClient& eric, const ElsterFelder& felder, const PinFrage& pinFrage,
-                                 core::ActionLog& log, QStringList* meldungen);
+                                 core::ActionLog& log, QStringList* meldungen,
+                                 SitzungsForm form = SitzungsForm::ELStAM);
 
 }  // namespace elster

@@ -9,6 +9,8 @@
 #include "elster/anmeldungsdokument.h"
 #include "elster/anmeldungsprotokoll.h"
 #include "elster/schluesselpin.h"
+#include "platform/showurl.h"
+#include "shell/ui/hauptformular.h"
 
 namespace elsterapps::brastel {
 
@@ -22,7 +24,111 @@ inline constexpr core::IniKey kTelvarVersion{"TELVAR", "telvarversion", core::In
 // An old PDF of the working folder that a viewer still holds open.
 bool loescheAlt(const QString& pfad) { return !QFileInfo::exists(pfad) || QFile::remove(pfad); }
 
+// The dotted numbers of a version; empty when a part is no number.
+QList<qint64> versionsTeile(const QString& version) {
+    QList<qint64> teile;
+    for (const QString& t : version.trimmed().split(u'.')) {
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (!ok || n < 0) return {};
+        teile << n;
+    }
+    return teile;
+}
+
 }  // namespace
+
+bool IstNeuereVersion(const QString& angeboten, const QString& eigene) {
+    QList<qint64> a = versionsTeile(angeboten), e = versionsTeile(eigene);
+    if (a.isEmpty() || e.isEmpty()) return false;
+    while (a.size() < e.size()) a << 0;
+    while (e.size() < a.size()) e << 0;
+    return a > e;
+}
+
+std::optional<QString> LetzteUpdateVersion(const QByteArray& xml) {
+    const auto info = shell::leseUpdateInformation(xml);
+    if (!info) return std::nullopt;
+    return info->title;
+}
+
+bool UpdateVerfuegbar(platform::HttpClient& http, const QString& server, int timeoutMs) {
+    QString basis = server.trimmed();
+    while (basis.endsWith(u'/')) basis.chop(1);
+    if (basis.isEmpty()) return false;
+    const platform::HttpAntwort antwort = http.get(basis + QLatin1String(kUpdatePfad), timeoutMs);
+    if (!antwort.ok) return false;
+    const std::optional<QString> titel = LetzteUpdateVersion(antwort.body);
+    return titel && IstNeuereVersion(*titel, QString::fromLatin1(kBrastelVersion));
+}
+
+bool ServerMeldenProbleme(const QByteArray& rss) {
+    QXmlStreamReader r(rss);
+    bool problem = false;
+    int tiefe = 0, tiefeItem = -1;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            ++tiefe;
+            if (r.name() == QLatin1String("item")) tiefeItem = tiefe;
+            else if (tiefeItem > 0 && tiefe == tiefeItem + 1 && r.name() == QLatin1String("description")) {
+                const QString text = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                --tiefe;
+                if (text == QLatin1String("Fehler") || text == QLatin1String("Hinweis")) problem = true;
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            if (tiefe == tiefeItem) tiefeItem = -1;
+            --tiefe;
+        }
+    }
+    return problem && !r.hasError();
+}
+
+QString PortalAdresse(const core::ZidoIni& ini, const char* pfad) {
+    QString basis = ini.text(core::zidoini::zido::ElsterPortal).trimmed();
+    while (basis.endsWith(u'/')) basis.chop(1);
+    return basis.isEmpty() ? QString() : basis + QLatin1String(pfad);
+}
+
+bool IstOemAusgabe(const QString& arbeitsOrdner) {
+    return QFileInfo(QDir(arbeitsOrdner).filePath(QLatin1String(kAusgabeMarker))).isFile();
+}
+
+void OeffneEricLog(platform::UrlOpener& opener, core::Dialogs& dialogs, const QString& arbeitsOrdner) {
+    const platform::ClassifiedAddress a =
+        platform::classifyAddress(QDir(arbeitsOrdner).filePath(QStringLiteral("eric.log")));
+    if (a.target != platform::UrlTarget::Document || !opener.openUrl(a.url))
+        dialogs.information(QStringLiteral("Konnte die Datei eric.log nicht öffnen."));
+}
+
+QString SpeichereAuthentifizierung(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs,
+                                   int methode, const QString& pfad, const QString& kartentyp) {
+    if (methode == 1 && !QFileInfo(pfad).isFile())
+        dialogs.warning(QStringLiteral("Der Pfad zum Softzertifikat kann so nicht richtig sein, bitte diesen nochmals "
+                                       "prüfen:\n\r") +
+                        pfad);
+    elster::ElsterAnmeldung werte;
+    werte.methode = methode;
+    werte.Kartentyp = kartentyp;
+    QString fehler = methode < 0 || methode > 5 ? QStringLiteral("Konnte die zido.ini nicht öffnen")
+                                                : elster::schreibeElster(ini, box, werte, pfad, false);
+    if (fehler == QLatin1String("Konnte in die zido.ini nichts eintragen."))
+        fehler = QStringLiteral("Konnte die zido.ini nicht öffnen");
+    if (!fehler.isEmpty()) dialogs.error(fehler);
+    return fehler;
+}
+
+QString SpeichereProxy(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs, int methode,
+                       const QString& pfad, const QString& kartentyp, const elster::ElsterProxy& proxy) {
+    if (QString f = SpeichereAuthentifizierung(ini, box, dialogs, methode, pfad, kartentyp); !f.isEmpty()) return f;
+    elster::ElsterProxy p = proxy;
+    // This program has no time-out field: a text that is no number leaves
+    // [ELSTER] timeout as it is.
+    p.timeout = QStringLiteral("-");
+    const QString fehler = elster::schreibeProxy(ini, box, p);
+    if (!fehler.isEmpty()) dialogs.error(fehler);
+    return fehler;
+}
 
 GelesenesDokument LiesAnmeldung(const QByteArray& datei) {
     GelesenesDokument d;
@@ -134,6 +240,24 @@ void Brastel::Beende() {
     if (!a.ok()) meldeBibliotheksfehler(a.code);
 }
 
+elster::ElsterFelder Brastel::felder() {
+    if (m_u.felder) return m_u.felder();
+    QString fehler;
+    const elster::ElsterAnmeldung anmeldung = elster::leseElster(m_u.ini, m_u.box, &fehler);
+    elster::ElsterFelder f;
+    f.methode = anmeldung.methode;
+    f.pfad = elster::elsterPfad(anmeldung, anmeldung.methode, true);
+    f.proxy = elster::leseProxy(m_u.ini, m_u.box, &fehler);
+    return f;
+}
+
+void Brastel::setzeSeite(std::function<elster::ElsterFelder()> felder, std::function<void()> speichere,
+                         std::function<void()> pruefeServer) {
+    m_u.felder = std::move(felder);
+    m_u.speichereAuthentifizierung = std::move(speichere);
+    m_u.pruefeServer = std::move(pruefeServer);
+}
+
 bool Brastel::Schritt1() {
     // A document checked earlier is never sent after this point unless it is checked again.
     m_dokument = {};
@@ -142,12 +266,11 @@ bool Brastel::Schritt1() {
         m_u.dialogs.error(QStringLiteral("Das Elster Modul konnte nicht geladen werden."));
         return false;
     }
-    QString fehler;
-    const elster::ElsterAnmeldung anmeldung = elster::leseElster(m_u.ini, m_u.box, &fehler);
-    if (anmeldung.methode == 1 && !QFileInfo(anmeldung.PathSoftCert).isFile())
+    const elster::ElsterFelder seite = felder();
+    if (seite.methode == 1 && !QFileInfo(seite.pfad).isFile())
         m_u.dialogs.warning(QStringLiteral("Der Pfad zum Softzertifikat kann so nicht richtig sein, bitte diesen "
                                            "nochmals unter Einstellungen prüfen:\n\r") +
-                            anmeldung.PathSoftCert);
+                            seite.pfad);
     const QString vorschau = QDir(m_u.arbeitsOrdner).filePath(QLatin1String(kVorschau));
     if (!loescheAlt(vorschau))
         m_u.dialogs.information(QStringLiteral("Fehler: Im Hintergrund scheint eine Vorschau der Lohnsteuer-Anmeldung "
@@ -231,6 +354,8 @@ QByteArray Brastel::oeffentlicherSchluessel(QString* fehler) {
 
 bool Brastel::Schritt2() {
     if (!m_schritt2Frei || m_dokument.xml.isEmpty() || !m_u.eric) return false;
+    // Whatever the status check finds, the send goes on.
+    if (m_u.pruefeServer) m_u.pruefeServer();
     // The same return checked again after its send is filed twice only on purpose.
     if (!m_gesendet.isEmpty() && m_dokument.xml == m_gesendet &&
         !m_u.dialogs.confirm(QStringLiteral("Diese Lohnsteuer-Anmeldung wurde bereits am %1 um %2 Uhr an das "
@@ -245,10 +370,13 @@ bool Brastel::Schritt2() {
         return false;
     }
     QString fehler;
-    const elster::ElsterAnmeldung anmeldung = elster::leseElster(m_u.ini, m_u.box, &fehler);
-    if (anmeldung.methode == 0) {
+    if (felder().methode == 0) {
+        if (m_u.speichereAuthentifizierung) m_u.speichereAuthentifizierung();
+    }
+    if (felder().methode == 0) {
         m_u.dialogs.warning(QStringLiteral("Sie haben unter Einstellungen keine Authentifizierung hinterlegt! Das "
                                            "prüfen und ändern. Danach im Zido die Lohnsteuer-Anmeldung neu erstellen."));
+        if (m_u.speichereAuthentifizierung) m_u.speichereAuthentifizierung();
         return false;
     }
 
@@ -278,12 +406,9 @@ bool Brastel::Schritt2() {
         return false;
     }
 
-    elster::ElsterFelder felder;
-    felder.methode = anmeldung.methode;
-    felder.pfad = elster::elsterPfad(anmeldung, anmeldung.methode, true);
-    felder.proxy = elster::leseProxy(m_u.ini, m_u.box, &fehler);
     QStringList meldungen;
-    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(*m_u.eric, felder, m_u.pinFrage, m_u.log, &meldungen);
+    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(*m_u.eric, felder(), m_u.pinFrage, m_u.log, &meldungen,
+                                                                 elster::SitzungsForm::Anmeldung);
     if (sitzung.abgebrochen) return false;
     if (!sitzung.fehler.isEmpty()) {
         m_u.dialogs.information(sitzung.fehler);

@@ -13,14 +13,17 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "core/actionlog.h"
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "elster/verbindung.h"
 #include "platform/elster.h"
+#include "platform/http.h"
 #include "platform/ipc.h"
 #include "platform/secrets.h"
+#include "platform/urlopener.h"
 
 namespace elsterapps::brastel {
 
@@ -34,7 +37,58 @@ inline constexpr int kLetztesJahr = 2026;
 namespace brastelini {
 // The sender named in the transfer header.
 using platform::elsterini::DatenLieferant;
+// The web address of the firm of an OEM edition, shown in the about box.
+inline constexpr core::IniKey OemWebseite{"ZIDO", "OemWebseite", core::IniForm::Text, nullptr};
 }  // namespace brastelini
+
+// The update information of the ELSTER module on the maker's download server
+// ([ZIDO] UpdateServer, as for zido).
+inline constexpr char kUpdatePfad[] = "/download/telvarversion2025.xml";
+// A file of this name in the working folder marks the OEM edition.
+inline constexpr char kAusgabeMarker[] = "orvat.inc";
+// The ELSTER-module updater; it lies in the program folder when installed.
+inline constexpr char kUpdater[] = "Telvaru.exe";
+// Pages of the ELSTER portal ([ZIDO] ElsterPortal) and the server-status feed.
+inline constexpr char kPortalStart[] = "/eportal/start";
+inline constexpr char kPortalServerstatus[] = "/elsterweb/svs";
+inline constexpr char kServerstatusFeed[] = "/extern/serverstatus_rss.xml";
+// The data-protection information of the PIN dialog, on the maker's web site
+// ([ZIDO] Webseite) and as a local copy in the working folder.
+inline constexpr char kDatenschutzPdf[] = "Informationen_zu_Artikel_12_bis_14_Datenschutz-Grundverordnung.pdf";
+
+// True when angeboten names a newer version than eigene: the dotted parts are
+// compared as numbers ("2025.0.10" is newer than "2025.0.9"); a text that is no
+// version is never newer.
+bool IstNeuereVersion(const QString& angeboten, const QString& eigene);
+// The title of the last item of the update information (the items of the
+// document element's first child); nothing when the document is not XML or
+// has no item.
+std::optional<QString> LetzteUpdateVersion(const QByteArray& xml);
+// Asks the download server whether a newer version than this program's is
+// offered. An empty server, no answer or an unreadable document: false.
+bool UpdateVerfuegbar(platform::HttpClient& http, const QString& server, int timeoutMs);
+// The server-status feed reports a problem: an item of the channel whose
+// description is "Fehler" or "Hinweis". False for anything unreadable.
+bool ServerMeldenProbleme(const QByteArray& rss);
+// An address below [ZIDO] ElsterPortal; empty when the setting is empty.
+QString PortalAdresse(const core::ZidoIni& ini, const char* pfad);
+// The edition marker lies in the working folder.
+bool IstOemAusgabe(const QString& arbeitsOrdner);
+
+// Opens eric.log of the working folder for the user; "Konnte die Datei
+// eric.log nicht öffnen." when that fails.
+void OeffneEricLog(platform::UrlOpener& opener, core::Dialogs& dialogs, const QString& arbeitsOrdner);
+
+// The authentication save of the settings page: warns about a missing
+// software certificate, then stores the method and its path key (the card
+// type with method 3); the keys of the other methods keep their values. The
+// German failure text, already shown, or empty.
+QString SpeichereAuthentifizierung(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs,
+                                   int methode, const QString& pfad, const QString& kartentyp);
+// The proxy save: the authentication save first, then the four proxy keys, the
+// password protected. The German failure text, already shown, or empty.
+QString SpeichereProxy(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs, int methode,
+                       const QString& pfad, const QString& kartentyp, const elster::ElsterProxy& proxy);
 
 // What step 1 takes from the document.
 struct GelesenesDokument {
@@ -83,6 +137,13 @@ struct BrastelUmgebung {
     // The error-text dialog with the library's findings of step 1; the default
     // is an error box captioned "Fehler".
     std::function<void(const QString& text)> zeigeFehlertext = {};
+    // The settings page's fields as they stand, unsaved edits included; the
+    // default reads zido.ini.
+    std::function<elster::ElsterFelder()> felder = {};
+    // The authentication save of the settings page; the default does nothing.
+    std::function<void()> speichereAuthentifizierung = {};
+    // The server-status check at the start of a send; its failures are its own.
+    std::function<void()> pruefeServer = {};
 };
 
 class Brastel {
@@ -105,6 +166,11 @@ public:
     const QString& status() const { return m_status; }
     // The protocol copy of the last send; empty when none was made.
     const QString& protokoll() const { return m_protokoll; }
+
+    // The page's method, path and proxy (BrastelUmgebung::felder).
+    elster::ElsterFelder felder();
+    void setzeSeite(std::function<elster::ElsterFelder()> felder, std::function<void()> speichere,
+                    std::function<void()> pruefeServer);
 
 private:
     QString fehlerText(int code);

@@ -209,4 +209,33 @@ TEST_F(LaufTest, NurDruckenZeigtDieAnmeldung) {
     EXPECT_TRUE(elster::GespeicherteAnmeldung(*s));
 }
 
+// A run that makes files: "Nur Drucken" writes the PDF instead of showing the return.
+TEST_F(LaufTest, PdfModusSchreibtDieAnmeldungAlsPdf) {
+    ASSERT_TRUE(QDir().mkpath(installation.templateFolder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports/lohnsteueranmeldung.xml"),
+                            installation.templateFolder() + QStringLiteral("/lohnsteueranmeldung.xml")));
+    s->setzeMandant(1);
+    elster::TFormDlgLohnsteuerAnmeldung dialog(umgebung(), 1, QStringLiteral("Hessen"), elster::ZeitraumArt::Monat);
+    dialog.show();
+    dialog.findChild<QSpinBox*>(QStringLiteral("SpinEditJahr"))->setValue(2026);
+    int gezeigt = 0;
+    dialog.zeigeBericht = [&gezeigt](platform::report::Report&) {
+        ++gezeigt;
+        return platform::Result{};
+    };
+    dialog.PDFModus = true;
+    dialogs.clear();
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BitBtn4")), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(gezeigt, 0);
+    QFile pdf(QDir(s->programmOrdner()).filePath(QStringLiteral("pdf/LohnsteuerAnmeldung.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+
+    // Without the mode the same button shows the return again.
+    dialog.PDFModus = false;
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BitBtn4")), Qt::LeftButton);
+    EXPECT_EQ(gezeigt, 1);
+}
+
 }  // namespace

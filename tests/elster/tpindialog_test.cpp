@@ -136,6 +136,25 @@ TEST_F(PinDialog, ConsentLinkOpensTheInformation) {
     EXPECT_EQ(datenschutz, 1);
 }
 
+// The return program's dialog also links the local copy of the information.
+TEST_F(PinDialog, PdfLinkOnlyWhereAProgramOffersIt) {
+    dialog->FormShow(QStringLiteral("Elster-Stick"));
+    EXPECT_TRUE(feld<QLabel>("Label4")->isHidden());
+    int pdf = 0;
+    dialog->zeigePdfVerweis([&pdf] { ++pdf; });
+    EXPECT_FALSE(feld<QLabel>("Label4")->isHidden());
+    EXPECT_EQ(feld<QLabel>("Label4")->text(), QStringLiteral("<a href=\"#\">PDF öffnen</a>"));
+    emit feld<QLabel>("Label4")->linkActivated(QStringLiteral("#"));
+    EXPECT_EQ(pdf, 1);
+    EXPECT_EQ(datenschutz, 0);
+    dialog->FormShow(QStringLiteral("G&D StarSign USB Token für ELSTER: bitte Ihre PIN für die Authentifizierung eingeben."));
+    dialog->show();
+    dialog->grab().save(QStringLiteral(ZIDO_TEST_OUTPUT_DIR "/tpindialog_brastel.png"));
+    EXPECT_EQ(feld<QLabel>("Label2")->text(),
+              QStringLiteral("G&D StarSign USB Token für ELSTER: bitte Ihre PIN für die Authentifizierung eingeben."));
+    dialog->hide();
+}
+
 TEST_F(PinDialog, Picture) {
     dialog->FormShow(QStringLiteral("G&D StarSign Crypto  USB Token für ELSTER"));
     dialog->show();

@@ -22,6 +22,13 @@
 #include "elstertest.h"
 #include "platform/elstersimulation.h"
 #include "platform/ipc.h"
+#include "platform/secrets.h"
+#include "httpstub.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QMimeData>
+#include <QDropEvent>
 
 namespace {
 
@@ -282,6 +289,60 @@ TEST_F(BrastelTest, OhneSchluesseldateiKeinVersand) {
     EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Es existiert noch kein Schlüssel")));
 }
 
+// A library that refuses the proxy port.
+class OhneProxyPort : public platform::ElsterSimulation {
+public:
+    using ElsterSimulation::ElsterSimulation;
+    platform::ElsterAufruf EricEinstellungSetzen(const QByteArray& name, const QByteArray& wert) override {
+        gesetzt << name;
+        if (name == "http.proxy_port") return platform::ElsterAufruf::mitCode(platform::elstercode::kParameter);
+        return ElsterSimulation::EricEinstellungSetzen(name, wert);
+    }
+    QList<QByteArray> gesetzt;
+};
+
+// The send hands only the proxy to the library; a refused setting is told
+// with the library's text and the send goes on.
+TEST_F(BrastelTest, ProxyEinstellungenUndIhreFehler) {
+    auto* ohnePort = new OhneProxyPort(sim->ordner(), platform::ElsterVerfahrensnamen::aus(ini->file()));
+    sim.reset(ohnePort);
+    schreibeRoh("ELSTER", "la_proxyip", QStringLiteral("proxy.example"));
+    schreibeRoh("ELSTER", "la_proxyport1", QStringLiteral("x"));
+    Brastel b = brastel();
+    ASSERT_TRUE(b.Schritt1());
+    dialogs.clear();
+    ASSERT_TRUE(b.Schritt2());
+    EXPECT_EQ(ohnePort->gesetzt, (QList<QByteArray>{"http.proxy_host", "http.proxy_port", "http.proxy_username",
+                                                    "http.proxy_password"}));
+    ASSERT_GE(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Konnte den proxy Port nicht setzen"));
+    EXPECT_TRUE(dialogs.shown()[1].text.startsWith(QStringLiteral("610001013: "))) << dialogs.shown()[1].text.toStdString();
+    EXPECT_EQ(benachrichtigt.size(), 1);
+
+    // Without a proxy host none of the four is handed over.
+    schreibeRoh("ELSTER", "la_proxyip", QString());
+    ohnePort->gesetzt.clear();
+    Brastel ohneProxy = brastel();
+    ASSERT_TRUE(ohneProxy.Schritt1());
+    dialogs.queueButton(core::Button::Yes);
+    ASSERT_TRUE(ohneProxy.Schritt2());
+    EXPECT_TRUE(ohnePort->gesetzt.isEmpty());
+}
+
+TEST_F(BrastelTest, GeraetNichtGeoeffnetWirdGemeldet) {
+    schreibeRoh("ELSTER", "la_AuthMethode", QStringLiteral("2"));
+    schreibeRoh("ELSTER", "la_PathStickCert", dir.filePath(QStringLiteral("fehlt/treiber.dll")));
+    Brastel b = brastel();
+    ASSERT_TRUE(b.Schritt1());
+    EXPECT_FALSE(b.Schritt2());
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Fehler bei Initialisierung des Authentifizierungs-Gerät Elster-Stick! Ist es richtig "
+                             "angeschlossen? Haben Sie schon oben unter Einstellungen die Authentifizierung "
+                             "hinterlegt? Fehlernummer: 610201016"));
+    EXPECT_EQ(pinFragen, 0);
+    EXPECT_TRUE(benachrichtigt.isEmpty());
+}
+
 // The notice goes over the payroll window's socket of the same installation.
 TEST_F(BrastelTest, NachrichtAnDasLohnfenster) {
     platform::ProgramMessageServer lohnfenster(elster::lohnFensterSocket(dir.path()));
@@ -323,25 +384,64 @@ TEST_F(BrastelTest, BedingungenEinmalJeInstallation) {
     EXPECT_EQ(gezeigt, 2);
 }
 
-TEST_F(BrastelTest, VersionsschluesselUndFenster) {
+class Oeffner : public platform::UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        geoeffnet << url;
+        return true;
+    }
+    bool startDetached(const QString& program, const QStringList& arguments) override {
+        gestartet << program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+        return true;
+    }
+    QList<QUrl> geoeffnet;
+    QStringList gestartet;
+};
+
+class BrastelFenster : public BrastelTest {
+protected:
+    FensterUmgebung umgebung(platform::HttpClient* http = nullptr) {
+        FensterUmgebung u{dialogs, *ini, *box, log, oeffner, dir.path(), arbeit, sim->art(), http};
+        u.httpTimeoutMs = 3000;
+        u.starte = [this](const QString& programm) {
+            gestartet << programm;
+            return false;
+        };
+        return u;
+    }
+    template <class T>
+    T* finde(QWidget& w, const char* name) {
+        T* t = w.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(t, nullptr) << name;
+        return t;
+    }
+    Oeffner oeffner;
+    QStringList gestartet;
+};
+
+TEST_F(BrastelFenster, VersionsschluesselUndSchritte) {
     schreibeRoh("ELSTER", "telvarversion", QStringLiteral("2019.1"));
     EXPECT_EQ(SchreibeVersion(*ini, dialogs), QStringLiteral("2025.0.1"));
     EXPECT_EQ(roh("TELVAR", "telvarversion"), QStringLiteral("2025.0.1"));
+    schreibeRoh("ELSTER", "telvarversion", QStringLiteral("2019.1"));
 
     Brastel b = brastel();
-    QStringList ordner;
-    TForm1 fenster(b, sim->art(), QStringLiteral("2025.0.1"), dialogs,
-                   [&ordner](const QString& o) { ordner << o; }, QDir(arbeit).filePath(QStringLiteral("protokoll")));
+    TForm1 fenster(b, umgebung());
     fenster.resize(1366, 768);
     fenster.show();
     EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Lohnsteuer-Anmeldung Online : Version 2025.0.1"));
-    auto* schritt1 = fenster.findChild<QPushButton*>(QStringLiteral("Button2"));
-    auto* schritt2 = fenster.findChild<QPushButton*>(QStringLiteral("Button3"));
-    auto* testfall = fenster.findChild<QLabel*>(QStringLiteral("Label8"));
-    auto* status = fenster.findChild<QLabel*>(QStringLiteral("StatusBar1"));
+    EXPECT_EQ(roh("ELSTER", "telvarversion"), QStringLiteral("2025.0.1"));
+    EXPECT_EQ(fenster.about().LabelVersion->text(), QStringLiteral("2025.0.1"));
+    auto* schritt1 = finde<QPushButton>(fenster, "Button2");
+    auto* schritt2 = finde<QPushButton>(fenster, "Button3");
+    auto* testfall = finde<QLabel>(fenster, "Label8");
+    auto* status = finde<QLabel>(fenster, "StatusBar1");
     ASSERT_TRUE(schritt1 && schritt2 && testfall && status);
     EXPECT_FALSE(schritt2->isEnabled());
     EXPECT_FALSE(testfall->isVisible());
+    EXPECT_FALSE(finde<QPushButton>(fenster, "UpdateButtonZido")->isVisible());
+    EXPECT_FALSE(finde<QPushButton>(fenster, "Button1")->isVisible());
+    EXPECT_FALSE(finde<QPushButton>(fenster, "PanelElsterFehler")->isVisible());
 
     QTest::mouseClick(schritt1, Qt::LeftButton);
     EXPECT_TRUE(schritt2->isEnabled());
@@ -356,7 +456,322 @@ TEST_F(BrastelTest, VersionsschluesselUndFenster) {
     auto* protokolle = fenster.findChild<QAction*>(QStringLiteral("ToolButton4"));
     ASSERT_NE(protokolle, nullptr);
     protokolle->trigger();
-    EXPECT_EQ(ordner, QStringList{QDir(arbeit).filePath(QStringLiteral("protokoll"))});
+    ASSERT_EQ(oeffner.geoeffnet.size(), 1);
+    EXPECT_EQ(oeffner.geoeffnet.last(),
+              QUrl::fromLocalFile(QFileInfo(QDir(arbeit).filePath(QStringLiteral("protokoll"))).canonicalFilePath()));
+}
+
+// The settings page starts with what zido.ini holds, and the steps use its
+// fields as they stand, unsaved edits included.
+TEST_F(BrastelFenster, EinstellungenAusDerIniUndDieFelderZaehlen) {
+    schreibeRoh("ELSTER", "la_AuthMethode", QStringLiteral("2"));
+    schreibeRoh("ELSTER", "la_PathStickCert", QString());
+    schreibeRoh("ELSTER", "la_proxyip", QStringLiteral("proxy.example"));
+    schreibeRoh("ELSTER", "la_proxyport1", QStringLiteral("3128"));
+    ASSERT_TRUE(platform::writeIniSecret(ini->file(), *box, platform::secretini::la_proxypw, QStringLiteral("geheim")).ok());
+    Brastel b = brastel();
+    TForm1 fenster(b, umgebung());
+    fenster.show();
+    auto* methode = finde<QComboBox>(fenster, "EditAuthMethode");
+    auto* pfad = finde<QLineEdit>(fenster, "EditPathCert");
+    ASSERT_TRUE(methode && pfad);
+    EXPECT_EQ(methode->currentIndex(), 2);
+    EXPECT_EQ(pfad->text(), QStringLiteral("aetpkss1.dll"));
+    EXPECT_EQ(finde<QLineEdit>(fenster, "EditIP")->text(), QStringLiteral("proxy.example"));
+    EXPECT_EQ(finde<QLineEdit>(fenster, "EditPort1")->text(), QStringLiteral("3128"));
+    auto* pw = finde<QLineEdit>(fenster, "EditPW");
+    EXPECT_EQ(pw->text(), QStringLiteral("geheim"));
+    EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(finde<QLabel>(fenster, "LabelPfadCert")->text(), QStringLiteral("Pfad zu Treiber-DLL:"));
+
+    // Chosen but not saved: the steps take the page's method and path.
+    methode->setCurrentIndex(1);
+    fenster.EditAuthMethodeChange(1);
+    EXPECT_EQ(finde<QLabel>(fenster, "LabelPfadCert")->text(), QStringLiteral("Pfad zu Software-Zertifikat:"));
+    EXPECT_EQ(pfad->text(), roh("ELSTER", "la_PathSoftCert"));
+    EXPECT_EQ(b.felder().methode, 1);
+    EXPECT_EQ(b.felder().pfad, roh("ELSTER", "la_PathSoftCert"));
+    EXPECT_EQ(b.felder().proxy.passwort, QStringLiteral("geheim"));
+    EXPECT_EQ(roh("ELSTER", "la_AuthMethode"), QStringLiteral("2"));
+    EXPECT_TRUE(finde<QComboBox>(fenster, "EditKartentyp")->isHidden());
+    EXPECT_FALSE(finde<QPushButton>(fenster, "Button11")->isHidden());
+    fenster.EditAuthMethodeChange(4);
+    EXPECT_EQ(pfad->text(), QStringLiteral("starsignpkcs11_w32.dll"));
+    fenster.EditAuthMethodeChange(0);
+    EXPECT_TRUE(pfad->isHidden());
+    EXPECT_TRUE(finde<QPushButton>(fenster, "Button11")->isHidden());
+    EXPECT_TRUE(finde<QComboBox>(fenster, "EditKartentyp")->isHidden());
+}
+
+TEST_F(BrastelFenster, SpeichernDerAuthentifizierungUndDesProxys) {
+    Brastel b = brastel();
+    TForm1 fenster(b, umgebung());
+    fenster.show();
+    auto* methode = finde<QComboBox>(fenster, "EditAuthMethode");
+    auto* karte = finde<QComboBox>(fenster, "EditKartentyp");
+    auto* pfad = finde<QLineEdit>(fenster, "EditPathCert");
+    ASSERT_TRUE(methode && karte && pfad);
+    const QString softCert = roh("ELSTER", "la_PathSoftCert");
+    methode->setCurrentIndex(3);
+    fenster.EditAuthMethodeChange(3);
+    EXPECT_FALSE(karte->isHidden());
+    const QString strust = QStringLiteral("S-TRUST R3 (DSV) | S-TRUST Signaturkarte (DSV R3) | aetpkss1.dll (2.0.0.11)");
+    karte->setCurrentText(strust);
+    fenster.EditKartentypChange(strust);
+    EXPECT_EQ(pfad->text(), QStringLiteral("aetpkss1.dll"));
+    // The page has no PIN field: the stored PIN stays as it was written.
+    schreibeRoh("ELSTER", "NEUPINELSTER", QStringLiteral("nicht lesbar"));
+    QTest::mouseClick(finde<QPushButton>(fenster, "Button10"), Qt::LeftButton);
+    EXPECT_EQ(roh("ELSTER", "NEUPINELSTER"), QStringLiteral("nicht lesbar"));
+    EXPECT_EQ(roh("ELSTER", "la_AuthMethode"), QStringLiteral("3"));
+    EXPECT_EQ(roh("ELSTER", "la_PathExternCert"), QStringLiteral("aetpkss1.dll"));
+    EXPECT_EQ(roh("ELSTER", "la_Kartentyp"), strust);
+    EXPECT_EQ(roh("ELSTER", "la_PathSoftCert"), softCert);
+
+    // "andere Karte": the hint stands in the empty field and is never saved as a driver.
+    karte->setCurrentText(QStringLiteral("andere Karte"));
+    fenster.EditKartentypChange(QStringLiteral("andere Karte"));
+    EXPECT_TRUE(pfad->text().isEmpty());
+    EXPECT_EQ(pfad->placeholderText(), QStringLiteral("hier den Pfad bzw. Dateinamen zum .DLL Kartentreiber eintragen"));
+
+    // The proxy save runs the authentication save first, with its warning.
+    methode->setCurrentIndex(1);
+    fenster.EditAuthMethodeChange(1);
+    pfad->setText(dir.filePath(QStringLiteral("fehlt.pfx")));
+    finde<QLineEdit>(fenster, "EditIP")->setText(QStringLiteral("10.0.0.1"));
+    finde<QLineEdit>(fenster, "EditPW")->setText(QStringLiteral("pw"));
+    schreibeRoh("ELSTER", "timeout", QStringLiteral("33"));
+    dialogs.clear();
+    QTest::mouseClick(finde<QPushButton>(fenster, "Button9"), Qt::LeftButton);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().front().text,
+              QStringLiteral("Der Pfad zum Softzertifikat kann so nicht richtig sein, bitte diesen nochmals prüfen:\n\r") +
+                  dir.filePath(QStringLiteral("fehlt.pfx")));
+    EXPECT_EQ(roh("ELSTER", "la_AuthMethode"), QStringLiteral("1"));
+    EXPECT_EQ(roh("ELSTER", "la_PathSoftCert"), dir.filePath(QStringLiteral("fehlt.pfx")));
+    EXPECT_EQ(roh("ELSTER", "la_proxyip"), QStringLiteral("10.0.0.1"));
+    EXPECT_NE(roh("ELSTER", "la_proxypw"), QStringLiteral("pw"));
+    EXPECT_EQ(platform::readIniSecret(ini->file(), *box, platform::secretini::la_proxypw).text, QStringLiteral("pw"));
+    EXPECT_EQ(roh("ELSTER", "timeout"), QStringLiteral("33"));
+}
+
+// Step 2 without an authentication method saves the page and stops.
+TEST_F(BrastelFenster, OhneMethodeWirdGespeichertUndNichtGesendet) {
+    Brastel b = brastel();
+    TForm1 fenster(b, umgebung());
+    fenster.show();
+    QTest::mouseClick(finde<QPushButton>(fenster, "Button2"), Qt::LeftButton);
+    auto* methode = finde<QComboBox>(fenster, "EditAuthMethode");
+    methode->setCurrentIndex(0);
+    fenster.EditAuthMethodeChange(0);
+    QTest::mouseClick(finde<QPushButton>(fenster, "Button3"), Qt::LeftButton);
+    EXPECT_EQ(roh("ELSTER", "la_AuthMethode"), QStringLiteral("0"));
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Sie haben unter Einstellungen keine Authentifizierung hinterlegt! Das prüfen und ändern. "
+                             "Danach im Zido die Lohnsteuer-Anmeldung neu erstellen."));
+    EXPECT_FALSE(QDir(sim->ordner() + QStringLiteral("/quittungen")).exists());
+}
+
+// A file dropped on the path field while it has the focus names the certificate.
+TEST_F(BrastelFenster, DateiAufDasPfadfeldZiehen) {
+    Brastel b = brastel();
+    TForm1 fenster(b, umgebung());
+    fenster.show();
+    finde<QTabWidget>(fenster, "PageControl1")->setCurrentIndex(1);
+    auto* pfad = finde<QLineEdit>(fenster, "EditPathCert");
+    const QString vorher = pfad->text();
+    auto ziehe = [pfad](const QStringList& dateien) {
+        QMimeData daten;
+        QList<QUrl> urls;
+        for (const QString& d : dateien) urls << QUrl::fromLocalFile(d);
+        daten.setUrls(urls);
+        QDragEnterEvent betreten(QPoint(5, 5), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pfad, &betreten);
+        if (!betreten.isAccepted()) return false;
+        QDropEvent ablegen(QPointF(5, 5), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pfad, &ablegen);
+        return ablegen.isAccepted();
+    };
+    const QStringList drei{dir.filePath(QStringLiteral("a.pfx")), dir.filePath(QStringLiteral("b.pfx")),
+                           dir.filePath(QStringLiteral("c.pfx"))};
+    // Without the focus nothing is taken.
+    fenster.findChild<QLineEdit*>(QStringLiteral("EditIP"))->setFocus();
+    EXPECT_FALSE(ziehe(drei));
+    EXPECT_EQ(pfad->text(), vorher);
+    QApplication::setActiveWindow(&fenster);
+    pfad->setFocus();
+    ASSERT_TRUE(pfad->hasFocus());
+    EXPECT_TRUE(ziehe(drei));
+    EXPECT_EQ(pfad->text(), QDir::toNativeSeparators(drei.first()));
+}
+
+TEST(BrastelVersion, NeuerIstNurEineHoehereNummer) {
+    struct Fall {
+        const char* angeboten;
+        bool neuer;
+    };
+    const Fall faelle[] = {{"2025.0.1", false}, {"2025.0.2", true}, {"2025.0.10", true}, {"2026", true},
+                           {"2025.0", false},   {"2024.9.9", false}, {"", false},       {"neu", false},
+                           {"2025.0.1.1", true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.angeboten);
+        EXPECT_EQ(IstNeuereVersion(QLatin1String(f.angeboten), QStringLiteral("2025.0.1")), f.neuer);
+    }
+}
+
+QByteArray updateInfo(std::initializer_list<const char*> titel) {
+    QByteArray xml = "<?xml version=\"1.0\"?><rss><channel>";
+    for (const char* t : titel)
+        xml += QByteArray("<item><title>") + t + "</title><updateinformation>Neu</updateinformation></item>";
+    return xml + "</channel><channel><item><title>2099.0.0</title></item></channel></rss>";
+}
+
+TEST(BrastelVersion, DieLetzteMeldungZaehlt) {
+    EXPECT_EQ(LetzteUpdateVersion(updateInfo({"2030.1", "2025.0.1"})), QStringLiteral("2025.0.1"));
+    EXPECT_EQ(LetzteUpdateVersion(updateInfo({"2025.0.1", "2025.1.0"})), QStringLiteral("2025.1.0"));
+    EXPECT_FALSE(LetzteUpdateVersion("<rss><channel></channel></rss>"));
+    EXPECT_FALSE(LetzteUpdateVersion("kein xml"));
+}
+
+// The update check asks the download server of the settings (a stub on 127.0.0.1).
+TEST_F(BrastelFenster, UpdateKnopfNurFuerEineNeuereVersion) {
+    struct Fall {
+        const char* name;
+        int status;
+        QByteArray antwort;
+        bool sichtbar;
+    };
+    const Fall faelle[] = {
+        {"neuer_zuletzt", 200, updateInfo({"2025.0.1", "2025.2.0"}), true},
+        {"gleich_zuletzt", 200, updateInfo({"2030.0.0", "2025.0.1"}), false},
+        {"aelter_zuletzt", 200, updateInfo({"2024.3.1"}), false},
+        {"nicht_gefunden", 404, updateInfo({"2030.0.0"}), false},
+        {"kein_xml", 200, "<html>", false},
+    };
+    platform::HttpClient http;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        HttpStub server(f.status, f.antwort);
+        schreibeRoh("ZIDO", "UpdateServer", server.url() + QStringLiteral("/"));
+        Brastel b = brastel();
+        TForm1 fenster(b, umgebung(&http));
+        fenster.show();
+        EXPECT_EQ(server.letzteAnfrage(), QByteArray("GET /download/telvarversion2025.xml HTTP/1.1"));
+        EXPECT_EQ(finde<QPushButton>(fenster, "UpdateButtonZido")->isVisible(), f.sichtbar);
+        if (f.sichtbar) fenster.grab().save(QStringLiteral(ZIDO_TEST_OUTPUT_DIR "/brastel_update.png"));
+    }
+    // Without a download server nothing is asked.
+    schreibeRoh("ZIDO", "UpdateServer", QString());
+    Brastel b = brastel();
+    TForm1 fenster(b, umgebung(&http));
+    fenster.show();
+    EXPECT_FALSE(finde<QPushButton>(fenster, "UpdateButtonZido")->isVisible());
+}
+
+TEST(BrastelServerstatus, FehlerOderHinweisInEinerMeldung) {
+    auto feed = [](const char* beschreibung) {
+        return QByteArray("<rss version=\"2.0\"><channel><title>Status</title><description>Fehler</description>"
+                          "<item><title>A</title><description>OK</description></item><item><title>B</title>"
+                          "<description>") +
+               beschreibung + "</description></item></channel></rss>";
+    };
+    EXPECT_TRUE(ServerMeldenProbleme(feed("Fehler")));
+    EXPECT_TRUE(ServerMeldenProbleme(feed("Hinweis")));
+    // The channel's own description is no report.
+    EXPECT_FALSE(ServerMeldenProbleme(feed("OK")));
+    EXPECT_FALSE(ServerMeldenProbleme(feed("Fehlerfrei")));
+    EXPECT_FALSE(ServerMeldenProbleme("<rss><channel><item><description>Fehler"));
+}
+
+// Each send asks the ELSTER server's status first; a report shows the red
+// panel, which opens the status page. The send goes on.
+TEST_F(BrastelFenster, ServerProblemeZeigenDasRoteFeld) {
+    HttpStub server(200, "<rss><channel><item><description>Hinweis</description></item></channel></rss>");
+    schreibeRoh("ZIDO", "ElsterPortal", server.url());
+    platform::HttpClient http;
+    Brastel b = brastel();
+    TForm1 fenster(b, umgebung(&http));
+    fenster.resize(1366, 768);
+    fenster.show();
+    auto* panel = finde<QPushButton>(fenster, "PanelElsterFehler");
+    EXPECT_FALSE(panel->isVisible());
+    QTest::mouseClick(finde<QPushButton>(fenster, "Button2"), Qt::LeftButton);
+    QTest::mouseClick(finde<QPushButton>(fenster, "Button3"), Qt::LeftButton);
+    EXPECT_EQ(server.letzteAnfrage(), QByteArray("GET /extern/serverstatus_rss.xml HTTP/1.1"));
+    // The tool bar lays out its shown widgets on its next layout pass.
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(benachrichtigt.size(), 1);
+    fenster.grab().save(QStringLiteral(ZIDO_TEST_OUTPUT_DIR "/brastel_serverprobleme.png"));
+    QTest::mouseClick(panel, Qt::LeftButton);
+    ASSERT_FALSE(oeffner.geoeffnet.isEmpty());
+    EXPECT_EQ(oeffner.geoeffnet.last(), QUrl(server.url() + QStringLiteral("/elsterweb/svs")));
+}
+
+TEST_F(BrastelFenster, AusgabeMarkerVerbirgtUpdaterUndZeigtDenOemText) {
+    schreibeRoh("ZIDO", "OemWebseite", QStringLiteral("https://oem.example"));
+    {
+        Brastel b = brastel();
+        TForm1 fenster(b, umgebung());
+        fenster.show();
+        EXPECT_TRUE(finde<QPushButton>(fenster, "Button7")->isVisible());
+        EXPECT_TRUE(fenster.findChild<QAction*>(QStringLiteral("N2"))->isVisible());
+        EXPECT_EQ(fenster.about().Label6->text(), QStringLiteral("Ravolta QZ-Zido : Elster Modul Lohnsteuer-Anmeldung"));
+        // The updater of the ELSTER module is started by name; not starting is not reported.
+        dialogs.clear();
+        QTest::mouseClick(finde<QPushButton>(fenster, "Button7"), Qt::LeftButton);
+        EXPECT_EQ(gestartet, QStringList{QStringLiteral("Telvaru.exe")});
+        EXPECT_TRUE(dialogs.shown().empty());
+    }
+    schreibe(QDir(arbeit).filePath(QStringLiteral("orvat.inc")), "");
+    Brastel b = brastel();
+    TForm1 fenster(b, umgebung());
+    fenster.show();
+    EXPECT_FALSE(finde<QPushButton>(fenster, "Button7")->isVisible());
+    EXPECT_FALSE(fenster.findChild<QAction*>(QStringLiteral("N2"))->isVisible());
+    EXPECT_EQ(fenster.about().Label6->text(), QStringLiteral("Elster Modul Lohnsteuer-Anmeldung"));
+    EXPECT_EQ(fenster.about().Label7->text(), QStringLiteral("Info : "));
+    EXPECT_EQ(fenster.about().Label1->text(), QStringLiteral("Orvat-Software GmbH + Co. KG"));
+    EXPECT_EQ(fenster.about().Label2->text(), QStringLiteral("https://oem.example"));
+    fenster.about().show();
+    fenster.about().grab().save(QStringLiteral(ZIDO_TEST_OUTPUT_DIR "/brastel_info.png"));
+}
+
+TEST_F(BrastelFenster, LogDateiPortalUndSupport) {
+    Brastel b = brastel();
+    TForm1 fenster(b, umgebung());
+    fenster.show();
+    auto aktion = [&fenster](const char* name) { return fenster.findChild<QAction*>(QLatin1String(name)); };
+    ASSERT_TRUE(aktion("LogDateiericlogffnen1") && aktion("LogDateiercilogan1"));
+    EXPECT_FALSE(aktion("LogDateiericlogffnen1")->isVisible());
+    // No eric.log yet.
+    aktion("LogDateiericlogffnen1")->trigger();
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Konnte die Datei eric.log nicht öffnen."));
+    EXPECT_TRUE(oeffner.geoeffnet.isEmpty());
+    schreibe(QDir(arbeit).filePath(QStringLiteral("eric.log")), "log");
+    aktion("LogDateiericlogffnen1")->trigger();
+    ASSERT_EQ(oeffner.geoeffnet.size(), 1);
+    EXPECT_EQ(oeffner.geoeffnet.last().fileName(), QStringLiteral("eric.log"));
+    // For the support: the folder with eric.log, so that it can be attached.
+    aktion("LogDateiercilogan1")->trigger();
+    EXPECT_EQ(oeffner.geoeffnet.last(), QUrl::fromLocalFile(QFileInfo(arbeit).canonicalFilePath()));
+
+    schreibeRoh("ZIDO", "ElsterPortal", QStringLiteral("https://portal.example/"));
+    fenster.ShowURL(PortalAdresse(*ini, kPortalStart), QStringLiteral("   "));
+    EXPECT_EQ(oeffner.geoeffnet.last(), QUrl(QStringLiteral("https://portal.example/eportal/start")));
+    fenster.ShowURL(QStringLiteral("https://portal.example"), QStringLiteral("/elsterweb/svs"));
+    EXPECT_EQ(oeffner.geoeffnet.last(), QUrl(QStringLiteral("https://portal.example/elsterweb/svs")));
+    // A program is never started through an address.
+    const qsizetype vorher = oeffner.geoeffnet.size();
+    fenster.ShowURL(dir.filePath(QStringLiteral("zido.key")), QString());
+    EXPECT_EQ(oeffner.geoeffnet.size(), vorher);
+
+    auto* seiten = finde<QTabWidget>(fenster, "PageControl1");
+    seiten->setCurrentIndex(1);
+    fenster.resize(1366, 768);
+    fenster.grab().save(QStringLiteral(ZIDO_TEST_OUTPUT_DIR "/brastel_einstellungen.png"));
+    finde<QTabWidget>(fenster, "PageControl2")->setCurrentIndex(1);
+    fenster.grab().save(QStringLiteral(ZIDO_TEST_OUTPUT_DIR "/brastel_proxy.png"));
 }
 
 TEST_F(BrastelTest, FehlertextDialog) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 
 #include "elster/anmeldungsdokument.h"
 #include "elster/anmeldungsdruck.h"
+#include "platform/pdfexport.h"
 
 namespace elster {
 
@@ -159,6 +161,12 @@ TFormDlgLohnsteuerAnmeldung::TFormDlgLohnsteuerAnmeldung(AnmeldungslaufUmgebung 
     connect(m_senden, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     connect(m_drucken, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     zeigeBericht = [this](platform::report::Report& bericht) { return bericht.showPreview(m_u.s.dialogs(), this); };
+    schreibePdf = [this](platform::report::Report& bericht, const QString& ordner, const QString& datei) {
+        const platform::Result r =
+            platform::ExportiereBerichtAlsPDF(bericht, ordner, datei, {}, m_u.s.programmOrdner());
+        platform::DruckDialogeWiederAn(bericht);
+        return r;
+    };
     connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_monat, qOverload<int>(&QSpinBox::valueChanged), this, [this] { SpinEditMonatChange(); });
     connect(m_jahr, qOverload<int>(&QSpinBox::valueChanged), this, [this] {
@@ -227,7 +235,13 @@ bool TFormDlgLohnsteuerAnmeldung::BitBtn4Click() {
     platform::report::Report bericht;
     platform::Result r = BereiteAnmeldungsdruckVor(bericht, m_u.s.installation().templateFolder(), *anmeldung, mandant,
                                                    e.zeitraum.jahr);
-    if (r.ok() && zeigeBericht) r = zeigeBericht(bericht);
+    // The folder of the PDF is made when it is missing.
+    if (r.ok() && PDFModus && !QDir().mkpath(QDir(m_u.s.programmOrdner()).filePath(QLatin1String(kAnmeldungPdfOrdner))))
+        r = platform::Result::failure(QStringLiteral("Der Ordner pdf konnte nicht angelegt werden."));
+    if (r.ok() && PDFModus && schreibePdf)
+        r = schreibePdf(bericht, QLatin1String(kAnmeldungPdfOrdner), QLatin1String(kAnmeldungPdf));
+    else if (r.ok() && zeigeBericht)
+        r = zeigeBericht(bericht);
     if (!r.ok()) {
         m_u.s.log().add(r.error);
         m_u.s.dialogs().warning(QStringLiteral("Report konnte nicht geladen werden"));

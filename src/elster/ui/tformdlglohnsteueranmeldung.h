@@ -18,6 +18,9 @@ class QSpinBox;
 
 namespace elster {
 
+inline constexpr char kAnmeldungPdfOrdner[] = "pdf";
+inline constexpr char kAnmeldungPdf[] = "LohnsteuerAnmeldung.pdf";
+
 class TFormDlgLohnsteuerAnmeldung : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +37,13 @@ public:
     bool BitBtn4Click();
     // Shows the prepared report; the default opens the preview.
     std::function<platform::Result(platform::report::Report&)> zeigeBericht;
+    // While set (a run that makes files instead of prints), "Nur Drucken"
+    // writes the return as kAnmeldungPdf into the folder kAnmeldungPdfOrdner.
+    bool PDFModus = false;
+    // Writes the prepared report as PDF into ordner (relative: in the program
+    // folder) under datei; the default writes it without protection.
+    std::function<platform::Result(platform::report::Report&, const QString& ordner, const QString& datei)>
+        schreibePdf;
     // Positions the payroll data at the first day of the period.
     void Button3Click();
     void SpinEditMonatChange();

@@ -52,8 +52,12 @@ TPINDialog::TPINDialog(core::ZidoIni& ini, const platform::SecretBox& box, PinZu
     label3->setToolTip(QStringLiteral("Die Datenschutzbestimmungen von Elster in PDF Datei anzeigen"));
     label3->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_dsgvo->setAccessibleName(QStringLiteral("Die Datenschutzbestimmungen von Elster wurden gelesen"));
+    m_label4 = new QLabel(QStringLiteral("<a href=\"#\">PDF öffnen</a>"), this);
+    m_label4->setObjectName(QStringLiteral("Label4"));
+    m_label4->setVisible(false);
     zeile->addWidget(m_dsgvo);
     zeile->addWidget(label3, 1);
+    zeile->addWidget(m_label4);
     layout->addLayout(zeile);
 
     auto* knoepfe = new QHBoxLayout;
@@ -73,10 +77,18 @@ TPINDialog::TPINDialog(core::ZidoIni& ini, const platform::SecretBox& box, PinZu
     connect(label3, &QLabel::linkActivated, this, [this] {
         if (m_datenschutz) m_datenschutz();
     });
+    connect(m_label4, &QLabel::linkActivated, this, [this] {
+        if (m_pdfOeffnen) m_pdfOeffnen();
+    });
     setTabOrder(m_edit1, m_checkBox1);
     setTabOrder(m_checkBox1, m_dsgvo);
     setTabOrder(m_dsgvo, ok);
     setTabOrder(ok, abbruch);
+}
+
+void TPINDialog::zeigePdfVerweis(std::function<void()> oeffnen) {
+    m_pdfOeffnen = std::move(oeffnen);
+    m_label4->setVisible(static_cast<bool>(m_pdfOeffnen));
 }
 
 void TPINDialog::FormShow(const QString& methodenText) {

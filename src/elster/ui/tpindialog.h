@@ -32,6 +32,10 @@ public:
     TPINDialog(core::ZidoIni& ini, const platform::SecretBox& box, PinZustand& zustand,
                std::function<void()> datenschutzOeffnen, QWidget* parent = nullptr);
 
+    // Adds the link "PDF öffnen" beside the consent, which opens the local
+    // copy of the data-protection information.
+    void zeigePdfVerweis(std::function<void()> oeffnen);
+
     // Shows the dialog modally for the method's certificate; the PIN when
     // confirmed, nothing after a cancel.
     std::optional<QString> frage(const QString& methodenText);
@@ -54,6 +58,8 @@ private:
     QLineEdit* m_edit1;
     QCheckBox* m_checkBox1;
     QCheckBox* m_dsgvo;
+    QLabel* m_label4 = nullptr;
+    std::function<void()> m_pdfOeffnen;
 };
 
 }  // namespace elster

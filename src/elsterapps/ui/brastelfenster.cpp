@@ -1,14 +1,25 @@
 #include "elsterapps/ui/brastelfenster.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include "platform/showurl.h"
+#include "shell/ui/hauptformular.h"
 
 namespace elsterapps::brastel {
 
@@ -21,32 +32,91 @@ QPushButton* knopf(QWidget* eltern, const char* name, const QString& text) {
     return b;
 }
 
+QLabel* verweis(QWidget* eltern, const char* name, const QString& text) {
+    auto* l = new QLabel(QStringLiteral("<a href=\"#\">") + text.toHtmlEscaped() + QStringLiteral("</a>"), eltern);
+    l->setObjectName(QLatin1String(name));
+    l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return l;
+}
+
+QLineEdit* feld(QWidget* eltern, QFormLayout* form, const char* name, const QString& titel) {
+    auto* e = new QLineEdit(eltern);
+    e->setObjectName(QLatin1String(name));
+    form->addRow(titel, e);
+    return e;
+}
+
+constexpr char kHersteller[] = "Velmora GmbH";
+
 }  // namespace
 
-TForm1::TForm1(Brastel& brastel, const QString& elsterArt, const QString& version, core::Dialogs& dialogs,
-               std::function<void(const QString&)> ordnerOeffnen, QString protokollOrdner, QWidget* parent)
-    : QMainWindow(parent), m_brastel(brastel), m_dialogs(dialogs) {
+TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TForm2"));
+    setWindowTitle(QStringLiteral("Info"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* l = new QVBoxLayout(this);
+    Label6 = new QLabel(QStringLiteral("Ravolta QZ-Zido : Elster Modul Lohnsteuer-Anmeldung"), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    QFont fett = Label6->font();
+    fett.setBold(true);
+    Label6->setFont(fett);
+    l->addWidget(Label6);
+    auto* zeile = new QHBoxLayout;
+    Label7 = new QLabel(QStringLiteral("QZ-Zido Elster Modul Version :"), this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    LabelVersion = new QLabel(QString::fromLatin1(kBrastelVersion), this);
+    LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
+    zeile->addWidget(Label7);
+    zeile->addWidget(LabelVersion, 1);
+    l->addLayout(zeile);
+    Label1 = new QLabel(QString::fromLatin1(kHersteller), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("Alle Rechte vorbehalten."), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    l->addWidget(Label1);
+    l->addWidget(Label2);
+    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setDefault(true);
+    auto* unten = new QHBoxLayout;
+    unten->addStretch(1);
+    unten->addWidget(ok);
+    l->addLayout(unten);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TForm1::TForm1(Brastel& brastel, FensterUmgebung umgebung, QWidget* parent)
+    : QMainWindow(parent), m_brastel(brastel), m_u(std::move(umgebung)) {
     setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(QString::fromUtf8(kBrastelTitel) + QStringLiteral(" : Version ") + version);
+    setWindowTitle(QString::fromUtf8(kBrastelTitel));
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    m_about = new TForm2(this);
 
-    auto oeffneProtokolle = [ordnerOeffnen, protokollOrdner] {
-        if (ordnerOeffnen) ordnerOeffnen(protokollOrdner);
+    // Where step 2 keeps the protocol copies: the working folder.
+    const QString protokollOrdner = QDir(m_u.arbeitsOrdner).filePath(QStringLiteral("protokoll"));
+    auto oeffneProtokolle = [this, protokollOrdner] {
+        // The folder exists once a return was sent; before, there is nothing to show.
+        (void)QDir().mkpath(protokollOrdner);
+        oeffneAdresse(protokollOrdner);
     };
-    auto zeigeInfo = [this, version] {
-        m_dialogs.information(QStringLiteral("Ravolta QZ-Zido : Elster Modul Lohnsteuer-Anmeldung\n"
-                                             "QZ-Zido Elster Modul Version : ") +
-                                  version,
-                              QStringLiteral("Info"));
-    };
+    auto oeffneLog = [this] { OeffneEricLog(m_u.opener, m_u.dialogs, m_u.arbeitsOrdner); };
+    // The folder with eric.log, so that the file can be attached to a mail.
+    auto logFuerSupport = [this] { oeffneAdresse(m_u.arbeitsOrdner); };
 
     QMenu* datei = menuBar()->addMenu(QStringLiteral("&Datei"));
     datei->addAction(QStringLiteral("Programm b&eenden"), this, &QWidget::close);
     QMenu* hilfe = menuBar()->addMenu(QStringLiteral("&Hilfe"));
-    hilfe->addAction(QStringLiteral("Ordner mit den gesendeten Lohnsteuer-Anmeldungen öffnen"), this, oeffneProtokolle);
-    hilfe->addSeparator();
-    hilfe->addAction(QStringLiteral("&Info"), this, zeigeInfo);
+    QAction* logMenue = hilfe->addAction(QStringLiteral("Log Datei eric.log öffnen"), this, oeffneLog);
+    logMenue->setObjectName(QStringLiteral("LogDateiericlogffnen1"));
+    logMenue->setVisible(false);
+    hilfe->addAction(QStringLiteral("Log Datei erci.log an Support senden"), this, logFuerSupport)
+        ->setObjectName(QStringLiteral("LogDateiercilogan1"));
+    hilfe->addAction(QStringLiteral("Ordner mit den gesendeten Lohnsteuer-Anmeldungen öffnen"), this, oeffneProtokolle)
+        ->setObjectName(QStringLiteral("Ordnermitdengesendeten1"));
+    m_n2 = hilfe->addSeparator();
+    m_n2->setObjectName(QStringLiteral("N2"));
+    hilfe->addAction(QStringLiteral("&Info"), this, [this] { m_about->exec(); })->setObjectName(QStringLiteral("Info1"));
 
     QToolBar* leiste = addToolBar(QStringLiteral("Werkzeuge"));
     leiste->setMovable(false);
@@ -56,8 +126,29 @@ TForm1::TForm1(Brastel& brastel, const QString& elsterArt, const QString& versio
     QAction* protokolle = leiste->addAction(QStringLiteral("Protokolle"), this, oeffneProtokolle);
     protokolle->setObjectName(QStringLiteral("ToolButton4"));
     protokolle->setToolTip(QStringLiteral("Ordner mit den gesendeten Lohnsteuer-Anmeldungen öffnen"));
+    auto* panel7 = new QPushButton(QStringLiteral("Log Datei eric.log öffnen"), leiste);
+    panel7->setObjectName(QStringLiteral("Panel7"));
+    panel7->setFlat(true);
+    QAction* panel7Aktion = leiste->addWidget(panel7);
+    panel7Aktion->setVisible(false);
+    connect(panel7, &QPushButton::clicked, this, oeffneLog);
+    m_elsterFehler = new QPushButton(QStringLiteral("Elster Server melden Probleme. Bitte lesen..."), leiste);
+    m_elsterFehler->setObjectName(QStringLiteral("PanelElsterFehler"));
+    m_elsterFehler->setStyleSheet(QStringLiteral("background: #c00000; color: white; font-weight: bold; padding: 4px;"));
+    // A widget of the tool bar is shown and hidden through its action.
+    m_elsterFehlerAktion = leiste->addWidget(m_elsterFehler);
+    m_elsterFehlerAktion->setVisible(false);
+    connect(m_elsterFehler, &QPushButton::clicked, this, [this] {
+        const QString adresse = PortalAdresse(m_u.ini, kPortalServerstatus);
+        const platform::ClassifiedAddress a = platform::classifyAddress(adresse);
+        if (a.target != platform::UrlTarget::WebAddress || !m_u.opener.openUrl(a.url))
+            m_u.dialogs.information(QStringLiteral("Konnte URL ") + adresse + QStringLiteral(" nicht öffnen."));
+    });
 
     auto* seiten = new QTabWidget(this);
+    seiten->setObjectName(QStringLiteral("PageControl1"));
+
+    // Versand
     auto* versand = new QWidget(seiten);
     auto* layout = new QVBoxLayout(versand);
     auto* schritt1 = knopf(versand, "Button2",
@@ -72,23 +163,105 @@ TForm1::TForm1(Brastel& brastel, const QString& elsterArt, const QString& versio
     layout->addWidget(schritt1);
     layout->addWidget(m_schritt2);
     layout->addWidget(m_testfall);
-    auto* art = new QLabel(QStringLiteral("ELSTER: ") + elsterArt, versand);
+    auto* art = new QLabel(QStringLiteral("ELSTER: ") + m_u.elsterArt, versand);
     art->setObjectName(QStringLiteral("LabelElster"));
     art->setStyleSheet(QStringLiteral("color: gray;"));
     art->setWordWrap(true);
     layout->addWidget(art);
+    auto* server = knopf(versand, "Button1", QStringLiteral("Server Probleme ermitteln"));
+    server->setVisible(false);
+    layout->addWidget(server);
     layout->addStretch(1);
     auto* zeile = new QHBoxLayout;
-    auto* update = knopf(versand, "Button7", QStringLiteral("Prüfen ob wichtige Updates verfügbar sind"));
-    // The ELSTER-module updater is not part of this installation.
-    update->setEnabled(false);
-    update->setToolTip(QStringLiteral("noch nicht verfügbar"));
+    m_update = knopf(versand, "Button7", QStringLiteral("Prüfen ob wichtige Updates verfügbar sind"));
+    m_updateVerfuegbar = knopf(versand, "UpdateButtonZido", QStringLiteral("Update verfügbar"));
+    m_updateVerfuegbar->setToolTip(QStringLiteral("Update verfügbar"));
+    m_updateVerfuegbar->setStyleSheet(QStringLiteral("color: #006000; font-weight: bold;"));
+    m_updateVerfuegbar->setVisible(false);
     auto* ende = knopf(versand, "Button5", QStringLiteral("Elster beenden"));
-    zeile->addWidget(update);
+    zeile->addWidget(m_update);
+    zeile->addWidget(m_updateVerfuegbar);
     zeile->addStretch(1);
     zeile->addWidget(ende);
     layout->addLayout(zeile);
     seiten->addTab(versand, QStringLiteral("Versand"));
+
+    // Einstellungen
+    auto* einstellungen = new QTabWidget(seiten);
+    einstellungen->setObjectName(QStringLiteral("PageControl2"));
+    auto* auth = new QWidget(einstellungen);
+    auto* al = new QVBoxLayout(auth);
+    auto* gruppe = new QGroupBox(QStringLiteral("Authentifizierungs-Einstellungen"), auth);
+    auto* gl = new QVBoxLayout(gruppe);
+    gl->addWidget(new QLabel(QStringLiteral("Authentifizierungs-Methode:"), gruppe));
+    m_methode = new QComboBox(gruppe);
+    m_methode->setObjectName(QStringLiteral("EditAuthMethode"));
+    m_methode->addItems(elster::elsterMethoden());
+    gl->addWidget(m_methode);
+    m_kartentypLabel = new QLabel(QStringLiteral("Signatur-Kartentyp:"), gruppe);
+    m_kartentypLabel->setObjectName(QStringLiteral("LabelKartentyp"));
+    gl->addWidget(m_kartentypLabel);
+    m_kartentyp = new QComboBox(gruppe);
+    m_kartentyp->setObjectName(QStringLiteral("EditKartentyp"));
+    m_kartentyp->setEditable(true);
+    m_kartentyp->addItems(elster::kartentypen());
+    m_kartentyp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    gl->addWidget(m_kartentyp);
+    m_pfadLabel = new QLabel(gruppe);
+    m_pfadLabel->setObjectName(QStringLiteral("LabelPfadCert"));
+    gl->addWidget(m_pfadLabel);
+    auto* pfadZeile = new QHBoxLayout;
+    m_pfad = new QLineEdit(gruppe);
+    m_pfad->setObjectName(QStringLiteral("EditPathCert"));
+    m_pfad->installEventFilter(this);
+    m_durchsuchen = new QPushButton(QStringLiteral("Durchsuchen..."), gruppe);
+    m_durchsuchen->setObjectName(QStringLiteral("Button11"));
+    pfadZeile->addWidget(m_pfad, 1);
+    pfadZeile->addWidget(m_durchsuchen);
+    gl->addLayout(pfadZeile);
+    auto* ziehen = new QLabel(QStringLiteral("Drag+Drop"), gruppe);
+    ziehen->setStyleSheet(QStringLiteral("color: gray;"));
+    gl->addWidget(ziehen);
+    auto* speichern = new QPushButton(QStringLiteral("Einstellungen speichern"), gruppe);
+    speichern->setObjectName(QStringLiteral("Button10"));
+    auto* speichernZeile = new QHBoxLayout;
+    speichernZeile->addStretch(1);
+    speichernZeile->addWidget(speichern);
+    gl->addLayout(speichernZeile);
+    al->addWidget(gruppe);
+    auto* portalText =
+        new QLabel(QStringLiteral("Sie können Ihr Soft-Zertifikat und Ihre PIN im Elster Online Portal prüfen :"), auth);
+    portalText->setWordWrap(true);
+    al->addWidget(portalText);
+    auto* portal = verweis(auth, "Label10", QStringLiteral("Elster Online Portal öffnen"));
+    al->addWidget(portal);
+    al->addStretch(1);
+    einstellungen->addTab(auth, QStringLiteral("Authentifizierung"));
+
+    auto* proxySeite = new QWidget(einstellungen);
+    auto* pl = new QVBoxLayout(proxySeite);
+    auto* proxyGruppe = new QGroupBox(QStringLiteral("Proxy-Einstellungen"), proxySeite);
+    auto* form = new QFormLayout(proxyGruppe);
+    auto* einleitung =
+        new QLabel(QStringLiteral("Nur falls Sie einen Proxy-Server verwenden, geben Sie bitte hier die Daten ein:"),
+                   proxyGruppe);
+    einleitung->setWordWrap(true);
+    form->addRow(einleitung);
+    m_ip = feld(proxyGruppe, form, "EditIP", QStringLiteral("Proxy IP"));
+    m_port = feld(proxyGruppe, form, "EditPort1", QStringLiteral("Proxy Port 1"));
+    m_user = feld(proxyGruppe, form, "EditUser", QStringLiteral("Proxy User"));
+    m_pw = feld(proxyGruppe, form, "EditPW", QStringLiteral("Proxy PW"));
+    m_pw->setEchoMode(QLineEdit::Password);
+    auto* proxySpeichern = new QPushButton(QStringLiteral("Speichern"), proxyGruppe);
+    proxySpeichern->setObjectName(QStringLiteral("Button9"));
+    auto* proxyKnopfZeile = new QHBoxLayout;
+    proxyKnopfZeile->addStretch(1);
+    proxyKnopfZeile->addWidget(proxySpeichern);
+    form->addRow(proxyKnopfZeile);
+    pl->addWidget(proxyGruppe);
+    pl->addStretch(1);
+    einstellungen->addTab(proxySeite, QStringLiteral("Proxi Server"));
+    seiten->addTab(einstellungen, QStringLiteral("Einstellungen"));
     setCentralWidget(seiten);
 
     m_status = new QLabel(this);
@@ -97,8 +270,179 @@ TForm1::TForm1(Brastel& brastel, const QString& elsterArt, const QString& versio
 
     connect(schritt1, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(m_schritt2, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(server, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(m_update, &QPushButton::clicked, this, &TForm1::Button7Click);
     connect(ende, &QPushButton::clicked, this, &QWidget::close);
-    resize(620, 320);
+    connect(m_methode, qOverload<int>(&QComboBox::activated), this, &TForm1::EditAuthMethodeChange);
+    connect(m_kartentyp, &QComboBox::textActivated, this, &TForm1::EditKartentypChange);
+    connect(m_durchsuchen, &QPushButton::clicked, this, &TForm1::Button11Click);
+    connect(speichern, &QPushButton::clicked, this, &TForm1::Button10Click);
+    connect(proxySpeichern, &QPushButton::clicked, this, &TForm1::Button9Click);
+    connect(portal, &QLabel::linkActivated, this,
+            [this] { ShowURL(PortalAdresse(m_u.ini, kPortalStart), QString()); });
+
+    setTabOrder(schritt1, m_schritt2);
+    setTabOrder(m_schritt2, m_update);
+    setTabOrder(m_update, ende);
+    setTabOrder(m_methode, m_kartentyp);
+    setTabOrder(m_kartentyp, m_pfad);
+    setTabOrder(m_pfad, m_durchsuchen);
+    setTabOrder(m_durchsuchen, speichern);
+    setTabOrder(m_ip, m_port);
+    setTabOrder(m_port, m_user);
+    setTabOrder(m_user, m_pw);
+    setTabOrder(m_pw, proxySpeichern);
+
+    m_brastel.setzeSeite([this] { return felder(); }, [this] { Button10Click(); }, [this] { Button1Click(); });
+    resize(680, 440);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_gezeigt) return;
+    m_gezeigt = true;
+    FormShow();
+}
+
+void TForm1::FormShow() {
+    if (IstOemAusgabe(m_u.arbeitsOrdner)) {
+        m_update->setVisible(false);
+        m_n2->setVisible(false);
+        m_about->Label6->setText(QStringLiteral("Elster Modul Lohnsteuer-Anmeldung"));
+        m_about->Label7->setText(QStringLiteral("Info : "));
+        m_about->Label1->setText(QStringLiteral("Orvat-Software GmbH + Co. KG"));
+        m_about->Label2->setText(m_u.ini.text(brastelini::OemWebseite));
+    }
+    const QString version = SchreibeVersion(m_u.ini, m_u.dialogs);
+    m_about->LabelVersion->setText(version);
+    setWindowTitle(QString::fromUtf8(kBrastelTitel) + QStringLiteral(" : Version ") + version);
+
+    QString fehler;
+    const elster::ElsterProxy proxy = elster::leseProxy(m_u.ini, m_u.box, &fehler);
+    m_ip->setText(proxy.host);
+    m_user->setText(proxy.benutzer);
+    m_pw->setText(proxy.passwort);
+    m_port->setText(proxy.port);
+    const elster::ElsterAnmeldung werte = elster::leseElster(m_u.ini, m_u.box, &fehler);
+    if (werte.methode >= 0 && werte.methode <= 5) {
+        m_methode->setCurrentIndex(werte.methode);
+        zeigeFuerMethode(werte.methode);
+        if (werte.methode == 3) m_kartentyp->setCurrentText(werte.Kartentyp);
+        if (werte.methode != 0) m_pfad->setText(elster::elsterPfad(werte, werte.methode, true));
+    } else {
+        m_methode->setCurrentIndex(-1);
+    }
+
+    m_updateVerfuegbar->setVisible(false);
+    if (m_u.http && UpdateVerfuegbar(*m_u.http, m_u.ini.text(shell::kUpdateServer), m_u.httpTimeoutMs))
+        m_updateVerfuegbar->setVisible(true);
+}
+
+void TForm1::zeigeFuerMethode(int methode) {
+    const bool pfad = methode != 0;
+    m_pfadLabel->setVisible(pfad);
+    m_pfad->setVisible(pfad);
+    m_durchsuchen->setVisible(pfad);
+    m_kartentyp->setVisible(methode == 3);
+    m_kartentypLabel->setVisible(methode == 3);
+    if (methode == 1) m_pfadLabel->setText(QStringLiteral("Pfad zu Software-Zertifikat:"));
+    else if (pfad) m_pfadLabel->setText(QStringLiteral("Pfad zu Treiber-DLL:"));
+}
+
+void TForm1::EditAuthMethodeChange(int index) {
+    if (index < 0 || index > 5) return;
+    zeigeFuerMethode(index);
+    if (index == 0) return;
+    QString fehler;
+    const elster::ElsterAnmeldung werte = elster::leseElster(m_u.ini, m_u.box, &fehler);
+    m_pfad->setPlaceholderText(QString());
+    m_pfad->setText(elster::elsterPfad(werte, index, false));
+    if (index == 3) m_kartentyp->setCurrentText(werte.Kartentyp);
+}
+
+void TForm1::EditKartentypChange(const QString& text) {
+    bool istItem = false;
+    const QString treiber = elster::treiberDesKartentyps(text, &istItem);
+    if (!istItem) return;
+    // "andere Karte": the hint stands in the empty field and is never a value.
+    m_pfad->setText(treiber);
+    m_pfad->setPlaceholderText(treiber.isEmpty() ? elster::elsterPfadHinweis() : QString());
+}
+
+void TForm1::Button11Click() {
+    const int m = m_methode->currentIndex();
+    const QString filter = m == 1   ? QStringLiteral("Soft-Zertifikat (*.pfx *.PFX)")
+                           : m == 3 ? QStringLiteral("Treiber externe Signaturkarte (*.dll *.DLL *.so)")
+                                    : QStringLiteral("Treiber Elster-Stick (*.dll *.DLL *.so)");
+    if (const std::optional<QString> datei = m_u.dialogs.chooseOpenFile(QString(), m_u.programmOrdner, filter);
+        datei && !datei->isEmpty())
+        m_pfad->setText(QFileInfo(*datei).absoluteFilePath());
+}
+
+void TForm1::Button10Click() {
+    (void)SpeichereAuthentifizierung(m_u.ini, m_u.box, m_u.dialogs, m_methode->currentIndex(), m_pfad->text(),
+                                     m_kartentyp->currentText());
+}
+
+void TForm1::Button9Click() {
+    elster::ElsterProxy p;
+    p.host = m_ip->text();
+    p.port = m_port->text();
+    p.benutzer = m_user->text();
+    p.passwort = m_pw->text();
+    (void)SpeichereProxy(m_u.ini, m_u.box, m_u.dialogs, m_methode->currentIndex(), m_pfad->text(),
+                         m_kartentyp->currentText(), p);
+}
+
+elster::ElsterFelder TForm1::felder() const {
+    elster::ElsterFelder f;
+    f.methode = std::max(0, m_methode->currentIndex());
+    f.pfad = f.methode == 0 ? QString() : m_pfad->text();
+    f.proxy.host = m_ip->text();
+    f.proxy.port = m_port->text();
+    f.proxy.benutzer = m_user->text();
+    f.proxy.passwort = m_pw->text();
+    f.proxy.timeout = QString::number(m_u.ini.integer(core::zidoini::elster::timeout));
+    return f;
+}
+
+void TForm1::Button1Click() {
+    const QString adresse = PortalAdresse(m_u.ini, kServerstatusFeed);
+    if (!m_u.http || adresse.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::HttpAntwort antwort = m_u.http->get(adresse, m_u.httpTimeoutMs);
+    QApplication::restoreOverrideCursor();
+    if (antwort.ok && ServerMeldenProbleme(antwort.body)) m_elsterFehlerAktion->setVisible(true);
+}
+
+void TForm1::Button7Click() {
+    // Not being able to start the updater is not reported.
+    if (m_u.starte) (void)m_u.starte(QString::fromLatin1(kUpdater));
+}
+
+void TForm1::ShowURL(const QString& URL, const QString& Nav) {
+    platform::ShowURL(URL, Nav, {QString(), m_u.log, m_u.opener});
+}
+
+void TForm1::oeffneAdresse(const QString& adresse) {
+    const platform::ClassifiedAddress a = platform::classifyAddress(adresse);
+    if (a.target != platform::UrlTarget::Refused) (void)m_u.opener.openUrl(a.url);
+}
+
+bool TForm1::eventFilter(QObject* objekt, QEvent* ereignis) {
+    // A file dropped on the path field while it has the focus names the certificate or driver.
+    if (objekt == m_pfad && (ereignis->type() == QEvent::DragEnter || ereignis->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(ereignis);
+        const QList<QUrl> urls = drop->mimeData() ? drop->mimeData()->urls() : QList<QUrl>();
+        if (!m_pfad->hasFocus() || urls.isEmpty() || !urls.first().isLocalFile()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (ereignis->type() == QEvent::Drop) m_pfad->setText(QDir::toNativeSeparators(urls.first().toLocalFile()));
+        return true;
+    }
+    return QMainWindow::eventFilter(objekt, ereignis);
 }
 
 void TForm1::zeigeZustand() {

@@ -1,35 +1,104 @@
 #pragma once
 // The main window of Brastel: the two steps, the test-case marker, the status
-// line and the commands around them. The steps are elsterapps::brastel::Brastel.
+// line and the commands around them on the page "Versand", the ELSTER
+// connection settings on the page "Einstellungen", the update and server
+// checks and the about box. The steps are elsterapps::brastel::Brastel; the
+// steps read the settings page's fields as they stand.
 
+#include <QDialog>
 #include <QMainWindow>
 
 #include "elsterapps/brastel.h"
 
+class QAction;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace elsterapps::brastel {
 
+struct FensterUmgebung {
+    core::Dialogs& dialogs;
+    core::ZidoIni& ini;
+    const platform::SecretBox& box;
+    core::ActionLog& log;
+    platform::UrlOpener& opener;
+    QString programmOrdner;
+    QString arbeitsOrdner;
+    QString elsterArt;  // which ELSTER layer is in use
+    // The update and the server-status checks; null: neither runs.
+    platform::HttpClient* http = nullptr;
+    int httpTimeoutMs = 5000;
+    // Starts a program file without arguments; false when it cannot be started.
+    std::function<bool(const QString& programm)> starte = {};
+};
+
+// The about box "Info".
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* LabelVersion;
+    QLabel* Label1;
+    QLabel* Label2;
+};
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // elsterArt names the ELSTER layer in use; ordnerOeffnen opens a folder.
-    TForm1(Brastel& brastel, const QString& elsterArt, const QString& version, core::Dialogs& dialogs,
-           std::function<void(const QString& ordner)> ordnerOeffnen, QString protokollOrdner,
-           QWidget* parent = nullptr);
+    TForm1(Brastel& brastel, FensterUmgebung umgebung, QWidget* parent = nullptr);
 
-    void Button2Click();  // step 1
-    void Button3Click();  // step 2
+    // The show step: edition marker, version keys, settings, update check.
+    void FormShow();
+    void Button1Click();   // server status
+    void Button2Click();   // step 1
+    void Button3Click();   // step 2
+    void Button7Click();   // the updater
+    void Button9Click();   // proxy save
+    void Button10Click();  // authentication save
+    void Button11Click();  // browse for the certificate or driver
+    void EditAuthMethodeChange(int index);
+    void EditKartentypChange(const QString& text);
+    // Opens a web address (Nav appended when not blank) or a document.
+    void ShowURL(const QString& URL, const QString& Nav);
+
+    elster::ElsterFelder felder() const;
+    TForm2& about() { return *m_about; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
     void zeigeZustand();
+    void zeigeFuerMethode(int methode);
+    void oeffneAdresse(const QString& adresse);
 
     Brastel& m_brastel;
-    core::Dialogs& m_dialogs;
+    FensterUmgebung m_u;
+    bool m_gezeigt = false;
+    TForm2* m_about = nullptr;
     QPushButton* m_schritt2 = nullptr;
+    QPushButton* m_update = nullptr;
+    QPushButton* m_updateVerfuegbar = nullptr;
+    QPushButton* m_elsterFehler = nullptr;
+    QAction* m_elsterFehlerAktion = nullptr;
     QLabel* m_testfall = nullptr;
     QLabel* m_status = nullptr;
+    QAction* m_n2 = nullptr;
+    QComboBox* m_methode = nullptr;
+    QComboBox* m_kartentyp = nullptr;
+    QLabel* m_kartentypLabel = nullptr;
+    QLabel* m_pfadLabel = nullptr;
+    QLineEdit* m_pfad = nullptr;
+    QPushButton* m_durchsuchen = nullptr;
+    QLineEdit* m_ip = nullptr;
+    QLineEdit* m_port = nullptr;
+    QLineEdit* m_user = nullptr;
+    QLineEdit* m_pw = nullptr;
 };
 
 }  // namespace elsterapps::brastel

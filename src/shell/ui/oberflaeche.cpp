@@ -783,6 +783,11 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                                                    elster::AnmeldungszeitraumDerFirma(session, session.mandantenNr()),
                                                    &fenster);
         dialog.zeigeBericht = [&fenster](platform::report::Report& bericht) { return GibBerichtAus(fenster, bericht); };
+        dialog.schreibePdf = [&session](platform::report::Report& r, const QString& ordner, const QString& datei) {
+            const platform::Result ergebnis = ExportiereBerichtAlsPDF(session, r, ordner, datei);
+            platform::DruckDialogeWiederAn(r);
+            return ergebnis;
+        };
         dialog.exec();
         session.DBImage2Exit();
     });
