@@ -19,7 +19,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <vector>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -657,6 +659,42 @@ TEST_F(Seiten, MutterschutzfristUndAltersteilzeit) {
               QStringLiteral("2029-12-31"));
     atz->setChecked(false);
     EXPECT_TRUE(beginn->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Seiten, ReiterWeiterUndGesamturlaub) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    QTabWidget* reiter = seiten->PageControl2();
+    auto hervorgehoben = [reiter] {
+        std::vector<int> welche;
+        for (int i = 0; i < reiter->count(); ++i)
+            if (reiter->tabBar()->tabTextColor(i) == QColor(Qt::blue)) welche.push_back(i);
+        return welche;
+    };
+    EXPECT_EQ(hervorgehoben(), std::vector<int>{0});
+    reiter->setCurrentWidget(reiter->findChild<QWidget*>(QStringLiteral("TabSheet17")));
+    EXPECT_EQ(hervorgehoben(), std::vector<int>{reiter->currentIndex()});
+    // "weiter ->" on the address page.
+    finde<QPushButton>(seiten.get(), "Button8")->click();
+    EXPECT_EQ(reiter->currentWidget()->objectName(), QStringLiteral("TabSheet18"));
+    EXPECT_EQ(hervorgehoben(), std::vector<int>{reiter->currentIndex()});
+
+    // "Gesamt Urlaubsanspruch" saves the row and shows the sum with the decimal comma.
+    QLineEdit* jahr = finde<QLineEdit>(seiten.get(), "EditUrlaubsanspruch_Jahr");
+    QLineEdit* rest = finde<QLineEdit>(seiten.get(), "EditUrlaubsanspruch_RestVJ");
+    jahr->setText(QStringLiteral("30"));
+    rest->setText(QStringLiteral("2,5"));
+    emit jahr->textEdited(jahr->text());
+    emit rest->textEdited(rest->text());
+    finde<QPushButton>(seiten.get(), "SpeedButton170")->click();
+    EXPECT_FALSE(seiten->hatAenderungen());
+    EXPECT_EQ(finde<QLabel>(seiten.get(), "LabelGesamturlaub")->text(), QStringLiteral("32,5"));
+    EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT Urlaubsanspruch_RestVJ FROM datei_personal_datum")).toDouble(), 2.5);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "masterdata/ui/personalseiten.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QEvent>
 #include <QImage>
@@ -172,6 +173,7 @@ void PersonalSeiten::baue() {
     baueElstamSeite();
     baueFehlzeitSeite();
     baueKinderSeite();
+    m_seiten->tabBar()->setTabTextColor(0, QColor(Qt::blue));
     // At least eight rows of fields, whatever the lists beside and below ask for.
     m_seiten->setMinimumHeight(280);
     spalte->addWidget(m_seiten, 1);
@@ -271,6 +273,8 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
              });
          }},
         {"TabSheet17", "SpeedButton141", "Hilfe: Adresse", [this] { zeigeHilfe(3); }},
+        {"TabSheet17", "Button8", "weiter ->",
+         [this] { m_seiten->setCurrentWidget(m_seiten->findChild<QWidget*>(S("TabSheet18"))); }},
         {"TabSheet18", "SpeedButton18", "Mutterschutzfrist: Datum wählen", [this] { SpeedButton18Click(); }},
         {"TabSheet18", "Button22", "Tätigkeitsschlüssel -> online suchen",
          [this] {
@@ -291,6 +295,12 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
                                            m_gueltigkeit->text(S("T2010")));
              m_session.dialogs().information(
                  S("Erledigt! Jetzt kann die Abrechnung nochmals mit Tätikeitsschlüssel gedruckt werden."));
+         }},
+        {"TabSheet15", "SpeedButton170", "Gesamt Urlaubsanspruch",
+         [this] {
+             // Saved first, so that the sum is that of the stored row.
+             if (!m_gueltigkeit || !speichere()) return;
+             if (m_gesamturlaub) m_gesamturlaub->setText(Gesamturlaub(*m_gueltigkeit));
          }},
         {"TabSheet15", "BitBtn11", "ermittle den Resturlaub aus der Dezember-Abrechnung :",
          [this] {
@@ -374,6 +384,11 @@ void PersonalSeiten::baueElstamSeite() {
     m_elstam->horizontalHeader()->setDefaultSectionSize(130);
     spalte->addWidget(m_elstam, 1);
     m_seiten->addTab(seite, S("ELStAM"));
+    // The tab of the page shown is drawn highlighted, the others normally.
+    connect(m_seiten, &QTabWidget::currentChanged, this, [this](int aktuell) {
+        for (int i = 0; i < m_seiten->count(); ++i)
+            m_seiten->tabBar()->setTabTextColor(i, i == aktuell ? QColor(Qt::blue) : QColor());
+    });
     // Showing the page takes over the tax data of the record when the employee has no ELStAM row yet.
     connect(m_seiten, &QTabWidget::currentChanged, this, [this, seite] {
         if (m_seiten->currentWidget() == seite) TabSheet34Show();
