@@ -385,6 +385,20 @@ TEST_F(Seiten, TaetigkeitsschluesselInDieAbrechnung) {
     seiten->ladeAktuell();
     exec(QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, Abrechnungs_Jahr, "
                         "Abrechnungs_Monat) VALUES (1, 1, 3, 2025, 2), (2, 1, 3, 2025, 3)"));
+    // The special function is folded away until "mehr" is clicked.
+    auto* eintragen = finde<QPushButton>(seiten.get(), "SpeedButton111");
+    auto* mehr = finde<QPushButton>(seiten.get(), "Label155");
+    auto* weniger = finde<QPushButton>(seiten.get(), "Label156");
+    EXPECT_TRUE(eintragen->isHidden());
+    EXPECT_TRUE(weniger->isHidden());
+    mehr->click();
+    EXPECT_FALSE(eintragen->isHidden());
+    EXPECT_FALSE(finde<QSpinBox>(seiten.get(), "ComboBoxJahrSQL")->isHidden());
+    EXPECT_TRUE(mehr->isHidden());
+    weniger->click();
+    EXPECT_TRUE(eintragen->isHidden());
+    EXPECT_FALSE(mehr->isHidden());
+    mehr->click();
     waehle(finde<QComboBox>(seiten.get(), "Feld_T2010_Schulabschluss"), QStringLiteral("2 "));
     finde<QSpinBox>(seiten.get(), "ComboBoxMonatSQL")->setValue(2);
     dialogs.queueButton(core::Button::No);

@@ -144,6 +144,7 @@ void PersonalSeiten::baue() {
         m_bindungen.push_back({&f, control});
     }
     baueBefehle(gitter);
+    klappeSonderfunktion(false);
     // Commands that open what the shell provides.
     for (const char* name : {"SpeedButton143", "SpeedButton144"})
         m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(QLatin1String(name)),
@@ -276,11 +277,13 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
         {"TabSheet17", "Button8", "weiter ->",
          [this] { m_seiten->setCurrentWidget(m_seiten->findChild<QWidget*>(S("TabSheet18"))); }},
         {"TabSheet18", "SpeedButton18", "Mutterschutzfrist: Datum wählen", [this] { SpeedButton18Click(); }},
-        {"TabSheet18", "Button22", "Tätigkeitsschlüssel -> online suchen",
+        {"TabSheet18", "Button22", "-> online suchen",
          [this] {
              if (m_dienste.taetigkeitssuche) m_dienste.taetigkeitssuche();
          }},
         {"TabSheet12", "Label438", "Was möglich ist und Ausnahmen", [this] { Label438Click(); }},
+        {"TabSheet18", "Label155", "mehr", [this] { klappeSonderfunktion(true); }},
+        {"TabSheet18", "Label156", "weniger", [this] { klappeSonderfunktion(false); }},
         {"TabSheet18", "SpeedButton111", "Jetzt in die Abrechnung eintragen",
          [this] {
              if (!m_gueltigkeit || m_session.laufzeit.NurLesezugriff) return;
@@ -1125,6 +1128,15 @@ void PersonalSeiten::waehleKasse() {
     if (zeigeModal(dialog) != QDialog::Accepted || dialog.kasse() == 0) return;
     setzeUndZeige([k = dialog.kasse()](PersonalZeile& z) { SetzeAlleKassen(z, k); });
     speichere();
+}
+
+void PersonalSeiten::klappeSonderfunktion(bool auf) {
+    // The activity key into stored payrolls is a special function, folded away at first.
+    for (QWidget* w : {static_cast<QWidget*>(findChild<QPushButton*>(S("SpeedButton111"))),
+                       static_cast<QWidget*>(m_abrechnungJahr), static_cast<QWidget*>(m_abrechnungMonat),
+                       static_cast<QWidget*>(findChild<QPushButton*>(S("Label156")))})
+        if (w) w->setVisible(auf);
+    if (auto* mehr = findChild<QPushButton*>(S("Label155"))) mehr->setVisible(!auf);
 }
 
 void PersonalSeiten::zeigeHilfe(int thema) {

@@ -149,6 +149,8 @@ private:
     void zeigeDienstKnoepfe();
     void waehleKirche(const QString& spalte);
     void waehleKasse();
+    // "mehr" / "weniger": unfolds or folds the activity key into stored payrolls.
+    void klappeSonderfunktion(bool auf);
     void zeigeFehlzeiten();
     void zeigeElstam();
     std::optional<PersonalZeile> elstamInKraft() const;
