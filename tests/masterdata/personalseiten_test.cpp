@@ -94,7 +94,10 @@ TEST_F(Seiten, VomAnlegenBisZumLoeschen) {
         klasse->setCurrentIndex(klasse->findText(QStringLiteral("1")));
         finde<QPushButton>(&d, "Button1")->click();
     };
+    QString angezeigt;
+    seiten->nameAngezeigt = [&angezeigt](const QString& name) { angezeigt = name; };
     finde<QPushButton>(seiten.get(), "Label302")->click();
+    EXPECT_EQ(angezeigt, QStringLiteral("Lena Berger"));
     EXPECT_EQ(v(QStringLiteral("SELECT Nachname FROM datei_personal WHERE Personal_Nr = 1")), QStringLiteral("Berger"));
     EXPECT_EQ(v(QStringLiteral("SELECT Eintritt FROM datei_personal_datum WHERE Personal_Nr = 1")),
               QStringLiteral("2025-02-01"));

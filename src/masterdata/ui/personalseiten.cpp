@@ -697,6 +697,7 @@ void PersonalSeiten::zeigeAn() {
         m_seiten->setTabText(0, caption);
         m_name->setText(m_gueltigkeit->text(S("Vorname")) + S(" ") + m_gueltigkeit->text(S("Nachname")) + S(" (") +
                         m_gueltigkeit->text(S("Personal_Nr")) + u')');
+        if (nameAngezeigt) nameAngezeigt(m_gueltigkeit->text(S("Vorname")) + S(" ") + m_gueltigkeit->text(S("Nachname")));
     } else {
         m_seiten->setTabText(0, S("Personal"));
         m_name->setText(S("Keine ArbeitnehmerIn gewählt"));

@@ -121,6 +121,8 @@ public:
 
     // How a dialog is shown; tests replace it to fill the dialog and answer.
     std::function<int(QDialog&)> zeigeModal;
+    // The name of the employee shown ("Vorname Nachname"), after every display; for the status bar.
+    std::function<void(const QString& name)> nameAngezeigt;
     // Called after an employee was created, changed in the lists' columns or deleted.
     std::function<void(qint64 personalNr)> personalGeaendert;
 

@@ -324,6 +324,10 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
         if (vorher) vorher();
         if (seiten) seiten->folgeSitzung();
     };
+    // The employee shown in panel 2 of the status bar.
+    seiten->nameAngezeigt = [&fenster](const QString& name) {
+        if (auto* panel = fenster.statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Panel2"))) panel->setText(name);
+    };
     seiten->personalGeaendert = [&logik, &session = fenster.sitzung()](qint64 personalNr) {
         logik.LadeABC(logik.abcAnzeige, session.mandantenNr());
         const int zeile = SucheZeile(logik.abc, QStringLiteral("Personal_Nr"), QString::number(personalNr));
