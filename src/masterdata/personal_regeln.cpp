@@ -244,4 +244,35 @@ bool HatRegelaltersgrenzeErreicht(const QDate& geburt, int jahr, int monat) {
     return Regelaltersgrenze(geburt).erreicht <= monatsEnde;
 }
 
+QString VorsorgepauschaleKennerInfo() {
+    return QStringList{
+        QStringLiteral("Kenner für die Vorsorgepauschale setzen:"),
+        QString(),
+        QStringLiteral("0 : der Arbeitnehmer ist in der gesetzlichen Rentenversicherung,"),
+        QStringLiteral("    oder einer berufsständischen Versorgungseinrichgung pflicht-"),
+        QStringLiteral("    versichert oder, bei Befreiung von der Versicherungspflicht"),
+        QStringLiteral("    freiwillig versichert; es gilt die allg. Beitragsbemessungsgrenze"),
+        QString(),
+        QStringLiteral("1 : wenn nicht 0, also alle anderen Sonderfälle"),
+        QString(),
+        QStringLiteral("Info:"),
+        QStringLiteral("Anzugeben ist, ob der Arbeitnehmer in der gesetzlichen Rentenversicherung pflichtversichert ist. "
+                       "Kenner 0."),
+        QStringLiteral("Von einer Pflichtversicherung ist auch auszugehen, wenn eine Befreiung von der gesetzlichen "
+                       "Rentenversicherung und die"),
+        QStringLiteral("Versicherung in einer berufsständischen Versorgungseinrichtung vorliegt (§ 6 Absatz 1 Nummer 1 "
+                       "SGB VI)."),
+        QStringLiteral("Ist kein Arbeitnehmeranteil zur gesetzlichen Rentenversicherung zu entrichten,"),
+        QStringLiteral("ist die Angabe \"keine gesetzliche Rentenversicherung\" - Kenner 1 - auszuwählen. Dies ist z.B. "
+                       "auch der Fall bei:"),
+        QStringLiteral("Beamten und Beamtenpensionären,"),
+        QStringLiteral("Werkspensionären,"),
+        QStringLiteral("geringfügig Beschäftigten, die nicht rentenversicherungspflichtig sind (Übergangsregelung und "
+                       "Befreiung von der Rentenversicherungspflicht) und"),
+        QStringLiteral("weiterbeschäftigten Rentnern, die nicht auf die Versicherungsfreiheit in der gesetzlichen "
+                       "Rentenversicherung verzichtet haben."),
+    }
+        .join(u'\n');
+}
+
 }  // namespace masterdata

@@ -57,6 +57,10 @@ void UebergangsbereichGeaendert(PersonalZeile& zeile, bool an);
 // contract form (a blank for a text shorter than two characters).
 QString Taetigkeitsschluessel(const PersonalZeile& zeile);
 
+// "Wichtige Info" beside the pension-insurance key of the flat-rate provision
+// (krv2025): what the keys 0 and 1 mean, one line per line of the window.
+QString VorsorgepauschaleKennerInfo();
+
 // The allowance of a company pensioner: a twentieth of the reference value
 // (§ 226 Abs. 2 SGB V), exact.
 core::Decimal Betriebsrentnerfreibetrag(const core::Decimal& bezugsgroesse);

@@ -12,6 +12,13 @@ QString UnterdruecktGeaendertText() {
                           "kleinen Buttons über der Personaltabelle geändert werden.");
 }
 
+Zellfarben ElstamStatusFarben(const QVariant& status) {
+    const QString s = status.toString();
+    if (s == QLatin1String("Abgemeldet")) return {QColor(Qt::red), QColor()};
+    if (s == QLatin1String("Angemeldet")) return {QColor(Qt::green), QColor(Qt::white)};
+    return {};
+}
+
 bool SchalteUnterdrueckung(QSqlDatabase db, qint64 mandant, qint64 personal, QString* fehler) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE datei_personal SET unterdrueckt = CASE WHEN COALESCE(unterdrueckt, 0) IN (0, "

@@ -2,6 +2,7 @@
 // Suppressing employees in the lists (datei_personal.unterdrueckt) instead of
 // deleting them.
 
+#include <QColor>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -14,6 +15,15 @@ QString UnterdruecktGeaendertText();
 // The employee list draws a suppressed employee's row in red; `unterdrueckt` is
 // the stored flag in any of the forms older programs wrote (1, "true", "True").
 bool ZeileRot(const QVariant& unterdrueckt);
+
+// How the employee list draws the cell of ELStAMStatus: "Abgemeldet" on red,
+// "Angemeldet" on green with a white font; any other value (also an empty one)
+// keeps the list's own colours, so both are invalid then.
+struct Zellfarben {
+    QColor hintergrund;
+    QColor schrift;
+};
+Zellfarben ElstamStatusFarben(const QVariant& status);
 // Toggles the flag of the employee; false with the driver's text.
 bool SchalteUnterdrueckung(QSqlDatabase db, qint64 mandant, qint64 personal, QString* fehler = nullptr);
 // Clears the flag of every employee of the company; the number of rows changed, -1 on failure.

@@ -57,7 +57,7 @@ const char* const kTabellen[] = {
     "CREATE TABLE anlagen_mandant (Mandanten_Nr char(10), Datum char(10), Bezeichnung char(200), URL char(240))",
     "CREATE TABLE protokoll (Mandanten_Nr char(10), Personal_Nr char(10), Datum char(10), Bezeichnung char(200), URL char(240))",
     "CREATE TABLE datei_personal (Personal_Nr INTEGER, Mandanten_Nr INTEGER, Vorname char(30), Nachname char(30), PLZ char(5), "
-    "Ort char(30), Geburtsdatum DATE, unterdrueckt BOOLEAN)",
+    "Ort char(30), Geburtsdatum DATE, unterdrueckt BOOLEAN, ELStAMStatus char(10))",
     "CREATE TABLE datei_monatswechsel (Laufende_Nr INTEGER PRIMARY KEY, Mandanten_Nr INTEGER, Jahr INTEGER, Monat INTEGER, "
     "Status char(50))",
     "CREATE TABLE Datei_Fehlergrund (Nummer char(10) PRIMARY KEY, Typ char(50), Fehler char(250))",

@@ -19,7 +19,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <vector>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -92,7 +94,10 @@ TEST_F(Seiten, VomAnlegenBisZumLoeschen) {
         klasse->setCurrentIndex(klasse->findText(QStringLiteral("1")));
         finde<QPushButton>(&d, "Button1")->click();
     };
+    QString angezeigt;
+    seiten->nameAngezeigt = [&angezeigt](const QString& name) { angezeigt = name; };
     finde<QPushButton>(seiten.get(), "Label302")->click();
+    EXPECT_EQ(angezeigt, QStringLiteral("Lena Berger"));
     EXPECT_EQ(v(QStringLiteral("SELECT Nachname FROM datei_personal WHERE Personal_Nr = 1")), QStringLiteral("Berger"));
     EXPECT_EQ(v(QStringLiteral("SELECT Eintritt FROM datei_personal_datum WHERE Personal_Nr = 1")),
               QStringLiteral("2025-02-01"));
@@ -383,6 +388,20 @@ TEST_F(Seiten, TaetigkeitsschluesselInDieAbrechnung) {
     seiten->ladeAktuell();
     exec(QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, Abrechnungs_Jahr, "
                         "Abrechnungs_Monat) VALUES (1, 1, 3, 2025, 2), (2, 1, 3, 2025, 3)"));
+    // The special function is folded away until "mehr" is clicked.
+    auto* eintragen = finde<QPushButton>(seiten.get(), "SpeedButton111");
+    auto* mehr = finde<QPushButton>(seiten.get(), "Label155");
+    auto* weniger = finde<QPushButton>(seiten.get(), "Label156");
+    EXPECT_TRUE(eintragen->isHidden());
+    EXPECT_TRUE(weniger->isHidden());
+    mehr->click();
+    EXPECT_FALSE(eintragen->isHidden());
+    EXPECT_FALSE(finde<QSpinBox>(seiten.get(), "ComboBoxJahrSQL")->isHidden());
+    EXPECT_TRUE(mehr->isHidden());
+    weniger->click();
+    EXPECT_TRUE(eintragen->isHidden());
+    EXPECT_FALSE(mehr->isHidden());
+    mehr->click();
     waehle(finde<QComboBox>(seiten.get(), "Feld_T2010_Schulabschluss"), QStringLiteral("2 "));
     finde<QSpinBox>(seiten.get(), "ComboBoxMonatSQL")->setValue(2);
     dialogs.queueButton(core::Button::No);
@@ -558,6 +577,141 @@ TEST_F(Seiten, MemoUndVerweise) {
     EXPECT_EQ(memoVorher.back(), QStringLiteral("Zeile 1\nZeile 2"));
     EXPECT_EQ(v(QStringLiteral("SELECT Bemerkung FROM datei_personal WHERE Personal_Nr = 3")),
               QStringLiteral("Zeile 1\nZeile 2"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Seiten, HilfeUndVerweise) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    struct Hilfe {
+        const char* knopf;
+        int thema;
+    };
+    constexpr Hilfe hilfen[] = {{"SpeedButton19", 4012},  {"SpeedButton102", 4081},     {"SpeedButton138", 4611},
+                                {"SpeedButton141", 3},     {"SpeedButton163", 20091101}, {"SpeedButton165", 20090122}};
+    // Without the program's help the buttons say so.
+    for (const Hilfe& h : hilfen) {
+        auto* k = finde<QPushButton>(seiten.get(), h.knopf);
+        EXPECT_FALSE(k->isEnabled()) << h.knopf;
+        EXPECT_EQ(k->toolTip(), QStringLiteral("noch nicht verfügbar")) << h.knopf;
+    }
+    std::vector<int> themen;
+    QStringList nachrichten, merkblaetter;
+    int suchen = 0;
+    PersonalDienste dienste;
+    dienste.hilfe = [&themen](int thema) { themen.push_back(thema); };
+    dienste.zeigeNachricht = [&nachrichten](const QString& text) { nachrichten << text; };
+    dienste.taetigkeitssuche = [&suchen] { ++suchen; };
+    s->dienste.oeffneMerkblatt = [&merkblaetter](const QString& pfad) { merkblaetter << pfad; };
+    seiten->setzeDienste(std::move(dienste));
+    std::vector<int> erwartet;
+    for (const Hilfe& h : hilfen) {
+        auto* k = finde<QPushButton>(seiten.get(), h.knopf);
+        EXPECT_EQ(k->toolTip(), QStringLiteral("Hilfe öffnen")) << h.knopf;
+        k->click();
+        erwartet.push_back(h.thema);
+    }
+    // The church-tax shortcut's help stays hidden as its field.
+    EXPECT_TRUE(finde<QPushButton>(seiten.get(), "SpeedButton102")->isHidden());
+    EXPECT_EQ(themen, erwartet);
+
+    finde<QPushButton>(seiten.get(), "Label438")->click();
+    EXPECT_EQ(merkblaetter, QStringList{QStringLiteral("/pdf/ausnahmen.pdf")});
+    finde<QPushButton>(seiten.get(), "Button22")->click();
+    EXPECT_EQ(suchen, 1);
+    finde<QPushButton>(seiten.get(), "SpeedButton295")->click();
+    ASSERT_EQ(nachrichten.size(), 1);
+    const QStringList zeilen = nachrichten[0].split(u'\n');
+    EXPECT_EQ(zeilen.size(), 19);
+    EXPECT_EQ(zeilen.first(), QStringLiteral("Kenner für die Vorsorgepauschale setzen:"));
+    EXPECT_EQ(zeilen.at(1), QString());
+    EXPECT_EQ(zeilen.last(), QStringLiteral("weiterbeschäftigten Rentnern, die nicht auf die Versicherungsfreiheit in "
+                                            "der gesetzlichen Rentenversicherung verzichtet haben."));
+}
+
+TEST_F(Seiten, MutterschutzfristUndAltersteilzeit) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    // The date dialog starts on the first day of the month; Abbrechen keeps the date.
+    auto* frist = finde<QDateEdit>(seiten.get(), "Feld_Mutterschutzfrist");
+    dialog = [](QDialog& d) {
+        ASSERT_EQ(d.objectName(), QStringLiteral("TFormDatumWaehlen"));
+        EXPECT_EQ(finde<QDateEdit>(&d, "DateTimePickerDatumWaehlen")->date(), QDate(2025, 3, 1));
+        finde<QDateEdit>(&d, "DateTimePickerDatumWaehlen")->setDate(QDate(2025, 8, 12));
+        finde<QPushButton>(&d, "ButtonAbbrechen")->click();
+    };
+    finde<QPushButton>(seiten.get(), "SpeedButton18")->click();
+    EXPECT_FALSE(seiten->hatAenderungen());
+    dialog = [](QDialog& d) {
+        finde<QDateEdit>(&d, "DateTimePickerDatumWaehlen")->setDate(QDate(2025, 8, 12));
+        finde<QPushButton>(&d, "Button1")->click();
+    };
+    finde<QPushButton>(seiten.get(), "SpeedButton18")->click();
+    EXPECT_EQ(frist->date(), QDate(2025, 8, 12));
+    finde<QPushButton>(seiten.get(), "Button4")->click();
+    EXPECT_EQ(v(QStringLiteral("SELECT Mutterschutzfrist FROM datei_personal_datum WHERE Personal_Nr = 3")),
+              QStringLiteral("2025-08-12"));
+
+    // The partial-retirement dates show while the box is ticked.
+    seiten->show();
+    auto* beginn = finde<QDateEdit>(seiten.get(), "DateTimePicker1");
+    auto* ende = finde<QDateEdit>(seiten.get(), "DateTimePicker2");
+    auto* atz = finde<QCheckBox>(seiten.get(), "DBCheckBox24");
+    EXPECT_TRUE(beginn->isHidden());
+    EXPECT_TRUE(ende->isHidden());
+    atz->setChecked(true);
+    EXPECT_FALSE(beginn->isHidden());
+    EXPECT_FALSE(ende->isHidden());
+    beginn->setDate(QDate(2026, 1, 1));
+    ende->setDate(QDate(2029, 12, 31));
+    finde<QPushButton>(seiten.get(), "Button4")->click();
+    EXPECT_EQ(v(QStringLiteral("SELECT ATZ_Beg FROM datei_personal_datum WHERE Personal_Nr = 3")),
+              QStringLiteral("2026-01-01"));
+    EXPECT_EQ(v(QStringLiteral("SELECT ATZ_Ende FROM datei_personal_datum WHERE Personal_Nr = 3")),
+              QStringLiteral("2029-12-31"));
+    atz->setChecked(false);
+    EXPECT_TRUE(beginn->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Seiten, ReiterWeiterUndGesamturlaub) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    QTabWidget* reiter = seiten->PageControl2();
+    auto hervorgehoben = [reiter] {
+        std::vector<int> welche;
+        for (int i = 0; i < reiter->count(); ++i)
+            if (reiter->tabBar()->tabTextColor(i) == QColor(Qt::blue)) welche.push_back(i);
+        return welche;
+    };
+    EXPECT_EQ(hervorgehoben(), std::vector<int>{0});
+    reiter->setCurrentWidget(reiter->findChild<QWidget*>(QStringLiteral("TabSheet17")));
+    EXPECT_EQ(hervorgehoben(), std::vector<int>{reiter->currentIndex()});
+    // "weiter ->" on the address page.
+    finde<QPushButton>(seiten.get(), "Button8")->click();
+    EXPECT_EQ(reiter->currentWidget()->objectName(), QStringLiteral("TabSheet18"));
+    EXPECT_EQ(hervorgehoben(), std::vector<int>{reiter->currentIndex()});
+
+    // "Gesamt Urlaubsanspruch" saves the row and shows the sum with the decimal comma.
+    QLineEdit* jahr = finde<QLineEdit>(seiten.get(), "EditUrlaubsanspruch_Jahr");
+    QLineEdit* rest = finde<QLineEdit>(seiten.get(), "EditUrlaubsanspruch_RestVJ");
+    jahr->setText(QStringLiteral("30"));
+    rest->setText(QStringLiteral("2,5"));
+    emit jahr->textEdited(jahr->text());
+    emit rest->textEdited(rest->text());
+    finde<QPushButton>(seiten.get(), "SpeedButton170")->click();
+    EXPECT_FALSE(seiten->hatAenderungen());
+    EXPECT_EQ(finde<QLabel>(seiten.get(), "LabelGesamturlaub")->text(), QStringLiteral("32,5"));
+    EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT Urlaubsanspruch_RestVJ FROM datei_personal_datum")).toDouble(), 2.5);
 }
 
 }  // namespace

@@ -320,3 +320,44 @@ TEST(Feldsuche, FeldAusDemFokusUndErsteGleicheZeile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The employee list draws the ELStAM registration state in its colours and
+// leaves any other value and the other columns alone.
+TEST_F(ListenTest, ElstamStatusInFarbe) {
+    exec(QStringLiteral("UPDATE datei_personal SET ELStAMStatus = 'Angemeldet' WHERE Personal_Nr = 10"));
+    exec(QStringLiteral("UPDATE datei_personal SET ELStAMStatus = 'Abgemeldet' WHERE Personal_Nr = 11"));
+    exec(QStringLiteral("UPDATE datei_personal SET ELStAMStatus = 'offen' WHERE Personal_Nr = 12"));
+    QWidget fenster;
+    shell::HauptlistenAnsicht ansicht(*s, &fenster);
+    ansicht.Start();
+    QTableView* personal = ansicht.grid(QStringLiteral("DBGrid18"));
+    ASSERT_NE(personal, nullptr);
+    ansicht.personalAuswaehlen()->findChild<QToolButton*>(QStringLiteral("SpeedButton292"))->click();
+    ASSERT_EQ(personal->model()->rowCount(), 3);
+    const int status = shell::spalteNamens(personal->model(), QStringLiteral("ELStAMStatus"));
+    const int nummer = shell::spalteNamens(personal->model(), QStringLiteral("Personal_Nr"));
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(personal->model()->headerData(status, Qt::Horizontal).toString(), QStringLiteral("ELStAM"));
+    for (int r = 0; r < personal->model()->rowCount(); ++r) {
+        const QModelIndex zelle = personal->model()->index(r, status);
+        const QVariant hinten = zelle.data(Qt::BackgroundRole), vorn = zelle.data(Qt::ForegroundRole);
+        const QString nr = personal->model()->index(r, nummer).data().toString();
+        SCOPED_TRACE(nr.toStdString());
+        EXPECT_FALSE(personal->model()->index(r, nummer).data(Qt::BackgroundRole).isValid());
+        if (nr == QLatin1String("10")) {
+            EXPECT_EQ(hinten.value<QBrush>().color(), QColor(Qt::green));
+            EXPECT_EQ(vorn.value<QBrush>().color(), QColor(Qt::white));
+        } else if (nr == QLatin1String("11")) {
+            EXPECT_EQ(hinten.value<QBrush>().color(), QColor(Qt::red));
+            EXPECT_FALSE(vorn.isValid());
+        } else {
+            EXPECT_FALSE(hinten.isValid());
+            // The suppressed employee keeps the red font of the row.
+            EXPECT_EQ(vorn.value<QBrush>().color(), QColor(Qt::red));
+        }
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "masterdata/ui/personalseiten.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QEvent>
 #include <QImage>
@@ -105,7 +106,7 @@ void PersonalSeiten::baue() {
     m_seiten = new QTabWidget(this);
     m_seiten->setObjectName(QStringLiteral("PageControl2"));
     // Narrow tabs, so that all pages fit one row beside the left panel at 1366 pixels.
-    m_seiten->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));
+    m_seiten->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 4px; }"));
     std::map<QString, QGridLayout*> gitter;
     std::map<QString, int> anzahl;
     for (const Reiter& r : PersonalReiter()) {
@@ -143,12 +144,28 @@ void PersonalSeiten::baue() {
         m_bindungen.push_back({&f, control});
     }
     baueBefehle(gitter);
+    klappeSonderfunktion(false);
     // Commands that open what the shell provides.
     for (const char* name : {"SpeedButton143", "SpeedButton144"})
         m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(QLatin1String(name)),
                                      [this] { return bool(m_dienste.oeffneProgrammDatei); });
     m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("SpeedButton251")),
                                  [this] { return bool(m_dienste.sanktionsliste); });
+    for (const char* name : {"SpeedButton19", "SpeedButton102", "SpeedButton138", "SpeedButton141", "SpeedButton163",
+                             "SpeedButton165"}) {
+        QPushButton* k = findChild<QPushButton*>(QLatin1String(name));
+        k->setProperty("hinweis", S("Hilfe öffnen"));
+        m_dienstKnoepfe.emplace_back(k, [this] { return bool(m_dienste.hilfe); });
+    }
+    // Hidden, as the church-tax shortcut field it explains.
+    findChild<QPushButton*>(S("SpeedButton102"))->hide();
+    m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("Button22")),
+                                 [this] { return bool(m_dienste.taetigkeitssuche); });
+    m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("SpeedButton295")),
+                                 [this] { return bool(m_dienste.zeigeNachricht); });
+    m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("Label438")),
+                                 [this] { return bool(m_session.dienste.oeffneMerkblatt); });
+    findChild<QPushButton*>(S("SpeedButton70"))->setToolTip(S("Krankenkasse wählen..."));
     if (QWidget* memo = findChild<QWidget*>(S("DBMemo1"))) {
         memo->setToolTip(S("Doppelklick öffnet Memofeld"));
         memo->installEventFilter(this);
@@ -157,6 +174,7 @@ void PersonalSeiten::baue() {
     baueElstamSeite();
     baueFehlzeitSeite();
     baueKinderSeite();
+    m_seiten->tabBar()->setTabTextColor(0, QColor(Qt::blue));
     // At least eight rows of fields, whatever the lists beside and below ask for.
     m_seiten->setMinimumHeight(280);
     spalte->addWidget(m_seiten, 1);
@@ -193,14 +211,8 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
          }},
         {"TabSheetPersonaldaten", "Unterdrcktndern1", "Unterdrückt Status ändern", [this] { Unterdrcktndern1Click(); }},
         {"TabSheetPersonaldaten", "SpeedButton251", "Finanz-Sanktionsliste", [this] { SpeedButton251Click(); }},
-        {"TabSheetPersonaldaten", "SpeedButton251", "Finanz-Sanktionsliste", [this] { SpeedButton251Click(); }},
-        {"TabSheetSozialversicherungsdaten", "Label367", "Alle gleich...",
-         [this] {
-             if (!m_gueltigkeit) return;
-             TFormKrankenkassen dialog(m_session.lohn(), this);
-             if (zeigeModal(dialog) != QDialog::Accepted || dialog.kasse() == 0) return;
-             setzeUndZeige([k = dialog.kasse()](PersonalZeile& z) { SetzeAlleKassen(z, k); });
-         }},
+        {"TabSheetSozialversicherungsdaten", "Label367", "Alle gleich...", [this] { waehleKasse(); }},
+        {"TabSheetSozialversicherungsdaten", "SpeedButton70", "Krankenkasse wählen...", [this] { waehleKasse(); }},
         {"TabSheetSozialversicherungsdaten", "SpeedButton139", "Freibetrag aus der Bezugsgröße berechnen",
          [this] {
              if (!m_gueltigkeit || !m_gueltigkeit->flag(S("betriebsrentner"))) return;
@@ -217,10 +229,14 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
          }},
         {"TabSheetSozialversicherungsdaten", "Label611", "Pflegeversicherung: Kinder hinzufügen",
          [this] { Label611Click(); }},
+        {"TabSheetSozialversicherungsdaten", "SpeedButton163",
+         "Hilfe: Mitgliedschaft einer berufsständischen Versorgungseinrichtung", [this] { zeigeHilfe(20091101); }},
+        {"TabSheetSozialversicherungsdaten", "SpeedButton102", "Hilfe: Kirchensteuerkürzel", [this] { zeigeHilfe(4081); }},
         {"TabSheetSozialversicherungsdaten", "SpeedButton143", "Beitragsgruppenschlüssel (Anlage 16)",
          [this] { SpeedButton143Click(); }},
         {"TabSheetSozialversicherungsdaten", "SpeedButton144", "Personengruppenschlüssel (Anlage 2)",
          [this] { SpeedButton144Click(); }},
+        {"TabSheetMiniJob", "SpeedButton138", "Hilfe: Midi-Job im Übergangsbereich", [this] { zeigeHilfe(4611); }},
         {"TabSheetMiniJob", "Label245", "Standardeinstellungen setzen (Midi-Job)",
          [this] {
              setzeUndZeige([u = mitUmlageberechnung()](PersonalZeile& z) {
@@ -239,12 +255,17 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
                  SetzeStandardeinstellungen(z, Beschaeftigungsart::Kurzfristig, u);
              });
          }},
+        {"TabSheetLohnsteuerdaten", "SpeedButton295", "Wichtige Info: Rentenversicherung ab 2025",
+         [this] { SpeedButton295Click(); }},
+        {"TabSheetLohnsteuerdaten", "SpeedButton165", "Hilfe: Arbeitstage auf der Lohnsteuerbescheinigung",
+         [this] { zeigeHilfe(20090122); }},
         {"TabSheetLohnsteuerdaten", "Label414", "keine Kirchensteuer (Arbeitnehmer)",
          [this] { setzeUndZeige([](PersonalZeile& z) { z.setze(S("Kirche_Arbeitnehmer"), 0); }); }},
         {"TabSheetLohnsteuerdaten", "Label422", "keine Kirchensteuer (Ehegatte)",
          [this] { setzeUndZeige([](PersonalZeile& z) { z.setze(S("Kirchen_Ehegatte"), 0); }); }},
         {"TabSheetLohnsteuerdaten", "Label446", "Konfession Arbeitnehmer ändern", [this] { Label446Click(); }},
         {"TabSheetLohnsteuerdaten", "Label447", "Konfession Ehegatte ändern", [this] { Label447Click(); }},
+        {"TabSheet27", "SpeedButton19", "Hilfe: Versorgungsbezüge", [this] { zeigeHilfe(4012); }},
         {"TabSheet27", "SpeedButton183", "Berechnen",
          [this] {
              setzeUndZeige([](PersonalZeile& z) {
@@ -252,6 +273,17 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
                                                  BmgFreibetrag(z.dezimal(S("vbezm")), z.dezimal(S("vbezs"))))));
              });
          }},
+        {"TabSheet17", "SpeedButton141", "Hilfe: Adresse", [this] { zeigeHilfe(3); }},
+        {"TabSheet17", "Button8", "weiter ->",
+         [this] { m_seiten->setCurrentWidget(m_seiten->findChild<QWidget*>(S("TabSheet18"))); }},
+        {"TabSheet18", "SpeedButton18", "Mutterschutzfrist: Datum wählen", [this] { SpeedButton18Click(); }},
+        {"TabSheet18", "Button22", "-> online suchen",
+         [this] {
+             if (m_dienste.taetigkeitssuche) m_dienste.taetigkeitssuche();
+         }},
+        {"TabSheet12", "Label438", "Was möglich ist und Ausnahmen", [this] { Label438Click(); }},
+        {"TabSheet18", "Label155", "mehr", [this] { klappeSonderfunktion(true); }},
+        {"TabSheet18", "Label156", "weniger", [this] { klappeSonderfunktion(false); }},
         {"TabSheet18", "SpeedButton111", "Jetzt in die Abrechnung eintragen",
          [this] {
              if (!m_gueltigkeit || m_session.laufzeit.NurLesezugriff) return;
@@ -266,6 +298,12 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
                                            m_gueltigkeit->text(S("T2010")));
              m_session.dialogs().information(
                  S("Erledigt! Jetzt kann die Abrechnung nochmals mit Tätikeitsschlüssel gedruckt werden."));
+         }},
+        {"TabSheet15", "SpeedButton170", "Gesamt Urlaubsanspruch",
+         [this] {
+             // Saved first, so that the sum is that of the stored row.
+             if (!m_gueltigkeit || !speichere()) return;
+             if (m_gesamturlaub) m_gesamturlaub->setText(Gesamturlaub(*m_gueltigkeit));
          }},
         {"TabSheet15", "BitBtn11", "ermittle den Resturlaub aus der Dezember-Abrechnung :",
          [this] {
@@ -349,6 +387,11 @@ void PersonalSeiten::baueElstamSeite() {
     m_elstam->horizontalHeader()->setDefaultSectionSize(130);
     spalte->addWidget(m_elstam, 1);
     m_seiten->addTab(seite, S("ELStAM"));
+    // The tab of the page shown is drawn highlighted, the others normally.
+    connect(m_seiten, &QTabWidget::currentChanged, this, [this](int aktuell) {
+        for (int i = 0; i < m_seiten->count(); ++i)
+            m_seiten->tabBar()->setTabTextColor(i, i == aktuell ? QColor(Qt::blue) : QColor());
+    });
     // Showing the page takes over the tax data of the record when the employee has no ELStAM row yet.
     connect(m_seiten, &QTabWidget::currentChanged, this, [this, seite] {
         if (m_seiten->currentWidget() == seite) TabSheet34Show();
@@ -639,6 +682,14 @@ void PersonalSeiten::zeigeAn() {
         if (QWidget* label = qobject_cast<QWidget*>(austritt->property("label").value<QObject*>()))
             label->setVisible(sichtbar);
     }
+    // The partial-retirement dates show while the partial retirement is ticked.
+    const bool atz = da && m_gueltigkeit->flag(S("altersteilzeit"));
+    for (const char* name : {"DateTimePicker1", "DateTimePicker2"})
+        if (auto* picker = findChild<QDateEdit*>(QLatin1String(name))) {
+            picker->setVisible(atz);
+            if (QWidget* label = qobject_cast<QWidget*>(picker->property("label").value<QObject*>()))
+                label->setVisible(atz);
+        }
     if (da) {
         const QDateTime ab = QDateTime::fromString(m_gueltigkeit->text(S("Datum")), Qt::ISODate);
         QString caption = S("Personal ab ") + m_gueltigkeit->datum(S("Datum")).value_or(QDate()).toString(S("dd.MM.yyyy"));
@@ -646,6 +697,7 @@ void PersonalSeiten::zeigeAn() {
         m_seiten->setTabText(0, caption);
         m_name->setText(m_gueltigkeit->text(S("Vorname")) + S(" ") + m_gueltigkeit->text(S("Nachname")) + S(" (") +
                         m_gueltigkeit->text(S("Personal_Nr")) + u')');
+        if (nameAngezeigt) nameAngezeigt(m_gueltigkeit->text(S("Vorname")) + S(" ") + m_gueltigkeit->text(S("Nachname")));
     } else {
         m_seiten->setTabText(0, S("Personal"));
         m_name->setText(S("Keine ArbeitnehmerIn gewählt"));
@@ -736,6 +788,8 @@ void PersonalSeiten::nachFeld(const Feld& f) {
             z.text(spalte), z.text(S("Nachname")), z.text(S("Geschlecht")),
             z.datum(S("Geburtsdatum")).value_or(QDate()).toString(S("dd.MM.yyyy"))));
         if (!m.isEmpty()) dialogs.information(m);
+    } else if (spalte == QLatin1String("altersteilzeit")) {
+        // only the visibility of the two dates follows
     } else if (spalte.startsWith(QLatin1String("Urlaubsanspruch_"))) {
         if (m_gesamturlaub) m_gesamturlaub->setText(Gesamturlaub(z));
         return;
@@ -996,7 +1050,7 @@ void PersonalSeiten::zeigeDienstKnoepfe() {
     for (auto& [knopf, hatDienst] : m_dienstKnoepfe) {
         const bool dienst = hatDienst();
         knopf->setEnabled(da && dienst);
-        knopf->setToolTip(dienst ? QString() : S("noch nicht verfügbar"));
+        knopf->setToolTip(dienst ? knopf->property("hinweis").toString() : S("noch nicht verfügbar"));
     }
 }
 
@@ -1067,6 +1121,48 @@ void PersonalSeiten::waehleKirche(const QString& spalte) {
     if (zeigeModal(dialog) != QDialog::Accepted || dialog.kuerzel().isEmpty()) return;
     setzeUndZeige([&](PersonalZeile& z) { z.setze(spalte, social::KuerzelZuKonfession(dialog.kuerzel())); });
     speichere();
+}
+
+void PersonalSeiten::waehleKasse() {
+    if (!m_gueltigkeit || m_session.laufzeit.NurLesezugriff) return;
+    TFormKrankenkassen dialog(m_session.lohn(), this);
+    if (zeigeModal(dialog) != QDialog::Accepted || dialog.kasse() == 0) return;
+    setzeUndZeige([k = dialog.kasse()](PersonalZeile& z) { SetzeAlleKassen(z, k); });
+    speichere();
+}
+
+void PersonalSeiten::klappeSonderfunktion(bool auf) {
+    // The activity key into stored payrolls is a special function, folded away at first.
+    for (QWidget* w : {static_cast<QWidget*>(findChild<QPushButton*>(S("SpeedButton111"))),
+                       static_cast<QWidget*>(m_abrechnungJahr), static_cast<QWidget*>(m_abrechnungMonat),
+                       static_cast<QWidget*>(findChild<QPushButton*>(S("Label156")))})
+        if (w) w->setVisible(auf);
+    if (auto* mehr = findChild<QPushButton*>(S("Label155"))) mehr->setVisible(!auf);
+}
+
+void PersonalSeiten::zeigeHilfe(int thema) {
+    if (m_dienste.hilfe) m_dienste.hilfe(thema);
+}
+
+void PersonalSeiten::SpeedButton18Click() {
+    if (!m_gueltigkeit || m_session.laufzeit.NurLesezugriff) return;
+    const QDate heute = m_session.heute();
+    TFormDatumWaehlen dialog(QDate(heute.year(), heute.month(), 1), this);
+    if (zeigeModal(dialog) != QDialog::Accepted) return;  // Abbrechen keeps the date
+    if (!dialog.datum().isValid()) {
+        m_session.dialogs().information(
+            S("Das Datum wurde nicht in der richtigen Form eingegeben. Bitte wiederholen Sie das."));
+        return;
+    }
+    setzeUndZeige([d = dialog.datum()](PersonalZeile& z) { z.setze(S("Mutterschutzfrist"), d); });
+}
+
+void PersonalSeiten::SpeedButton295Click() {
+    if (m_dienste.zeigeNachricht) m_dienste.zeigeNachricht(VorsorgepauschaleKennerInfo());
+}
+
+void PersonalSeiten::Label438Click() {
+    if (m_session.dienste.oeffneMerkblatt) m_session.dienste.oeffneMerkblatt(S("/pdf/ausnahmen.pdf"));
 }
 
 void PersonalSeiten::SpeedButton143Click() {

@@ -40,6 +40,9 @@ struct PersonalDienste {
     std::function<void()> sanktionsliste;                     // the current employee in the sanctions search
     // The memo editor on a text; nullopt when the user leaves it without taking it.
     std::function<std::optional<QString>(const QString& text)> memoDialog;
+    std::function<void(int thema)> hilfe;                     // a topic of the program's help
+    std::function<void()> taetigkeitssuche;                   // the employment agency's activity-key search
+    std::function<void(const QString& text)> zeigeNachricht;  // the window "Wichtige Information"
 };
 
 class PersonalSeiten : public QWidget {
@@ -96,6 +99,14 @@ public:
     void SpeedButton251Click();
     // A double click on the remark: the memo editor, then the undated row is saved.
     void DBMemo1DblClick();
+    // The help buttons of the pages (hint "Hilfe öffnen"), each with its topic.
+    void zeigeHilfe(int thema);
+    // The date dialog beside "Mutterschutzfrist"; Cancel keeps the value.
+    void SpeedButton18Click();
+    // "Wichtige Info" of the group "Rentenversicherung ab 2025".
+    void SpeedButton295Click();
+    // "Was möglich ist und Ausnahmen" on the page "Pfändung": the leaflet on the maker's site.
+    void Label438Click();
     // "ändern" beside the employee's (Label446) and the spouse's (Label447) confession.
     void Label446Click();
     void Label447Click();
@@ -110,6 +121,8 @@ public:
 
     // How a dialog is shown; tests replace it to fill the dialog and answer.
     std::function<int(QDialog&)> zeigeModal;
+    // The name of the employee shown ("Vorname Nachname"), after every display; for the status bar.
+    std::function<void(const QString& name)> nameAngezeigt;
     // Called after an employee was created, changed in the lists' columns or deleted.
     std::function<void(qint64 personalNr)> personalGeaendert;
 
@@ -137,6 +150,9 @@ private:
     void zeigeBild();
     void zeigeDienstKnoepfe();
     void waehleKirche(const QString& spalte);
+    void waehleKasse();
+    // "mehr" / "weniger": unfolds or folds the activity key into stored payrolls.
+    void klappeSonderfunktion(bool auf);
     void zeigeFehlzeiten();
     void zeigeElstam();
     std::optional<PersonalZeile> elstamInKraft() const;

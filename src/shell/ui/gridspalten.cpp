@@ -160,6 +160,7 @@ constexpr GridSpalte personalwahl[] = {
     {"Nachname", "Nachname"},
     {"Vorname", "Vorname"},
     {"Personal_Nr", "Pers.-Nr", F::Zahl},
+    {"ELStAMStatus", "ELStAM"},
 };
 constexpr GridSpalte personalPicker[] = {
     {"Personal_Nr", "Pers.-Nr", F::Zahl}, {"Nachname", "Nachname"}, {"Vorname", "Vorname"},

@@ -30,6 +30,11 @@ int TabellenModell::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TabellenModell::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && (role == Qt::BackgroundRole || role == Qt::ForegroundRole) && zellfarben) {
+        const auto [hintergrund, schrift] = zellfarben(m_tabelle, index.row(), index.column());
+        const QColor farbe = role == Qt::BackgroundRole ? hintergrund : schrift;
+        if (farbe.isValid()) return QBrush(farbe);
+    }
     if (index.isValid() && role == Qt::ForegroundRole && schriftfarbe) {
         const QColor farbe = schriftfarbe(m_tabelle, index.row());
         return farbe.isValid() ? QVariant(QBrush(farbe)) : QVariant();
@@ -92,6 +97,12 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
     // Suppressed employees in red.
     m_grids.back().second->schriftfarbe = [](const Tabelle& t, int zeile) {
         return masterdata::ZeileRot(t.wert(zeile, QStringLiteral("unterdrueckt"))) ? QColor(Qt::red) : QColor();
+    };
+    // The ELStAM registration state in its colours.
+    m_grids.back().second->zellfarben = [](const Tabelle& t, int zeile, int spalte) {
+        if (spalte != t.spalte(QStringLiteral("ELStAMStatus"))) return std::pair<QColor, QColor>{};
+        const masterdata::Zellfarben f = masterdata::ElstamStatusFarben(t.wert(zeile, QStringLiteral("ELStAMStatus")));
+        return std::pair{f.hintergrund, f.schrift};
     };
 
     // The grids of the data pages stay hidden here until their page takes them.

@@ -36,6 +36,8 @@ public:
     void neuLaden();
     // The font colour of a row; none: the grid's own.
     std::function<QColor(const Tabelle& tabelle, int zeile)> schriftfarbe;
+    // The background and font colour of one cell; invalid ones leave the row's.
+    std::function<std::pair<QColor, QColor>(const Tabelle& tabelle, int zeile, int spalte)> zellfarben;
 
 private:
     const Tabelle& m_tabelle;

@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -66,6 +67,7 @@
 #include "shell/ui/hauptmenue.h"
 #include "shell/ui/tformkinder.h"
 #include "shell/ui/tformnachschlagememo.h"
+#include "shell/ui/tformshowmessage.h"
 #include "masterdata/personal_pruefungen.h"
 #include "masterdata/personalblatt.h"
 #include "masterdata/personalliste.h"
@@ -182,6 +184,9 @@ void lege(QWidget* fenster, HauptlistenAnsicht& listen, const char* grid, const 
 // The public financial-sanctions search (path /fisalis/ below it).
 constexpr core::IniKey kSanktionsliste{"ZIDO", "Sanktionsliste", core::IniForm::Text,
                                        "https://www.finanz-sanktionsliste.de"};
+
+// The employment agency's activity-key search; no address until one is set.
+constexpr core::IniKey kTaetigkeitssuche{"ZIDO", "Taetigkeitsschluesselsuche", core::IniForm::Text, nullptr};
 
 // The insurers' reporting portal and the online entry page of sv.net.
 constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
@@ -306,10 +311,22 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
         if (ergebnis != mrOk) return std::nullopt;
         return modell.item(0, 0)->text();
     };
+    dienste.zeigeNachricht = [&fenster](const QString& text) {
+        TFormShowMessage nachricht(fenster.sitzung().dialogs(), &fenster);
+        nachricht.MyMessage()->setPlainText(text);
+        nachricht.exec();
+    };
+    if (const QUrl suche(fenster.ini().text(kTaetigkeitssuche));
+        suche.scheme() == QLatin1String("https") || suche.scheme() == QLatin1String("http"))
+        dienste.taetigkeitssuche = [&fenster, suche] { fenster.opener().openUrl(suche); };
     seiten->setzeDienste(std::move(dienste));
     logik.geaendert = [vorher = std::move(logik.geaendert), seiten = QPointer(seiten)] {
         if (vorher) vorher();
         if (seiten) seiten->folgeSitzung();
+    };
+    // The employee shown in panel 2 of the status bar.
+    seiten->nameAngezeigt = [&fenster](const QString& name) {
+        if (auto* panel = fenster.statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Panel2"))) panel->setText(name);
     };
     seiten->personalGeaendert = [&logik, &session = fenster.sitzung()](qint64 personalNr) {
         logik.LadeABC(logik.abcAnzeige, session.mandantenNr());
