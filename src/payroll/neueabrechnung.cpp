@@ -139,11 +139,15 @@ QString fuegeZeileEin(const session::Session& s, const Spalten& spalten) {
         namen << QLatin1String(name);
         platz << QStringLiteral("?");
     }
-    QSqlQuery q(s.lohn());
-    q.prepare(QStringLiteral("INSERT INTO datei_abrechnung (%1) VALUES (%2)")
-                  .arg(namen.join(QStringLiteral(", ")), platz.join(QStringLiteral(", "))));
-    for (const auto& [name, wert] : spalten) q.addBindValue(wert);
-    if (!q.exec()) return q.lastError().text().isEmpty() ? texte::NichtGespeichert() : q.lastError().text();
+    // The same few column sets come back with every payroll: kept statements.
+    QString fehler;
+    db::Anweisung a = s.anweisungen().hole(QStringLiteral("INSERT INTO datei_abrechnung (%1) VALUES (%2)")
+                                               .arg(namen.join(QStringLiteral(", ")), platz.join(QStringLiteral(", "))),
+                                           &fehler);
+    if (!a) return fehler.isEmpty() ? texte::NichtGespeichert() : fehler;
+    int i = 0;
+    for (const auto& [name, wert] : spalten) a.binde(i++, wert);
+    if (!a.fuehreAus()) return a.fehler().isEmpty() ? texte::NichtGespeichert() : a.fehler();
     return {};
 }
 
