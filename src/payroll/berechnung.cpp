@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "core/text.h"
+#include "db/abfragenativ.h"
 #include "db/fehlertexte.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
@@ -74,17 +75,20 @@ private:
         auto st = social::SchreibeAbrechnungsspalten(s, nr, w);
         if (!st) stoppe(st.fehler());
     }
-    std::optional<QSqlQuery> abfrage(const QString& datei, const db::AbfrageParameterListe& p, const QString& meldung) {
+    // The first row's value of a one-row query file; stops the run with the
+    // message when the file fails.
+    QVariant ersterWert(const QString& datei, const db::AbfrageParameterListe& p, const QString& meldung,
+                        const QString& spalte = {}) {
         db::AbfrageFehler f;
-        auto q = s.abfragen().fuehreAus(datei, p, &f);
-        if (!q) stoppe(meldung.isEmpty() ? f.text() : meldung);
-        return q;
+        auto w = db::ErsterWert(s.abfragen(), datei, p, spalte, &f);
+        if (!w) stoppe(meldung.isEmpty() ? f.text() : meldung);
+        return *w;
     }
     void loescheErgebnisse(int von, int bis) {
         db::AbfrageFehler f;
-        if (!s.abfragen().fuehreAus(kDeleteErgebnis, {{QStringLiteral("Nummer"), nr},
-                                                       {QStringLiteral("VonLohnart"), von},
-                                                       {QStringLiteral("BisLohnart"), bis}},
+        if (!db::FuehreAusNativ(s.abfragen(), kDeleteErgebnis, {{QStringLiteral("Nummer"), nr},
+                                                            {QStringLiteral("VonLohnart"), von},
+                                                            {QStringLiteral("BisLohnart"), bis}},
                                     &f))
             stoppe(QStringLiteral("Abfrage ") + s.abfragen().pfad(kDeleteErgebnis) + QStringLiteral(" fehlerhaft"));
     }
@@ -327,7 +331,7 @@ void Lauf::jahreswerte(const db::row::datei_abrechnung& a) {
     const int monat = static_cast<int>(a.Abrechnungs_Monat.value_or(0));
     const int eintrittsmonat = P.Eintritt && P.Eintritt->year() >= jahr ? P.Eintritt->month() : 1;
     {
-        auto q = abfrage(QStringLiteral("SQL_Datei_Resturlaub.TXT"),
+        const QVariant bisher = ersterWert(QStringLiteral("SQL_Datei_Resturlaub.TXT"),
                          {{QStringLiteral("ParameterMandantenNummer"), m},
                           {QStringLiteral("ParameterPersonalNummer"), p},
                           {QStringLiteral("ParameterAbrechnungsJahr"), jahr},
@@ -335,7 +339,7 @@ void Lauf::jahreswerte(const db::row::datei_abrechnung& a) {
                           {QStringLiteral("ParameterEintrittsMonat"), eintrittsmonat}},
                          QStringLiteral("SQL_Datei_Resturlaub.TXT kann nicht geladen werden. Tipps unter Hilfe"));
         Decimal rest = wert(P.Urlaubsanspruch_RestVJ) + wert(P.Urlaubsanspruch_Jahr);
-        if (q->next() && !q->value(0).isNull()) rest -= db::row::readDecimal(q->value(0), -1).value_or(Decimal(0));
+        if (!bisher.isNull()) rest -= db::row::readDecimal(bisher, -1).value_or(Decimal(0));
         rest -= wert(a.Urlaub_AbMonat);
         s.log().add(QStringLiteral("Urlaubstage ermitteln:") + QString::fromStdString(rest.toString(',')));
         spalten({{"Resturlaubsanspruch", v(rest.setScale(2, core::RoundingMode::HalfEven))}});
@@ -345,26 +349,26 @@ void Lauf::jahreswerte(const db::row::datei_abrechnung& a) {
         // account stays 0.
         Decimal konto(0);
         if (QFile::exists(s.abfragen().pfad(QStringLiteral("SQL_Datei_Zeitkonto.sql")))) {
-            auto q = abfrage(QStringLiteral("SQL_Datei_Zeitkonto.sql"),
+            const QVariant bisher = ersterWert(QStringLiteral("SQL_Datei_Zeitkonto.sql"),
                              {{QStringLiteral("ParameterMandantenNummer"), m},
                               {QStringLiteral("ParameterPersonalNummer"), p},
                               {QStringLiteral("ParameterAbrechnungsJahr"), jahr},
                               {QStringLiteral("ParameterAbrechnungsMonat"), monat}},
                              QStringLiteral("SQL_Datei_Zeitkonto.sql kann nicht geladen werden. Bitte das "
-                                            "Lohnprogramm neu starten."));
-            if (q->next()) konto = db::row::readDecimal(q->value(QStringLiteral("ZeitkontoBisher")), -1).value_or(Decimal(0));
+                                            "Lohnprogramm neu starten."),
+                                             QStringLiteral("ZeitkontoBisher"));
+            konto = db::row::readDecimal(bisher, -1).value_or(Decimal(0));
         }
         spalten({{"Zeitkonto_AbMonat", v(konto)}});
     }
     {
-        auto q = abfrage(QStringLiteral("SQL_Datei_KrankJahr.TXT"),
+        const QVariant tage = ersterWert(QStringLiteral("SQL_Datei_KrankJahr.TXT"),
                          {{QStringLiteral("ParameterMandantenNummer"), m},
                           {QStringLiteral("ParameterPersonalNummer"), p},
                           {QStringLiteral("ParameterAbrechnungsJahr"), jahr},
                           {QStringLiteral("ParameterAbrechnungsMonat"), monat}},
                          QStringLiteral("SQL_Datei_KrankJahr.TXT fehlerhaft"));
-        Decimal krank(0);
-        if (q->next()) krank = db::row::readDecimal(q->value(0), -1).value_or(Decimal(0));
+        const Decimal krank = db::row::readDecimal(tage, -1).value_or(Decimal(0));
         spalten({{"KrankJahr", v(krank)}});
     }
     jahressummen = {};
@@ -523,16 +527,17 @@ void Lauf::mindestlohn(const db::row::datei_abrechnung& a) {
                                       {QStringLiteral("ParameterPersonalNummer"), a.Personal_Nr.value_or(0)},
                                       {QStringLiteral("ParameterAbrechnungsnummer"), nr}};
     Decimal betrag(0), stunden(0);
-    if (auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_Datei_Mindestlohn_Check.TXT"), p); q && q->next())
-        betrag = db::row::readDecimal(q->value(QStringLiteral("SummeBetrag")), -1).value_or(Decimal(0));
-    auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_Datei_Mindestlohn_Check_Stunden.TXT"), p);
-    if (!q) {
+    const QString summe = QStringLiteral("SummeBetrag");
+    if (auto w = db::ErsterWert(s.abfragen(), QStringLiteral("SQL_Datei_Mindestlohn_Check.TXT"), p, summe))
+        betrag = db::row::readDecimal(*w, -1).value_or(Decimal(0));
+    const auto w = db::ErsterWert(s.abfragen(), QStringLiteral("SQL_Datei_Mindestlohn_Check_Stunden.TXT"), p, summe);
+    if (!w) {
         s.dialogs().information(QStringLiteral("Abfrage ") +
                                 s.abfragen().pfad(QStringLiteral("SQL_Datei_Mindestlohn_Check_Stunden.TXT")) +
                                 QStringLiteral(" fehlerhaft"));
         return;
     }
-    if (q->next()) stunden = db::row::readDecimal(q->value(QStringLiteral("SummeBetrag")), -1).value_or(Decimal(0));
+    stunden = db::row::readDecimal(*w, -1).value_or(Decimal(0));
     const Decimal mindest = wert(s.rechen()->Mindestlohn);
     if (stunden.signum() <= 0 || betrag.signum() <= 0 || !o.Mindestlohnwarnung) return;
     const Decimal jeStunde = betrag.divide(stunden, 2, core::RoundingMode::Down);
