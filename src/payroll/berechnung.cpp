@@ -152,19 +152,21 @@ QString kassenzeile(const char* anfang, const db::row::datei_krankenkasse_datum&
 
 void Lauf::positioniere(const db::row::datei_abrechnung& a) {
     const QDate von = *a.Abrechnungs_Zeitraum_Von, bis = *a.Abrechnungs_Zeitraum_Bis;
-    if (!s.GeheZuMandantPersonal(tag(bis)) || !s.mandant() || !s.personal())
-        stoppe(session::KeinStandText(s.mandant() ? session::Bestand::Personal : session::Bestand::Firma, bis));
-    s.GeheZuPersonalELStAM(tag(bis));
-    if (!s.GeheZuRechen(tag(von)) || !s.rechen()) stoppe(session::KeinStandText(session::Bestand::Rechengroessen, von));
     const QDate dezember(von.year() - 1, 12, 1);
-    s.GeheZuKrankenkasse(tag(dezember), session::KassenRolle::KV_VJ);
+    // Each local date-time looks the time zone up: three, not one a look-up.
+    const QDateTime amVon = tag(von), amBis = tag(bis), imDezember = tag(dezember);
+    if (!s.GeheZuMandantPersonal(amBis) || !s.mandant() || !s.personal())
+        stoppe(session::KeinStandText(s.mandant() ? session::Bestand::Personal : session::Bestand::Firma, bis));
+    s.GeheZuPersonalELStAM(amBis);
+    if (!s.GeheZuRechen(amVon) || !s.rechen()) stoppe(session::KeinStandText(session::Bestand::Rechengroessen, von));
+    s.GeheZuKrankenkasse(imDezember, session::KassenRolle::KV_VJ);
     for (auto rolle : {session::KassenRolle::AV, session::KassenRolle::RV, session::KassenRolle::PV,
                        session::KassenRolle::UEins})
-        s.GeheZuKrankenkasse(tag(von), rolle);
+        s.GeheZuKrankenkasse(amVon, rolle);
     if (const auto& u = s.kasse(session::KassenRolle::UEins))
         s.log().add(kassenzeile("Krankenkasse Umlage : ", *u, s.heute()));
-    s.GeheZuKrankenkasse(tag(dezember), session::KassenRolle::UEins_VJ);
-    s.GeheZuKrankenkasse(tag(von), session::KassenRolle::KV);
+    s.GeheZuKrankenkasse(imDezember, session::KassenRolle::UEins_VJ);
+    s.GeheZuKrankenkasse(amVon, session::KassenRolle::KV);
     if (const auto& k = s.kasse(session::KassenRolle::KV))
         s.log().add(kassenzeile("Krankenkasse Zusatzbeitrag : ", *k, s.heute()));
 

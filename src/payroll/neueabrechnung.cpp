@@ -8,6 +8,7 @@
 
 #include "core/dates.h"
 #include "core/holidays.h"
+#include "core/ortszeit.h"
 #include "db/fehlertexte.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
@@ -407,7 +408,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         {"betriebsrentnerFreibetrag", v(betrag(P.betriebsrentnerFreibetrag))},
         {"AbUnter", QStringLiteral("Abrechnung")},
         {"AbTyp", abTyp},
-        {"Datum", QDateTime::currentDateTime().toString(Qt::ISODate)},
+        {"Datum", core::Ortszeit::jetzt().iso()},
         {"BNWJahr", bnwJahr},
         {"BNWMonat", bnwMonat},
         {"AbrechnungsKey", db::row::toVariant(P.AbrechnungsKey)},

@@ -6,6 +6,7 @@
 #include <QTime>
 #include <array>
 
+#include "core/ortszeit.h"
 #include "db/anweisungen.h"
 #include "db/rowvalue.h"
 #include "session/session.h"
@@ -47,7 +48,7 @@ void WendePostregelAn(db::row::datei_position& position) {
 }
 
 QString NeuerPositionsschluessel() {
-    return QString::number(QTime::currentTime().msecsSinceStartOfDay()) +
+    return QString::number(core::Ortszeit::jetzt().zeit.msecsSinceStartOfDay()) +
            QString::number(QRandomGenerator::global()->bounded(1356));
 }
 

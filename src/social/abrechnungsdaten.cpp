@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/ortszeit.h"
 #include "db/anweisungen.h"
 #include "db/rowvalue.h"
 #include "session/session.h"
@@ -73,7 +74,7 @@ Ergebnis<Decimal> FuegeErgebnispositionEin(const session::Session& session, qint
                         db::row::toVariant(std::optional<Decimal>(lohnsatz)),
                         db::row::toVariant(std::optional<Decimal>(betrag)),
                         db::row::toVariant(std::optional<Decimal>(faktor)),
-                        QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
+                        core::Ortszeit::jetzt().isoMitMs()},
                        &fehler))
         return Ergebnis<Decimal>::fehler(fehler);
     return Ergebnis<Decimal>::wert(betrag);

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include "core/keys.h"
+#include "core/ortszeit.h"
 #include "db/anweisungen.h"
 #include "db/rowvalue.h"
 #include "session/session.h"
@@ -51,7 +52,9 @@ private:
 
 // The positions table's creation stamp: date-time text and a random number.
 QString zeitstempel() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) +
+    const core::Ortszeit jetzt = core::Ortszeit::jetzt();
+    return jetzt.datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
+           jetzt.zeit.toString(QStringLiteral("hh:mm:ss")) +
            QString::number(core::Schluesselgenerator::programm().ZufallsZahlZwischen(0, 12554));
 }
 
