@@ -445,11 +445,13 @@ void Lauf::durchlauf(int durchlauf, int durchlaeufe) {
     auto a = lade();
     positioniere(a);
     {
-        QSqlQuery q(s.lohn());
-        q.prepare(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Abrechnungs_Nr = ?"));
-        q.addBindValue(nr);
-        if (!q.exec() || !q.next()) stoppe(q.lastError().text());
-        if (q.value(0).toInt() == 0) {
+        QString fehler;
+        db::Anweisung q = s.anweisungen().hole(
+            QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Abrechnungs_Nr = ?"), &fehler);
+        if (!q) stoppe(fehler);
+        q.binde(0, nr);
+        if (!q.naechste()) stoppe(q.fehler());
+        if (db::Spaltenwert(q.stmt(), 0).toInt() == 0) {
             if (o.SchnellErstellenLaeuft) throw Abbruch{QString()};
             stoppe(KeinePositionenText(text(s.personal()->Nachname), static_cast<int>(a.Abrechnungs_Monat.value_or(0))));
         }

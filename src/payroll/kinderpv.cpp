@@ -149,16 +149,18 @@ bool CheckAufDoppeltenAbrechnungsZeitraum(session::Session& session, qint64 Mand
         werte << VonDatum.toString(Qt::ISODate) << VonDatum.month() << VonDatum.year();
         break;
     }
-    QSqlQuery q(session.lohn());
-    q.prepare(QStringLiteral("SELECT Abrechnungs_Nr FROM datei_abrechnung WHERE AbTyp = ? AND Mandanten_Nr = ? "
-                             "AND Personal_Nr = ? AND ") +
-              bedingung);
-    for (const QVariant& w : werte) q.addBindValue(w);
-    if (!q.exec()) {
+    db::Anweisung a = session.anweisungen().hole(
+        QStringLiteral("SELECT Abrechnungs_Nr FROM datei_abrechnung WHERE AbTyp = ? AND Mandanten_Nr = ? "
+                       "AND Personal_Nr = ? AND ") +
+        bedingung);
+    const auto fehlerhaft = [&] {
         session.dialogs().information(QStringLiteral("Select Zeitraum abfragen fehlerhaft"));
         return false;
-    }
-    return q.next();
+    };
+    if (!a) return fehlerhaft();
+    for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
+    if (a.naechste()) return true;
+    return a.fehler().isEmpty() ? false : fehlerhaft();
 }
 
 }  // namespace payroll
