@@ -165,6 +165,21 @@ bool Anweisung::fuehreAus() {
 
 int Anweisung::geaendert() const { return m_stmt ? sqlite3_changes(sqlite3_db_handle(m_stmt)) : 0; }
 
+qint64 Anweisung::letzteId() const { return m_stmt ? sqlite3_last_insert_rowid(sqlite3_db_handle(m_stmt)) : 0; }
+
+std::optional<int> FuehreAus(Anweisungen& anweisungen, const QString& sql, std::initializer_list<QVariant> werte,
+                             QString* fehler) {
+    Anweisung a = anweisungen.hole(sql, fehler);
+    if (!a) return std::nullopt;
+    int i = 0;
+    for (const QVariant& w : werte) a.binde(i++, w);
+    if (!a.fuehreAus()) {
+        if (fehler) *fehler = a.fehler();
+        return std::nullopt;
+    }
+    return a.geaendert();
+}
+
 Anweisungen::Anweisungen(QSqlDatabase database) : m_database(std::move(database)) {}
 
 Anweisungen::~Anweisungen() = default;

@@ -21,7 +21,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 struct sqlite3_stmt;
@@ -63,6 +65,8 @@ public:
     bool fuehreAus();
     // Rows changed by the last run (for an UPDATE or DELETE).
     int geaendert() const;
+    // The rowid of the row the last INSERT of the connection added.
+    qint64 letzteId() const;
     const QString& fehler() const { return m_fehler; }
 
 private:
@@ -104,6 +108,13 @@ private:
     QSqlDatabase m_database;
     std::unordered_map<QString, std::unique_ptr<Eintrag>> m_eintraege;
 };
+
+// Runs `sql`, a statement that returns no rows, through its kept statement
+// with `werte` bound in order to its ? placeholders, as QSqlQuery::addBindValue
+// binds them. The rows it changed, or nullopt with the engine's text (as Qt
+// words it) in *fehler.
+std::optional<int> FuehreAus(Anweisungen& anweisungen, const QString& sql, std::initializer_list<QVariant> werte,
+                             QString* fehler = nullptr);
 
 // The value of column `spalte` of the current row exactly as Qt's SQLite
 // driver gives it: qint64, double, QString, QByteArray, or a null QString.

@@ -2,10 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QtEndian>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace db {
 
@@ -60,6 +64,40 @@ FileCheck checkHeader(FileCheck check, const QByteArray& header, qint64 size) {
     return check;
 }
 
+// The stamp of a clean close: size, time stamp and inode of the file, and the
+// header's change counter and the version its page count is valid for. None
+// while a journal or WAL lies beside the file (a write was under way).
+std::optional<QByteArray> closeStamp(const QString& path, const QByteArray& header) {
+    if (header.size() < 100) return std::nullopt;
+    for (const char* suffix : {"-journal", "-wal"})
+        if (QFileInfo::exists(path + QLatin1String(suffix))) return std::nullopt;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const auto u32 = [&](int at) { return qFromBigEndian<quint32>(header.constData() + at); };
+    return QStringLiteral("%1 %2.%3 %4 %5 %6\n")
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(quint64(st.st_ino))
+        .arg(u32(24))
+        .arg(u32(92))
+        .toLatin1();
+}
+
+QByteArray readHeader(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(100);
+}
+
+bool closedCleanly(const QString& path, const QByteArray& header) {
+    const auto stamp = closeStamp(path, header);
+    if (!stamp) return false;
+    QFile marker(cleanCloseMarkerPath(path));
+    if (!marker.open(QIODevice::ReadOnly)) return false;
+    return marker.read(stamp->size() + 1) == *stamp;
+}
+
 // Everything that needs the engine, inside one transaction that is rolled
 // back without writing. BEGIN EXCLUSIVE takes the lock the start's first commit
 // needs, so a file that another program holds (writing, or reading in an open
@@ -67,13 +105,15 @@ FileCheck checkHeader(FileCheck check, const QByteArray& header, qint64 size) {
 FileCheck inspect(FileCheck check, QSqlDatabase& connection, const schema::DatabaseDef& database) {
     QSqlQuery q(connection);
     auto failed = [&]() { return with(check, stateOf(q.lastError()), q.lastError().text()); };
-    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) return failed();
-    QStringList verdict;
-    while (q.next()) verdict << q.value(0).toString();
-    if (q.lastError().isValid()) return failed();
-    if (verdict != QStringList{QStringLiteral("ok")}) {
-        if (verdict.size() > 3) verdict = verdict.mid(0, 3) << QStringLiteral("…");
-        return with(check, FileState::Damaged, verdict.join(QStringLiteral("; ")));
+    if (check.quickChecked) {
+        if (!q.exec(QStringLiteral("PRAGMA quick_check"))) return failed();
+        QStringList verdict;
+        while (q.next()) verdict << q.value(0).toString();
+        if (q.lastError().isValid()) return failed();
+        if (verdict != QStringList{QStringLiteral("ok")}) {
+            if (verdict.size() > 3) verdict = verdict.mid(0, 3) << QStringLiteral("…");
+            return with(check, FileState::Damaged, verdict.join(QStringLiteral("; ")));
+        }
     }
 
     auto number = [&](const QString& sql, int* value) {
@@ -143,9 +183,11 @@ FileCheck checkFile(const QString& path, const schema::DatabaseDef& database, in
     if (info.size() == 0) return with(check, FileState::Empty);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return with(check, FileState::Damaged, file.errorString());
-    check = checkHeader(with(check, FileState::Usable), file.read(100), info.size());
+    const QByteArray header = file.read(100);
     file.close();
+    check = checkHeader(with(check, FileState::Usable), header, info.size());
     if (check.state != FileState::Usable) return check;
+    check.quickChecked = !closedCleanly(path, header);
     if (needWrite && !isWritable(path)) return with(check, FileState::ReadOnly);
     // The journal is made beside the file.
     if (needWrite && !isWritable(folder.filePath())) return with(check, FileState::ReadOnly, folder.filePath());
@@ -165,6 +207,25 @@ FileCheck checkFile(const QString& path, const schema::DatabaseDef& database, in
     }
     QSqlDatabase::removeDatabase(name);
     return check;
+}
+
+QString cleanCloseMarkerPath(const QString& path) { return path + QStringLiteral(".geschlossen"); }
+
+bool writeCleanCloseMarker(const QString& path) {
+    const auto stamp = closeStamp(path, readHeader(path));
+    if (!stamp) {
+        removeCleanCloseMarker(path);
+        return false;
+    }
+    QSaveFile marker(cleanCloseMarkerPath(path));
+    if (marker.open(QIODevice::WriteOnly) && marker.write(*stamp) == stamp->size() && marker.commit()) return true;
+    removeCleanCloseMarker(path);
+    return false;
+}
+
+void removeCleanCloseMarker(const QString& path) {
+    const QString marker = cleanCloseMarkerPath(path);
+    if (QFileInfo::exists(marker)) QFile::remove(marker);
 }
 
 QString fileCheckCause(const FileCheck& check) {

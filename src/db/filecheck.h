@@ -36,6 +36,9 @@ struct FileCheck {
     QString detail;         // the engine's text, or what was found
     int applicationId = 0;  // as found in the file
     int userVersion = 0;
+    // The engine's quick check ran: always, unless the file is exactly as this
+    // program left it at a clean close (see writeCleanCloseMarker).
+    bool quickChecked = false;
 };
 
 // Checks the file at path against database. A file of this program made before
@@ -48,6 +51,22 @@ struct FileCheck {
 // restored).
 FileCheck checkFile(const QString& path, const schema::DatabaseDef& database, int probeTimeoutMs = 200,
                     bool needWrite = true);
+
+// The quick check reads every page, which on a file of some years of payrolls
+// takes most of a second at each start. A file that this program closed
+// cleanly and that nobody changed since does not need it: at the clean close
+// the file's stamp (size, time stamp, inode and the change counter that the
+// engine raises with every committed write) is kept in "<file>.geschlossen";
+// the start removes that marker before it writes, so that a crash, a write by
+// another program, a restore or a copy over the file all lead to the full
+// check again. A file with a journal or WAL beside it is always checked.
+QString cleanCloseMarkerPath(const QString& path);
+// Writes the marker of path after its last connection of this program closed;
+// false when the file or the marker cannot be read or written (then the next
+// start checks in full).
+bool writeCleanCloseMarker(const QString& path);
+// Removes the marker: the file is about to be written.
+void removeCleanCloseMarker(const QString& path);
 
 // The cause alone, one sentence ("Die Datei ist leer (0 Byte)."); empty for
 // Missing and Usable.

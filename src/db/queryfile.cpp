@@ -11,6 +11,8 @@
 
 #include "db/skript.h"
 
+#include <sys/stat.h>
+
 namespace db {
 
 QString AbfrageFehler::text(const QString& tag) const {
@@ -36,7 +38,7 @@ QString Abfragedateien::pfad(const QString& name) const {
 // with the placeholder names in the order of first appearance.
 struct Abfragedateien::Datei {
     qint64 groesse = 0;
-    QDateTime geaendert;
+    qint64 geaendertNs = 0;  // time stamp of the last change, ns since the epoch
     // Read long enough after its last change that a later change shows in the
     // time stamp; until then the content is compared on every call.
     bool sicher = false;
@@ -109,10 +111,13 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
     };
     const auto pfadImOrdner = core::insideFolder(m_ordner, name);
     if (!pfadImOrdner) return scheitern(AbfrageFehlerArt::Fehlerhaft, QStringLiteral("Ungültiger Dateiname"));
-    const QFileInfo info(*pfadImOrdner);
-    if (!info.isFile()) return scheitern(AbfrageFehlerArt::NichtGefunden, {});
-    const qint64 groesse = info.size();
-    const QDateTime geaendert = info.lastModified();
+    // The stamp straight from the file system: a QDateTime of local time
+    // costs a look at the time zone on every call.
+    struct stat st {};
+    if (::stat(QFile::encodeName(*pfadImOrdner).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return scheitern(AbfrageFehlerArt::NichtGefunden, {});
+    const qint64 groesse = st.st_size;
+    const qint64 geaendertNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 
     Dateiablage& a = ablage();
     std::shared_ptr<const Datei> bekannt;
@@ -120,13 +125,13 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
         QMutexLocker lock(&a.sperre);
         bekannt = a.dateien.value(*pfadImOrdner);
     }
-    const bool gleicherStempel = bekannt && bekannt->groesse == groesse && bekannt->geaendert == geaendert;
+    const bool gleicherStempel = bekannt && bekannt->groesse == groesse && bekannt->geaendertNs == geaendertNs;
     if (gleicherStempel && bekannt->sicher) return bekannt;
 
     QFile file(*pfadImOrdner);
     if (!file.open(QIODevice::ReadOnly)) return scheitern(AbfrageFehlerArt::Fehlerhaft, file.errorString());
     const QByteArray inhalt = file.readAll();
-    const bool sicher = geaendert.isValid() && geaendert.msecsTo(QDateTime::currentDateTime()) > kSicherNachMs;
+    const bool sicher = QDateTime::currentMSecsSinceEpoch() - geaendertNs / 1000000 > kSicherNachMs;
     auto datei = std::make_shared<Datei>();
     if (gleicherStempel && bekannt->inhalt == inhalt) {
         if (!sicher) return bekannt;
@@ -145,7 +150,7 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
         }
     }
     datei->groesse = groesse;
-    datei->geaendert = geaendert;
+    datei->geaendertNs = geaendertNs;
     datei->sicher = sicher;
     QMutexLocker lock(&a.sperre);
     a.dateien.insert(*pfadImOrdner, datei);

@@ -91,6 +91,9 @@ public:
                 if (answer != core::Button::Retry) return false;
             }
         }
+        // From here on the files are written: until the next clean close they
+        // get the full check.
+        for (const auto& [database, check] : files) removeCleanCloseMarker(check->path);
         return true;
     }
 

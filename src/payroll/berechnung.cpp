@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "core/text.h"
+#include "db/abfragenativ.h"
 #include "db/fehlertexte.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
@@ -74,17 +75,20 @@ private:
         auto st = social::SchreibeAbrechnungsspalten(s, nr, w);
         if (!st) stoppe(st.fehler());
     }
-    std::optional<QSqlQuery> abfrage(const QString& datei, const db::AbfrageParameterListe& p, const QString& meldung) {
+    // The first row's value of a one-row query file; stops the run with the
+    // message when the file fails.
+    QVariant ersterWert(const QString& datei, const db::AbfrageParameterListe& p, const QString& meldung,
+                        const QString& spalte = {}) {
         db::AbfrageFehler f;
-        auto q = s.abfragen().fuehreAus(datei, p, &f);
-        if (!q) stoppe(meldung.isEmpty() ? f.text() : meldung);
-        return q;
+        auto w = db::ErsterWert(s.abfragen(), datei, p, spalte, &f);
+        if (!w) stoppe(meldung.isEmpty() ? f.text() : meldung);
+        return *w;
     }
     void loescheErgebnisse(int von, int bis) {
         db::AbfrageFehler f;
-        if (!s.abfragen().fuehreAus(kDeleteErgebnis, {{QStringLiteral("Nummer"), nr},
-                                                       {QStringLiteral("VonLohnart"), von},
-                                                       {QStringLiteral("BisLohnart"), bis}},
+        if (!db::FuehreAusNativ(s.abfragen(), kDeleteErgebnis, {{QStringLiteral("Nummer"), nr},
+                                                            {QStringLiteral("VonLohnart"), von},
+                                                            {QStringLiteral("BisLohnart"), bis}},
                                     &f))
             stoppe(QStringLiteral("Abfrage ") + s.abfragen().pfad(kDeleteErgebnis) + QStringLiteral(" fehlerhaft"));
     }
@@ -148,19 +152,21 @@ QString kassenzeile(const char* anfang, const db::row::datei_krankenkasse_datum&
 
 void Lauf::positioniere(const db::row::datei_abrechnung& a) {
     const QDate von = *a.Abrechnungs_Zeitraum_Von, bis = *a.Abrechnungs_Zeitraum_Bis;
-    if (!s.GeheZuMandantPersonal(tag(bis)) || !s.mandant() || !s.personal())
-        stoppe(session::KeinStandText(s.mandant() ? session::Bestand::Personal : session::Bestand::Firma, bis));
-    s.GeheZuPersonalELStAM(tag(bis));
-    if (!s.GeheZuRechen(tag(von)) || !s.rechen()) stoppe(session::KeinStandText(session::Bestand::Rechengroessen, von));
     const QDate dezember(von.year() - 1, 12, 1);
-    s.GeheZuKrankenkasse(tag(dezember), session::KassenRolle::KV_VJ);
+    // Each local date-time looks the time zone up: three, not one a look-up.
+    const QDateTime amVon = tag(von), amBis = tag(bis), imDezember = tag(dezember);
+    if (!s.GeheZuMandantPersonal(amBis) || !s.mandant() || !s.personal())
+        stoppe(session::KeinStandText(s.mandant() ? session::Bestand::Personal : session::Bestand::Firma, bis));
+    s.GeheZuPersonalELStAM(amBis);
+    if (!s.GeheZuRechen(amVon) || !s.rechen()) stoppe(session::KeinStandText(session::Bestand::Rechengroessen, von));
+    s.GeheZuKrankenkasse(imDezember, session::KassenRolle::KV_VJ);
     for (auto rolle : {session::KassenRolle::AV, session::KassenRolle::RV, session::KassenRolle::PV,
                        session::KassenRolle::UEins})
-        s.GeheZuKrankenkasse(tag(von), rolle);
+        s.GeheZuKrankenkasse(amVon, rolle);
     if (const auto& u = s.kasse(session::KassenRolle::UEins))
         s.log().add(kassenzeile("Krankenkasse Umlage : ", *u, s.heute()));
-    s.GeheZuKrankenkasse(tag(dezember), session::KassenRolle::UEins_VJ);
-    s.GeheZuKrankenkasse(tag(von), session::KassenRolle::KV);
+    s.GeheZuKrankenkasse(imDezember, session::KassenRolle::UEins_VJ);
+    s.GeheZuKrankenkasse(amVon, session::KassenRolle::KV);
     if (const auto& k = s.kasse(session::KassenRolle::KV))
         s.log().add(kassenzeile("Krankenkasse Zusatzbeitrag : ", *k, s.heute()));
 
@@ -327,7 +333,7 @@ void Lauf::jahreswerte(const db::row::datei_abrechnung& a) {
     const int monat = static_cast<int>(a.Abrechnungs_Monat.value_or(0));
     const int eintrittsmonat = P.Eintritt && P.Eintritt->year() >= jahr ? P.Eintritt->month() : 1;
     {
-        auto q = abfrage(QStringLiteral("SQL_Datei_Resturlaub.TXT"),
+        const QVariant bisher = ersterWert(QStringLiteral("SQL_Datei_Resturlaub.TXT"),
                          {{QStringLiteral("ParameterMandantenNummer"), m},
                           {QStringLiteral("ParameterPersonalNummer"), p},
                           {QStringLiteral("ParameterAbrechnungsJahr"), jahr},
@@ -335,7 +341,7 @@ void Lauf::jahreswerte(const db::row::datei_abrechnung& a) {
                           {QStringLiteral("ParameterEintrittsMonat"), eintrittsmonat}},
                          QStringLiteral("SQL_Datei_Resturlaub.TXT kann nicht geladen werden. Tipps unter Hilfe"));
         Decimal rest = wert(P.Urlaubsanspruch_RestVJ) + wert(P.Urlaubsanspruch_Jahr);
-        if (q->next() && !q->value(0).isNull()) rest -= db::row::readDecimal(q->value(0), -1).value_or(Decimal(0));
+        if (!bisher.isNull()) rest -= db::row::readDecimal(bisher, -1).value_or(Decimal(0));
         rest -= wert(a.Urlaub_AbMonat);
         s.log().add(QStringLiteral("Urlaubstage ermitteln:") + QString::fromStdString(rest.toString(',')));
         spalten({{"Resturlaubsanspruch", v(rest.setScale(2, core::RoundingMode::HalfEven))}});
@@ -345,26 +351,26 @@ void Lauf::jahreswerte(const db::row::datei_abrechnung& a) {
         // account stays 0.
         Decimal konto(0);
         if (QFile::exists(s.abfragen().pfad(QStringLiteral("SQL_Datei_Zeitkonto.sql")))) {
-            auto q = abfrage(QStringLiteral("SQL_Datei_Zeitkonto.sql"),
+            const QVariant bisher = ersterWert(QStringLiteral("SQL_Datei_Zeitkonto.sql"),
                              {{QStringLiteral("ParameterMandantenNummer"), m},
                               {QStringLiteral("ParameterPersonalNummer"), p},
                               {QStringLiteral("ParameterAbrechnungsJahr"), jahr},
                               {QStringLiteral("ParameterAbrechnungsMonat"), monat}},
                              QStringLiteral("SQL_Datei_Zeitkonto.sql kann nicht geladen werden. Bitte das "
-                                            "Lohnprogramm neu starten."));
-            if (q->next()) konto = db::row::readDecimal(q->value(QStringLiteral("ZeitkontoBisher")), -1).value_or(Decimal(0));
+                                            "Lohnprogramm neu starten."),
+                                             QStringLiteral("ZeitkontoBisher"));
+            konto = db::row::readDecimal(bisher, -1).value_or(Decimal(0));
         }
         spalten({{"Zeitkonto_AbMonat", v(konto)}});
     }
     {
-        auto q = abfrage(QStringLiteral("SQL_Datei_KrankJahr.TXT"),
+        const QVariant tage = ersterWert(QStringLiteral("SQL_Datei_KrankJahr.TXT"),
                          {{QStringLiteral("ParameterMandantenNummer"), m},
                           {QStringLiteral("ParameterPersonalNummer"), p},
                           {QStringLiteral("ParameterAbrechnungsJahr"), jahr},
                           {QStringLiteral("ParameterAbrechnungsMonat"), monat}},
                          QStringLiteral("SQL_Datei_KrankJahr.TXT fehlerhaft"));
-        Decimal krank(0);
-        if (q->next()) krank = db::row::readDecimal(q->value(0), -1).value_or(Decimal(0));
+        const Decimal krank = db::row::readDecimal(tage, -1).value_or(Decimal(0));
         spalten({{"KrankJahr", v(krank)}});
     }
     jahressummen = {};
@@ -439,11 +445,13 @@ void Lauf::durchlauf(int durchlauf, int durchlaeufe) {
     auto a = lade();
     positioniere(a);
     {
-        QSqlQuery q(s.lohn());
-        q.prepare(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Abrechnungs_Nr = ?"));
-        q.addBindValue(nr);
-        if (!q.exec() || !q.next()) stoppe(q.lastError().text());
-        if (q.value(0).toInt() == 0) {
+        QString fehler;
+        db::Anweisung q = s.anweisungen().hole(
+            QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Abrechnungs_Nr = ?"), &fehler);
+        if (!q) stoppe(fehler);
+        q.binde(0, nr);
+        if (!q.naechste()) stoppe(q.fehler());
+        if (db::Spaltenwert(q.stmt(), 0).toInt() == 0) {
             if (o.SchnellErstellenLaeuft) throw Abbruch{QString()};
             stoppe(KeinePositionenText(text(s.personal()->Nachname), static_cast<int>(a.Abrechnungs_Monat.value_or(0))));
         }
@@ -523,16 +531,17 @@ void Lauf::mindestlohn(const db::row::datei_abrechnung& a) {
                                       {QStringLiteral("ParameterPersonalNummer"), a.Personal_Nr.value_or(0)},
                                       {QStringLiteral("ParameterAbrechnungsnummer"), nr}};
     Decimal betrag(0), stunden(0);
-    if (auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_Datei_Mindestlohn_Check.TXT"), p); q && q->next())
-        betrag = db::row::readDecimal(q->value(QStringLiteral("SummeBetrag")), -1).value_or(Decimal(0));
-    auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_Datei_Mindestlohn_Check_Stunden.TXT"), p);
-    if (!q) {
+    const QString summe = QStringLiteral("SummeBetrag");
+    if (auto w = db::ErsterWert(s.abfragen(), QStringLiteral("SQL_Datei_Mindestlohn_Check.TXT"), p, summe))
+        betrag = db::row::readDecimal(*w, -1).value_or(Decimal(0));
+    const auto w = db::ErsterWert(s.abfragen(), QStringLiteral("SQL_Datei_Mindestlohn_Check_Stunden.TXT"), p, summe);
+    if (!w) {
         s.dialogs().information(QStringLiteral("Abfrage ") +
                                 s.abfragen().pfad(QStringLiteral("SQL_Datei_Mindestlohn_Check_Stunden.TXT")) +
                                 QStringLiteral(" fehlerhaft"));
         return;
     }
-    if (q->next()) stunden = db::row::readDecimal(q->value(QStringLiteral("SummeBetrag")), -1).value_or(Decimal(0));
+    stunden = db::row::readDecimal(*w, -1).value_or(Decimal(0));
     const Decimal mindest = wert(s.rechen()->Mindestlohn);
     if (stunden.signum() <= 0 || betrag.signum() <= 0 || !o.Mindestlohnwarnung) return;
     const Decimal jeStunde = betrag.divide(stunden, 2, core::RoundingMode::Down);

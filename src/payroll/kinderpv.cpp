@@ -44,19 +44,29 @@ social::Ergebnis<Kinderzahl> GetAnzahlKinder(const session::Session& session, co
                                              const QDate& DatumBis) {
     using E = social::Ergebnis<Kinderzahl>;
     db::AbfrageFehler fehler;
-    auto q = session.abfragen().fuehreAus(
-        QStringLiteral("SQL_Lite_Kinder.txt"),
-        {{QStringLiteral("pMandant"), QString::number(session.mandantenNr())},
-         {QStringLiteral("pPersonal"), QString::number(session.personalNr())}},
-        &fehler);
-    if (!q) return E::fehler(fehler.text());
+    const QString datei = QStringLiteral("SQL_Lite_Kinder.txt");
+    const db::AbfrageParameterListe parameter{{QStringLiteral("pMandant"), QString::number(session.mandantenNr())},
+                                              {QStringLiteral("pPersonal"), QString::number(session.personalNr())}};
     Kinderzahl z;
-    while (q->next()) {
+    auto kind = [&](const QVariant& datum) {
         ++z.AnzahlKinder;
-        const QDate geburt = QDate::fromString(q->value(QStringLiteral("Datum")).toString().trimmed(),
-                                               QStringLiteral("dd.MM.yyyy"));
-        if (!geburt.isValid()) continue;
+        const QDate geburt = QDate::fromString(datum.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (!geburt.isValid()) return;
         if (core::AlterInJahren(geburt, DatumVon) < 25 && geburt <= DatumBis) ++z.AnzahlKinder25;
+    };
+    // Read through the kept statement; a file of several statements as a query.
+    const auto nativ = session.abfragen().liesNativ(
+        datei, parameter,
+        [&](db::Anweisung& a) {
+            const int spalte = a.spalte(QStringLiteral("Datum"));
+            while (a.naechste()) kind(spalte >= 0 ? db::Spaltenwert(a.stmt(), spalte) : QVariant());
+        },
+        &fehler);
+    if (nativ && !*nativ) return E::fehler(fehler.text());
+    if (!nativ) {
+        auto q = session.abfragen().fuehreAus(datei, parameter, &fehler);
+        if (!q) return E::fehler(fehler.text());
+        while (q->next()) kind(q->value(QStringLiteral("Datum")));
     }
     z.AnzahlKinder25 = std::min(z.AnzahlKinder25, 5);
     return E::wert(z);
@@ -139,16 +149,18 @@ bool CheckAufDoppeltenAbrechnungsZeitraum(session::Session& session, qint64 Mand
         werte << VonDatum.toString(Qt::ISODate) << VonDatum.month() << VonDatum.year();
         break;
     }
-    QSqlQuery q(session.lohn());
-    q.prepare(QStringLiteral("SELECT Abrechnungs_Nr FROM datei_abrechnung WHERE AbTyp = ? AND Mandanten_Nr = ? "
-                             "AND Personal_Nr = ? AND ") +
-              bedingung);
-    for (const QVariant& w : werte) q.addBindValue(w);
-    if (!q.exec()) {
+    db::Anweisung a = session.anweisungen().hole(
+        QStringLiteral("SELECT Abrechnungs_Nr FROM datei_abrechnung WHERE AbTyp = ? AND Mandanten_Nr = ? "
+                       "AND Personal_Nr = ? AND ") +
+        bedingung);
+    const auto fehlerhaft = [&] {
         session.dialogs().information(QStringLiteral("Select Zeitraum abfragen fehlerhaft"));
         return false;
-    }
-    return q.next();
+    };
+    if (!a) return fehlerhaft();
+    for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
+    if (a.naechste()) return true;
+    return a.fehler().isEmpty() ? false : fehlerhaft();
 }
 
 }  // namespace payroll

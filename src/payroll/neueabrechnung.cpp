@@ -8,6 +8,7 @@
 
 #include "core/dates.h"
 #include "core/holidays.h"
+#include "core/ortszeit.h"
 #include "db/fehlertexte.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
@@ -59,20 +60,20 @@ struct Firmentexte {
     QVariant t1, t2, t3;
 };
 Firmentexte leseFirmentexte(const session::Session& s) {
-    QSqlQuery q(s.lohn());
-    q.prepare(QStringLiteral("SELECT Abrechnungstext, Abrechnungstext2, Abrechnungstext3 FROM mandant "
-                             "WHERE Mandanten_Nr = ?"));
-    q.addBindValue(s.mandantenNr());
-    if (q.exec() && q.next()) return {q.value(0), q.value(1), q.value(2)};
+    db::Anweisung a = s.anweisungen().hole(
+        QStringLiteral("SELECT Abrechnungstext, Abrechnungstext2, Abrechnungstext3 FROM mandant WHERE Mandanten_Nr = ?"));
+    if (!a) return {};
+    a.binde(0, s.mandantenNr());
+    if (a.naechste()) return {db::Spaltenwert(a.stmt(), 0), db::Spaltenwert(a.stmt(), 1), db::Spaltenwert(a.stmt(), 2)};
     return {};
 }
 
 // Datei_Ini's choice of the external time recording.
 void leseZeiterfassung(const session::Session& s, Zeiterfassungsauftrag& a) {
-    QSqlQuery q(s.lohn());
-    if (!q.exec(QStringLiteral("SELECT ZE_Pfad, ZE_Typ FROM Datei_Ini LIMIT 1")) || !q.next()) return;
-    a.ZE_Pfad = q.value(0).toString();
-    a.ZE_Typ = q.value(1).toString();
+    db::Anweisung q = s.anweisungen().hole(QStringLiteral("SELECT ZE_Pfad, ZE_Typ FROM Datei_Ini LIMIT 1"));
+    if (!q || !q.naechste()) return;
+    a.ZE_Pfad = db::Spaltenwert(q.stmt(), 0).toString();
+    a.ZE_Typ = db::Spaltenwert(q.stmt(), 1).toString();
 }
 // While an external time recording is chosen, it replaces the standing time wage types.
 bool externeZeiterfassung(const Zeiterfassungsauftrag& a) {
@@ -83,17 +84,22 @@ bool externeZeiterfassung(const Zeiterfassungsauftrag& a) {
 
 social::Ergebnis<qint64> ZieheAbrechnungsNummer(const session::Session& s) {
     using N = social::Ergebnis<qint64>;
-    QSqlQuery q(s.lohn());
-    if (!q.exec(QStringLiteral("SELECT Next_Abrechnungs_Nr FROM nextabnr ORDER BY rowid DESC LIMIT 1")))
-        return N::fehler(q.lastError().text());
-    if (q.next()) {
-        const qint64 alt = q.value(0).toLongLong();
-        const qint64 n = alt + 1;
-        QSqlQuery u(s.lohn());
-        u.prepare(QStringLiteral("UPDATE nextabnr SET Next_Abrechnungs_Nr = ? WHERE Next_Abrechnungs_Nr = ?"));
-        u.addBindValue(n);
-        u.addBindValue(alt);
-        if (!u.exec() || u.numRowsAffected() != 1) return N::fehler(u.lastError().text());
+    // Drawn for every payroll: kept statements.
+    QString fehler;
+    std::optional<qint64> alt;
+    {
+        db::Anweisung q = s.anweisungen().hole(
+            QStringLiteral("SELECT Next_Abrechnungs_Nr FROM nextabnr ORDER BY rowid DESC LIMIT 1"), &fehler);
+        if (!q) return N::fehler(fehler);
+        if (q.naechste()) alt = db::Spaltenwert(q.stmt(), 0).toLongLong();
+        else if (!q.fehler().isEmpty()) return N::fehler(q.fehler());
+    }
+    if (alt) {
+        const qint64 n = *alt + 1;
+        const auto geaendert = db::FuehreAus(
+            s.anweisungen(), QStringLiteral("UPDATE nextabnr SET Next_Abrechnungs_Nr = ? WHERE Next_Abrechnungs_Nr = ?"),
+            {n, *alt}, &fehler);
+        if (!geaendert || *geaendert != 1) return N::fehler(fehler);
         return N::wert(n);
     }
     // A new database has no counter yet: it starts after the highest number in use.
@@ -139,11 +145,15 @@ QString fuegeZeileEin(const session::Session& s, const Spalten& spalten) {
         namen << QLatin1String(name);
         platz << QStringLiteral("?");
     }
-    QSqlQuery q(s.lohn());
-    q.prepare(QStringLiteral("INSERT INTO datei_abrechnung (%1) VALUES (%2)")
-                  .arg(namen.join(QStringLiteral(", ")), platz.join(QStringLiteral(", "))));
-    for (const auto& [name, wert] : spalten) q.addBindValue(wert);
-    if (!q.exec()) return q.lastError().text().isEmpty() ? texte::NichtGespeichert() : q.lastError().text();
+    // The same few column sets come back with every payroll: kept statements.
+    QString fehler;
+    db::Anweisung a = s.anweisungen().hole(QStringLiteral("INSERT INTO datei_abrechnung (%1) VALUES (%2)")
+                                               .arg(namen.join(QStringLiteral(", ")), platz.join(QStringLiteral(", "))),
+                                           &fehler);
+    if (!a) return fehler.isEmpty() ? texte::NichtGespeichert() : fehler;
+    int i = 0;
+    for (const auto& [name, wert] : spalten) a.binde(i++, wert);
+    if (!a.fuehreAus()) return a.fehler().isEmpty() ? texte::NichtGespeichert() : a.fehler();
     return {};
 }
 
@@ -403,7 +413,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         {"betriebsrentnerFreibetrag", v(betrag(P.betriebsrentnerFreibetrag))},
         {"AbUnter", QStringLiteral("Abrechnung")},
         {"AbTyp", abTyp},
-        {"Datum", QDateTime::currentDateTime().toString(Qt::ISODate)},
+        {"Datum", core::Ortszeit::jetzt().iso()},
         {"BNWJahr", bnwJahr},
         {"BNWMonat", bnwMonat},
         {"AbrechnungsKey", db::row::toVariant(P.AbrechnungsKey)},

@@ -4,7 +4,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
+#include <array>
 
+#include "core/ortszeit.h"
+#include "db/anweisungen.h"
 #include "db/rowvalue.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
@@ -45,7 +48,7 @@ void WendePostregelAn(db::row::datei_position& position) {
 }
 
 QString NeuerPositionsschluessel() {
-    return QString::number(QTime::currentTime().msecsSinceStartOfDay()) +
+    return QString::number(core::Ortszeit::jetzt().zeit.msecsSinceStartOfDay()) +
            QString::number(QRandomGenerator::global()->bounded(1356));
 }
 
@@ -55,10 +58,11 @@ QString PositionGesperrtText() {
 }
 
 bool IstGesperrt(const session::Session& session, qint64 abrechnungsNr) {
-    QSqlQuery q(session.lohn());
-    q.prepare(QStringLiteral("SELECT abGesperrt FROM datei_abrechnung WHERE Abrechnungs_Nr = ?"));
-    q.addBindValue(abrechnungsNr);
-    return q.exec() && q.next() && q.value(0).toString() == QLatin1String("gesperrt");
+    db::Anweisung a =
+        session.anweisungen().hole(QStringLiteral("SELECT abGesperrt FROM datei_abrechnung WHERE Abrechnungs_Nr = ?"));
+    if (!a) return false;
+    a.binde(0, abrechnungsNr);
+    return a.naechste() && db::Spaltenwert(a.stmt(), 0).toString() == QLatin1String("gesperrt");
 }
 
 namespace {
@@ -75,14 +79,11 @@ void warne(session::Session& session, const db::row::datei_abrechnung& abrechnun
 }
 
 // The stored values after Abrechnungs_Nr, in the order of the statements below.
-void bindeWerte(QSqlQuery& q, const db::row::datei_position& position) {
-    q.addBindValue(db::row::toVariant(position.Lohnart_Nr));
-    q.addBindValue(db::row::toVariant(position.Lohnart_Bezeichnung));
-    q.addBindValue(db::row::toVariant(position.Stunden_Tage_Stueck));
-    q.addBindValue(db::row::toVariant(position.LohnsatzEUR));
-    q.addBindValue(db::row::toVariant(position.BetragEUR));
-    q.addBindValue(db::row::toVariant(position.Faktor));
-    q.addBindValue(db::row::toVariant(position.masseinheit));
+std::array<QVariant, 7> werteVon(const db::row::datei_position& position) {
+    return {db::row::toVariant(position.Lohnart_Nr),          db::row::toVariant(position.Lohnart_Bezeichnung),
+            db::row::toVariant(position.Stunden_Tage_Stueck), db::row::toVariant(position.LohnsatzEUR),
+            db::row::toVariant(position.BetragEUR),           db::row::toVariant(position.Faktor),
+            db::row::toVariant(position.masseinheit)};
 }
 
 }  // namespace
@@ -97,15 +98,19 @@ social::Ergebnis<qint64> FuegePositionEin(session::Session& session, const db::r
     if (!position.Zeit) position.Zeit = NeuerPositionsschluessel();
     warne(session, abrechnung, position);
     WendePostregelAn(position);
-    QSqlQuery q(session.lohn());
-    q.prepare(QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
-                             "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, masseinheit, Zeit) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(nr);
-    bindeWerte(q, position);
-    q.addBindValue(db::row::toVariant(position.Zeit));
-    if (!q.exec()) return E::fehler(q.lastError().text());
-    return E::wert(q.lastInsertId().toLongLong());
+    QString fehler;
+    db::Anweisung a = session.anweisungen().hole(
+        QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
+                       "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, masseinheit, Zeit) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        &fehler);
+    if (!a) return E::fehler(fehler);
+    int platz = 0;
+    a.binde(platz++, nr);
+    for (const QVariant& w : werteVon(position)) a.binde(platz++, w);
+    a.binde(platz, db::row::toVariant(position.Zeit));
+    if (!a.fuehreAus()) return E::fehler(a.fehler());
+    return E::wert(a.letzteId());
 }
 
 social::Status AenderePosition(session::Session& session, const db::row::datei_abrechnung& abrechnung, qint64 rowid,
@@ -118,7 +123,7 @@ social::Status AenderePosition(session::Session& session, const db::row::datei_a
     q.prepare(QStringLiteral("UPDATE datei_position SET Lohnart_Nr = ?, Lohnart_Bezeichnung = ?, "
                              "Stunden_Tage_Stueck = ?, LohnsatzEUR = ?, BetragEUR = ?, Faktor = ?, masseinheit = ? "
                              "WHERE rowid = ? AND Abrechnungs_Nr = ?"));
-    bindeWerte(q, position);
+    for (const QVariant& w : werteVon(position)) q.addBindValue(w);
     q.addBindValue(rowid);
     q.addBindValue(nr);
     if (!q.exec()) return social::Status::fehler(q.lastError().text());
@@ -127,11 +132,11 @@ social::Status AenderePosition(session::Session& session, const db::row::datei_a
 
 social::Status LoeschePosition(session::Session& session, qint64 abrechnungsNr, qint64 rowid) {
     if (IstGesperrt(session, abrechnungsNr)) return gesperrt(session);
-    QSqlQuery q(session.lohn());
-    q.prepare(QStringLiteral("DELETE FROM datei_position WHERE rowid = ? AND Abrechnungs_Nr = ?"));
-    q.addBindValue(rowid);
-    q.addBindValue(abrechnungsNr);
-    if (!q.exec()) return social::Status::fehler(q.lastError().text());
+    QString fehler;
+    if (!db::FuehreAus(session.anweisungen(),
+                       QStringLiteral("DELETE FROM datei_position WHERE rowid = ? AND Abrechnungs_Nr = ?"),
+                       {rowid, abrechnungsNr}, &fehler))
+        return social::Status::fehler(fehler);
     return social::erledigt();
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/dates.h"
 #include "db/connection.h"
+#include "db/filecheck.h"
 
 namespace session {
 
@@ -53,6 +54,7 @@ Session::~Session() {
     if (!m_besitztVerbindungen) return;
     const QString lohnName = m_lohn.connectionName();
     const QString xmlName = m_xml.connectionName();
+    const QStringList dateien{m_lohn.databaseName(), m_xml.databaseName()};
     // Qt removes a connection only when no handle to it is left.
     m_anweisungen.reset();
     m_abfragen.reset();
@@ -60,6 +62,10 @@ Session::~Session() {
     m_xml = QSqlDatabase();
     if (!xmlName.isEmpty()) db::closeDatabase(xmlName);
     if (!lohnName.isEmpty()) db::closeDatabase(lohnName);
+    // Closed cleanly: the next start may leave out the full check of files
+    // that nobody changed since.
+    for (const QString& datei : dateien)
+        if (!datei.isEmpty()) db::writeCleanCloseMarker(datei);
 }
 
 void Session::setzeMandant(qint64 mandantenNr) {

@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/ortszeit.h"
+#include "db/anweisungen.h"
 #include "db/rowvalue.h"
 #include "session/session.h"
 
@@ -63,18 +65,18 @@ Ergebnis<Decimal> FuegeErgebnispositionEin(const session::Session& session, qint
     const Decimal faktor(100);
     const Decimal lohnsatz = PositionsSatz(satz);
     const Decimal betrag = PositionsBetrag(faktor, menge, satz);
-    QSqlQuery q(session.lohn());
-    q.prepare(QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
-                             "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(abrechnungsNr);
-    q.addBindValue(lohnartNr);
-    q.addBindValue(text);
-    q.addBindValue(db::row::toVariant(std::optional<Decimal>(menge)));
-    q.addBindValue(db::row::toVariant(std::optional<Decimal>(lohnsatz)));
-    q.addBindValue(db::row::toVariant(std::optional<Decimal>(betrag)));
-    q.addBindValue(db::row::toVariant(std::optional<Decimal>(faktor)));
-    q.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
-    if (!q.exec()) return Ergebnis<Decimal>::fehler(datenbankFehler(q));
+    QString fehler;
+    if (!db::FuehreAus(session.anweisungen(),
+                       QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
+                                      "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {abrechnungsNr, lohnartNr, text, db::row::toVariant(std::optional<Decimal>(menge)),
+                        db::row::toVariant(std::optional<Decimal>(lohnsatz)),
+                        db::row::toVariant(std::optional<Decimal>(betrag)),
+                        db::row::toVariant(std::optional<Decimal>(faktor)),
+                        core::Ortszeit::jetzt().isoMitMs()},
+                       &fehler))
+        return Ergebnis<Decimal>::fehler(fehler);
     return Ergebnis<Decimal>::wert(betrag);
 }
 
@@ -91,12 +93,14 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrech
         sql += QLatin1String(werte[i].first) + QStringLiteral(" = ?");
     }
     sql += QStringLiteral(" WHERE Abrechnungs_Nr = ?");
-    QSqlQuery q(session.lohn());
-    if (!q.prepare(sql)) return Status::fehler(datenbankFehler(q));
-    for (const auto& [spalte, wert] : werte) q.addBindValue(wert);
-    q.addBindValue(abrechnungsNr);
-    if (!q.exec()) return Status::fehler(datenbankFehler(q));
-    if (q.numRowsAffected() != 1)
+    QString fehler;
+    db::Anweisung a = session.anweisungen().hole(sql, &fehler);
+    if (!a) return Status::fehler(fehler);
+    int platz = 0;
+    for (const auto& [spalte, wert] : werte) a.binde(platz++, wert);
+    a.binde(platz, abrechnungsNr);
+    if (!a.fuehreAus()) return Status::fehler(a.fehler());
+    if (a.geaendert() != 1)
         return Status::fehler(QStringLiteral("Die Abrechnung %1 wurde nicht gefunden.").arg(abrechnungsNr));
     return erledigt();
 }

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include "db/abfragenativ.h"
 #include "db/queryfile.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
@@ -197,13 +198,13 @@ qint64 HoleAbrechnungsNr(QSqlQuery& query) {
 Ergebnis<qint64> HoleAbrechnungsNrVorjahr(const session::Session& session, qint64 mandantenNr, qint64 personalNr,
                                           int jahr) {
     db::AbfrageFehler fehler;
-    auto query = session.abfragen().fuehreAus(QStringLiteral("SQL_Datei_AbrechnungsNummerVorjahr.TXT"),
-                                              {{QStringLiteral("ParameterMandantenNummer"), mandantenNr},
-                                               {QStringLiteral("ParameterPersonalNummer"), personalNr},
-                                               {QStringLiteral("ParameterJahr"), jahr}},
-                                              &fehler);
-    if (!query) return Ergebnis<qint64>::fehler(fehler.text());
-    return Ergebnis<qint64>::wert(HoleAbrechnungsNr(*query));
+    const auto nr = db::ErsterWert(session.abfragen(), QStringLiteral("SQL_Datei_AbrechnungsNummerVorjahr.TXT"),
+                                   {{QStringLiteral("ParameterMandantenNummer"), mandantenNr},
+                                    {QStringLiteral("ParameterPersonalNummer"), personalNr},
+                                    {QStringLiteral("ParameterJahr"), jahr}},
+                                   QStringLiteral("Abrechnungs_Nr"), &fehler);
+    if (!nr) return Ergebnis<qint64>::fehler(fehler.text());
+    return Ergebnis<qint64>::wert(nr->toLongLong());
 }
 
 }  // namespace social

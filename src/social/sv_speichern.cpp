@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include "db/anweisungen.h"
 #include "db/rowvalue.h"
 #include "session/logbuch.h"
 #include "session/session.h"
@@ -133,14 +134,17 @@ Ergebnis<bool> SchreibeSVBuchungen(session::Session& s, const SVEingaben& eingab
     };
 
     const auto& a = b.abrechnung;
-    q.prepare(QStringLiteral("UPDATE datei_abrechnung SET status = ?, F = ?, Beitragssatz_KV = ?, Beitragssatz_RV = ?, "
-                             "Beitragssatz_AV = ?, Beitragssatz_PV = ?, Beitragssatz_Zusatz = ? WHERE Abrechnungs_Nr = ?"));
     using db::row::toVariant;
-    for (const QVariant& v : {toVariant(a.status), toVariant(a.F), toVariant(a.Beitragssatz_KV), toVariant(a.Beitragssatz_RV),
-                              toVariant(a.Beitragssatz_AV), toVariant(a.Beitragssatz_PV), toVariant(a.Beitragssatz_Zusatz),
-                              toVariant(a.Abrechnungs_Nr)})
-        q.addBindValue(v);
-    if (!q.exec()) return abbruch(dbFehler(q));
+    QString fehler;
+    if (!db::FuehreAus(s.anweisungen(),
+                       QStringLiteral("UPDATE datei_abrechnung SET status = ?, F = ?, Beitragssatz_KV = ?, "
+                                      "Beitragssatz_RV = ?, Beitragssatz_AV = ?, Beitragssatz_PV = ?, "
+                                      "Beitragssatz_Zusatz = ? WHERE Abrechnungs_Nr = ?"),
+                       {toVariant(a.status), toVariant(a.F), toVariant(a.Beitragssatz_KV), toVariant(a.Beitragssatz_RV),
+                        toVariant(a.Beitragssatz_AV), toVariant(a.Beitragssatz_PV), toVariant(a.Beitragssatz_Zusatz),
+                        toVariant(a.Abrechnungs_Nr)},
+                       &fehler))
+        return abbruch(fehler);
 
     const int jahr = static_cast<int>(a.Abrechnungs_Jahr.value_or(0));
     const int monat = static_cast<int>(a.Abrechnungs_Monat.value_or(0));
@@ -150,17 +154,18 @@ Ergebnis<bool> SchreibeSVBuchungen(session::Session& s, const SVEingaben& eingab
         if (!geloescht) return abbruch(geloescht.fehler());
     }
 
-    q.prepare(QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
-                             "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) VALUES (?, ?, ?, 1, ?, ?, 100, ?)"));
     for (const SVPosition& p : b.positionen) {
-        q.addBindValue(p.Abrechnungs_Nr);
-        q.addBindValue(p.Lohnart_Nr);
-        q.addBindValue(p.Lohnart_Bezeichnung);
-        q.addBindValue(QString::fromStdString(p.LohnsatzEUR.toString()));
-        q.addBindValue(QString::fromStdString(p.BetragEUR().toString()));
         // The position's key: unique, whatever the clock.
-        q.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        if (!q.exec()) return abbruch(dbFehler(q));
+        if (!db::FuehreAus(s.anweisungen(),
+                           QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
+                                          "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) "
+                                          "VALUES (?, ?, ?, 1, ?, ?, 100, ?)"),
+                           {p.Abrechnungs_Nr, p.Lohnart_Nr, p.Lohnart_Bezeichnung,
+                            QString::fromStdString(p.LohnsatzEUR.toString()),
+                            QString::fromStdString(p.BetragEUR().toString()),
+                            QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           &fehler))
+            return abbruch(fehler);
     }
 
     if (b.sondermeldung54)

@@ -254,28 +254,27 @@ Ergebnis<TSVRueck> SVUnterbrechungen(const session::Session& session, const db::
     const qint64 nummer = abrechnung.Personal_Nr.value_or(0);
 
     std::vector<Fehlzeitart> arten;
-    {
-        QSqlQuery q(session.lohn());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT * FROM Datei_Fehlzeitart ORDER BY rowid")))
-            return E::fehler(q.lastError().text());
-        while (q.next()) arten.push_back(Fehlzeitart::aus(db::row::Datei_Fehlzeitart::fromRecord(q.record())));
-    }
+    QString fehler;
+    if (!db::LiesZeilen<db::row::Datei_Fehlzeitart>(
+            session.anweisungen(), session.lohn(), QStringLiteral("ORDER BY rowid"), {},
+            [&](db::row::Datei_Fehlzeitart&& z) {
+                arten.push_back(Fehlzeitart::aus(z));
+                return true;
+            },
+            &fehler))
+        return E::fehler(fehler);
     std::vector<Fehlzeit> fehlzeiten;
-    {
-        QSqlQuery q(session.lohn());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM datei_fehlzeiten WHERE Mandanten_Nr = ? AND Personal_Nr = ? "
-                                 "ORDER BY rowid"));
-        q.addBindValue(mandant);
-        q.addBindValue(nummer);
-        if (!q.exec()) return E::fehler(q.lastError().text());
-        while (q.next()) {
-            const auto z = db::row::datei_fehlzeiten::fromRecord(q.record());
-            fehlzeiten.push_back({z.Mandanten_Nr.value_or(0), z.Personal_Nr.value_or(0), z.FehlzeitVon.value_or(QDate()),
-                                  z.FehlzeitBis.value_or(QDate()), static_cast<int>(z.Art.value_or(0))});
-        }
-    }
+    if (!db::LiesZeilen<db::row::datei_fehlzeiten>(
+            session.anweisungen(), session.lohn(),
+            QStringLiteral("WHERE Mandanten_Nr = ? AND Personal_Nr = ? ORDER BY rowid"), {mandant, nummer},
+            [&](db::row::datei_fehlzeiten&& z) {
+                fehlzeiten.push_back({z.Mandanten_Nr.value_or(0), z.Personal_Nr.value_or(0),
+                                      z.FehlzeitVon.value_or(QDate()), z.FehlzeitBis.value_or(QDate()),
+                                      static_cast<int>(z.Art.value_or(0))});
+                return true;
+            },
+            &fehler))
+        return E::fehler(fehler);
 
     const std::optional<QDate> eintritt = (*personal)->Eintritt;
     std::optional<QDate> austritt = (*personal)->Austritt;

@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 
 #include "core/keys.h"
+#include "core/ortszeit.h"
+#include "db/anweisungen.h"
 #include "db/rowvalue.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
@@ -50,7 +52,9 @@ private:
 
 // The positions table's creation stamp: date-time text and a random number.
 QString zeitstempel() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) +
+    const core::Ortszeit jetzt = core::Ortszeit::jetzt();
+    return jetzt.datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
+           jetzt.zeit.toString(QStringLiteral("hh:mm:ss")) +
            QString::number(core::Schluesselgenerator::programm().ZufallsZahlZwischen(0, 12554));
 }
 
@@ -63,30 +67,25 @@ Status SchreibeLohnsteuerergebnis(const session::Session& session, qint64 abrech
                                   const std::optional<QString>& grossbuchstaben) {
     Sicherungspunkt punkt(session.lohn());
     if (!punkt.offen()) return Status::fehler(punkt.fehler());
-    if (grossbuchstaben) {
-        QSqlQuery q(session.lohn());
-        q.prepare(QStringLiteral("UPDATE datei_abrechnung SET Grossbuchstaben = ? WHERE Abrechnungs_Nr = ?"));
-        // An empty text stays an empty text, not NULL.
-        q.addBindValue(grossbuchstaben->isNull() ? QString::fromLatin1("") : *grossbuchstaben);
-        q.addBindValue(abrechnungsNr);
-        if (!q.exec()) return Status::fehler(q.lastError().text());
-    }
-    QSqlQuery q(session.lohn());
-    if (!q.prepare(QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
-                                  "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
-        return Status::fehler(q.lastError().text());
+    QString fehler;
+    // An empty text stays an empty text, not NULL.
+    if (grossbuchstaben &&
+        !db::FuehreAus(session.anweisungen(),
+                       QStringLiteral("UPDATE datei_abrechnung SET Grossbuchstaben = ? WHERE Abrechnungs_Nr = ?"),
+                       {grossbuchstaben->isNull() ? QString::fromLatin1("") : *grossbuchstaben, abrechnungsNr}, &fehler))
+        return Status::fehler(fehler);
     for (const Ergebnisposition& p : positionen) {
         const Decimal betrag = GespeicherterBetrag(p.betrag);
-        q.addBindValue(abrechnungsNr);
-        q.addBindValue(p.lohnart);
-        q.addBindValue(p.text);
-        q.addBindValue(db::row::toVariant(std::optional<Decimal>(Decimal(1))));
-        q.addBindValue(db::row::toVariant(std::optional<Decimal>(betrag)));
-        q.addBindValue(db::row::toVariant(std::optional<Decimal>(betrag)));
-        q.addBindValue(db::row::toVariant(std::optional<Decimal>(Decimal::ofUnscaled(10000, 2))));
-        q.addBindValue(zeitstempel());
-        if (!q.exec()) return Status::fehler(q.lastError().text());
+        if (!db::FuehreAus(session.anweisungen(),
+                           QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
+                                          "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {abrechnungsNr, p.lohnart, p.text, db::row::toVariant(std::optional<Decimal>(Decimal(1))),
+                            db::row::toVariant(std::optional<Decimal>(betrag)),
+                            db::row::toVariant(std::optional<Decimal>(betrag)),
+                            db::row::toVariant(std::optional<Decimal>(Decimal::ofUnscaled(10000, 2))), zeitstempel()},
+                           &fehler))
+            return Status::fehler(fehler);
     }
     if (!punkt.gib()) return Status::fehler(punkt.fehler());
     return erledigt();

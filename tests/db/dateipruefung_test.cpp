@@ -303,3 +303,127 @@ TEST(Dateipruefung, HalbAngelegteNeueDateiWirdEntfernt) {
 }
 
 }  // namespace
+
+// The engine's quick check is left out only for a file exactly as a clean
+// close left it; every way a file can change after that brings it back.
+namespace sauber {
+
+enum class Danach { Nichts, Schreiben, KeinMarker, Zurueckkopiert, Journal, FremderMarker };
+
+struct Aenderung {
+    const char* name;
+    Danach danach;
+    bool pruefung;  // the quick check runs
+};
+
+const Aenderung aenderungen[] = {
+    {"unveraendert", Danach::Nichts, false},
+    {"geschrieben", Danach::Schreiben, true},
+    {"ohne_marker", Danach::KeinMarker, true},
+    {"zurueckkopiert", Danach::Zurueckkopiert, true},
+    {"journal_daneben", Danach::Journal, true},
+    {"fremder_marker", Danach::FremderMarker, true},
+};
+
+void aendere(const dbtest::Folder& folder, const QString& path, Danach danach) {
+    switch (danach) {
+    case Danach::Nichts:
+        break;
+    case Danach::Schreiben:
+        // A companion program's write after the close: the change counter moves.
+        onFile(folder, QStringLiteral("lohndatenbank.s3db"), {"CREATE TABLE nachher (x INTEGER)"});
+        break;
+    case Danach::KeinMarker:
+        QFile::remove(db::cleanCloseMarkerPath(path));
+        break;
+    case Danach::Zurueckkopiert: {
+        // A restore of the same bytes: another file as far as the system goes.
+        const QByteArray inhalt = bytes(path);
+        QFile::remove(path);
+        writeBytes(path, inhalt);
+        break;
+    }
+    case Danach::Journal:
+        writeBytes(path + QStringLiteral("-journal"), QByteArray(512, '\0'));
+        break;
+    case Danach::FremderMarker:
+        writeBytes(db::cleanCloseMarkerPath(path), "1 2.3 4 5 6\n");
+        break;
+    }
+}
+
+}  // namespace sauber
+
+TEST(Dateipruefung, NurEineSauberGeschlosseneUnveraenderteDateiBleibtOhneVollePruefung) {
+    for (const sauber::Aenderung& a : sauber::aenderungen) {
+        SCOPED_TRACE(a.name);
+        dbtest::Folder folder;
+        ASSERT_TRUE(folder.start().fehlerfrei);
+        folder.close();
+        const QString path = folder.file("lohndatenbank.s3db");
+        ASSERT_TRUE(db::writeCleanCloseMarker(path));
+        sauber::aendere(folder, path, a.danach);
+
+        const db::FileCheck check = db::checkFile(path, db::schema::payrollDatabase());
+        EXPECT_EQ(check.state, db::FileState::Usable) << check.detail.toStdString();
+        EXPECT_EQ(check.quickChecked, a.pruefung);
+    }
+}
+
+TEST(Dateipruefung, BeschaedigteSeiteNachDemSauberenSchliessenWirdGefunden) {
+    dbtest::Folder folder;
+    ASSERT_TRUE(folder.start().fehlerfrei);
+    onFile(folder, QStringLiteral("lohndatenbank.s3db"),
+           {"CREATE TABLE viel (nr INTEGER PRIMARY KEY, text TEXT)",
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "INSERT INTO viel SELECT i, printf('Zeile %08d', i) FROM n"});
+    const qsizetype seite = scalar(folder.lohn(), "PRAGMA page_size").toLongLong();
+    const qsizetype wurzel = scalar(folder.lohn(), "SELECT rootpage FROM sqlite_master WHERE name = 'viel'").toLongLong();
+    folder.close();
+    const QString path = folder.file("lohndatenbank.s3db");
+    ASSERT_TRUE(db::writeCleanCloseMarker(path));
+
+    // The table's root page overwritten, the length unchanged (a disk or a
+    // copy gone wrong): the header still looks right.
+    QByteArray inhalt = bytes(path);
+    ASSERT_GT(wurzel, 1);
+    const qsizetype ab = (wurzel - 1) * seite;
+    ASSERT_LE(ab + seite, inhalt.size());
+    for (qsizetype i = ab; i < ab + seite; ++i) inhalt[i] = char(0xA5);
+    writeBytes(path, inhalt);
+    // Damage comes later than the close; the file system's clock ticks in
+    // milliseconds, so the test moves the time stamp as a later write would.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(1),
+                                  QFileDevice::FileModificationTime));
+    }
+
+    const db::FileCheck check = db::checkFile(path, db::schema::payrollDatabase());
+    EXPECT_TRUE(check.quickChecked);
+    EXPECT_EQ(check.state, db::FileState::Damaged);
+}
+
+TEST(Dateipruefung, DerStartNimmtDenMarkerVorDemSchreibenWeg) {
+    dbtest::Folder folder;
+    ASSERT_TRUE(folder.start().fehlerfrei);
+    folder.close();
+    for (const char* datei : {"lohndatenbank.s3db", "xmlfiles.s3db"})
+        ASSERT_TRUE(db::writeCleanCloseMarker(folder.file(datei)));
+
+    ASSERT_TRUE(folder.start().fehlerfrei);
+    for (const char* datei : {"lohndatenbank.s3db", "xmlfiles.s3db"})
+        EXPECT_FALSE(QFile::exists(db::cleanCloseMarkerPath(folder.file(datei)))) << datei;
+    folder.close();
+    // No clean close recorded: the next check is a full one.
+    EXPECT_TRUE(db::checkFile(folder.file("lohndatenbank.s3db"), db::schema::payrollDatabase()).quickChecked);
+}
+
+TEST(Dateipruefung, MarkerFuerEineFehlendeDateiWirdNichtGeschrieben) {
+    dbtest::Folder folder;
+    const QString path = folder.file("lohndatenbank.s3db");
+    writeBytes(db::cleanCloseMarkerPath(path), "alt\n");
+    EXPECT_FALSE(db::writeCleanCloseMarker(path));
+    EXPECT_FALSE(QFile::exists(db::cleanCloseMarkerPath(path)));
+}

@@ -1,9 +1,12 @@
 // The navigation to the rows in force: every dated entity at, before and after
 // each validity, with no row in force, and the failures of its query file.
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <functional>
 
+#include "db/filecheck.h"
+#include "db/schema.h"
 #include "sessiontest.h"
 
 namespace sessiontest {
@@ -383,6 +386,37 @@ TEST(SessionOeffnen, EigeneVerbindungenEndenMitDerSitzung) {
     }
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("eigene_lohn")));
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("eigene_xml")));
+}
+
+TEST(SessionOeffnen, SauberesEndeErspartDemNaechstenStartDieVollePruefung) {
+    QTemporaryDir dir;
+    core::Installation installation(dir.path());
+    core::MemoryActionLog log;
+    core::ScriptedDialogs dialogs;
+    db::StartContext start{.databaseFolder = dir.path(),
+                           .queryFolder = installation.queryFolder(),
+                           .iniBackupPfad = QString(),
+                           .log = log,
+                           .dialogs = dialogs};
+    start.lohnConnection = QStringLiteral("ende_lohn");
+    start.xmlConnection = QStringLiteral("ende_xml");
+    start.skript = nullptr;
+    start.lohnartenliste = nullptr;
+    start.rechenwerte = nullptr;
+    const QString lohn = QDir(dir.path()).filePath(QStringLiteral("lohndatenbank.s3db"));
+    const QString xml = QDir(dir.path()).filePath(QStringLiteral("xmlfiles.s3db"));
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        {
+            auto s = session::Session::oeffne(start, installation);
+            ASSERT_NE(s, nullptr);
+            // While the files are open for writing no clean close is on record.
+            EXPECT_FALSE(QFile::exists(db::cleanCloseMarkerPath(lohn)));
+            EXPECT_FALSE(QFile::exists(db::cleanCloseMarkerPath(xml)));
+        }
+        EXPECT_FALSE(db::checkFile(lohn, db::schema::payrollDatabase()).quickChecked);
+        EXPECT_FALSE(db::checkFile(xml, db::schema::certificateDatabase()).quickChecked);
+    }
 }
 
 TEST(SessionOeffnen, OhneLohndatenbankKeineSitzung) {
