@@ -117,6 +117,22 @@ struct AngelegteKasse {
 // already used (98000006 excepted), and the save rules.
 Ergebnis<AngelegteKasse> LegeKrankenkasseAn(session::Session& session, const NeueKrankenkasse& neu);
 
+// The refusal of a company number already used, and the question that follows
+// it in the new-fund dialog.
+QString DoppelteKassenBetriebsnummerText();
+QString BereinigungsFrageText();
+
+// The clean-up after a refused duplicate ("Prüflauf"): rate rows of the company
+// number whose fund has lost its undated row are deleted, in one transaction, so
+// the fund can be created again. Refused: nothing found ("Habe nichts zum
+// Bereinigen gefunden. Prüfen Sie die Betriebsnummer."), the first fund found
+// still exists ("Krankenkasse existiert schon. Es kann nichts bereinigt
+// werden."), an employee still names that fund number, a failing query file
+// (its message "Abfrage <ordner>/<datei> fehlerhaft" is shown, the text is
+// empty). Read-only: nothing. Done: BereinigungErfolgreichText() is for the user.
+Status BereinigeKassenBetriebsnummer(session::Session& session, const QString& betriebsnummer);
+QString BereinigungErfolgreichText();
+
 // Name and address of the fund directory `krankenkassen` for a company number;
 // of several rows the later one wins. nullopt when none matches.
 struct Kassenanschrift {

@@ -2,6 +2,7 @@
 // distance-matrix service does.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QUrlQuery>
 
 #include "../shell/httpstub.h"
@@ -101,4 +102,95 @@ TEST_F(EntfernungTest, UmleitungWirdNichtVerfolgt) {
     EXPECT_TRUE(http.folgeUmleitungen);
 }
 
+TEST(Entfernung, RouteUndRichtlinienseiten) {
+    struct Fall {
+        const char* name;
+        QUrl url;
+        const char* erwartet;  // nullptr: refused
+    };
+    const Fall faelle[] = {
+        {"route_kodiert",
+         masterdata::RoutenUrl(QStringLiteral("https://karten.example"), QStringLiteral("Hauptstraße 1 & 2 97070 Würzburg"),
+                               QStringLiteral("Am Hang #3 97080 Äpfelbach")),
+         "https://karten.example/maps?saddr=Hauptstra%C3%9Fe%201%20%26%202%2097070%20W%C3%BCrzburg&"
+         "daddr=Am%20Hang%20%233%2097080%20%C3%84pfelbach"},
+        // Empty employee fields keep their three blanks.
+        {"route_leere_felder",
+         masterdata::RoutenUrl(QStringLiteral("https://karten.example"), QStringLiteral("a"),
+                               masterdata::Anschrift({}, {}, {}, {})),
+         "https://karten.example/maps?saddr=a&daddr=%20%20%20"},
+        {"nutzungsbedingungen", masterdata::RichtlinienUrl(QStringLiteral("https://richtlinien.example"), false),
+         "https://richtlinien.example/intl/en/policies/terms?hl=de"},
+        {"datenschutz", masterdata::RichtlinienUrl(QStringLiteral("https://richtlinien.example/"), true),
+         "https://richtlinien.example/policies/privacy?hl=de"},
+        {"keine_seite", masterdata::RoutenUrl(QString(), QStringLiteral("a"), QStringLiteral("b")), nullptr},
+        {"kein_http", masterdata::RichtlinienUrl(QStringLiteral("file:///etc"), true), nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (!f.erwartet) {
+            EXPECT_FALSE(f.url.isValid());
+            continue;
+        }
+        EXPECT_EQ(f.url.toString(QUrl::FullyEncoded), QString::fromLatin1(f.erwartet));
+    }
+}
+
+TEST_F(EntfernungTest, RouteNachZustimmungUndOhneKartenseite) {
+    firma(1, {2024, 1, 1}, QStringLiteral("Huber"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("UPDATE mandant_datum SET Firmen_Str = 'Hauptstraße', strnummer = '1', Firmen_PLZ = '97070', "
+                        "Firmen_Ort = 'Würzburg'"));
+    personal(1, 7, {2024, 1, 1}, QStringLiteral("Kaya"), QStringLiteral("2024-01-01 08:00:00.000"));
+    s->setzeMandant(1);
+    s->setzePersonal(7);
+    ASSERT_TRUE(s->GeheZuMandantPersonal(sessiontest::am(2025, 3, 1)));
+    core::ZidoIni ini(dir.path() + QStringLiteral("/zido.ini"), dir.path(), log);
+    auto r = masterdata::Label485Click(*s, ini);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.fehler(), masterdata::KeineKartenseiteText());
+    ini.setText(masterdata::kKartenseite, QStringLiteral("https://karten.example"));
+    dialogs.queueButton(core::Button::No);
+    r = masterdata::Label485Click(*s, ini);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.fehler().isEmpty());
+    dialogs.queueButton(core::Button::Yes);
+    r = masterdata::Label485Click(*s, ini);
+    ASSERT_TRUE(r) << r.fehler().toStdString();
+    EXPECT_TRUE(r->toString(QUrl::FullyEncoded).startsWith(QStringLiteral("https://karten.example/maps?saddr=Hauptstra")));
+}
+
+// The access key never rests in clear: one typed into zido.ini by hand is
+// replaced by its protected form the first time it is read.
+TEST_F(EntfernungTest, ZugangsschluesselGeschuetzt) {
+    core::ZidoIni ini(dir.path() + QStringLiteral("/zido.ini"), dir.path(), log);
+    QString fehler;
+    const auto box = platform::SecretBox::open(dir.path() + QStringLiteral("/zido.key"), &fehler);
+    ASSERT_TRUE(box) << fehler.toStdString();
+    const QString klar = QStringLiteral("AIzaGeheim0123456789");
+    ini.setText(masterdata::kEntfernungsdienst, QStringLiteral("https://karten.example"));
+    ini.setText(masterdata::kEntfernungsdienstSchluessel, klar);
+    auto d = masterdata::LeseEntfernungsdienst(ini, *box);
+    ASSERT_TRUE(d) << d.fehler().toStdString();
+    EXPECT_EQ(d->schluessel, klar);
+    EXPECT_EQ(d->adresse, QStringLiteral("https://karten.example"));
+    auto gespeichert = [&] {
+        QFile f(dir.path() + QStringLiteral("/zido.ini"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    EXPECT_FALSE(gespeichert().contains(klar.toUtf8()));
+    EXPECT_TRUE(gespeichert().contains(platform::SecretBox::marker));
+
+    ASSERT_TRUE(masterdata::SpeichereEntfernungsschluessel(ini, *box, QStringLiteral("NeuerSchluessel42")).ok());
+    EXPECT_FALSE(gespeichert().contains("NeuerSchluessel42"));
+    EXPECT_EQ(masterdata::LeseEntfernungsdienst(ini, *box)->schluessel, QStringLiteral("NeuerSchluessel42"));
+
+    // A changed stored value is refused, and its text names no key.
+    ini.setText(masterdata::kEntfernungsdienstSchluessel, QStringLiteral("ZSEC1:AAAAAAAAAAAAAAAAAAAAAAAA"));
+    d = masterdata::LeseEntfernungsdienst(ini, *box);
+    ASSERT_FALSE(d);
+    EXPECT_FALSE(d.fehler().contains(QStringLiteral("NeuerSchluessel42")));
+}
+
 }  // namespace
+

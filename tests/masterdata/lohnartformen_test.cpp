@@ -71,8 +71,8 @@ TEST_F(Formen, WeitereDatenReiterUndFilter) {
     ASSERT_NE(reiter, nullptr);
     QStringList titel;
     for (int i = 0; i < reiter->count(); ++i) titel << reiter->tabText(i);
-    EXPECT_EQ(titel, (QStringList{"Lohnarten", "Rechengrößen", "Personengruppen", "Abgabegrund", "Kontenrahmen",
-                                  "Art der Fehlzeit", "Zuschläge"}));
+    EXPECT_EQ(titel, (QStringList{"Lohnarten", "Rechengrößen", "Personengruppen", "Abgabegrund", "Staatsangehörigkeit",
+                                  "Kontenrahmen", "Art der Fehlzeit", "Zuschläge"}));
     auto* grid = kind<QTableView>(&traeger, "DBGridPlus1");
     EXPECT_EQ(grid->model()->rowCount(), 10);
     EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Lohnart Nr"));
@@ -91,6 +91,34 @@ TEST_F(Formen, WeitereDatenReiterUndFilter) {
     bild(traeger, "weiteredaten_lohnarten");
     reiter->setCurrentIndex(1);
     bild(traeger, "weiteredaten_rechengroessen");
+}
+
+// The nationality codes of the notices: key, nationality and country, by key.
+TEST_F(Formen, StaatsangehoerigkeitNachSchluessel) {
+    // The table comes with the delivered lohndatenbank.sql, as created there.
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Staatsangehoerigkeit (Staatsangehoerigkeit char(3), Land char(100), "
+                        "Bezeichnung char(100))"));
+    exec(QStringLiteral("INSERT INTO Staatsangehoerigkeit (Staatsangehoerigkeit, Land, Bezeichnung) VALUES "
+                        "('150', 'kosovarisch', 'Kosovo'), ('000', 'deutsch', 'Deutschland'), ('129', 'französisch', 'Frankreich')"));
+    WeitereDatenSeite seite(*s, &traeger);
+    traeger.show();
+    auto* reiter = kind<QTabWidget>(&traeger, "PageControlWeitereDaten");
+    ASSERT_NE(reiter, nullptr);
+    QWidget* tab = kind<QWidget>(&traeger, "TabSheet6");
+    ASSERT_NE(tab, nullptr);
+    reiter->setCurrentWidget(tab);
+    auto* grid = kind<QTableView>(&traeger, "DBGridTabSheet6");
+    ASSERT_NE(grid, nullptr);
+    QStringList sichtbar;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c)) sichtbar << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(sichtbar, (QStringList{"Schlüssel", "Staatsangehörigkeit", "Land"}));
+    const auto* modell = grid->model();
+    ASSERT_EQ(modell->rowCount(), 3);
+    QStringList schluessel;
+    for (int r = 0; r < 3; ++r) schluessel << modell->index(r, 0).data().toString();
+    EXPECT_EQ(schluessel, (QStringList{"000", "129", "150"}));
+    bild(traeger, "weiteredaten_staatsangehoerigkeit");
 }
 
 TEST_F(Formen, LoeschschutzUndDoppelteNummer) {

@@ -11,6 +11,7 @@
 
 #include "db/generated/rows.h"
 #include "masterdata/ui/felder.h"
+#include "social/ergebnis.h"
 #include "session/session.h"
 
 class QComboBox;
@@ -45,6 +46,7 @@ public:
     void Label300Click();    // "MandantIn hinzufügen"
     void Label292Click();    // "Eingabehilfe öffnen"
     void Label328Click();    // "MandantIn löschen" without employees
+    void Label598Click();    // the company with all employees and payrolls
     void Label27Click();     // "Prüfen": the company check, its report shown
     void EditBetriebsnummerExit();
     void SpeedButton136Click();  // "Hinzufügen" of a levy assignment
@@ -68,6 +70,7 @@ public:
 
 private:
     void ladeKassen();
+    void loescheMandant(social::Status (*loesche)(session::Session&, qint64));
     void zeigeZuordnungen();
     void faerbeAlternative(std::optional<int> u1);
     QSqlRecord aktuellerRecord() const;

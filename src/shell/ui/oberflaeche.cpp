@@ -1,5 +1,7 @@
 #include "shell/ui/oberflaeche.h"
 
+#include <QGridLayout>
+#include <QScrollArea>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QAction>
@@ -40,6 +42,7 @@
 #include "masterdata/iban.h"
 #include "masterdata/umlagebericht.h"
 #include "masterdata/verschieben.h"
+#include "masterdata/ui/entfernungsgruppe.h"
 #include "masterdata/ui/firmenseite.h"
 #include "masterdata/ui/formhelfer.h"
 #include "masterdata/ui/globalseite.h"
@@ -307,6 +310,19 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
         return modell.item(0, 0)->text();
     };
     seiten->setzeDienste(std::move(dienste));
+    // The commuting distance below the fields of the tax page.
+    if (auto* steuer = seiten->findChild<QScrollArea*>(QStringLiteral("TabSheetLohnsteuerdaten")))
+        if (auto* raster = qobject_cast<QGridLayout*>(steuer->widget()->layout())) {
+            auto* entfernung = new masterdata::ui::EntfernungsGruppe(fenster.sitzung(), fenster.ini(), fenster.http(),
+                                                                     fenster.opener(), steuer->widget());
+            const int zeile = raster->rowCount();
+            for (int r = 0; r < zeile; ++r) raster->setRowStretch(r, 0);
+            raster->addWidget(entfernung, zeile, 0, 1, 4);
+            raster->setRowStretch(zeile + 1, 1);
+            entfernung->entfernungGeaendert = [seiten = QPointer(seiten)] {
+                if (seiten) seiten->folgeSitzung();
+            };
+        }
     logik.geaendert = [vorher = std::move(logik.geaendert), seiten = QPointer(seiten)] {
         if (vorher) vorher();
         if (seiten) seiten->folgeSitzung();
