@@ -2,11 +2,15 @@
 // distance-matrix service does.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 #include <QUrlQuery>
 
 #include "../shell/httpstub.h"
 #include "masterdata/entfernung.h"
+#include "masterdata/ui/entfernungsgruppe.h"
 #include "sessiontest.h"
 
 namespace {
@@ -190,6 +194,63 @@ TEST_F(EntfernungTest, ZugangsschluesselGeschuetzt) {
     d = masterdata::LeseEntfernungsdienst(ini, *box);
     ASSERT_FALSE(d);
     EXPECT_FALSE(d.fehler().contains(QStringLiteral("NeuerSchluessel42")));
+}
+
+class MerkeAdressen : public platform::UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        adressen << url.toString(QUrl::FullyEncoded);
+        return true;
+    }
+    bool startDetached(const QString&, const QStringList&) override { return false; }
+    QStringList adressen;
+};
+
+// The group on the tax page: the distance through the local service lands in the
+// employee's validity, the three pages open in the browser.
+TEST_F(EntfernungTest, GruppeAufDerSteuerseite) {
+    firma(1, {2024, 1, 1}, QStringLiteral("Huber"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("UPDATE mandant_datum SET Firmen_Str = 'Marktplatz', strnummer = '2', Firmen_PLZ = '97070', "
+                        "Firmen_Ort = 'Würzburg'"));
+    personal(1, 7, {2024, 1, 1}, QStringLiteral("Kaya"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Strasse = 'Öhrweg', strnummer = '5', PLZ = '97080', Ort = 'Würzburg'"));
+    s->setzeMandant(1);
+    s->setzePersonal(7);
+    ASSERT_TRUE(s->GeheZuMandantPersonal(sessiontest::am(2025, 3, 1)));
+    HttpStub dienst(200, kAntwort);
+    core::ZidoIni ini(dir.path() + QStringLiteral("/zido.ini"), dir.path(), log);
+    ini.setText(masterdata::kEntfernungsdienst, dienst.url());
+    ini.setText(masterdata::kEntfernungsdienstSchluessel, QStringLiteral("schluessel"));
+    ini.setText(masterdata::kKartenseite, QStringLiteral("https://karten.example"));
+    ini.setText(masterdata::kRichtlinienseite, QStringLiteral("https://richtlinien.example"));
+    platform::HttpClient http;
+    MerkeAdressen opener;
+    masterdata::ui::EntfernungsGruppe gruppe(*s, ini, http, opener);
+    gruppe.resize(900, 120);
+    int geaendert = 0;
+    gruppe.entfernungGeaendert = [&geaendert] { ++geaendert; };
+    auto klick = [&](const char* name) {
+        auto* k = gruppe.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(k, nullptr) << name;
+        QTest::mouseClick(k, Qt::LeftButton);
+    };
+    dialogs.queueButton(core::Button::Yes);
+    klick("Label491");
+    EXPECT_EQ(geaendert, 1);
+    EXPECT_EQ(wert(QStringLiteral("SELECT entfernungskilometer FROM datei_personal_datum")).toString(), QStringLiteral("12"));
+    klick("Label485");
+    klick("Label496");
+    klick("Label497");
+    ASSERT_EQ(opener.adressen.size(), 3);
+    EXPECT_TRUE(opener.adressen[0].contains(QStringLiteral("daddr=%C3%96hrweg%205%2097080%20W%C3%BCrzburg")))
+        << opener.adressen[0].toStdString();
+    EXPECT_EQ(opener.adressen[1], QStringLiteral("https://richtlinien.example/intl/en/policies/terms?hl=de"));
+    EXPECT_EQ(opener.adressen[2], QStringLiteral("https://richtlinien.example/policies/privacy?hl=de"));
+    // The key was read once, so it now rests protected.
+    QFile f(dir.path() + QStringLiteral("/zido.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("=schluessel"));
+    gruppe.grab().save(QDir::tempPath() + QStringLiteral("/entfernungsgruppe.png"));
 }
 
 }  // namespace

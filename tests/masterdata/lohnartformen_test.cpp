@@ -322,6 +322,27 @@ TEST_F(Formen, LohnartExperte) {
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Datei_Personal_Lohnart WHERE Lohnart_Nr = 93052")), 0);
 }
 
+// Item 3 for an employee with two children under 25 in March 2025: the care row
+// carries the employee's rate with one reduction (1.8 − 0.25 = 1.55 %).
+TEST_F(Formen, FirmenzahlerMitKindern) {
+    for (const char* geburt : {"01.05.2010", "02.02.2014"})
+        exec(QStringLiteral("INSERT INTO kinder (Mandanten_Nr, Personal_Nr, Datum, Bezeichnung) VALUES ('3', '17', ?, 'Kind')"),
+             {QString::fromLatin1(geburt)});
+    PersonalLohnartenSeite seite(*s, &traeger);
+    seite.zeigeDialog = [&](QDialog& d) {
+        d.findChild<QRadioButton*>(QStringLiteral("RadioAuswahl3"))->setChecked(true);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("ButtonLohnartenAnlegen")), Qt::LeftButton);
+        return d.result();
+    };
+    dialogs.queueButton(core::Button::Yes);
+    QTest::mouseClick(kind<QPushButton>(&traeger, "SpeedButton50"), Qt::LeftButton);
+    EXPECT_EQ(wert(QStringLiteral("SELECT Lohnart_Bezeichnung FROM Datei_Personal_Lohnart WHERE Lohnart_Nr = 93054")).toString(),
+              QStringLiteral("Freiwillige PV AN Anteil ab 3/2025"));
+    EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT LohnsatzEur FROM Datei_Personal_Lohnart WHERE Lohnart_Nr = 93054")).toDouble(),
+                     85.44);
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Datei_Personal_Lohnart WHERE Lohnart_Nr BETWEEN 93050 AND 93057")), 6);
+}
+
 TEST_F(Formen, DoppelklickOeffnetNachschlagenUndMinijobNummer) {
     exec(QStringLiteral("UPDATE datei_personal_datum SET PGNr = 109"));
     s->GeheZuMandantPersonal(s->arbeitsdatum());

@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "masterdata/krankenkasse.h"
 #include "masterdata/ui/firmenseite.h"
 #include "masterdata/ui/kassenseite.h"
 #include "masterdata/ui/tformgueltigkeit.h"
@@ -242,4 +244,67 @@ TEST_F(SeitenTest, PruefenZeigtDenBerichtDerFirma) {
     EXPECT_TRUE(wert(QStringLiteral("SELECT Firmen_Ort FROM mandant_datum")).toString() != QStringLiteral("Lindau"));
 }
 
+// "MandantIn mit allen Abrechnungen löschen": one question, then the company,
+// its employee and the payroll are gone, and the page shows no company.
+TEST_F(SeitenTest, FirmaMitAllenAbrechnungenLoeschen) {
+    firma(1, {2024, 1, 1}, QStringLiteral("Adler"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Adler')"));
+    personal(1, 7, {2024, 1, 1}, QStringLiteral("Muster"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, Abrechnungs_Jahr, "
+                        "Abrechnungs_Monat) VALUES (100, 1, 7, 2025, 1)"));
+    s->setzeMandant(1);
+    fenster.show();
+    firmen->zeigeMandant();
+    qint64 gemeldet = -1;
+    firmen->firmenGeaendert = [&gemeldet](qint64 m) { gemeldet = m; };
+    dialogs.queueButton(core::Button::No);
+    klick(*firmen->TabSheetMandantDaten(), "Label598");
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_abrechnung")).toInt(), 1);
+    dialogs.queueButton(core::Button::Yes);
+    klick(*firmen->TabSheetMandantDaten(), "Label598");
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Jetzt wirklich den Mandanten 1 und alle Abrechnungen löschen ?"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM mandant")).toInt(), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_personal_datum")).toInt(), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_abrechnung")).toInt(), 0);
+    EXPECT_EQ(gemeldet, 0);
+    EXPECT_EQ(finde<QLabel>(fenster, "LabelMandantNameAnzeige")->text(), QStringLiteral("Keine MandantIn gewählt"));
+}
+
+// A fund number used by rate rows of a lost fund: the creation is refused, the
+// clean-up is offered, and after it the same fund can be made.
+TEST_F(SeitenTest, NeueKasseMitPrueflauf) {
+    kasse(3, {2024, 1, 1}, QStringLiteral("Verwaist"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("UPDATE datei_krankenkasse_datum SET Betriebsnummer = '10000003'"));
+    TFormNeueKrankenkasse dialog(*s);
+    finde<QLineEdit>(dialog, "DBEditBetriebsnummer")->setText(QStringLiteral("10000003"));
+    EXPECT_FALSE(finde<QPushButton>(dialog, "ButtonPruefLauf")->isVisible());
+    dialogs.queueButton(core::Button::Yes);  // the clean-up's question
+    klick(dialog, "ButtonKasseAnlegen");
+    ASSERT_GE(dialogs.shown().size(), 3u);
+    EXPECT_EQ(dialogs.shown().at(0).text, QStringLiteral("Fehler: Es existiert schon eine Krankenkasse mit dieser Betriebsnummer."));
+    EXPECT_EQ(dialogs.shown().at(1).text, masterdata::BereinigungsFrageText());
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Bereinigung war erfolgreich. Legen Sie jetzt die Krankenkasse an."));
+    EXPECT_EQ(dialog.angelegt(), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum")).toInt(), 0);
+    klick(dialog, "ButtonKasseAnlegen");
+    EXPECT_GT(dialog.angelegt(), 0);
+}
+
+TEST_F(SeitenTest, PortalUndBetriebsnummernantrag) {
+    fenster.show();
+    int portal = 0, antrag = 0;
+    firmen->oeffnePortal = [&portal] { ++portal; };
+    firmen->oeffneBetriebsnummernantrag = [&antrag] { ++antrag; };
+    klick(*firmen->TabSheetMandantDaten(), "SpeedButton280");
+    klick(*firmen->TabSheetMandantDaten(), "Label516");
+    EXPECT_EQ(portal, 1);
+    EXPECT_EQ(antrag, 1);
+    // The shown tab is highlighted.
+    auto* reiter = finde<QTabWidget>(fenster, "PageControlMandant");
+    reiter->setCurrentIndex(3);
+    EXPECT_EQ(reiter->tabBar()->tabTextColor(3), QColor(Qt::darkBlue));
+    EXPECT_NE(reiter->tabBar()->tabTextColor(0), QColor(Qt::darkBlue));
+}
+
 }  // namespace
+

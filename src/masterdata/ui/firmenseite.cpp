@@ -2,6 +2,7 @@
 
 #include "masterdata/plausi.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -165,6 +166,21 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
         auto* blatt = benannt(new QWidget, r.name);
         new QVBoxLayout(blatt);
         m_felder.baue(blatt, kMandantFelder, r.titel);
+        if (QString::fromLatin1(r.name) == QLatin1String("TabSheetMandantSV")) {
+            auto* portal = knopf(blatt, "SpeedButton280", QStringLiteral("SV-Meldeportal öffnen"));
+            portal->setToolTip(QStringLiteral("Mit dem SV-Meldeportal melden"));
+            static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, portal, 0, Qt::AlignLeft);
+            connect(portal, &QPushButton::clicked, this, [this] {
+                if (oeffnePortal) oeffnePortal();
+            });
+        }
+        if (QString::fromLatin1(r.name) == QLatin1String("TabSheetMandantFinanzamt")) {
+            auto* antrag = knopf(blatt, "Label516", QStringLiteral("Betriebsnummer beantragen"));
+            static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, antrag, 0, Qt::AlignLeft);
+            connect(antrag, &QPushButton::clicked, this, [this] {
+                if (oeffneBetriebsnummernantrag) oeffneBetriebsnummernantrag();
+            });
+        }
         if (QString::fromLatin1(r.name) == QLatin1String("TabSheetMandantSteuer")) {
             auto* hilfe = knopf(blatt, "Label292", QStringLiteral("Eingabehilfe öffnen"));
             static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, hilfe, 0, Qt::AlignLeft);
@@ -178,6 +194,16 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     }
     spalte->addWidget(reiter, 1);
     PageControl4->addTab(m_daten, QStringLiteral("MandantIn"));
+    // The tab shown is drawn highlighted, the others normal.
+    for (QTabWidget* seiten : {reiter, PageControl4}) {
+        auto hervorheben = [seiten](int aktuell) {
+            for (int i = 0; i < seiten->count(); ++i)
+                seiten->tabBar()->setTabTextColor(
+                    i, i == aktuell ? QColor(Qt::darkBlue) : seiten->palette().color(QPalette::WindowText));
+        };
+        connect(seiten, &QTabWidget::currentChanged, this, hervorheben);
+        hervorheben(seiten->currentIndex());
+    }
 
     connect(m_gueltigkeit, &QComboBox::activated, this, &FirmenSeite::zeigeGueltigkeit);
     connect(speichern, &QPushButton::clicked, this, &FirmenSeite::Speichern);

@@ -63,6 +63,11 @@ public:
     std::function<int(QDialog&)> zeigeModal;
     // After a company was made or deleted: the lists of the main window reload.
     std::function<void(qint64 mandant)> firmenGeaendert;
+    // The outside pages whose addresses are settings of the installation: the
+    // notification forms of the social-insurance reporting portal and the
+    // employment agency's application for a company number.
+    std::function<void()> oeffnePortal;
+    std::function<void()> oeffneBetriebsnummernantrag;
 
     const std::vector<db::row::mandant_datum>& gueltigkeiten() const { return m_gueltigkeiten; }
     QWidget* TabSheetMandantDaten() const { return m_daten; }

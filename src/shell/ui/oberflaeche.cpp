@@ -187,6 +187,8 @@ constexpr core::IniKey kSanktionsliste{"ZIDO", "Sanktionsliste", core::IniForm::
                                        "https://www.finanz-sanktionsliste.de"};
 
 // The insurers' reporting portal and the online entry page of sv.net.
+// The employment agency's online application for a company number; no built-in value.
+constexpr core::IniKey kBetriebsnummernantrag{"ZIDO", "Betriebsnummernantrag", core::IniForm::Text, nullptr};
 constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
 constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
 
@@ -396,6 +398,17 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     if (auto* pageControl4 = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl4"))) {
         auto* firmen = new masterdata::ui::FirmenSeite(session, pageControl4);
         o.firmen = firmen;
+        firmen->oeffnePortal = [&fenster] {
+            fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + QStringLiteral("/de/formulare/dua/index")));
+        };
+        firmen->oeffneBetriebsnummernantrag = [&fenster, &session] {
+            const QUrl adresse(fenster.ini().text(kBetriebsnummernantrag).trimmed());
+            if (adresse.scheme() == QLatin1String("https") || adresse.scheme() == QLatin1String("http"))
+                fenster.opener().openUrl(adresse);
+            else
+                session.dialogs().information(QStringLiteral("Die Adresse für den Antrag auf eine Betriebsnummer ist in "
+                                                             "den Einstellungen nicht eingetragen."));
+        };
         firmen->firmenGeaendert = [listen = o.listen](qint64 mandant) {
             Hauptlisten& l = listen->logik();
             l.LadeFirmen();
