@@ -306,5 +306,46 @@ TEST_F(SeitenTest, PortalUndBetriebsnummernantrag) {
     EXPECT_NE(reiter->tabBar()->tabTextColor(0), QColor(Qt::darkBlue));
 }
 
+// The fund page: the check of the company number on leaving its edit, the
+// fund check with its report, the list read again, and the link to the
+// computation values; a professional pension scheme is not checked.
+TEST_F(SeitenTest, KassenseiteBefehle) {
+    kasse(4, {2025, 1, 1}, QStringLiteral("AOK"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1, Versorgungswerk) "
+                        "VALUES (4, 'AOK', 0)"));
+    fenster.show();
+    seiten->setCurrentWidget(kkSeite);
+    kassen->ladeListe();
+    kassen->DBGrid21CellClick(0);
+    kassen->PageControl3()->setCurrentIndex(1);
+    auto* nummer = finde<QLineEdit>(fenster, "DBEditBetriebsnummer");
+    nummer->setText(QStringLiteral("1234567"));
+    kassen->DBEdit111Exit();
+    const int nachPruefung = static_cast<int>(dialogs.shown().size());
+    EXPECT_GT(nachPruefung, 0);  // error text 71 of the company-number check
+    dialogs.clear();
+    klick(fenster, "Label24");
+    QFile bericht(s->installation().programFolder() + QStringLiteral("/Plausicheck.txt"));
+    EXPECT_TRUE(bericht.exists());
+    // A new row written elsewhere shows after "Aktualisieren".
+    kasse(5, {2025, 1, 1}, QStringLiteral("TK"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1) VALUES (5, 'TK')"));
+    klick(fenster, "Label318");
+    EXPECT_EQ(finde<QTableWidget>(fenster, "DBGrid21")->rowCount(), 2);
+    int rechen = 0;
+    kassen->zeigeRechengroessen = [&rechen] { ++rechen; };
+    klick(fenster, "Label333");
+    EXPECT_EQ(rechen, 1);
+    EXPECT_EQ(kassen->PageControl3()->tabBar()->tabTextColor(1), QColor(Qt::darkBlue));
+
+    exec(QStringLiteral("UPDATE Datei_Krankenkasse SET Versorgungswerk = 1 WHERE Krankenkassen_Nr = 4"));
+    bericht.remove();
+    dialogs.clear();
+    kassen->DBEdit111Exit();
+    klick(fenster, "Label24");
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_FALSE(bericht.exists());
+}
+
 }  // namespace
 

@@ -39,6 +39,9 @@ public:
     void Label320Click();  // "Löschen" of the fund
     void Label297Click();  // "Neue Krankenkasse hinzufügen"
     void Label299Click();  // "jetzt": valid from the first day of this month
+    void Label24Click();   // "Plausibilitätsprüfung jetzt starten": the fund check, its report shown
+    void Label318Click();  // "Aktualisieren": the fund list and the validities read again
+    void DBEdit111Exit();  // leaving "Betriebsnummer": the company-number check
 
     // Saves when the controls differ from the row shown; true when nothing
     // was to save or the save worked. Run before the user leaves the page.
@@ -47,10 +50,13 @@ public:
     std::function<int(QDialog&)> zeigeModal;
     // After another fund became current (the main window's validity list reloads).
     std::function<void()> kasseGewaehlt;
+    // "unter weitere Daten / Rechengrößen": the main window shows that page.
+    std::function<void()> zeigeRechengroessen;
     const std::vector<db::row::datei_krankenkasse_datum>& gueltigkeiten() const { return m_gueltigkeiten; }
     QTabWidget* PageControl3() const { return m_seiten; }
 
 private:
+    bool istVersorgungswerk() const;
     session::Session& m_session;
     QTabWidget* m_seiten;
     QWidget* m_kk = nullptr;

@@ -439,6 +439,14 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         auto* kassen = new masterdata::ui::KassenSeite(session, kk);
         o.kassen = kassen;
         kassen->kasseGewaehlt = [listen = o.listen] { listen->logik().KListeAktualisieren(); };
+        kassen->zeigeRechengroessen = [&fenster] {
+            QWidget* weitere = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten"));
+            if (!weitere) return;
+            fenster.pageControl()->setCurrentWidget(weitere);
+            auto* innen = weitere->findChild<QTabWidget*>(QStringLiteral("PageControlWeitereDaten"));
+            if (QWidget* rechen = innen ? innen->findChild<QWidget*>(QStringLiteral("TabSheet24")) : nullptr)
+                innen->setCurrentWidget(rechen);
+        };
         kassen->ladeListe();
         kassen->zeigeKasse();
         fenster.registriereVorTabwechsel([kassen = QPointer(kassen)] { return !kassen || kassen->SpeichereWennGeaendert(); });
