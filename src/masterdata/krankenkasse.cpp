@@ -295,6 +295,15 @@ Status LoescheKrankenkasse(session::Session& session, qint64 kasse) {
     return social::erledigt();
 }
 
+Status SpeichereKassenBemerkung(session::Session& session, qint64 kasse, const QString& text) {
+    if (session.laufzeit.NurLesezugriff) return Status::fehler(QString());
+    QString fehler;
+    if (!FuehreAus(session.lohn(), QStringLiteral("UPDATE Datei_Krankenkasse SET Bemerkung = ? WHERE Krankenkassen_Nr = ?"),
+                   {text, kasse}, &fehler))
+        return Status::fehler(QStringLiteral("Konnte die Kassendaten nicht eintragen ") + fehler);
+    return social::erledigt();
+}
+
 Satzsuche SucheBeitragssaetze(session::Session& session, const QString& betriebsnummer, const QDate& gueltigAb) {
     Satzsuche s;
     if (betriebsnummer.trimmed().isEmpty()) return s;

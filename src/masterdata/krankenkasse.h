@@ -73,6 +73,9 @@ Status LoescheKassenGueltigkeit(session::Session& session, qint64 kasse, const Q
 // werden.". Read-only: nothing.
 Status LoescheKrankenkasse(session::Session& session, qint64 kasse);
 
+// The memo of the undated fund (Bemerkung). Read-only mode: nothing.
+Status SpeichereKassenBemerkung(session::Session& session, qint64 kasse, const QString& text);
+
 // The levy rates of the reference table for a fund's company number, in force
 // at a date, and the additional contribution.
 struct Umlagesaetze {

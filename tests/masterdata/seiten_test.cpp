@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -345,6 +346,46 @@ TEST_F(SeitenTest, KassenseiteBefehle) {
     klick(fenster, "Label24");
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_FALSE(bericht.exists());
+}
+
+// A double click on a memo opens the memo editor; its OK saves the text, its
+// cancel changes nothing.
+TEST_F(SeitenTest, MemosPerDoppelklick) {
+    firma(1, {2024, 1, 1}, QStringLiteral("Adler"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Adler')"));
+    kasse(4, {2025, 1, 1}, QStringLiteral("AOK"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1, Bemerkung) "
+                        "VALUES (4, 'AOK', 'alt')"));
+    s->setzeMandant(1);
+    fenster.show();
+    firmen->zeigeMandant();
+    std::optional<QString> antwort = QStringLiteral("Lohnbüro ruft montags an");
+    QString gezeigt;
+    auto editor = [&](const QString& text) {
+        gezeigt = text;
+        return antwort;
+    };
+    firmen->memoDialog = editor;
+    kassen->memoDialog = editor;
+    auto* firmenMemo = finde<QPlainTextEdit>(fenster, "DBMemoBemerkung");
+    QTest::mouseDClick(firmenMemo->viewport(), Qt::LeftButton);
+    EXPECT_EQ(wert(QStringLiteral("SELECT Bemerkung FROM mandant_datum")).toString(),
+              QStringLiteral("Lohnbüro ruft montags an"));
+
+    seiten->setCurrentWidget(kkSeite);
+    kassen->ladeListe();
+    kassen->DBGrid21CellClick(0);
+    kassen->PageControl3()->setCurrentIndex(1);
+    auto* kassenMemo = finde<QPlainTextEdit>(fenster, "DBMemo3");
+    EXPECT_EQ(kassenMemo->toPlainText(), QStringLiteral("alt"));
+    antwort.reset();
+    QTest::mouseDClick(kassenMemo->viewport(), Qt::LeftButton);
+    EXPECT_EQ(gezeigt, QStringLiteral("alt"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Bemerkung FROM Datei_Krankenkasse")).toString(), QStringLiteral("alt"));
+    antwort = QStringLiteral("Beitragskonto 4711");
+    QTest::mouseDClick(kassenMemo->viewport(), Qt::LeftButton);
+    EXPECT_EQ(wert(QStringLiteral("SELECT Bemerkung FROM Datei_Krankenkasse")).toString(), QStringLiteral("Beitragskonto 4711"));
+    EXPECT_EQ(kassenMemo->toPlainText(), QStringLiteral("Beitragskonto 4711"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QEvent>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -215,6 +217,10 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     connect(allesLoeschen, &QPushButton::clicked, this, &FirmenSeite::Label598Click);
     if (auto* bn = qobject_cast<QLineEdit*>(m_felder.control(QStringLiteral("Betriebsnummer"))))
         connect(bn, &QLineEdit::editingFinished, this, &FirmenSeite::EditBetriebsnummerExit);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(m_felder.control(QStringLiteral("Bemerkung")))) {
+        memo->setToolTip(QStringLiteral("Memo (per Doppelklick öffnen)"));
+        memo->viewport()->installEventFilter(this);
+    }
 
     // "Umlagesätze zuordnen".
     m_kassen = benannt(new QWidget(PageControl4), "TabSheetKassen");
@@ -497,6 +503,24 @@ bool FirmenSeite::SpeichereWennGeaendert() {
     const bool datumGeaendert = m_ab->date() != z.Datum.value_or(QDate());
     if (!datumGeaendert && !m_felder.geaendert(alsRecord(m_session.lohn(), z))) return true;
     return Speichern();
+}
+
+bool FirmenSeite::eventFilter(QObject* objekt, QEvent* ereignis) {
+    auto* memo = qobject_cast<QPlainTextEdit*>(m_felder.control(QStringLiteral("Bemerkung")));
+    if (memo && objekt == memo->viewport() && ereignis->type() == QEvent::MouseButtonDblClick) {
+        DBMemo2DblClick();
+        return true;
+    }
+    return QObject::eventFilter(objekt, ereignis);
+}
+
+void FirmenSeite::DBMemo2DblClick() {
+    auto* memo = qobject_cast<QPlainTextEdit*>(m_felder.control(QStringLiteral("Bemerkung")));
+    if (!memo || !memoDialog || m_aktuell < 0) return;
+    const auto text = memoDialog(memo->toPlainText());
+    if (!text) return;
+    memo->setPlainText(*text);
+    Speichern();
 }
 
 void FirmenSeite::Label27Click() {

@@ -47,6 +47,7 @@ public:
     void Label292Click();    // "Eingabehilfe öffnen"
     void Label328Click();    // "MandantIn löschen" without employees
     void Label598Click();    // the company with all employees and payrolls
+    void DBMemo2DblClick();  // the validity's memo in the memo editor, saved on OK
     void Label27Click();     // "Prüfen": the company check, its report shown
     void EditBetriebsnummerExit();
     void SpeedButton136Click();  // "Hinzufügen" of a levy assignment
@@ -68,10 +69,15 @@ public:
     // employment agency's application for a company number.
     std::function<void()> oeffnePortal;
     std::function<void()> oeffneBetriebsnummernantrag;
+    // The shared memo editor: the text changed, or nullopt when cancelled.
+    std::function<std::optional<QString>(const QString& text)> memoDialog;
 
     const std::vector<db::row::mandant_datum>& gueltigkeiten() const { return m_gueltigkeiten; }
     QWidget* TabSheetMandantDaten() const { return m_daten; }
     QWidget* TabSheetKassen() const { return m_kassen; }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
     void ladeKassen();

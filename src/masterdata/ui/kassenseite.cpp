@@ -6,6 +6,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QGroupBox>
 #include <QTabBar>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -146,6 +149,15 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
                                felder);
     hinweis->setWordWrap(true);
     felder->layout()->addWidget(hinweis);
+    auto* memo = new QGroupBox(QStringLiteral("Memo"), felder);
+    auto* ml = new QVBoxLayout(memo);
+    m_bemerkung = benannt(new QPlainTextEdit(memo), "DBMemo3");
+    m_bemerkung->setReadOnly(true);
+    m_bemerkung->setMaximumHeight(70);
+    m_bemerkung->setToolTip(QStringLiteral("Doppelklick öffnet Memofeld"));
+    m_bemerkung->viewport()->installEventFilter(this);
+    ml->addWidget(m_bemerkung);
+    felder->layout()->addWidget(memo);
     auto* rechengroessen = knopf(felder, "Label333", QStringLiteral("unter weitere Daten / Rechengrößen"));
     felder->layout()->addWidget(rechengroessen);
     felder->layout()->setAlignment(rechengroessen, Qt::AlignLeft);
@@ -184,6 +196,30 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     };
     connect(m_seiten, &QTabWidget::currentChanged, this, hervorheben);
     hervorheben(m_seiten->currentIndex());
+}
+
+bool KassenSeite::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (m_bemerkung && objekt == m_bemerkung->viewport() && ereignis->type() == QEvent::MouseButtonDblClick) {
+        DBMemo3DblClick();
+        return true;
+    }
+    return QObject::eventFilter(objekt, ereignis);
+}
+
+void KassenSeite::zeigeBemerkung() {
+    const auto kasse = KasseOhneDatum(m_session, m_session.krankenkassenNr());
+    m_bemerkung->setPlainText(kasse ? kasse->Bemerkung.value_or(QString()) : QString());
+}
+
+void KassenSeite::DBMemo3DblClick() {
+    if (!memoDialog || m_session.krankenkassenNr() == 0) return;
+    const auto text = memoDialog(m_bemerkung->toPlainText());
+    if (!text) return;
+    if (const auto r = SpeichereKassenBemerkung(m_session, m_session.krankenkassenNr(), *text); !r) {
+        if (!r.fehler().isEmpty()) m_session.dialogs().error(r.fehler());
+        return;
+    }
+    zeigeBemerkung();
 }
 
 bool KassenSeite::istVersorgungswerk() const {
@@ -259,6 +295,7 @@ void KassenSeite::zeigeKasse() {
     m_gueltigkeit->clear();
     for (const auto& g : m_gueltigkeiten) m_gueltigkeit->addItem(DatumText(g.DATUM));
     zeigeGueltigkeit(m_gueltigkeiten.empty() ? -1 : static_cast<int>(m_gueltigkeiten.size()) - 1);
+    zeigeBemerkung();
 }
 
 void KassenSeite::zeigeGueltigkeit(int index) {

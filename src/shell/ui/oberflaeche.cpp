@@ -272,6 +272,20 @@ void zeigeSanktionsliste(TForm_Hauptformular_QZ_ZUND& fenster) {
         fenster.opener().openUrl(adresse);
 }
 
+// The shared memo editor on a copy of the text: the changed text after OK.
+std::function<std::optional<QString>(const QString&)> memoDialog(TForm_Hauptformular_QZ_ZUND& fenster) {
+    return [&fenster](const QString& text) -> std::optional<QString> {
+        QStandardItemModel modell(1, 1);
+        modell.setItem(0, 0, new QStandardItem(text));
+        TFormNachschlageMemo memo(fenster.sitzung().dialogs(), &fenster);
+        memo.bindeAn(&modell, modell.index(0, 0));
+        const int ergebnis = memo.exec();
+        memo.loeseBindung();
+        if (ergebnis != mrOk) return std::nullopt;
+        return modell.item(0, 0)->text();
+    };
+}
+
 // The employee pages below the employee list of the tab "Personal": they follow
 // the employee the lists make current, save before the tab is left, and bring
 // the lists up to date after an employee was created, changed or deleted.
@@ -301,16 +315,7 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
                             datei);
     };
     dienste.sanktionsliste = [&fenster] { zeigeSanktionsliste(fenster); };
-    dienste.memoDialog = [&fenster](const QString& text) -> std::optional<QString> {
-        QStandardItemModel modell(1, 1);
-        modell.setItem(0, 0, new QStandardItem(text));
-        TFormNachschlageMemo memo(fenster.sitzung().dialogs(), &fenster);
-        memo.bindeAn(&modell, modell.index(0, 0));
-        const int ergebnis = memo.exec();
-        memo.loeseBindung();
-        if (ergebnis != mrOk) return std::nullopt;
-        return modell.item(0, 0)->text();
-    };
+    dienste.memoDialog = memoDialog(fenster);
     seiten->setzeDienste(std::move(dienste));
     // The commuting distance below the fields of the tax page.
     if (auto* steuer = seiten->findChild<QScrollArea*>(QStringLiteral("TabSheetLohnsteuerdaten")))
@@ -398,6 +403,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     if (auto* pageControl4 = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl4"))) {
         auto* firmen = new masterdata::ui::FirmenSeite(session, pageControl4);
         o.firmen = firmen;
+        firmen->memoDialog = memoDialog(fenster);
         firmen->oeffnePortal = [&fenster] {
             fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + QStringLiteral("/de/formulare/dua/index")));
         };
@@ -439,6 +445,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         auto* kassen = new masterdata::ui::KassenSeite(session, kk);
         o.kassen = kassen;
         kassen->kasseGewaehlt = [listen = o.listen] { listen->logik().KListeAktualisieren(); };
+        kassen->memoDialog = memoDialog(fenster);
         kassen->zeigeRechengroessen = [&fenster] {
             QWidget* weitere = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten"));
             if (!weitere) return;
