@@ -245,7 +245,7 @@ TEST_F(SeitenTest, PruefenZeigtDenBerichtDerFirma) {
     EXPECT_TRUE(wert(QStringLiteral("SELECT Firmen_Ort FROM mandant_datum")).toString() != QStringLiteral("Lindau"));
 }
 
-// "MandantIn mit allen Abrechnungen löschen": one question, then the company,
+// "MandantIn löschen" with everything: one question, then the company,
 // its employee and the payroll are gone, and the page shows no company.
 TEST_F(SeitenTest, FirmaMitAllenAbrechnungenLoeschen) {
     firma(1, {2024, 1, 1}, QStringLiteral("Adler"), QStringLiteral("2024-01-01 08:00:00.000"));
@@ -259,10 +259,10 @@ TEST_F(SeitenTest, FirmaMitAllenAbrechnungenLoeschen) {
     qint64 gemeldet = -1;
     firmen->firmenGeaendert = [&gemeldet](qint64 m) { gemeldet = m; };
     dialogs.queueButton(core::Button::No);
-    klick(*firmen->TabSheetMandantDaten(), "Label598");
+    firmen->Label598Click();
     EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_abrechnung")).toInt(), 1);
     dialogs.queueButton(core::Button::Yes);
-    klick(*firmen->TabSheetMandantDaten(), "Label598");
+    firmen->Label598Click();
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Jetzt wirklich den Mandanten 1 und alle Abrechnungen löschen ?"));
     EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM mandant")).toInt(), 0);
     EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_personal_datum")).toInt(), 0);

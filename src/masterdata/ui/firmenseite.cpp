@@ -152,14 +152,12 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     auto* loeschen = knopf(m_daten, "Label323", QStringLiteral("Löschen"));
     auto* hinzu = knopf(m_daten, "Label300", QStringLiteral("MandantIn hinzufügen"));
     auto* firmaLoeschen = knopf(m_daten, "Label328", QStringLiteral("MandantIn löschen"));
-    // The second delete has its own caption, so the two cannot be mistaken side by side.
-    auto* allesLoeschen = knopf(m_daten, "Label598", QStringLiteral("MandantIn mit allen Abrechnungen löschen"));
     auto* pruefen = knopf(m_daten, "Label27", QStringLiteral("Prüfen"));
     kopf->addStretch();
     spalte->addLayout(kopf);
     // The commands in a row of their own, so the page fits a small screen.
     auto* befehle = new QHBoxLayout;
-    for (QPushButton* k : {speichern, neu, loeschen, hinzu, firmaLoeschen, allesLoeschen, pruefen}) befehle->addWidget(k);
+    for (QPushButton* k : {speichern, neu, loeschen, hinzu, firmaLoeschen, pruefen}) befehle->addWidget(k);
     befehle->addStretch();
     spalte->addLayout(befehle);
 
@@ -214,7 +212,6 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     connect(loeschen, &QPushButton::clicked, this, &FirmenSeite::Label323Click);
     connect(hinzu, &QPushButton::clicked, this, &FirmenSeite::Label300Click);
     connect(firmaLoeschen, &QPushButton::clicked, this, &FirmenSeite::Label328Click);
-    connect(allesLoeschen, &QPushButton::clicked, this, &FirmenSeite::Label598Click);
     if (auto* bn = qobject_cast<QLineEdit*>(m_felder.control(QStringLiteral("Betriebsnummer"))))
         connect(bn, &QLineEdit::editingFinished, this, &FirmenSeite::EditBetriebsnummerExit);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(m_felder.control(QStringLiteral("Bemerkung")))) {

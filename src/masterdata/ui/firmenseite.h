@@ -46,7 +46,7 @@ public:
     void Label300Click();    // "MandantIn hinzufügen"
     void Label292Click();    // "Eingabehilfe öffnen"
     void Label328Click();    // "MandantIn löschen" without employees
-    void Label598Click();    // the company with all employees and payrolls
+    void Label598Click();    // the company with all employees and payrolls (its label sits in " Abrechnungsmonat ")
     void DBMemo2DblClick();  // the validity's memo in the memo editor, saved on OK
     void Label27Click();     // "Prüfen": the company check, its report shown
     void EditBetriebsnummerExit();

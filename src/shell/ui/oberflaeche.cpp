@@ -404,6 +404,15 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         auto* firmen = new masterdata::ui::FirmenSeite(session, pageControl4);
         o.firmen = firmen;
         firmen->memoDialog = memoDialog(fenster);
+        // "MandantIn löschen" with all employees and payrolls, in the group " Abrechnungsmonat " of the overview.
+        if (auto* gruppe = fenster.findChild<QWidget*>(QStringLiteral("GroupBoxAbrechnungsmonat")))
+            if (auto* raster = qobject_cast<QGridLayout*>(gruppe->layout())) {
+                auto* loeschen = new QPushButton(QStringLiteral("MandantIn löschen"), gruppe);
+                loeschen->setObjectName(QStringLiteral("Label598"));
+                loeschen->setToolTip(QStringLiteral("MandantIn mit allen ArbeitnehmerInnen und Abrechnungen löschen"));
+                raster->addWidget(loeschen, 1, 5);
+                QObject::connect(loeschen, &QPushButton::clicked, firmen, &masterdata::ui::FirmenSeite::Label598Click);
+            }
         firmen->oeffnePortal = [&fenster] {
             fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + QStringLiteral("/de/formulare/dua/index")));
         };
