@@ -1,5 +1,7 @@
 #include "masterdata/entfernung.h"
 
+#include <functional>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +21,13 @@ social::Ergebnis<Entfernungsdienst> LeseEntfernungsdienst(core::ZidoIni& ini, co
     const platform::SecretText schluessel = platform::readIniSecret(ini.file(), box, kEntfernungsdienstSchluessel);
     if (!schluessel.ok()) return R::fehler(schluessel.error);
     return R::wert(Entfernungsdienst{ini.text(kEntfernungsdienst).trimmed(), schluessel.text.trimmed()});
+}
+
+social::Ergebnis<Entfernungsdienst> LeseGeocodingdienst(core::ZidoIni& ini, const platform::SecretBox& box) {
+    using R = social::Ergebnis<Entfernungsdienst>;
+    const platform::SecretText schluessel = platform::readIniSecret(ini.file(), box, kGeocodingSchluessel);
+    if (!schluessel.ok()) return R::fehler(schluessel.error);
+    return R::wert(Entfernungsdienst{ini.text(kGeocodingdienst).trimmed(), schluessel.text.trimmed()});
 }
 
 platform::Result SpeichereEntfernungsschluessel(core::ZidoIni& ini, const platform::SecretBox& box,
@@ -43,6 +52,30 @@ QUrl seitenUrl(const QString& seite, const QString& pfad, const std::vector<std:
 }
 
 }  // namespace
+
+QUrl GeocodingUrl(const Entfernungsdienst& dienst, const QString& anschrift) {
+    return seitenUrl(dienst.adresse, QStringLiteral("/v1/search.php"),
+                     {{QStringLiteral("key"), dienst.schluessel}, {QStringLiteral("format"), QStringLiteral("json")},
+                      {QStringLiteral("q"), anschrift}});
+}
+
+std::optional<QString> JSONFeldLesen(const QByteArray& json, const QString& name) {
+    if (json.isEmpty()) return QString();
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    if (!doc.isObject() || !doc.object().contains(name)) return std::nullopt;
+    // The member as JSON text, its quotes removed.
+    const QJsonValue wert = doc.object().value(name);
+    QString text;
+    if (wert.isString())
+        text = wert.toString();
+    else if (wert.isObject())
+        text = QString::fromUtf8(QJsonDocument(wert.toObject()).toJson(QJsonDocument::Compact));
+    else if (wert.isArray())
+        text = QString::fromUtf8(QJsonDocument(wert.toArray()).toJson(QJsonDocument::Compact));
+    else
+        text = QString::fromUtf8(QJsonDocument(QJsonArray{wert}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    return text.remove(QLatin1Char('"'));
+}
 
 QUrl RoutenUrl(const QString& kartenseite, const QString& von, const QString& nach) {
     return seitenUrl(kartenseite, QStringLiteral("/maps"), {{QStringLiteral("saddr"), von}, {QStringLiteral("daddr"), nach}});
@@ -91,9 +124,13 @@ QString EntfernungHinweisText() {
                           "Datenschutzerklärung. Sollen die Anschriften übertragen werden?");
 }
 
-social::Ergebnis<int> FrageEntfernung(platform::HttpClient& http, const Entfernungsdienst& dienst, const QString& von,
-                                      const QString& nach, int timeoutMs) {
-    using R = social::Ergebnis<int>;
+namespace {
+
+// One GET to a service whose address and key are settings: https only (http for
+// the local machine), no redirect followed, so the key never goes elsewhere.
+social::Ergebnis<QByteArray> frageDienst(platform::HttpClient& http, const Entfernungsdienst& dienst,
+                                         const std::function<QUrl()>& url, int timeoutMs) {
+    using R = social::Ergebnis<QByteArray>;
     if (dienst.adresse.trimmed().isEmpty() || dienst.schluessel.trimmed().isEmpty())
         return R::fehler(QStringLiteral("Adresse und Zugangsschlüssel des Kartendienstes sind in den Einstellungen "
                                         "nicht eingetragen."));
@@ -104,12 +141,22 @@ social::Ergebnis<int> FrageEntfernung(platform::HttpClient& http, const Entfernu
         return R::fehler(QStringLiteral("Die Adresse des Kartendienstes muss mit https:// beginnen."));
     const bool vorher = http.folgeUmleitungen;
     http.folgeUmleitungen = false;
-    const platform::HttpAntwort antwort = http.get(EntfernungsUrl(dienst, von, nach).toString(QUrl::FullyEncoded), timeoutMs);
+    const platform::HttpAntwort antwort = http.get(url().toString(QUrl::FullyEncoded), timeoutMs);
     http.folgeUmleitungen = vorher;
     if (!antwort.ok)
         return R::fehler(QStringLiteral("Der Kartendienst antwortet nicht: ") +
                          (antwort.fehler.isEmpty() ? QStringLiteral("HTTP %1").arg(antwort.status) : antwort.fehler));
-    const auto km = KilometerAusAntwort(antwort.body);
+    return R::wert(antwort.body);
+}
+
+}  // namespace
+
+social::Ergebnis<int> FrageEntfernung(platform::HttpClient& http, const Entfernungsdienst& dienst, const QString& von,
+                                      const QString& nach, int timeoutMs) {
+    using R = social::Ergebnis<int>;
+    const auto antwort = frageDienst(http, dienst, [&] { return EntfernungsUrl(dienst, von, nach); }, timeoutMs);
+    if (!antwort) return antwort.weiter<int>();
+    const auto km = KilometerAusAntwort(*antwort);
     if (!km) return R::fehler(QStringLiteral("Der Kartendienst hat keine Entfernung gefunden."));
     return R::wert(*km);
 }
@@ -174,6 +221,19 @@ social::Ergebnis<QUrl> Label485Click(session::Session& session, core::ZidoIni& i
     if (!url.isValid()) return R::fehler(KeineKartenseiteText());
     if (!zugestimmt(session, ini)) return R::fehler(QString());
     return R::wert(url);
+}
+
+social::Ergebnis<QString> Label405Click(session::Session& session, core::ZidoIni& ini, platform::HttpClient& http,
+                                        const Entfernungsdienst& dienst, int timeoutMs) {
+    using R = social::Ergebnis<QString>;
+    const auto a = anschriften(session);
+    if (!a) return R::fehler(keineAuswahlText());
+    if (!zugestimmt(session, ini)) return R::fehler(QString());
+    const auto antwort = frageDienst(http, dienst, [&] { return GeocodingUrl(dienst, a->von); }, timeoutMs);
+    if (!antwort) return antwort.weiter<QString>();
+    const auto lat = JSONFeldLesen(*antwort, QStringLiteral("lat"));
+    if (!lat) return R::fehler(QStringLiteral("Der Geocoding-Dienst hat keine Koordinaten gefunden."));
+    return R::wert(*lat);
 }
 
 QString KeineKartenseiteText() {

@@ -253,5 +253,51 @@ TEST_F(EntfernungTest, GruppeAufDerSteuerseite) {
     gruppe.grab().save(QDir::tempPath() + QStringLiteral("/entfernungsgruppe.png"));
 }
 
+TEST(Entfernung, JSONFeldLesen) {
+    struct Fall {
+        const char* name;
+        QByteArray json;
+        const char* feld;
+        std::optional<QString> erwartet;
+    };
+    const Fall faelle[] = {
+        {"text", R"({"lat":"49.7913","lon":"9.9534"})", "lat", QStringLiteral("49.7913")},
+        {"zahl", R"({"lat":49.5})", "lat", QStringLiteral("49.5")},
+        {"objekt_ohne_anfuehrungszeichen", R"({"lat":{"a":"b"}})", "lat", QStringLiteral("{a:b}")},
+        {"leer", "", "lat", QString()},
+        {"fehlt", R"({"lon":"9.9"})", "lat", std::nullopt},
+        {"keine_objekt", R"([{"lat":"49.7"}])", "lat", std::nullopt},
+        {"kein_json", "Fehler", "lat", std::nullopt},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(masterdata::JSONFeldLesen(f.json, QString::fromLatin1(f.feld)), f.erwartet);
+    }
+}
+
+TEST_F(EntfernungTest, GeocodingGegenDenLokalenDienst) {
+    firma(1, {2024, 1, 1}, QStringLiteral("Huber"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("UPDATE mandant_datum SET Firmen_Str = 'Domstraße', strnummer = '1#2', Firmen_PLZ = '97070', "
+                        "Firmen_Ort = 'Würzburg'"));
+    personal(1, 7, {2024, 1, 1}, QStringLiteral("Kaya"), QStringLiteral("2024-01-01 08:00:00.000"));
+    s->setzeMandant(1);
+    s->setzePersonal(7);
+    ASSERT_TRUE(s->GeheZuMandantPersonal(sessiontest::am(2025, 3, 1)));
+    core::ZidoIni ini(dir.path() + QStringLiteral("/zido.ini"), dir.path(), log);
+    ini.setJa(masterdata::kEntfernungsdienstZugestimmt, true);
+    platform::HttpClient http;
+    HttpStub gut(200, R"({"lat":"49.7913","lon":"9.9534"})");
+    auto r = masterdata::Label405Click(*s, ini, http, {gut.url(), QStringLiteral("0123456789abcd")});
+    ASSERT_TRUE(r) << r.fehler().toStdString();
+    EXPECT_EQ(*r, QStringLiteral("49.7913"));
+    EXPECT_TRUE(gut.letzteAnfrage().startsWith(
+        "GET /v1/search.php?key=0123456789abcd&format=json&q=Domstra%C3%9Fe%201%232%2097070%20W%C3%BCrzburg "))
+        << gut.letzteAnfrage().toStdString();
+    HttpStub ohne(200, R"({"lon":"9.9534"})");
+    r = masterdata::Label405Click(*s, ini, http, {ohne.url(), QStringLiteral("0123456789abcd")});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.fehler(), QStringLiteral("Der Geocoding-Dienst hat keine Koordinaten gefunden."));
+}
+
 }  // namespace
 

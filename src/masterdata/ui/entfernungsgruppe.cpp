@@ -24,7 +24,10 @@ EntfernungsGruppe::EntfernungsGruppe(session::Session& session, core::ZidoIni& i
     auto* route = benannt(new QPushButton(QStringLiteral("Route mit dem Kartendienst anzeigen"), this), "Label485");
     auto* nutzung = benannt(new QPushButton(QStringLiteral("Nutzungsbedingungen"), this), "Label496");
     auto* datenschutz = benannt(new QPushButton(QStringLiteral("Datenschutzerklärung"), this), "Label497");
-    for (QPushButton* k : {entfernung, route, nutzung, datenschutz}) knoepfe->addWidget(k);
+    // The geocoding test is a beta; it stays hidden in the standard layout.
+    auto* geocoding = benannt(new QPushButton(QStringLiteral("Geocoding-Dienst testen (Beta)"), this), "Label405");
+    geocoding->setVisible(false);
+    for (QPushButton* k : {entfernung, route, nutzung, datenschutz, geocoding}) knoepfe->addWidget(k);
     knoepfe->addStretch();
     spalte->addLayout(knoepfe);
     auto* hinweis = benannt(new QLabel(QStringLiteral("Mit der Nutzung dieser Online-Dienste akzeptieren Sie die "
@@ -37,6 +40,7 @@ EntfernungsGruppe::EntfernungsGruppe(session::Session& session, core::ZidoIni& i
     connect(route, &QPushButton::clicked, this, &EntfernungsGruppe::Label485Click);
     connect(nutzung, &QPushButton::clicked, this, &EntfernungsGruppe::Label496Click);
     connect(datenschutz, &QPushButton::clicked, this, &EntfernungsGruppe::Label497Click);
+    connect(geocoding, &QPushButton::clicked, this, &EntfernungsGruppe::Label405Click);
 }
 
 void EntfernungsGruppe::Label491Click() {
@@ -57,6 +61,26 @@ void EntfernungsGruppe::Label491Click() {
         return;
     }
     if (entfernungGeaendert) entfernungGeaendert();
+}
+
+void EntfernungsGruppe::Label405Click() {
+    QString fehler;
+    const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(m_session.installation()), &fehler);
+    if (!box) {
+        m_session.dialogs().error(fehler);
+        return;
+    }
+    const auto dienst = LeseGeocodingdienst(m_ini, *box);
+    if (!dienst) {
+        m_session.dialogs().error(dienst.fehler());
+        return;
+    }
+    const auto lat = masterdata::Label405Click(m_session, m_ini, m_http, *dienst);
+    if (!lat) {
+        if (!lat.fehler().isEmpty()) m_session.dialogs().error(lat.fehler());
+        return;
+    }
+    m_session.dialogs().information(*lat);
 }
 
 void EntfernungsGruppe::Label485Click() {

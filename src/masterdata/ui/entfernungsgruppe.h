@@ -23,6 +23,7 @@ public:
     void Label485Click();  // the route in the browser
     void Label496Click();  // terms of use
     void Label497Click();  // privacy policy
+    void Label405Click();  // geocoding test (hidden): the latitude of the company's address
 
     // After a distance was stored: the employee page shows it.
     std::function<void()> entfernungGeaendert;
