@@ -59,7 +59,19 @@ TEST(Entfernung, NurHttpsAusserLokal) {
     ASSERT_FALSE(ohne);
 }
 
-class EntfernungTest : public sessiontest::SessionTest {};
+class EntfernungTest : public sessiontest::SessionTest {
+protected:
+    // Company 1 and employee 7 with these addresses, current at 1.3.2025.
+    void anschriften(const QString& firmaSql, const QString& personalSql = {}) {
+        firma(1, {2024, 1, 1}, QStringLiteral("Huber"), QStringLiteral("2024-01-01 08:00:00.000"));
+        exec(firmaSql);
+        personal(1, 7, {2024, 1, 1}, QStringLiteral("Kaya"), QStringLiteral("2024-01-01 08:00:00.000"));
+        if (!personalSql.isEmpty()) exec(personalSql);
+        s->setzeMandant(1);
+        s->setzePersonal(7);
+        ASSERT_TRUE(s->GeheZuMandantPersonal(sessiontest::am(2025, 3, 1)));
+    }
+};
 
 TEST_F(EntfernungTest, GegenDenLokalenDienst) {
     firma(1, {2024, 1, 1}, QStringLiteral("Huber"), QStringLiteral("2024-01-01 08:00:00.000"));
@@ -141,13 +153,9 @@ TEST(Entfernung, RouteUndRichtlinienseiten) {
 }
 
 TEST_F(EntfernungTest, RouteNachZustimmungUndOhneKartenseite) {
-    firma(1, {2024, 1, 1}, QStringLiteral("Huber"), QStringLiteral("2024-01-01 08:00:00.000"));
-    exec(QStringLiteral("UPDATE mandant_datum SET Firmen_Str = 'Hauptstraße', strnummer = '1', Firmen_PLZ = '97070', "
-                        "Firmen_Ort = 'Würzburg'"));
-    personal(1, 7, {2024, 1, 1}, QStringLiteral("Kaya"), QStringLiteral("2024-01-01 08:00:00.000"));
-    s->setzeMandant(1);
-    s->setzePersonal(7);
-    ASSERT_TRUE(s->GeheZuMandantPersonal(sessiontest::am(2025, 3, 1)));
+    anschriften(QStringLiteral("UPDATE mandant_datum SET Firmen_Str = 'Hauptstraße', strnummer = '1', Firmen_PLZ = "
+                               "'97070', Firmen_Ort = 'Würzburg'"));
+    if (HasFatalFailure()) return;
     core::ZidoIni ini(dir.path() + QStringLiteral("/zido.ini"), dir.path(), log);
     auto r = masterdata::Label485Click(*s, ini);
     ASSERT_FALSE(r);
@@ -209,14 +217,11 @@ public:
 // The group on the tax page: the distance through the local service lands in the
 // employee's validity, the three pages open in the browser.
 TEST_F(EntfernungTest, GruppeAufDerSteuerseite) {
-    firma(1, {2024, 1, 1}, QStringLiteral("Huber"), QStringLiteral("2024-01-01 08:00:00.000"));
-    exec(QStringLiteral("UPDATE mandant_datum SET Firmen_Str = 'Marktplatz', strnummer = '2', Firmen_PLZ = '97070', "
-                        "Firmen_Ort = 'Würzburg'"));
-    personal(1, 7, {2024, 1, 1}, QStringLiteral("Kaya"), QStringLiteral("2024-01-01 08:00:00.000"));
-    exec(QStringLiteral("UPDATE datei_personal_datum SET Strasse = 'Öhrweg', strnummer = '5', PLZ = '97080', Ort = 'Würzburg'"));
-    s->setzeMandant(1);
-    s->setzePersonal(7);
-    ASSERT_TRUE(s->GeheZuMandantPersonal(sessiontest::am(2025, 3, 1)));
+    anschriften(QStringLiteral("UPDATE mandant_datum SET Firmen_Str = 'Marktplatz', strnummer = '2', Firmen_PLZ = "
+                               "'97070', Firmen_Ort = 'Würzburg'"),
+                QStringLiteral("UPDATE datei_personal_datum SET Strasse = 'Öhrweg', strnummer = '5', PLZ = '97080', "
+                               "Ort = 'Würzburg'"));
+    if (HasFatalFailure()) return;
     HttpStub dienst(200, kAntwort);
     core::ZidoIni ini(dir.path() + QStringLiteral("/zido.ini"), dir.path(), log);
     ini.setText(masterdata::kEntfernungsdienst, dienst.url());
@@ -276,13 +281,9 @@ TEST(Entfernung, JSONFeldLesen) {
 }
 
 TEST_F(EntfernungTest, GeocodingGegenDenLokalenDienst) {
-    firma(1, {2024, 1, 1}, QStringLiteral("Huber"), QStringLiteral("2024-01-01 08:00:00.000"));
-    exec(QStringLiteral("UPDATE mandant_datum SET Firmen_Str = 'Domstraße', strnummer = '1#2', Firmen_PLZ = '97070', "
-                        "Firmen_Ort = 'Würzburg'"));
-    personal(1, 7, {2024, 1, 1}, QStringLiteral("Kaya"), QStringLiteral("2024-01-01 08:00:00.000"));
-    s->setzeMandant(1);
-    s->setzePersonal(7);
-    ASSERT_TRUE(s->GeheZuMandantPersonal(sessiontest::am(2025, 3, 1)));
+    anschriften(QStringLiteral("UPDATE mandant_datum SET Firmen_Str = 'Domstraße', strnummer = '1#2', Firmen_PLZ = "
+                               "'97070', Firmen_Ort = 'Würzburg'"));
+    if (HasFatalFailure()) return;
     core::ZidoIni ini(dir.path() + QStringLiteral("/zido.ini"), dir.path(), log);
     ini.setJa(masterdata::kEntfernungsdienstZugestimmt, true);
     platform::HttpClient http;

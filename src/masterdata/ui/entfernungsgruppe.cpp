@@ -1,5 +1,7 @@
 #include "masterdata/ui/entfernungsgruppe.h"
 
+#include <optional>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -43,18 +45,32 @@ EntfernungsGruppe::EntfernungsGruppe(session::Session& session, core::ZidoIni& i
     connect(geocoding, &QPushButton::clicked, this, &EntfernungsGruppe::Label405Click);
 }
 
-void EntfernungsGruppe::Label491Click() {
+namespace {
+
+// The service's address and key from the settings, the key through the
+// installation's secret store; a failure is shown and gives nullopt.
+std::optional<Entfernungsdienst> liesDienst(
+    session::Session& session, core::ZidoIni& ini,
+    social::Ergebnis<Entfernungsdienst> (*lies)(core::ZidoIni&, const platform::SecretBox&)) {
     QString fehler;
-    const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(m_session.installation()), &fehler);
+    const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(session.installation()), &fehler);
     if (!box) {
-        m_session.dialogs().error(fehler);
-        return;
+        session.dialogs().error(fehler);
+        return std::nullopt;
     }
-    const auto dienst = LeseEntfernungsdienst(m_ini, *box);
+    const auto dienst = lies(ini, *box);
     if (!dienst) {
-        m_session.dialogs().error(dienst.fehler());
-        return;
+        session.dialogs().error(dienst.fehler());
+        return std::nullopt;
     }
+    return *dienst;
+}
+
+}  // namespace
+
+void EntfernungsGruppe::Label491Click() {
+    const auto dienst = liesDienst(m_session, m_ini, LeseEntfernungsdienst);
+    if (!dienst) return;
     const auto km = masterdata::Label491Click(m_session, m_ini, m_http, *dienst);
     if (!km) {
         if (!km.fehler().isEmpty()) m_session.dialogs().error(km.fehler());
@@ -64,17 +80,8 @@ void EntfernungsGruppe::Label491Click() {
 }
 
 void EntfernungsGruppe::Label405Click() {
-    QString fehler;
-    const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(m_session.installation()), &fehler);
-    if (!box) {
-        m_session.dialogs().error(fehler);
-        return;
-    }
-    const auto dienst = LeseGeocodingdienst(m_ini, *box);
-    if (!dienst) {
-        m_session.dialogs().error(dienst.fehler());
-        return;
-    }
+    const auto dienst = liesDienst(m_session, m_ini, LeseGeocodingdienst);
+    if (!dienst) return;
     const auto lat = masterdata::Label405Click(m_session, m_ini, m_http, *dienst);
     if (!lat) {
         if (!lat.fehler().isEmpty()) m_session.dialogs().error(lat.fehler());
