@@ -8,6 +8,7 @@
 
 #include "core/keys.h"
 #include "db/rowvalue.h"
+#include "masterdata/personal_loeschen.h"
 #include "masterdata/steuernummer.h"
 #include "masterdata/zeilen.h"
 
@@ -353,6 +354,23 @@ Status AlleFirmenAktiv(session::Session& session) {
     return social::erledigt();
 }
 
+namespace {
+
+// The company's validities and its undated row, through their query files, on
+// the transaction the caller holds. The failure is the Part's message.
+Status loescheMandantenzeilen(session::Session& session, qint64 mandant, bool gueltigkeitenZeile) {
+    const db::AbfrageParameterListe p = {{QStringLiteral("ParameterMandantenNummer"), mandant}};
+    if (gueltigkeitenZeile) session.log().add(QStringLiteral("Lösche Mandantenstamm Gültigkeiten..."));
+    if (!session.abfragen().fuehreAus(QStringLiteral("SQL_DELETE_Mandant_Datum.TXT"), p))
+        return Status::fehler(QStringLiteral("SQL_DELETE_Mandant_Datum.TXT fehlerhaft"));
+    session.log().add(QStringLiteral("Lösche Mandantenstamm ..."));
+    if (!session.abfragen().fuehreAus(QStringLiteral("SQL_DELETE_Mandant_OhneDatum.TXT"), p))
+        return Status::fehler(QStringLiteral("SQL_DELETE_Mandant_OhneDatum.TXT fehlerhaft"));
+    return social::erledigt();
+}
+
+}  // namespace
+
 Status LoescheMandantOhnePersonal(session::Session& session, qint64 mandant) {
     const QString n = QString::number(mandant);
     if (!session.dialogs().confirm(QStringLiteral("Jetzt wirklich MandantIn mit Nummer ") + n + QStringLiteral(" löschen ?")) ||
@@ -369,13 +387,42 @@ Status LoescheMandantOhnePersonal(session::Session& session, qint64 mandant) {
         return Status::fehler(QStringLiteral("Es existieren noch Personaldatensätze. Die Mitarbeiter müssen zuerst im "
                                              "Personalstamm gelöscht werden."));
     Transaktion t(db);
-    session.log().add(QStringLiteral("Lösche Mandantenstamm Gültigkeiten..."));
-    if (!t.ok() || !FuehreAus(db, QStringLiteral("DELETE FROM mandant_datum WHERE Mandanten_Nr = ?"), {mandant}, &fehler))
-        return Status::fehler(QStringLiteral("SQL_DELETE_Mandant_Datum.TXT fehlerhaft"));
-    session.log().add(QStringLiteral("Lösche Mandantenstamm ..."));
-    if (!FuehreAus(db, QStringLiteral("DELETE FROM mandant WHERE Mandanten_Nr = ?"), {mandant}, &fehler) ||
-        !t.commit(&fehler))
-        return Status::fehler(QStringLiteral("SQL_DELETE_Mandant_OhneDatum.TXT fehlerhaft"));
+    if (!t.ok()) return Status::fehler(QStringLiteral("SQL_DELETE_Mandant_Datum.TXT fehlerhaft"));
+    if (const Status s = loescheMandantenzeilen(session, mandant, true); !s) return s;
+    if (!t.commit(&fehler)) return Status::fehler(QStringLiteral("SQL_DELETE_Mandant_OhneDatum.TXT fehlerhaft"));
+    return social::erledigt();
+}
+
+Status LoescheMandantMitPersonal(session::Session& session, qint64 mandant) {
+    const QString n = QString::number(mandant);
+    if (!session.dialogs().confirm(QStringLiteral("Jetzt wirklich den Mandanten ") + n +
+                                   QStringLiteral(" und alle Abrechnungen löschen ?")) ||
+        session.laufzeit.NurLesezugriff)
+        return Status::fehler(QString());
+    const QString nichtGeloescht =
+        QStringLiteral("Die MandantIn ") + n + QStringLiteral(" wurde nicht gelöscht, es wurde nichts verändert.");
+    QSqlDatabase db = session.lohn();
+    Transaktion t(db);
+    if (!t.ok()) return Status::fehler(nichtGeloescht);
+    QList<qint64> personal;
+    {
+        db::AbfrageFehler fehler;
+        auto q = session.abfragen().fuehreAus(QStringLiteral("SQL_Personal_Des_Mandanten.TXT"),
+                                              {{QStringLiteral("ParameterMandantenNummer"), mandant}}, &fehler);
+        if (!q) {
+            session.dialogs().information(fehler.text());
+            return Status::fehler(nichtGeloescht);
+        }
+        while (q->next()) personal << q->value(0).toLongLong();
+    }
+    // Each employee with all payrolls, without the employee delete's questions;
+    // the first one that fails undoes everything, so no company is left half deleted.
+    for (qint64 p : personal)
+        if (!LoescheArbeitnehmer(session, mandant, p, {.mitRueckfrage = false, .eigeneTransaktion = false}))
+            return Status::fehler(nichtGeloescht);
+    if (const Status s = loescheMandantenzeilen(session, mandant, false); !s) return s;
+    QString fehler;
+    if (!t.commit(&fehler)) return Status::fehler(nichtGeloescht);
     return social::erledigt();
 }
 

@@ -124,6 +124,16 @@ Status AlleFirmenAktiv(session::Session& session);
 // Read-only mode: nothing after the question.
 Status LoescheMandantOhnePersonal(session::Session& session, qint64 mandant);
 
+// "MandantIn löschen" with everything: the question "Jetzt wirklich den
+// Mandanten <n> und alle Abrechnungen löschen ?", then every employee of the
+// company (deactivated ones too) with all payrolls, without the employee
+// delete's questions, then the validities and the undated row - all in one
+// transaction. When one step fails, its message is shown and nothing is
+// deleted ("Die MandantIn <n> wurde nicht gelöscht, es wurde nichts
+// verändert."). Levy assignments, events and documents stay. Read-only mode:
+// nothing after the question.
+Status LoescheMandantMitPersonal(session::Session& session, qint64 mandant);
+
 // The usage-time counter of a company. Before another company is chosen the
 // whole minutes since `beginn` are added to TimeSumme of the company left
 // (counted on full time stamps, so never negative and right across midnight);

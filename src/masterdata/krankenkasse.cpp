@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 
 #include "core/keys.h"
+#include "db/queryfile.h"
 #include "db/rowvalue.h"
 #include "masterdata/firma.h"
 #include "masterdata/zeilen.h"
@@ -104,6 +105,22 @@ bool kopiereKassenzeile(QSqlDatabase db, qint64 kasse, const QVariant& vorlageSt
                          QStringLiteral(") SELECT ") + auswahl.join(QStringLiteral(", ")) +
                          QStringLiteral(" FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ? AND DatumZeit = ?"),
                      werte, fehler);
+}
+
+// Refused while an employee (a validity or the undated row) names the fund in
+// any branch: deleting its rates would leave the employee's payroll without them.
+Status nichtBeiArbeitnehmern(QSqlDatabase db, qint64 kasse) {
+    const QString benutzt = QStringLiteral(
+        "SELECT count(*) FROM %1 WHERE ? IN (Krankenkassen_Nr_KV, Krankenkassen_Nr_PV, Krankenkassen_Nr_RV, "
+        "Krankenkassen_Nr_AV, Krankenkassen_Nr_UEins, Krankenkassen_Nr_UZwei)");
+    QString fehler;
+    const QVariant a = LeseWert(db, benutzt.arg(QStringLiteral("datei_personal_datum")), {kasse}, &fehler);
+    const QVariant b = LeseWert(db, benutzt.arg(QStringLiteral("datei_personal")), {kasse}, &fehler);
+    if (!a.isValid() || !b.isValid()) return Status::fehler(QStringLiteral("Fehler beim Löschen: ") + fehler);
+    if (a.toInt() + b.toInt() > 0)
+        return Status::fehler(QStringLiteral("Die Krankenkasse ") + QString::number(kasse) +
+                              QStringLiteral(" ist noch bei ArbeitnehmerInnen eingetragen und kann nicht gelöscht werden."));
+    return social::erledigt();
 }
 
 }  // namespace
@@ -264,18 +281,9 @@ Status LoescheKrankenkasse(session::Session& session, qint64 kasse) {
                               {core::Button::Ok, core::Button::Cancel}, core::Button::Ok) != core::Button::Ok)
         return Status::fehler(QString());
     QSqlDatabase db = session.lohn();
-    // An employee naming the fund in any branch keeps it; so do the undated rows.
-    const QString benutzt = QStringLiteral(
-        "SELECT count(*) FROM %1 WHERE ? IN (Krankenkassen_Nr_KV, Krankenkassen_Nr_PV, Krankenkassen_Nr_RV, "
-        "Krankenkassen_Nr_AV, Krankenkassen_Nr_UEins, Krankenkassen_Nr_UZwei)");
-    QString fehler;
-    const QVariant a = LeseWert(db, benutzt.arg(QStringLiteral("datei_personal_datum")), {kasse}, &fehler);
-    const QVariant b = LeseWert(db, benutzt.arg(QStringLiteral("datei_personal")), {kasse}, &fehler);
-    if (!a.isValid() || !b.isValid()) return Status::fehler(QStringLiteral("Fehler beim Löschen: ") + fehler);
-    if (a.toInt() + b.toInt() > 0)
-        return Status::fehler(QStringLiteral("Die Krankenkasse ") + nummer +
-                              QStringLiteral(" ist noch bei ArbeitnehmerInnen eingetragen und kann nicht gelöscht werden."));
+    if (const Status s = nichtBeiArbeitnehmern(db, kasse); !s) return s;
     Transaktion t(db);
+    QString fehler;
     session.log().add(QStringLiteral("Lösche Krankenkassengültigkeiten von ") + nummer);
     if (!t.ok() ||
         !FuehreAus(db, QStringLiteral("DELETE FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ?"), {kasse}, &fehler))
@@ -284,6 +292,15 @@ Status LoescheKrankenkasse(session::Session& session, qint64 kasse) {
     if (!FuehreAus(db, QStringLiteral("DELETE FROM Datei_Krankenkasse WHERE Krankenkassen_Nr = ?"), {kasse}, &fehler) ||
         !t.commit(&fehler))
         return Status::fehler(QStringLiteral("SQL_DELETE_Krankenkasse.TXT fehlerhaft"));
+    return social::erledigt();
+}
+
+Status SpeichereKassenBemerkung(session::Session& session, qint64 kasse, const QString& text) {
+    if (session.laufzeit.NurLesezugriff) return Status::fehler(QString());
+    QString fehler;
+    if (!FuehreAus(session.lohn(), QStringLiteral("UPDATE Datei_Krankenkasse SET Bemerkung = ? WHERE Krankenkassen_Nr = ?"),
+                   {text, kasse}, &fehler))
+        return Status::fehler(QStringLiteral("Konnte die Kassendaten nicht eintragen ") + fehler);
     return social::erledigt();
 }
 
@@ -347,6 +364,56 @@ qint64 VorschlagKassenNr(session::Session& session) {
            1;
 }
 
+QString DoppelteKassenBetriebsnummerText() {
+    return QStringLiteral("Fehler: Es existiert schon eine Krankenkasse mit dieser Betriebsnummer.");
+}
+
+QString BereinigungsFrageText() {
+    return QStringLiteral("Falls  diese Betriebsnummer noch nicht angelegt wurde, dann kann jetzt versucht werden, die "
+                          "Datenbank zu bereinigen. Soll dieses durchgeführt werden ?");
+}
+
+Status BereinigeKassenBetriebsnummer(session::Session& session, const QString& betriebsnummer) {
+    if (session.laufzeit.NurLesezugriff) return Status::fehler(QString());
+    const db::Abfragedateien& abfragen = session.abfragen();
+    auto scheitert = [&](const char* datei) {
+        db::MeldeAbfrageFehler(session.dialogs(), abfragen.ordner(), QString::fromLatin1(datei));
+        return Status::fehler(QString());
+    };
+    QVariant kasse;
+    {
+        auto q = abfragen.fuehreAus(QStringLiteral("SQL_Suche_BN_Kasse_OhneDatum.TXT"),
+                                    {{QStringLiteral("ParameterBetriebsnummer"), betriebsnummer}});
+        if (!q) return scheitert("SQL_Suche_BN_Kasse_OhneDatum.TXT");
+        if (q->next()) kasse = q->value(0);
+    }
+    if (kasse.isNull() || kasse.toString().trimmed().isEmpty())
+        return Status::fehler(QStringLiteral("Habe nichts zum Bereinigen gefunden. Prüfen Sie die Betriebsnummer."));
+    bool zahl = false;
+    const qint64 nummer = kasse.toLongLong(&zahl);
+    if (!zahl) return scheitert("SQL_Suche_Kassennummer_In_Kasse_OhneDatum.TXT");
+    {
+        auto q = abfragen.fuehreAus(QStringLiteral("SQL_Suche_Kassennummer_In_Kasse_OhneDatum.TXT"),
+                                    {{QStringLiteral("ParameterKrankenkassenNummer"), nummer}});
+        if (!q) return scheitert("SQL_Suche_Kassennummer_In_Kasse_OhneDatum.TXT");
+        if (q->next())
+            return Status::fehler(QStringLiteral("Krankenkasse existiert schon. Es kann nichts bereinigt werden."));
+    }
+    QSqlDatabase db = session.lohn();
+    if (const Status s = nichtBeiArbeitnehmern(db, nummer); !s) return s;
+    Transaktion t(db);
+    QString fehler;
+    if (!t.ok() || !abfragen.fuehreAus(QStringLiteral("SQL_Delete_BN_Kasse.TXT"),
+                                       {{QStringLiteral("ParameterBetriebsnummer"), betriebsnummer}}) ||
+        !t.commit(&fehler))
+        return scheitert("SQL_Delete_BN_Kasse.TXT");
+    return social::erledigt();
+}
+
+QString BereinigungErfolgreichText() {
+    return QStringLiteral("Bereinigung war erfolgreich. Legen Sie jetzt die Krankenkasse an.");
+}
+
 QString KeinVerzeichnisText() {
     return QStringLiteral(
         "Es sind noch keine Krankenkassen eingelesen worden. Bitte auf der Zido Startseite \"Zusatzbeitrag,"
@@ -385,7 +452,7 @@ Ergebnis<AngelegteKasse> LegeKrankenkasseAn(session::Session& session, const Neu
                  {betriebsnummer})
             .toInt();
     if (betriebsnummer != QLatin1String(kKnappschaft) && vorhanden > 0 && !neu.dummyKasse)
-        return R::fehler(QStringLiteral("Fehler: Es existiert schon eine Krankenkasse mit dieser Betriebsnummer."));
+        return R::fehler(DoppelteKassenBetriebsnummerText());
     if (betriebsnummer == QLatin1String(kKnappschaft) && vorhanden > 1)
         ergebnis.meldungen << QStringLiteral(
             "Warnung: Es existiert schon mind. eine Bundesknappschaft. Diese Kasse darf im Sonderfall nur 2 Mal "

@@ -73,6 +73,9 @@ Status LoescheKassenGueltigkeit(session::Session& session, qint64 kasse, const Q
 // werden.". Read-only: nothing.
 Status LoescheKrankenkasse(session::Session& session, qint64 kasse);
 
+// The memo of the undated fund (Bemerkung). Read-only mode: nothing.
+Status SpeichereKassenBemerkung(session::Session& session, qint64 kasse, const QString& text);
+
 // The levy rates of the reference table for a fund's company number, in force
 // at a date, and the additional contribution.
 struct Umlagesaetze {
@@ -116,6 +119,22 @@ struct AngelegteKasse {
 // schon eine Krankenkasse mit dieser Betriebsnummer." for a company number
 // already used (98000006 excepted), and the save rules.
 Ergebnis<AngelegteKasse> LegeKrankenkasseAn(session::Session& session, const NeueKrankenkasse& neu);
+
+// The refusal of a company number already used, and the question that follows
+// it in the new-fund dialog.
+QString DoppelteKassenBetriebsnummerText();
+QString BereinigungsFrageText();
+
+// The clean-up after a refused duplicate ("Prüflauf"): rate rows of the company
+// number whose fund has lost its undated row are deleted, in one transaction, so
+// the fund can be created again. Refused: nothing found ("Habe nichts zum
+// Bereinigen gefunden. Prüfen Sie die Betriebsnummer."), the first fund found
+// still exists ("Krankenkasse existiert schon. Es kann nichts bereinigt
+// werden."), an employee still names that fund number, a failing query file
+// (its message "Abfrage <ordner>/<datei> fehlerhaft" is shown, the text is
+// empty). Read-only: nothing. Done: BereinigungErfolgreichText() is for the user.
+Status BereinigeKassenBetriebsnummer(session::Session& session, const QString& betriebsnummer);
+QString BereinigungErfolgreichText();
 
 // Name and address of the fund directory `krankenkassen` for a company number;
 // of several rows the later one wins. nullopt when none matches.

@@ -127,6 +127,17 @@ social::Ergebnis<AssistentErgebnis> LohnartExperteZeilen(int item) {
         QStringLiteral("Für die Auswahl %1 gibt es keine festen Lohnarten.").arg(item));
 }
 
+social::Ergebnis<Decimal> PVSatzMitKindern(const std::vector<QDate>& kinderGeburtsdaten, const QDate& arbeitsdatum,
+                                           bool sachsen) {
+    const social::Monat monat = social::Monat::von(arbeitsdatum);
+    social::PflegeMerkmale m;
+    m.sachsen = sachsen;
+    m.abschlaege = social::PflegeAbschlaege(kinderGeburtsdaten, monat);
+    const auto saetze = social::Pflegesaetze(monat, m);
+    if (!saetze) return saetze.weiter<Decimal>();
+    return social::Ergebnis<Decimal>::wert(saetze->arbeitnehmer);
+}
+
 social::Ergebnis<ZuschussBetraege> BerechneZuschussBetraege(const ZuschussEingabe& ein, const LohnartWerte& werte) {
     using R = social::Ergebnis<ZuschussBetraege>;
     if (ein.kvJahresBBG.signum() <= 0)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "core/decimal.h"
 #include "masterdata/lohnartwerte.h"
@@ -45,6 +46,16 @@ struct ZuschussEingabe {
     // 2023, GetPVBeitragssatz); needed for item 3 of an employee with children.
     std::optional<core::Decimal> pvSatzArbeitnehmer;
 };
+
+// The care rate of an employee with children for the subsidy rows of item 3,
+// from July 2023 (percent): the employee's share of the rate in force (in
+// Saxony the larger one, § 58 Abs. 3 SGB XI) less 0.25 points for each child
+// from the 2nd to the 5th who is under 25 in the working date's month - to the
+// end of the month of the 25th birthday (§ 55 Abs. 3 Satz 4 and 5 SGB XI as of
+// the PUEG, BGBl. 2023 I Nr. 155). No child recorded counts as one child: no
+// reduction. Refused for a month without care rates.
+social::Ergebnis<core::Decimal> PVSatzMitKindern(const std::vector<QDate>& kinderGeburtsdaten, const QDate& arbeitsdatum,
+                                                 bool sachsen);
 
 // The monthly amounts, each RundeCent of BBG × rate / 100 / 12:
 //   H health share: half the general rate (7.3 %, with sick pay) or half the

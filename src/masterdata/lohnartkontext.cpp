@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 
 #include "core/text.h"
+#include "db/queryfile.h"
+#include "social/zeitraeume.h"
 
 namespace masterdata {
 
@@ -55,6 +57,23 @@ social::Ergebnis<ZuschussEingabe> ZuschussAusSession(const session::Session& s, 
     }
     e.sachsen = s.mandant() && s.mandant()->PV_voll_vom_Arbeitnehmer.value_or(false);
     e.ohneKinder = s.personal() && s.personal()->ohneKinder.value_or(false);
+    const social::Monat monat = social::Monat::von(e.arbeitsdatum);
+    if (!e.ohneKinder && social::IstAbJuli2023(monat.jahr, monat.monat)) {
+        // The children recorded for the employee decide the reductions.
+        db::AbfrageFehler fehler;
+        auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_Lite_Kinder.txt"),
+                                        {{QStringLiteral("pMandant"), QString::number(s.mandantenNr())},
+                                         {QStringLiteral("pPersonal"), QString::number(s.personalNr())}},
+                                        &fehler);
+        if (!q) return R::fehler(fehler.text());
+        std::vector<QDate> geburten;
+        while (q->next())
+            geburten.push_back(QDate::fromString(q->value(QStringLiteral("Datum")).toString().trimmed(),
+                                                 QStringLiteral("dd.MM.yyyy")));
+        const auto satz = PVSatzMitKindern(geburten, e.arbeitsdatum, e.sachsen);
+        if (!satz) return satz.weiter<ZuschussEingabe>();
+        e.pvSatzArbeitnehmer = *satz;
+    }
     return R::wert(e);
 }
 

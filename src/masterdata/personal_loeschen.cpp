@@ -54,12 +54,12 @@ bool LoescheArbeitnehmer(session::Session& session, qint64 mandant, qint64 perso
     }
     QSqlDatabase db = session.lohn();
     const db::Abfragedateien& abfragen = session.abfragen();
-    if (!db.transaction()) {
+    if (o.eigeneTransaktion && !db.transaction()) {
         dialogs.information(S("SQL_Get_Abrechnungen_Zum_Loeschen Fehler"));
         return false;
     }
     auto scheitere = [&](const char* text, bool information = true) {
-        db.rollback();
+        if (o.eigeneTransaktion) db.rollback();
         if (information)
             dialogs.information(QString::fromUtf8(text));
         else
@@ -91,7 +91,7 @@ bool LoescheArbeitnehmer(session::Session& session, qint64 mandant, qint64 perso
                                  {S("ParameterPersonalNummer"), personal}}))
             return scheitere(s.fehler);
     }
-    if (!db.commit()) return scheitere("SQL_DELETE_Arbeitnehmer_OhneDatum.TXT fehlerhaft");
+    if (o.eigeneTransaktion && !db.commit()) return scheitere("SQL_DELETE_Arbeitnehmer_OhneDatum.TXT fehlerhaft");
     if (session.personalNr() == personal) session.setzePersonal(0);
     return true;
 }

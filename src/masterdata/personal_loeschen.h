@@ -16,6 +16,9 @@ namespace masterdata {
 
 struct LoeschOptionen {
     bool mitRueckfrage = true;  // the two questions; the company deletion switches them off
+    // False: the caller holds the transaction (the company deletion deletes all
+    // its employees in one) and rolls it back when this returns false.
+    bool eigeneTransaktion = true;
 };
 
 // Nothing in read-only mode or after a refused question. True when deleted.

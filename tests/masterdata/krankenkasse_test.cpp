@@ -330,3 +330,73 @@ TEST_F(KasseTest, BetriebsnummerFuerGueltigkeitenOhne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fund whose undated row was lost leaves rate rows behind; its company number
+// is then refused for a new fund until the clean-up removes them.
+TEST_F(KasseTest, PrueflaufBereinigtVerwaisteSatzzeilen) {
+    // The broken fund 3: two rate rows, no undated row. Fund 4 is whole.
+    satzzeile(3, {2024, 1, 1}, QStringLiteral("2024-01-01 08:00:00.000"), QStringLiteral("1.7"), QStringLiteral("1.6"),
+              QStringLiteral("10000003"));
+    satzzeile(3, {2025, 1, 1}, QStringLiteral("2025-01-01 08:00:00.000"), QStringLiteral("2.5"), QStringLiteral("1.6"),
+              QStringLiteral("10000003"));
+    undatiert(4, QStringLiteral("20000004"));
+    satzzeile(4, {2025, 1, 1}, QStringLiteral("2025-01-01 08:00:00.000"), QStringLiteral("2.5"), QStringLiteral("1.6"),
+              QStringLiteral("20000004"));
+    masterdata::NeueKrankenkasse neu;
+    neu.gueltigAb = QDate(2025, 3, 1);
+    neu.Betriebsnummer = QStringLiteral("10000003");
+    neu.suchen = false;
+    auto angelegt = masterdata::LegeKrankenkasseAn(*s, neu);
+    ASSERT_FALSE(angelegt);
+    EXPECT_EQ(angelegt.fehler(), masterdata::DoppelteKassenBetriebsnummerText());
+
+    struct Fall {
+        const char* name;
+        const char* betriebsnummer;
+        const char* fehler;  // nullptr: cleaned
+    };
+    const Fall faelle[] = {
+        {"nichts_gefunden", "30000005", "Habe nichts zum Bereinigen gefunden. Prüfen Sie die Betriebsnummer."},
+        {"kasse_vorhanden", "20000004", "Krankenkasse existiert schon. Es kann nichts bereinigt werden."},
+        {"verwaist", "10000003", nullptr},
+        {"schon_bereinigt", "10000003", "Habe nichts zum Bereinigen gefunden. Prüfen Sie die Betriebsnummer."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto r = masterdata::BereinigeKassenBetriebsnummer(*s, QString::fromLatin1(f.betriebsnummer));
+        if (f.fehler) {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.fehler(), QString::fromUtf8(f.fehler));
+        } else {
+            EXPECT_TRUE(r) << r.fehler().toStdString();
+        }
+    }
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = 3")), 0);
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = 4")), 1);
+    // Now the fund can be made.
+    angelegt = masterdata::LegeKrankenkasseAn(*s, neu);
+    EXPECT_TRUE(angelegt) << angelegt.fehler().toStdString();
+}
+
+TEST_F(KasseTest, PrueflaufNichtBeiArbeitnehmernUndNichtBeiFehlerhafterAbfrage) {
+    satzzeile(3, {2024, 1, 1}, QStringLiteral("2024-01-01 08:00:00.000"), QStringLiteral("1.7"), QStringLiteral("1.6"));
+    personal(1, 7, {2024, 1, 1}, QStringLiteral("Muster"), QStringLiteral("2024-01-01 08:00:00.000"), 3);
+    auto r = masterdata::BereinigeKassenBetriebsnummer(*s, QStringLiteral("10000003"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.fehler(), QStringLiteral("Die Krankenkasse 3 ist noch bei ArbeitnehmerInnen eingetragen und kann nicht "
+                                         "gelöscht werden."));
+    exec(QStringLiteral("DELETE FROM datei_personal_datum"));
+    loescheAbfrage(QStringLiteral("SQL_Delete_BN_Kasse.TXT"));
+    r = masterdata::BereinigeKassenBetriebsnummer(*s, QStringLiteral("10000003"));
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.fehler().isEmpty());
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Abfrage ") + s->abfragen().ordner() +
+                                           QStringLiteral("/SQL_Delete_BN_Kasse.TXT fehlerhaft"));
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum")), 1);
+    s->laufzeit.NurLesezugriff = true;
+    EXPECT_FALSE(masterdata::BereinigeKassenBetriebsnummer(*s, QStringLiteral("10000003")));
+}
+
+}  // namespace

@@ -156,3 +156,59 @@ TEST(Dienstrad, Zeilen) {
     EXPECT_EQ(e.zeilen[0].lohnartNr, 25200);
     EXPECT_EQ(e.zeilen[1].lohnartNr, 99000);
 }
+
+// The employee's care rate behind 93054 for an employee with children, from July
+// 2023. Figures: § 55 Abs. 1 SGB XI (3.4 % from 1.7.2023, 3.6 % from 1.1.2025),
+// § 55 Abs. 3 Satz 4 SGB XI (0.25 points for each child from the 2nd to the 5th
+// under 25, to the end of the month of the 25th birthday), § 58 Abs. 3 SGB XI
+// (Saxony: employee 0.5 points more). Worked examples: GKV-Spitzenverband,
+// Grundsätzliche Hinweise zur Beitragsdifferenzierung vom 28.03.2024, Abschnitt
+// 3.1 (two children 1.7 − 0.25 = 1.45 in 2023/2024), and the Techniker
+// Krankenkasse's example (children of 15, 21 and 27 years: one reduction).
+TEST(Zuschuss, PflegesatzMitKindernAbJuli2023) {
+    struct Fall {
+        const char* name;
+        QDate arbeitsdatum;
+        std::vector<QDate> kinder;
+        bool sachsen;
+        const char* satz;     // employee rate, percent
+        const char* betrag;   // RundeCent(66150 × satz / 1200), the 93054 rate
+    };
+    const Fall faelle[] = {
+        {"kein_kind_erfasst", {2025, 3, 14}, {}, false, "1.8", "99.23"},
+        {"ein_kind", {2025, 3, 14}, {{2010, 5, 1}}, false, "1.8", "99.23"},
+        {"zwei_kinder", {2025, 3, 14}, {{2010, 5, 1}, {2014, 2, 2}}, false, "1.55", "85.44"},
+        {"drei_kinder_eines_ueber_25", {2023, 7, 3}, {{2008, 6, 1}, {2002, 1, 1}, {1996, 1, 1}}, false, "1.45",
+         "79.93"},
+        {"sechs_kinder_hoechstens_vier_abschlaege",
+         {2025, 3, 14},
+         {{2005, 1, 1}, {2007, 1, 1}, {2009, 1, 1}, {2011, 1, 1}, {2013, 1, 1}, {2015, 1, 1}},
+         false,
+         "0.8",
+         "44.10"},
+        // The second child completes its 25th year on 14.03.2025: it counts to the end of March.
+        {"fuenfundzwanzig_im_monat", {2025, 3, 31}, {{2012, 1, 1}, {2000, 3, 15}}, false, "1.55", "85.44"},
+        {"fuenfundzwanzig_im_vormonat", {2025, 4, 1}, {{2012, 1, 1}, {2000, 3, 15}}, false, "1.8", "99.23"},
+        {"sachsen_zwei_kinder", {2025, 3, 14}, {{2010, 5, 1}, {2014, 2, 2}}, true, "2.05", "113.01"},
+        {"juli_2023_ein_kind", {2023, 7, 3}, {{2010, 5, 1}}, false, "1.7", "93.71"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto satz = PVSatzMitKindern(f.kinder, f.arbeitsdatum, f.sachsen);
+        ASSERT_TRUE(satz.ok()) << satz.fehler().toStdString();
+        EXPECT_EQ(*satz, D(f.satz));
+        ZuschussEingabe e = eingabe2025();
+        e.arbeitsdatum = f.arbeitsdatum;
+        e.sachsen = f.sachsen;
+        e.pvSatzArbeitnehmer = *satz;
+        const auto z = ZuschussZeilen(3, e, *LohnartWerteAm(e.arbeitsdatum));
+        ASSERT_TRUE(z.ok()) << z.fehler().toStdString();
+        EXPECT_EQ(z->zeilen[4].lohnartNr, 93054);
+        EXPECT_EQ(z->zeilen[4].bezeichnung, QStringLiteral("Freiwillige PV AN Anteil ab %1/%2")
+                                                .arg(f.arbeitsdatum.month())
+                                                .arg(f.arbeitsdatum.year()));
+        EXPECT_EQ(*z->zeilen[4].lohnsatz, D(f.betrag));
+    }
+    // After the care table's end the rate is refused, not taken as 0.
+    EXPECT_FALSE(PVSatzMitKindern({}, QDate(2027, 1, 1), false).ok());
+}

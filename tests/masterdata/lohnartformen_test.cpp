@@ -71,8 +71,8 @@ TEST_F(Formen, WeitereDatenReiterUndFilter) {
     ASSERT_NE(reiter, nullptr);
     QStringList titel;
     for (int i = 0; i < reiter->count(); ++i) titel << reiter->tabText(i);
-    EXPECT_EQ(titel, (QStringList{"Lohnarten", "Rechengrößen", "Personengruppen", "Abgabegrund", "Kontenrahmen",
-                                  "Art der Fehlzeit", "Zuschläge"}));
+    EXPECT_EQ(titel, (QStringList{"Lohnarten", "Rechengrößen", "Personengruppen", "Abgabegrund", "Staatsangehörigkeit",
+                                  "Kontenrahmen", "Art der Fehlzeit", "Zuschläge"}));
     auto* grid = kind<QTableView>(&traeger, "DBGridPlus1");
     EXPECT_EQ(grid->model()->rowCount(), 10);
     EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Lohnart Nr"));
@@ -91,6 +91,34 @@ TEST_F(Formen, WeitereDatenReiterUndFilter) {
     bild(traeger, "weiteredaten_lohnarten");
     reiter->setCurrentIndex(1);
     bild(traeger, "weiteredaten_rechengroessen");
+}
+
+// The nationality codes of the notices: key, nationality and country, by key.
+TEST_F(Formen, StaatsangehoerigkeitNachSchluessel) {
+    // The table comes with the delivered lohndatenbank.sql, as created there.
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Staatsangehoerigkeit (Staatsangehoerigkeit char(3), Land char(100), "
+                        "Bezeichnung char(100))"));
+    exec(QStringLiteral("INSERT INTO Staatsangehoerigkeit (Staatsangehoerigkeit, Land, Bezeichnung) VALUES "
+                        "('150', 'kosovarisch', 'Kosovo'), ('000', 'deutsch', 'Deutschland'), ('129', 'französisch', 'Frankreich')"));
+    WeitereDatenSeite seite(*s, &traeger);
+    traeger.show();
+    auto* reiter = kind<QTabWidget>(&traeger, "PageControlWeitereDaten");
+    ASSERT_NE(reiter, nullptr);
+    QWidget* tab = kind<QWidget>(&traeger, "TabSheet6");
+    ASSERT_NE(tab, nullptr);
+    reiter->setCurrentWidget(tab);
+    auto* grid = kind<QTableView>(&traeger, "DBGridTabSheet6");
+    ASSERT_NE(grid, nullptr);
+    QStringList sichtbar;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c)) sichtbar << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(sichtbar, (QStringList{"Schlüssel", "Staatsangehörigkeit", "Land"}));
+    const auto* modell = grid->model();
+    ASSERT_EQ(modell->rowCount(), 3);
+    QStringList schluessel;
+    for (int r = 0; r < 3; ++r) schluessel << modell->index(r, 0).data().toString();
+    EXPECT_EQ(schluessel, (QStringList{"000", "129", "150"}));
+    bild(traeger, "weiteredaten_staatsangehoerigkeit");
 }
 
 TEST_F(Formen, LoeschschutzUndDoppelteNummer) {
@@ -292,6 +320,27 @@ TEST_F(Formen, LohnartExperte) {
     exec(QStringLiteral("DELETE FROM Datei_Personal_Lohnart WHERE Lohnart_Nr IN (93052, 93056)"));
     QTest::mouseClick(kind<QPushButton>(&traeger, "SpeedButton50"), Qt::LeftButton);
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Datei_Personal_Lohnart WHERE Lohnart_Nr = 93052")), 0);
+}
+
+// Item 3 for an employee with two children under 25 in March 2025: the care row
+// carries the employee's rate with one reduction (1.8 − 0.25 = 1.55 %).
+TEST_F(Formen, FirmenzahlerMitKindern) {
+    for (const char* geburt : {"01.05.2010", "02.02.2014"})
+        exec(QStringLiteral("INSERT INTO kinder (Mandanten_Nr, Personal_Nr, Datum, Bezeichnung) VALUES ('3', '17', ?, 'Kind')"),
+             {QString::fromLatin1(geburt)});
+    PersonalLohnartenSeite seite(*s, &traeger);
+    seite.zeigeDialog = [&](QDialog& d) {
+        d.findChild<QRadioButton*>(QStringLiteral("RadioAuswahl3"))->setChecked(true);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("ButtonLohnartenAnlegen")), Qt::LeftButton);
+        return d.result();
+    };
+    dialogs.queueButton(core::Button::Yes);
+    QTest::mouseClick(kind<QPushButton>(&traeger, "SpeedButton50"), Qt::LeftButton);
+    EXPECT_EQ(wert(QStringLiteral("SELECT Lohnart_Bezeichnung FROM Datei_Personal_Lohnart WHERE Lohnart_Nr = 93054")).toString(),
+              QStringLiteral("Freiwillige PV AN Anteil ab 3/2025"));
+    EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT LohnsatzEur FROM Datei_Personal_Lohnart WHERE Lohnart_Nr = 93054")).toDouble(),
+                     85.44);
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Datei_Personal_Lohnart WHERE Lohnart_Nr BETWEEN 93050 AND 93057")), 6);
 }
 
 TEST_F(Formen, DoppelklickOeffnetNachschlagenUndMinijobNummer) {

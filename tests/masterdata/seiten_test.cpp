@@ -10,12 +10,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "masterdata/krankenkasse.h"
 #include "masterdata/ui/firmenseite.h"
 #include "masterdata/ui/kassenseite.h"
 #include "masterdata/ui/tformgueltigkeit.h"
@@ -242,4 +245,148 @@ TEST_F(SeitenTest, PruefenZeigtDenBerichtDerFirma) {
     EXPECT_TRUE(wert(QStringLiteral("SELECT Firmen_Ort FROM mandant_datum")).toString() != QStringLiteral("Lindau"));
 }
 
+// "MandantIn löschen" with everything: one question, then the company,
+// its employee and the payroll are gone, and the page shows no company.
+TEST_F(SeitenTest, FirmaMitAllenAbrechnungenLoeschen) {
+    firma(1, {2024, 1, 1}, QStringLiteral("Adler"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Adler')"));
+    personal(1, 7, {2024, 1, 1}, QStringLiteral("Muster"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, Abrechnungs_Jahr, "
+                        "Abrechnungs_Monat) VALUES (100, 1, 7, 2025, 1)"));
+    s->setzeMandant(1);
+    fenster.show();
+    firmen->zeigeMandant();
+    qint64 gemeldet = -1;
+    firmen->firmenGeaendert = [&gemeldet](qint64 m) { gemeldet = m; };
+    dialogs.queueButton(core::Button::No);
+    firmen->Label598Click();
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_abrechnung")).toInt(), 1);
+    dialogs.queueButton(core::Button::Yes);
+    firmen->Label598Click();
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Jetzt wirklich den Mandanten 1 und alle Abrechnungen löschen ?"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM mandant")).toInt(), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_personal_datum")).toInt(), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_abrechnung")).toInt(), 0);
+    EXPECT_EQ(gemeldet, 0);
+    EXPECT_EQ(finde<QLabel>(fenster, "LabelMandantNameAnzeige")->text(), QStringLiteral("Keine MandantIn gewählt"));
+}
+
+// A fund number used by rate rows of a lost fund: the creation is refused, the
+// clean-up is offered, and after it the same fund can be made.
+TEST_F(SeitenTest, NeueKasseMitPrueflauf) {
+    kasse(3, {2024, 1, 1}, QStringLiteral("Verwaist"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("UPDATE datei_krankenkasse_datum SET Betriebsnummer = '10000003'"));
+    TFormNeueKrankenkasse dialog(*s);
+    finde<QLineEdit>(dialog, "DBEditBetriebsnummer")->setText(QStringLiteral("10000003"));
+    EXPECT_FALSE(finde<QPushButton>(dialog, "ButtonPruefLauf")->isVisible());
+    dialogs.queueButton(core::Button::Yes);  // the clean-up's question
+    klick(dialog, "ButtonKasseAnlegen");
+    ASSERT_GE(dialogs.shown().size(), 3u);
+    EXPECT_EQ(dialogs.shown().at(0).text, QStringLiteral("Fehler: Es existiert schon eine Krankenkasse mit dieser Betriebsnummer."));
+    EXPECT_EQ(dialogs.shown().at(1).text, masterdata::BereinigungsFrageText());
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Bereinigung war erfolgreich. Legen Sie jetzt die Krankenkasse an."));
+    EXPECT_EQ(dialog.angelegt(), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum")).toInt(), 0);
+    klick(dialog, "ButtonKasseAnlegen");
+    EXPECT_GT(dialog.angelegt(), 0);
+}
+
+TEST_F(SeitenTest, PortalUndBetriebsnummernantrag) {
+    fenster.show();
+    int portal = 0, antrag = 0;
+    firmen->oeffnePortal = [&portal] { ++portal; };
+    firmen->oeffneBetriebsnummernantrag = [&antrag] { ++antrag; };
+    klick(*firmen->TabSheetMandantDaten(), "SpeedButton280");
+    klick(*firmen->TabSheetMandantDaten(), "Label516");
+    EXPECT_EQ(portal, 1);
+    EXPECT_EQ(antrag, 1);
+    // The shown tab is highlighted.
+    auto* reiter = finde<QTabWidget>(fenster, "PageControlMandant");
+    reiter->setCurrentIndex(3);
+    EXPECT_EQ(reiter->tabBar()->tabTextColor(3), QColor(Qt::darkBlue));
+    EXPECT_NE(reiter->tabBar()->tabTextColor(0), QColor(Qt::darkBlue));
+}
+
+// The fund page: the check of the company number on leaving its edit, the
+// fund check with its report, the list read again, and the link to the
+// computation values; a professional pension scheme is not checked.
+TEST_F(SeitenTest, KassenseiteBefehle) {
+    kasse(4, {2025, 1, 1}, QStringLiteral("AOK"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1, Versorgungswerk) "
+                        "VALUES (4, 'AOK', 0)"));
+    fenster.show();
+    seiten->setCurrentWidget(kkSeite);
+    kassen->ladeListe();
+    kassen->DBGrid21CellClick(0);
+    kassen->PageControl3()->setCurrentIndex(1);
+    auto* nummer = finde<QLineEdit>(fenster, "DBEditBetriebsnummer");
+    nummer->setText(QStringLiteral("1234567"));
+    kassen->DBEdit111Exit();
+    const int nachPruefung = static_cast<int>(dialogs.shown().size());
+    EXPECT_GT(nachPruefung, 0);  // error text 71 of the company-number check
+    dialogs.clear();
+    klick(fenster, "Label24");
+    QFile bericht(s->installation().programFolder() + QStringLiteral("/Plausicheck.txt"));
+    EXPECT_TRUE(bericht.exists());
+    // A new row written elsewhere shows after "Aktualisieren".
+    kasse(5, {2025, 1, 1}, QStringLiteral("TK"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1) VALUES (5, 'TK')"));
+    klick(fenster, "Label318");
+    EXPECT_EQ(finde<QTableWidget>(fenster, "DBGrid21")->rowCount(), 2);
+    int rechen = 0;
+    kassen->zeigeRechengroessen = [&rechen] { ++rechen; };
+    klick(fenster, "Label333");
+    EXPECT_EQ(rechen, 1);
+    EXPECT_EQ(kassen->PageControl3()->tabBar()->tabTextColor(1), QColor(Qt::darkBlue));
+
+    exec(QStringLiteral("UPDATE Datei_Krankenkasse SET Versorgungswerk = 1 WHERE Krankenkassen_Nr = 4"));
+    bericht.remove();
+    dialogs.clear();
+    kassen->DBEdit111Exit();
+    klick(fenster, "Label24");
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_FALSE(bericht.exists());
+}
+
+// A double click on a memo opens the memo editor; its OK saves the text, its
+// cancel changes nothing.
+TEST_F(SeitenTest, MemosPerDoppelklick) {
+    firma(1, {2024, 1, 1}, QStringLiteral("Adler"), QStringLiteral("2024-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Adler')"));
+    kasse(4, {2025, 1, 1}, QStringLiteral("AOK"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1, Bemerkung) "
+                        "VALUES (4, 'AOK', 'alt')"));
+    s->setzeMandant(1);
+    fenster.show();
+    firmen->zeigeMandant();
+    std::optional<QString> antwort = QStringLiteral("Lohnbüro ruft montags an");
+    QString gezeigt;
+    auto editor = [&](const QString& text) {
+        gezeigt = text;
+        return antwort;
+    };
+    firmen->memoDialog = editor;
+    kassen->memoDialog = editor;
+    auto* firmenMemo = finde<QPlainTextEdit>(fenster, "DBMemoBemerkung");
+    QTest::mouseDClick(firmenMemo->viewport(), Qt::LeftButton);
+    EXPECT_EQ(wert(QStringLiteral("SELECT Bemerkung FROM mandant_datum")).toString(),
+              QStringLiteral("Lohnbüro ruft montags an"));
+
+    seiten->setCurrentWidget(kkSeite);
+    kassen->ladeListe();
+    kassen->DBGrid21CellClick(0);
+    kassen->PageControl3()->setCurrentIndex(1);
+    auto* kassenMemo = finde<QPlainTextEdit>(fenster, "DBMemo3");
+    EXPECT_EQ(kassenMemo->toPlainText(), QStringLiteral("alt"));
+    antwort.reset();
+    QTest::mouseDClick(kassenMemo->viewport(), Qt::LeftButton);
+    EXPECT_EQ(gezeigt, QStringLiteral("alt"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Bemerkung FROM Datei_Krankenkasse")).toString(), QStringLiteral("alt"));
+    antwort = QStringLiteral("Beitragskonto 4711");
+    QTest::mouseDClick(kassenMemo->viewport(), Qt::LeftButton);
+    EXPECT_EQ(wert(QStringLiteral("SELECT Bemerkung FROM Datei_Krankenkasse")).toString(), QStringLiteral("Beitragskonto 4711"));
+    EXPECT_EQ(kassenMemo->toPlainText(), QStringLiteral("Beitragskonto 4711"));
+}
+
 }  // namespace
+

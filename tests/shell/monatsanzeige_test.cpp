@@ -121,6 +121,16 @@ TEST_F(Monatsanzeige, DieGruppenStehenAufIhrenSeitenMitBeschriftungenUndHinweise
     EXPECT_FALSE(kind<QLabel>("LabelBNWMonat")->isVisibleTo(fenster.get()));
 }
 
+// The company delete with all employees and payrolls sits in the group " Abrechnungsmonat ".
+TEST_F(Monatsanzeige, MandantInLoeschenInDerGruppeAbrechnungsmonat) {
+    starte();
+    auto* firma = kind<QGroupBox>("GroupBoxAbrechnungsmonat");
+    auto* loeschen = kind<QPushButton>("Label598");
+    ASSERT_TRUE(firma && loeschen);
+    EXPECT_TRUE(firma->isAncestorOf(loeschen));
+    EXPECT_EQ(loeschen->text(), QStringLiteral("MandantIn löschen"));
+}
+
 TEST_F(Monatsanzeige, MonatswechselNurNachJa) {
     starteMitFirma();
     const qint64 mandant = s().mandantenNr();

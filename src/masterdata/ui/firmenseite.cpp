@@ -2,6 +2,7 @@
 
 #include "masterdata/plausi.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QEvent>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -163,6 +166,21 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
         auto* blatt = benannt(new QWidget, r.name);
         new QVBoxLayout(blatt);
         m_felder.baue(blatt, kMandantFelder, r.titel);
+        if (QString::fromLatin1(r.name) == QLatin1String("TabSheetMandantSV")) {
+            auto* portal = knopf(blatt, "SpeedButton280", QStringLiteral("SV-Meldeportal öffnen"));
+            portal->setToolTip(QStringLiteral("Mit dem SV-Meldeportal melden"));
+            static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, portal, 0, Qt::AlignLeft);
+            connect(portal, &QPushButton::clicked, this, [this] {
+                if (oeffnePortal) oeffnePortal();
+            });
+        }
+        if (QString::fromLatin1(r.name) == QLatin1String("TabSheetMandantFinanzamt")) {
+            auto* antrag = knopf(blatt, "Label516", QStringLiteral("Betriebsnummer beantragen"));
+            static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, antrag, 0, Qt::AlignLeft);
+            connect(antrag, &QPushButton::clicked, this, [this] {
+                if (oeffneBetriebsnummernantrag) oeffneBetriebsnummernantrag();
+            });
+        }
         if (QString::fromLatin1(r.name) == QLatin1String("TabSheetMandantSteuer")) {
             auto* hilfe = knopf(blatt, "Label292", QStringLiteral("Eingabehilfe öffnen"));
             static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, hilfe, 0, Qt::AlignLeft);
@@ -176,6 +194,16 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     }
     spalte->addWidget(reiter, 1);
     PageControl4->addTab(m_daten, QStringLiteral("MandantIn"));
+    // The tab shown is drawn highlighted, the others normal.
+    for (QTabWidget* seiten : {reiter, PageControl4}) {
+        auto hervorheben = [seiten](int aktuell) {
+            for (int i = 0; i < seiten->count(); ++i)
+                seiten->tabBar()->setTabTextColor(
+                    i, i == aktuell ? QColor(Qt::darkBlue) : seiten->palette().color(QPalette::WindowText));
+        };
+        connect(seiten, &QTabWidget::currentChanged, this, hervorheben);
+        hervorheben(seiten->currentIndex());
+    }
 
     connect(m_gueltigkeit, &QComboBox::activated, this, &FirmenSeite::zeigeGueltigkeit);
     connect(speichern, &QPushButton::clicked, this, &FirmenSeite::Speichern);
@@ -186,6 +214,10 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     connect(firmaLoeschen, &QPushButton::clicked, this, &FirmenSeite::Label328Click);
     if (auto* bn = qobject_cast<QLineEdit*>(m_felder.control(QStringLiteral("Betriebsnummer"))))
         connect(bn, &QLineEdit::editingFinished, this, &FirmenSeite::EditBetriebsnummerExit);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(m_felder.control(QStringLiteral("Bemerkung")))) {
+        memo->setToolTip(QStringLiteral("Memo (per Doppelklick öffnen)"));
+        memo->viewport()->installEventFilter(this);
+    }
 
     // "Umlagesätze zuordnen".
     m_kassen = benannt(new QWidget(PageControl4), "TabSheetKassen");
@@ -346,10 +378,14 @@ void FirmenSeite::Label292Click() {
         feld->setText(dialog.Steuernummer());
 }
 
-void FirmenSeite::Label328Click() {
+void FirmenSeite::Label328Click() { loescheMandant(LoescheMandantOhnePersonal); }
+
+void FirmenSeite::Label598Click() { loescheMandant(LoescheMandantMitPersonal); }
+
+void FirmenSeite::loescheMandant(Status (*loesche)(session::Session&, qint64)) {
     const qint64 mandant = m_session.mandantenNr();
     if (mandant == 0) return;
-    const auto r = LoescheMandantOhnePersonal(m_session, mandant);
+    const auto r = loesche(m_session, mandant);
     if (!r) {
         if (!r.fehler().isEmpty()) m_session.dialogs().information(r.fehler());
         return;
@@ -464,6 +500,24 @@ bool FirmenSeite::SpeichereWennGeaendert() {
     const bool datumGeaendert = m_ab->date() != z.Datum.value_or(QDate());
     if (!datumGeaendert && !m_felder.geaendert(alsRecord(m_session.lohn(), z))) return true;
     return Speichern();
+}
+
+bool FirmenSeite::eventFilter(QObject* objekt, QEvent* ereignis) {
+    auto* memo = qobject_cast<QPlainTextEdit*>(m_felder.control(QStringLiteral("Bemerkung")));
+    if (memo && objekt == memo->viewport() && ereignis->type() == QEvent::MouseButtonDblClick) {
+        DBMemo2DblClick();
+        return true;
+    }
+    return QObject::eventFilter(objekt, ereignis);
+}
+
+void FirmenSeite::DBMemo2DblClick() {
+    auto* memo = qobject_cast<QPlainTextEdit*>(m_felder.control(QStringLiteral("Bemerkung")));
+    if (!memo || !memoDialog || m_aktuell < 0) return;
+    const auto text = memoDialog(memo->toPlainText());
+    if (!text) return;
+    memo->setPlainText(*text);
+    Speichern();
 }
 
 void FirmenSeite::Label27Click() {

@@ -11,6 +11,7 @@
 
 #include "db/generated/rows.h"
 #include "masterdata/ui/felder.h"
+#include "social/ergebnis.h"
 #include "session/session.h"
 
 class QComboBox;
@@ -45,6 +46,8 @@ public:
     void Label300Click();    // "MandantIn hinzufügen"
     void Label292Click();    // "Eingabehilfe öffnen"
     void Label328Click();    // "MandantIn löschen" without employees
+    void Label598Click();    // the company with all employees and payrolls (its label sits in " Abrechnungsmonat ")
+    void DBMemo2DblClick();  // the validity's memo in the memo editor, saved on OK
     void Label27Click();     // "Prüfen": the company check, its report shown
     void EditBetriebsnummerExit();
     void SpeedButton136Click();  // "Hinzufügen" of a levy assignment
@@ -61,13 +64,24 @@ public:
     std::function<int(QDialog&)> zeigeModal;
     // After a company was made or deleted: the lists of the main window reload.
     std::function<void(qint64 mandant)> firmenGeaendert;
+    // The outside pages whose addresses are settings of the installation: the
+    // notification forms of the social-insurance reporting portal and the
+    // employment agency's application for a company number.
+    std::function<void()> oeffnePortal;
+    std::function<void()> oeffneBetriebsnummernantrag;
+    // The shared memo editor: the text changed, or nullopt when cancelled.
+    std::function<std::optional<QString>(const QString& text)> memoDialog;
 
     const std::vector<db::row::mandant_datum>& gueltigkeiten() const { return m_gueltigkeiten; }
     QWidget* TabSheetMandantDaten() const { return m_daten; }
     QWidget* TabSheetKassen() const { return m_kassen; }
 
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
 private:
     void ladeKassen();
+    void loescheMandant(social::Status (*loesche)(session::Session&, qint64));
     void zeigeZuordnungen();
     void faerbeAlternative(std::optional<int> u1);
     QSqlRecord aktuellerRecord() const;

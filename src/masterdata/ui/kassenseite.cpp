@@ -6,6 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QGroupBox>
+#include <QTabBar>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -14,6 +19,9 @@
 
 #include "db/rowvalue.h"
 #include "masterdata/krankenkasse.h"
+#include "masterdata/personal_pruefungen.h"
+#include "masterdata/plausi.h"
+#include "db/fehlertexte.h"
 #include "masterdata/ui/formhelfer.h"
 #include "masterdata/ui/tformgueltigkeit.h"
 #include "masterdata/ui/tformneuekrankenkasse.h"
@@ -114,9 +122,11 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     auto* bn = knopf(m_kk, "AusgewhlteBetriebsnummerbeiGltigkeitenohneBNsetzen1",
                      QStringLiteral("Betriebsnummer bei Gültigkeiten ohne BN setzen"));
     kopf->addWidget(jetzt);
+    auto* plausi = knopf(m_kk, "Label24", QStringLiteral("Plausibilitätsprüfung jetzt starten"));
+    auto* aktualisieren = knopf(m_kk, "Label318", QStringLiteral("Aktualisieren"));
     // The commands in a row of their own, so the page fits a small screen.
     auto* befehle = new QHBoxLayout;
-    for (QPushButton* k : {speichern, gneu, gweg, bn}) befehle->addWidget(k);
+    for (QPushButton* k : {speichern, gneu, gweg, bn, plausi, aktualisieren}) befehle->addWidget(k);
     befehle->addStretch();
     connect(bn, &QPushButton::clicked, this, [this] {
         if (m_aktuell < 0) return;
@@ -135,10 +145,25 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     m_felder.baue(felder, kKassenFelder, kKK);
     auto* hinweis = new QLabel(QStringLiteral("Der feste Beitragssatz + der kassenindividuelle Zusatzbeitrag ergeben "
                                               "den gesamt Beitragssatz. Beitragssätze für RV, AV, PV und die "
-                                              "Rechengrößen sind unter weitere Daten / Rechengrößen"),
+                                              "Rechengrößen sind"),
                                felder);
     hinweis->setWordWrap(true);
     felder->layout()->addWidget(hinweis);
+    auto* memo = new QGroupBox(QStringLiteral("Memo"), felder);
+    auto* ml = new QVBoxLayout(memo);
+    m_bemerkung = benannt(new QPlainTextEdit(memo), "DBMemo3");
+    m_bemerkung->setReadOnly(true);
+    m_bemerkung->setMaximumHeight(70);
+    m_bemerkung->setToolTip(QStringLiteral("Doppelklick öffnet Memofeld"));
+    m_bemerkung->viewport()->installEventFilter(this);
+    ml->addWidget(m_bemerkung);
+    felder->layout()->addWidget(memo);
+    auto* rechengroessen = knopf(felder, "Label333", QStringLiteral("unter weitere Daten / Rechengrößen"));
+    felder->layout()->addWidget(rechengroessen);
+    felder->layout()->setAlignment(rechengroessen, Qt::AlignLeft);
+    connect(rechengroessen, &QPushButton::clicked, this, [this] {
+        if (zeigeRechengroessen) zeigeRechengroessen();
+    });
     auto* rolle = new QScrollArea(m_kk);
     rolle->setWidget(felder);
     rolle->setWidgetResizable(true);
@@ -159,6 +184,68 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     connect(speichern, &QPushButton::clicked, this, &KassenSeite::Speichern);
     connect(gneu, &QPushButton::clicked, this, &KassenSeite::Label296Click);
     connect(gweg, &QPushButton::clicked, this, &KassenSeite::Label319Click);
+    connect(plausi, &QPushButton::clicked, this, &KassenSeite::Label24Click);
+    connect(aktualisieren, &QPushButton::clicked, this, &KassenSeite::Label318Click);
+    if (auto* nummer = qobject_cast<QLineEdit*>(m_felder.control(QStringLiteral("Betriebsnummer"))))
+        connect(nummer, &QLineEdit::editingFinished, this, &KassenSeite::DBEdit111Exit);
+    // The tab shown is drawn highlighted, the others normal.
+    auto hervorheben = [this](int aktuell) {
+        for (int i = 0; i < m_seiten->count(); ++i)
+            m_seiten->tabBar()->setTabTextColor(
+                i, i == aktuell ? QColor(Qt::darkBlue) : m_seiten->palette().color(QPalette::WindowText));
+    };
+    connect(m_seiten, &QTabWidget::currentChanged, this, hervorheben);
+    hervorheben(m_seiten->currentIndex());
+}
+
+bool KassenSeite::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (m_bemerkung && objekt == m_bemerkung->viewport() && ereignis->type() == QEvent::MouseButtonDblClick) {
+        DBMemo3DblClick();
+        return true;
+    }
+    return QObject::eventFilter(objekt, ereignis);
+}
+
+void KassenSeite::zeigeBemerkung() {
+    const auto kasse = KasseOhneDatum(m_session, m_session.krankenkassenNr());
+    m_bemerkung->setPlainText(kasse ? kasse->Bemerkung.value_or(QString()) : QString());
+}
+
+void KassenSeite::DBMemo3DblClick() {
+    if (!memoDialog || m_session.krankenkassenNr() == 0) return;
+    const auto text = memoDialog(m_bemerkung->toPlainText());
+    if (!text) return;
+    if (const auto r = SpeichereKassenBemerkung(m_session, m_session.krankenkassenNr(), *text); !r) {
+        if (!r.fehler().isEmpty()) m_session.dialogs().error(r.fehler());
+        return;
+    }
+    zeigeBemerkung();
+}
+
+bool KassenSeite::istVersorgungswerk() const {
+    const auto kasse = KasseOhneDatum(m_session, m_session.krankenkassenNr());
+    return kasse && kasse->Versorgungswerk.value_or(false);
+}
+
+void KassenSeite::Label24Click() {
+    if (m_aktuell < 0 || istVersorgungswerk()) return;
+    QSqlRecord r = alsRecord(m_session.lohn(), m_gueltigkeiten[m_aktuell]);
+    m_felder.lies(r);
+    ZeigePlausiBericht(m_session, PlausiKrankenkasse(m_session, PersonalZeile::aus(r), Pruefmodus::Weich));
+}
+
+void KassenSeite::Label318Click() {
+    const int war = m_aktuell;
+    ladeListe();
+    zeigeKasse();
+    if (war >= 0 && war < static_cast<int>(m_gueltigkeiten.size())) zeigeGueltigkeit(war);
+}
+
+void KassenSeite::DBEdit111Exit() {
+    auto* nummer = qobject_cast<QLineEdit*>(m_felder.control(QStringLiteral("Betriebsnummer")));
+    if (!nummer || m_aktuell < 0 || istVersorgungswerk()) return;
+    if (!PruefeBetriebsnummer(m_session, nummer->text().trimmed(), QStringLiteral("Krankenkasse")))
+        db::ZeigeFehlergrund(m_session.abfragen(), m_session.dialogs(), QStringLiteral("71"));
 }
 
 void KassenSeite::ladeListe() {
@@ -208,6 +295,7 @@ void KassenSeite::zeigeKasse() {
     m_gueltigkeit->clear();
     for (const auto& g : m_gueltigkeiten) m_gueltigkeit->addItem(DatumText(g.DATUM));
     zeigeGueltigkeit(m_gueltigkeiten.empty() ? -1 : static_cast<int>(m_gueltigkeiten.size()) - 1);
+    zeigeBemerkung();
 }
 
 void KassenSeite::zeigeGueltigkeit(int index) {

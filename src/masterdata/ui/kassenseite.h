@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "db/generated/rows.h"
@@ -14,6 +15,7 @@ class QComboBox;
 class QDateEdit;
 class QDialog;
 class QLabel;
+class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
 class QWidget;
@@ -39,6 +41,10 @@ public:
     void Label320Click();  // "Löschen" of the fund
     void Label297Click();  // "Neue Krankenkasse hinzufügen"
     void Label299Click();  // "jetzt": valid from the first day of this month
+    void Label24Click();   // "Plausibilitätsprüfung jetzt starten": the fund check, its report shown
+    void Label318Click();  // "Aktualisieren": the fund list and the validities read again
+    void DBEdit111Exit();  // leaving "Betriebsnummer": the company-number check
+    void DBMemo3DblClick();  // the fund's memo in the memo editor
 
     // Saves when the controls differ from the row shown; true when nothing
     // was to save or the save worked. Run before the user leaves the page.
@@ -47,10 +53,20 @@ public:
     std::function<int(QDialog&)> zeigeModal;
     // After another fund became current (the main window's validity list reloads).
     std::function<void()> kasseGewaehlt;
+    // "unter weitere Daten / Rechengrößen": the main window shows that page.
+    std::function<void()> zeigeRechengroessen;
+    // The shared memo editor: the text changed, or nullopt when cancelled.
+    std::function<std::optional<QString>(const QString& text)> memoDialog;
     const std::vector<db::row::datei_krankenkasse_datum>& gueltigkeiten() const { return m_gueltigkeiten; }
     QTabWidget* PageControl3() const { return m_seiten; }
 
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
 private:
+    bool istVersorgungswerk() const;
+    void zeigeBemerkung();
+    QPlainTextEdit* m_bemerkung = nullptr;
     session::Session& m_session;
     QTabWidget* m_seiten;
     QWidget* m_kk = nullptr;

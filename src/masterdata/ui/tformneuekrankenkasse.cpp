@@ -121,12 +121,17 @@ TFormNeueKrankenkasse::TFormNeueKrankenkasse(session::Session& session, QWidget*
     knoepfe->addStretch();
     auto* anlegen = benannt(new QPushButton(QStringLiteral("Krankenkasse jetzt anlegen"), this), "ButtonKasseAnlegen");
     auto* abbrechen = benannt(new QPushButton(QStringLiteral("Abbrechen"), this), "ButtonAbbrechen");
+    // The clean-up is offered only after a refused duplicate; its button stays hidden.
+    auto* prueflauf = benannt(new QPushButton(QStringLiteral("Prüflauf"), this), "ButtonPruefLauf");
+    prueflauf->setVisible(false);
     knoepfe->addWidget(anlegen);
     knoepfe->addWidget(abbrechen);
+    knoepfe->addWidget(prueflauf);
     spalte->addLayout(knoepfe);
     connect(m_suchen, &QPushButton::clicked, this, &TFormNeueKrankenkasse::SucheSaetze);
     connect(anlegen, &QPushButton::clicked, this, &TFormNeueKrankenkasse::Anlegen);
     connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(prueflauf, &QPushButton::clicked, this, &TFormNeueKrankenkasse::PruefLaufClick);
 }
 
 void TFormNeueKrankenkasse::dummyGeaendert() {
@@ -178,11 +183,22 @@ void TFormNeueKrankenkasse::Anlegen() {
     const auto ergebnis = LegeKrankenkasseAn(m_session, neu);
     if (!ergebnis) {
         m_session.dialogs().error(ergebnis.fehler());
+        if (ergebnis.fehler() == DoppelteKassenBetriebsnummerText() &&
+            m_session.dialogs().confirm(BereinigungsFrageText()))
+            PruefLaufClick();
         return;
     }
     for (const QString& m : ergebnis->meldungen) m_session.dialogs().information(m);
     m_angelegt = ergebnis->Krankenkassen_Nr;
     accept();
+}
+
+void TFormNeueKrankenkasse::PruefLaufClick() {
+    const auto r = BereinigeKassenBetriebsnummer(m_session, m_betriebsnummer->text().trimmed());
+    if (r)
+        m_session.dialogs().information(BereinigungErfolgreichText());
+    else if (!r.fehler().isEmpty())
+        m_session.dialogs().information(r.fehler());
 }
 
 }  // namespace masterdata::ui

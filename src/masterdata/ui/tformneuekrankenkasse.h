@@ -25,6 +25,8 @@ public:
     void SucheSaetze();
     // "Krankenkasse jetzt anlegen".
     void Anlegen();
+    // "Prüflauf": the clean-up of rate rows left behind by a deleted fund.
+    void PruefLaufClick();
 
 private:
     void dummyGeaendert();

@@ -213,6 +213,9 @@ WeitereDatenSeite::WeitereDatenSeite(session::Session& session, QWidget* seite) 
                    {{"Nummer", "Nummer"}, {"Gruppe", "Gruppe"}}, true);
     referenzReiter(seiten, "TabSheet8", "Abgabegrund", QStringLiteral("Datei_Abgabegrund"),
                    {{"Nummer", "Nummer"}, {"Grund", "Grund"}}, true);
+    referenzReiter(seiten, "TabSheet6", "Staatsangehörigkeit", QStringLiteral("Staatsangehoerigkeit"),
+                   {{"Staatsangehoerigkeit", "Schlüssel"}, {"Land", "Staatsangehörigkeit"}, {"Bezeichnung", "Land"}},
+                   true, QStringLiteral("Staatsangehoerigkeit"));
     referenzReiter(seiten, "TabSheet5", "Kontenrahmen", QStringLiteral("Datei_Kontenrahmen"),
                    {{"FiBu_Konto", "Konto"}, {"Kontobezeichnung", "Kontobezeichnung"},
                     {"FiBu_Soll_Haben", "Soll/Haben"}, {"USt_Satz", "USt. Satz %"}}, true);
@@ -232,7 +235,8 @@ WeitereDatenSeite::WeitereDatenSeite(session::Session& session, QWidget* seite) 
 }
 
 QWidget* WeitereDatenSeite::referenzReiter(QTabWidget* seiten, const char* name, const char* titel, const QString& tabelle,
-                                           const std::vector<std::pair<QString, QString>>& spalten, bool einfuegenLoeschen) {
+                                           const std::vector<std::pair<QString, QString>>& spalten, bool einfuegenLoeschen,
+                                           const QString& ordnung) {
     auto* reiter = new QWidget;
     reiter->setObjectName(QString::fromLatin1(name));
     seiten->addTab(reiter, QString::fromUtf8(titel));
@@ -240,6 +244,7 @@ QWidget* WeitereDatenSeite::referenzReiter(QTabWidget* seiten, const char* name,
     auto* modell = new QSqlTableModel(reiter, m_session.lohn());
     modell->setTable(tabelle);
     modell->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    if (!ordnung.isEmpty()) modell->setSort(modell->fieldIndex(ordnung), Qt::AscendingOrder);
     modell->select();
     auto* grid = neuesGrid((QByteArray("DBGrid") + name).constData(), modell);
     if (spalten.empty()) {
@@ -248,6 +253,8 @@ QWidget* WeitereDatenSeite::referenzReiter(QTabWidget* seiten, const char* name,
     } else {
         zeigeSpalten(grid, modell, spalten);
     }
+    // Every title readable, whatever the rows hold.
+    grid->resizeColumnsToContents();
     l->addWidget(grid, 1);
     auto* unten = new QHBoxLayout;
     l->addLayout(unten);

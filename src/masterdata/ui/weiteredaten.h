@@ -42,7 +42,8 @@ public:
 
 private:
     QWidget* referenzReiter(QTabWidget* seiten, const char* name, const char* titel, const QString& tabelle,
-                            const std::vector<std::pair<QString, QString>>& spalten, bool einfuegenLoeschen);
+                            const std::vector<std::pair<QString, QString>>& spalten, bool einfuegenLoeschen,
+                            const QString& ordnung = {});
     session::Session& m_session;
     LohnartModell* m_lohnart = nullptr;
     QTableView* m_grid = nullptr;

@@ -109,6 +109,7 @@ public:
     QtActionLog& actionLog() { return *m_log; }
     QTabWidget* pageControl() const { return m_seiten; }
     platform::UrlOpener& opener() { return m_umgebung.opener ? *m_umgebung.opener : m_standardOpener; }
+    platform::HttpClient& http() { return m_umgebung.http ? *m_umgebung.http : m_standardHttp; }
     // The window-title test between the programs of the installation.
     bool programmLaeuft(const QString& titel) const;
     QWidget* linkesPanel() const { return m_panel7; }

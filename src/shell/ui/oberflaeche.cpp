@@ -1,5 +1,7 @@
 #include "shell/ui/oberflaeche.h"
 
+#include <QGridLayout>
+#include <QScrollArea>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QAction>
@@ -41,6 +43,7 @@
 #include "masterdata/iban.h"
 #include "masterdata/umlagebericht.h"
 #include "masterdata/verschieben.h"
+#include "masterdata/ui/entfernungsgruppe.h"
 #include "masterdata/ui/firmenseite.h"
 #include "masterdata/ui/formhelfer.h"
 #include "masterdata/ui/globalseite.h"
@@ -189,6 +192,8 @@ constexpr core::IniKey kSanktionsliste{"ZIDO", "Sanktionsliste", core::IniForm::
 constexpr core::IniKey kTaetigkeitssuche{"ZIDO", "Taetigkeitsschluesselsuche", core::IniForm::Text, nullptr};
 
 // The insurers' reporting portal and the online entry page of sv.net.
+// The employment agency's online application for a company number; no built-in value.
+constexpr core::IniKey kBetriebsnummernantrag{"ZIDO", "Betriebsnummernantrag", core::IniForm::Text, nullptr};
 constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
 constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
 
@@ -272,6 +277,20 @@ void zeigeSanktionsliste(TForm_Hauptformular_QZ_ZUND& fenster) {
         fenster.opener().openUrl(adresse);
 }
 
+// The shared memo editor on a copy of the text: the changed text after OK.
+std::function<std::optional<QString>(const QString&)> memoDialog(TForm_Hauptformular_QZ_ZUND& fenster) {
+    return [&fenster](const QString& text) -> std::optional<QString> {
+        QStandardItemModel modell(1, 1);
+        modell.setItem(0, 0, new QStandardItem(text));
+        TFormNachschlageMemo memo(fenster.sitzung().dialogs(), &fenster);
+        memo.bindeAn(&modell, modell.index(0, 0));
+        const int ergebnis = memo.exec();
+        memo.loeseBindung();
+        if (ergebnis != mrOk) return std::nullopt;
+        return modell.item(0, 0)->text();
+    };
+}
+
 // The employee pages below the employee list of the tab "Personal": they follow
 // the employee the lists make current, save before the tab is left, and bring
 // the lists up to date after an employee was created, changed or deleted.
@@ -301,16 +320,7 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
                             datei);
     };
     dienste.sanktionsliste = [&fenster] { zeigeSanktionsliste(fenster); };
-    dienste.memoDialog = [&fenster](const QString& text) -> std::optional<QString> {
-        QStandardItemModel modell(1, 1);
-        modell.setItem(0, 0, new QStandardItem(text));
-        TFormNachschlageMemo memo(fenster.sitzung().dialogs(), &fenster);
-        memo.bindeAn(&modell, modell.index(0, 0));
-        const int ergebnis = memo.exec();
-        memo.loeseBindung();
-        if (ergebnis != mrOk) return std::nullopt;
-        return modell.item(0, 0)->text();
-    };
+    dienste.memoDialog = memoDialog(fenster);
     dienste.zeigeNachricht = [&fenster](const QString& text) {
         TFormShowMessage nachricht(fenster.sitzung().dialogs(), &fenster);
         nachricht.MyMessage()->setPlainText(text);
@@ -320,6 +330,19 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
         suche.scheme() == QLatin1String("https") || suche.scheme() == QLatin1String("http"))
         dienste.taetigkeitssuche = [&fenster, suche] { fenster.opener().openUrl(suche); };
     seiten->setzeDienste(std::move(dienste));
+    // The commuting distance below the fields of the tax page.
+    if (auto* steuer = seiten->findChild<QScrollArea*>(QStringLiteral("TabSheetLohnsteuerdaten")))
+        if (auto* raster = qobject_cast<QGridLayout*>(steuer->widget()->layout())) {
+            auto* entfernung = new masterdata::ui::EntfernungsGruppe(fenster.sitzung(), fenster.ini(), fenster.http(),
+                                                                     fenster.opener(), steuer->widget());
+            const int zeile = raster->rowCount();
+            for (int r = 0; r < zeile; ++r) raster->setRowStretch(r, 0);
+            raster->addWidget(entfernung, zeile, 0, 1, 4);
+            raster->setRowStretch(zeile + 1, 1);
+            entfernung->entfernungGeaendert = [seiten = QPointer(seiten)] {
+                if (seiten) seiten->folgeSitzung();
+            };
+        }
     logik.geaendert = [vorher = std::move(logik.geaendert), seiten = QPointer(seiten)] {
         if (vorher) vorher();
         if (seiten) seiten->folgeSitzung();
@@ -397,6 +420,27 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     if (auto* pageControl4 = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl4"))) {
         auto* firmen = new masterdata::ui::FirmenSeite(session, pageControl4);
         o.firmen = firmen;
+        firmen->memoDialog = memoDialog(fenster);
+        // "MandantIn löschen" with all employees and payrolls, in the group " Abrechnungsmonat " of the overview.
+        if (auto* gruppe = fenster.findChild<QWidget*>(QStringLiteral("GroupBoxAbrechnungsmonat")))
+            if (auto* raster = qobject_cast<QGridLayout*>(gruppe->layout())) {
+                auto* loeschen = new QPushButton(QStringLiteral("MandantIn löschen"), gruppe);
+                loeschen->setObjectName(QStringLiteral("Label598"));
+                loeschen->setToolTip(QStringLiteral("MandantIn mit allen ArbeitnehmerInnen und Abrechnungen löschen"));
+                raster->addWidget(loeschen, 1, 5);
+                QObject::connect(loeschen, &QPushButton::clicked, firmen, &masterdata::ui::FirmenSeite::Label598Click);
+            }
+        firmen->oeffnePortal = [&fenster] {
+            fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + QStringLiteral("/de/formulare/dua/index")));
+        };
+        firmen->oeffneBetriebsnummernantrag = [&fenster, &session] {
+            const QUrl adresse(fenster.ini().text(kBetriebsnummernantrag).trimmed());
+            if (adresse.scheme() == QLatin1String("https") || adresse.scheme() == QLatin1String("http"))
+                fenster.opener().openUrl(adresse);
+            else
+                session.dialogs().information(QStringLiteral("Die Adresse für den Antrag auf eine Betriebsnummer ist in "
+                                                             "den Einstellungen nicht eingetragen."));
+        };
         firmen->firmenGeaendert = [listen = o.listen](qint64 mandant) {
             Hauptlisten& l = listen->logik();
             l.LadeFirmen();
@@ -427,6 +471,15 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         auto* kassen = new masterdata::ui::KassenSeite(session, kk);
         o.kassen = kassen;
         kassen->kasseGewaehlt = [listen = o.listen] { listen->logik().KListeAktualisieren(); };
+        kassen->memoDialog = memoDialog(fenster);
+        kassen->zeigeRechengroessen = [&fenster] {
+            QWidget* weitere = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten"));
+            if (!weitere) return;
+            fenster.pageControl()->setCurrentWidget(weitere);
+            auto* innen = weitere->findChild<QTabWidget*>(QStringLiteral("PageControlWeitereDaten"));
+            if (QWidget* rechen = innen ? innen->findChild<QWidget*>(QStringLiteral("TabSheet24")) : nullptr)
+                innen->setCurrentWidget(rechen);
+        };
         kassen->ladeListe();
         kassen->zeigeKasse();
         fenster.registriereVorTabwechsel([kassen = QPointer(kassen)] { return !kassen || kassen->SpeichereWennGeaendert(); });
