@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,7 @@ protected:
         u.ausgeben = [this](platform::report::Report& r) {
             ++gedruckt;
             seitenzahl = r.prepared().pages.size();
+            vorlagen << QFileInfo(r.templatePath()).completeBaseName();
         };
         u.oeffne = [this](const QString& d) { geoeffnet << d; };
         u.laufAktiv = [this](bool an) { aktiv << an; };
@@ -74,6 +76,7 @@ protected:
     std::unique_ptr<reporting::ui::Beitragsnachweisseite> seite;
     int gedruckt = 0;
     qsizetype seitenzahl = 0;
+    QStringList vorlagen;  // the templates printed, in order
     QList<bool> aktiv;
     QList<core::Decimal> hilfe;
 };
@@ -110,6 +113,18 @@ TEST_F(Seite, MehrereKassenMitMinijobZentrale) {
     EXPECT_TRUE(hilfe.isEmpty());
     EXPECT_EQ(verlauf(200, 2026, 1, reporting::kTypBNW, QStringLiteral("KV_600")), D("52.00"));
     EXPECT_EQ(verlauf(200, 2026, 1, reporting::kTypBNW, QStringLiteral("RV_050")), D("60.00"));
+}
+
+// "Für alle Krankenkassen": the mini-job office is known by its company
+// number 98000006; its name here holds no "Bundesknappschaft".
+TEST_F(Seite, AlleKassenErkennenDieMinijobZentraleAnDerBetriebsnummer) {
+    exec(QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, EinzugsstelleMini, Betriebsnummer) "
+                        "VALUES (200, 1, '98000006')"));
+    exec(QStringLiteral("UPDATE mandant SET schaetzung = 1"));
+    seite->zeigeMandant();
+    seite->SpeedButton39Click();
+    EXPECT_EQ(vorlagen, (QStringList{QStringLiteral("bnw2025"), QStringLiteral("bnw_minijob"), QStringLiteral("bnw2025")}));
+    EXPECT_EQ(verlauf(200, 2026, 1, reporting::kTypBNW, QStringLiteral("KV_600")), D("52.00"));
 }
 
 TEST_F(Seite, ErstattungWirdVorDemLaufGeprueft) {

@@ -279,9 +279,9 @@ void Beitragsnachweisseite::SpeedButton39Click() {
     m_markiert = m_modell->rowCount();
     for (int z = 0; z < m_modell->rowCount(); ++z) {
         m_liste->setCurrentIndex(m_modell->index(z, 0));
-        const bool mini = m_modell->item(z, Name1)->text().contains(QLatin1String("Bundesknappschaft")) ||
-                          m_modell->item(z, Name2)->text().contains(QLatin1String("Bundesknappschaft"));
-        mini ? Button7Click() : OKBtnClick();
+        // The mini-job office by its company number, whatever its name reads.
+        masterdata::GetEinzugsstelleMini(m_session, m_modell->item(z, Nr)->text().toLongLong()) ? Button7Click()
+                                                                                                 : OKBtnClick();
     }
     m_markiert = 0;
 }

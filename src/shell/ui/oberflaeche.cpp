@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QCheckBox>
@@ -50,6 +51,7 @@
 #include "reporting/ui/beitragsnachweisseite.h"
 #include "payments/ui/zahlungsseite.h"
 #include "session/abrechnungsmonat.h"
+#include "platform/pdfexport.h"
 #include "platform/secrets.h"
 #include "platform/urlopener.h"
 #include "shell/backup.h"
@@ -196,6 +198,32 @@ platform::Result GibBerichtAus(TForm_Hauptformular_QZ_ZUND& fenster, platform::r
     return designer && designer->isChecked() ? bericht.design(fenster.opener())
            : session.laufzeit.Vorschau       ? bericht.showPreview(session.dialogs(), &fenster)
                                              : bericht.print({}, &fenster);
+}
+
+// How the social-insurance text notices reach the user: the file opened with
+// its program, printed on the default printer, and as PDF into the program's
+// pdf folder with the settings' passwords.
+reporting::Meldungsumgebung Meldungsausgabe(TForm_Hauptformular_QZ_ZUND& fenster) {
+    session::Session& session = fenster.sitzung();
+    reporting::Meldungsumgebung u;
+    u.zeige = [&fenster](const QString& datei) { fenster.opener().openUrl(QUrl::fromLocalFile(datei)); };
+    u.drucke = [&session](const QString& datei) {
+        QFile f(datei);
+        QString fehler = f.open(QIODevice::ReadOnly) ? QString() : f.errorString();
+        if (fehler.isEmpty()) {
+            // Written in Windows-1252; its German letters are those of Latin-1.
+            QStringList zeilen = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+            if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
+            fehler = DruckeTextzeilen(zeilen);
+        }
+        if (!fehler.isEmpty()) session.log().add(QStringLiteral("Konnte ") + datei + QStringLiteral(" nicht drucken: ") + fehler);
+    };
+    u.schreibePdf = [&session](platform::report::Report& bericht, const QString& ordner, const QString& datei) {
+        const platform::Result r = ExportiereBerichtAlsPDF(session, bericht, ordner, datei);
+        platform::DruckDialogeWiederAn(bericht);
+        return r;
+    };
+    return u;
 }
 
 // The contribution statements on the tab "Lohnkonto", with the commands of
@@ -434,8 +462,9 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         auto* ereignisse = new QWidget(seiten);
         ereignisse->setObjectName(QStringLiteral("TabSheetEreigniss"));
         seiten->addTab(ereignisse, QStringLiteral("Ereignisse"));
-        new EreignisSeite(session, o.listen->logik(),
-                          masterdata::ui::scrollbarerInhalt(ereignisse, "ScrollBoxEreignisse"));
+        auto* ereignisseite = new EreignisSeite(session, o.listen->logik(),
+                                                masterdata::ui::scrollbarerInhalt(ereignisse, "ScrollBoxEreignisse"));
+        ereignisseite->meldung = Meldungsausgabe(fenster);
         // Showing the page reloads the list.
         QObject::connect(seiten, &QTabWidget::currentChanged, ereignisse, [seiten, ereignisse, listen = o.listen] {
             if (seiten->currentWidget() == ereignisse) listen->logik().E_Akt();
