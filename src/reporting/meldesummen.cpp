@@ -18,10 +18,24 @@ namespace {
 
 constexpr int kRVBrutto = 90004;
 
-// Wage type → sum of the period; the failure text names the file.
 Ergebnis<std::map<int, Decimal>> summen(session::Session& s, const QString& datei, const QDate& von, const QDate& bis) {
+    return SummenJeLohnart(s, datei, von.year(), von.month(), bis.month(), von);
+}
+
+Decimal summe(const std::map<int, Decimal>& s, std::initializer_list<int> lohnarten) {
+    Decimal r;
+    for (int l : lohnarten)
+        if (const auto i = s.find(l); i != s.end()) r = r + i->second;
+    return r;
+}
+
+}  // namespace
+
+Ergebnis<std::map<int, Decimal>> SummenJeLohnart(session::Session& s, const QString& datei, int jahr, int vonMonat,
+                                                 int bisMonat, const QDate& vonDatum) {
     using E = Ergebnis<std::map<int, Decimal>>;
-    const QDateTime stand(von, QTime(0, 0));
+    const QDate von = vonDatum;
+    const QDateTime stand(vonDatum, QTime(0, 0));
     if (!s.mandant() || !s.mandant()->Mandanten_Nr) return E::fehler(session::KeinStandText(session::Bestand::Firma, von));
     if (!s.personal() || !s.personal()->Personal_Nr)
         return E::fehler(session::KeinStandText(session::Bestand::Personal, von));
@@ -29,9 +43,9 @@ Ergebnis<std::map<int, Decimal>> summen(session::Session& s, const QString& date
     auto q = s.abfragen().fuehreAus(datei,
                                           {{QStringLiteral("ParameterMandantenNummer"), *s.mandant()->Mandanten_Nr},
                                            {QStringLiteral("ParameterPersonalNummer"), *s.personal()->Personal_Nr},
-                                           {QStringLiteral("ParameterAbrechnungsJahr"), von.year()},
-                                           {QStringLiteral("ParameterVonMonat"), von.month()},
-                                           {QStringLiteral("ParameterBisMonat"), bis.month()},
+                                           {QStringLiteral("ParameterAbrechnungsJahr"), jahr},
+                                           {QStringLiteral("ParameterVonMonat"), vonMonat},
+                                           {QStringLiteral("ParameterBisMonat"), bisMonat},
                                            {QStringLiteral("ParameterVonDatum"), stand}},
                                           &fehler);
     if (!q) return E::fehler(QStringLiteral("Abfrage ") + fehler.text());
@@ -51,15 +65,6 @@ Ergebnis<std::map<int, Decimal>> summen(session::Session& s, const QString& date
     if (z.lastError().isValid()) return E::fehler(lesefehler);
     return E::wert(std::move(s_));
 }
-
-Decimal summe(const std::map<int, Decimal>& s, std::initializer_list<int> lohnarten) {
-    Decimal r;
-    for (int l : lohnarten)
-        if (const auto i = s.find(l); i != s.end()) r = r + i->second;
-    return r;
-}
-
-}  // namespace
 
 Decimal MeldeBetrag(const RVSeiten& seiten, bool NurArbeitnehmer) {
     const Decimal an = !NurArbeitnehmer && seiten.AN <= seiten.AG ? seiten.AG : seiten.AN;

@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QString>
+#include <map>
 
 #include "core/decimal.h"
 #include "social/ergebnis.h"
@@ -30,6 +31,12 @@ namespace reporting {
 
 inline constexpr char kAbfrageSVNachweis[] = "SQL_Datei_SVNachweis.TXT";
 inline constexpr char kAbfrageSVNachweisMaerzklausel[] = "SQL_Datei_SVNachweis_Maerzklausel.TXT";
+
+// The sums per wage type of a query file of the notices (Lohnart_Nr,
+// SummeBetragEur) for the months vonMonat to bisMonat of `jahr`; an empty
+// range gives no rows. ParameterVonDatum is `vonDatum`.
+social::Ergebnis<std::map<int, core::Decimal>> SummenJeLohnart(session::Session& session, const QString& datei, int jahr,
+                                                               int vonMonat, int bisMonat, const QDate& vonDatum);
 
 // The two sides of the liable pay as the query gave them, in euros to the cent.
 struct RVSeiten {
