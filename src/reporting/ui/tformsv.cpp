@@ -458,9 +458,9 @@ void TFormSV::BitBtn1Click() {
         return;
     }
     const qint64 nr = m_session.personal() ? m_session.personal()->Personal_Nr.value_or(0) : 0;
-    if (m_u.designer) {
+    if (m_u.designer && m_u.designer()) {
         if (m_u.entwerfe) m_u.entwerfe(bericht);
-    } else if (m_u.sofortDrucken) {
+    } else if (m_u.sofortDrucken && m_u.sofortDrucken()) {
         if (m_u.druckeSofort) m_u.druckeSofort(bericht);
     } else if (m_u.PDFModus) {
         if (m_u.schreibePdf)

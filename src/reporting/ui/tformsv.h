@@ -28,8 +28,8 @@ namespace reporting::ui {
 
 struct SVFormularUmgebung {
     bool PDFModus = false;
-    bool designer = false;  // the main window's "BerichtDesigner"
-    bool sofortDrucken = false;
+    // Asked when printing: the main window's "BerichtDesigner", Datei_Ini.SofortAusdrucken.
+    std::function<bool()> designer, sofortDrucken;
     QString hervorhebung;    // Datei_Margin.a_hintergrund_farbe
     std::function<void(platform::report::Report&)> entwerfe, druckeSofort, zeigeVorschau;
     std::function<platform::Result(platform::report::Report&, const QString& ordner, const QString& datei)> schreibePdf;

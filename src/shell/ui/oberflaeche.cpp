@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -49,6 +51,7 @@
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
 #include "reporting/ui/beitragsnachweisseite.h"
+#include "reporting/ui/meldungsseite.h"
 #include "payments/ui/zahlungsseite.h"
 #include "session/abrechnungsmonat.h"
 #include "platform/pdfexport.h"
@@ -251,6 +254,9 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     u.oeffnePortal = [&fenster] {
         fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + QStringLiteral("/de/formulare/bna/index")));
     };
+    u.oeffnePortalseite = [&fenster](const QString& pfad) {
+        fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + pfad));
+    };
     u.oeffneMerkblatt = [&session] {
         if (session.dienste.oeffneMerkblatt) session.dienste.oeffneMerkblatt(QStringLiteral("/pdf/Merkblatt_Beitragsnachweis_Schaetzen.pdf"));
     };
@@ -279,6 +285,42 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         if (vorher) vorher();
         if (seite) seite->zeigeMandant();
     };
+
+    // The page "Meldungen": the notification form and the notice runs.
+    reporting::ui::MeldungsseitenUmgebung m;
+    m.meldung = Meldungsausgabe(fenster);
+    m.formular.schreibePdf = m.meldung.schreibePdf;
+    m.formular.designer = [&fenster] {
+        auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
+        return designer && designer->isChecked();
+    };
+    m.formular.sofortDrucken = [&session] { return !session.laufzeit.Vorschau; };
+    m.formular.entwerfe = m.formular.druckeSofort = m.formular.zeigeVorschau = [&fenster, &session](platform::report::Report& b) {
+        if (const auto r = GibBerichtAus(fenster, b); !r.ok()) session.dialogs().warning(r.error);
+    };
+    m.formular.oeffnePortal = [&fenster] {
+        fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal)));
+    };
+    m.formular.kopiere = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    m.zeitraumEnde = [zeitraum = o.zeitraum] { return zeitraum->DateTimePickerBis()->date(); };
+    Hauptlisten& listen = o.listen->logik();
+    m.alleArbeitnehmer = [&listen] {
+        QList<qint64> r;
+        for (int z = 0; z < static_cast<int>(listen.abc.zeilen.size()); ++z) r << listen.abc.wert(z, QStringLiteral("Personal_Nr")).toLongLong();
+        return r;
+    };
+    m.markierteArbeitnehmer = [ansicht = o.listen] {
+        QList<qint64> r;
+        if (QTableView* grid = ansicht->grid(QStringLiteral("DBGrid18")); grid && grid->selectionModel())
+            for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+                r << ansicht->logik().abc.wert(i.row(), QStringLiteral("Personal_Nr")).toLongLong();
+        return r;
+    };
+    m.aktualisiere = [&listen] {
+        (void)listen.P_Akt();
+        (void)listen.E_Akt();
+    };
+    seiten->addTab(new reporting::ui::Meldungsseite(session, std::move(m), seiten), QStringLiteral("Meldungen"));
 }
 
 // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
