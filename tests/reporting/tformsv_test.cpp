@@ -136,6 +136,26 @@ TEST_F(Formular, GrundRegeln) {
     }
 }
 
+// The cancellation's person groups: the form's 17 keys, named as the
+// published key list in Datei_Personengruppe names them where it has them.
+TEST_F(Formular, StornoPersonengruppenMitVeroeffentlichtenTexten) {
+    exec(QStringLiteral("INSERT INTO Datei_Personengruppe (Nummer, Gruppe) VALUES ('111', '111 Personen in Einrichtungen der "
+                        "Jugendhilfe, Berufsbildungswerken oder ähnlichen Einrichtungen für behinderte Menschen')"));
+    oeffne(7, [&](TFormSV& f) {
+        auto* c = finde<QComboBox>(f, "DBComboBoxSHGPersonengruppe");
+        ASSERT_EQ(c->count(), 18);  // the empty choice and 17 keys
+        EXPECT_EQ(c->itemText(c->findData(QStringLiteral("111"))),
+                  QStringLiteral("111 Personen in Einrichtungen der Jugendhilfe, Berufsbildungswerken oder ähnlichen "
+                                 "Einrichtungen für behinderte Menschen"));
+        EXPECT_EQ(c->itemText(c->findData(QStringLiteral("109"))),
+                  QStringLiteral("109 Geringfügig entlohnte Beschäftigung nach §8 Abs. 1"));
+        c->setCurrentIndex(c->findData(QStringLiteral("111")));
+        waehleGrund(f, "DBLookupComboBox5", QStringLiteral("10"));
+        QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(satz("SHGPersonengruppe").toString(), QStringLiteral("111"));
+}
+
 TEST_F(Formular, KurzePersonengruppeAlsFragezeichen) {
     exec(QStringLiteral("UPDATE datei_personal_datum SET PGNr = 12"));
     oeffne(7, [&](TFormSV& f) { QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton); });

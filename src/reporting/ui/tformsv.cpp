@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <map>
 #include <tuple>
 
 #include "core/decimal.h"
@@ -111,6 +112,17 @@ QCheckBox* schalter(QWidget* parent, const char* name, const QString& text) {
 TFormSV::TFormSV(session::Session& session, SVFormularUmgebung umgebung, QWidget* parent)
     : QDialog(parent), m_session(session), m_u(std::move(umgebung)) {
     setObjectName(QStringLiteral("FormSV"));
+    // The person groups by the published keys (Datei_Personengruppe) where the
+    // table has them: the form's own short texts of 107 and 111 name the
+    // groups of former key versions.
+    std::map<QString, QString> gruppen;
+    QSqlQuery pg(m_session.lohn());
+    if (pg.exec(QStringLiteral("SELECT Nummer, Gruppe FROM Datei_Personengruppe")))
+        while (pg.next()) gruppen[pg.value(0).toString().trimmed()] = pg.value(1).toString();
+    auto personengruppe = [&gruppen](const QString& schluessel, const QString& eigen) {
+        const auto i = gruppen.find(schluessel);
+        return schluessel.isEmpty() || i == gruppen.end() || i->second.isEmpty() ? eigen : i->second;
+    };
     setWindowTitle(QStringLiteral("Meldung zur Sozialversicherung"));
     auto* layout = new QVBoxLayout(this);
 
@@ -189,7 +201,10 @@ TFormSV::TFormSV(session::Session& session, SVFormularUmgebung umgebung, QWidget
             case Art::Schalter: w = new QCheckBox(QString::fromUtf8(f.titel), seite); break;
             case Art::Auswahl: {
                 auto* c = new QComboBox(seite);
-                for (const QString& t : QString::fromUtf8(f.auswahl).split(QLatin1Char('|'))) c->addItem(t, t.section(QLatin1Char(' '), 0, 0));
+                for (const QString& t : QString::fromUtf8(f.auswahl).split(QLatin1Char('|'))) {
+                    const QString schluessel = t.section(QLatin1Char(' '), 0, 0);
+                    c->addItem(f.auswahl == kPersonengruppen ? personengruppe(schluessel, t) : t, schluessel);
+                }
                 w = c;
                 break;
             }
