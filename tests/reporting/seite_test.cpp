@@ -1,10 +1,13 @@
 // The statement page and its dialogs offscreen: found by objectName, clicked,
 // read as the user sees them.
 #include <QApplication>
+#include <QBrush>
+#include <QMap>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +51,7 @@ protected:
         u.ausgeben = [this](platform::report::Report& r) {
             ++gedruckt;
             seitenzahl = r.prepared().pages.size();
+            vorlagen << QFileInfo(r.templatePath()).completeBaseName();
         };
         u.oeffne = [this](const QString& d) { geoeffnet << d; };
         u.laufAktiv = [this](bool an) { aktiv << an; };
@@ -74,6 +78,7 @@ protected:
     std::unique_ptr<reporting::ui::Beitragsnachweisseite> seite;
     int gedruckt = 0;
     qsizetype seitenzahl = 0;
+    QStringList vorlagen;  // the templates printed, in order
     QList<bool> aktiv;
     QList<core::Decimal> hilfe;
 };
@@ -110,6 +115,44 @@ TEST_F(Seite, MehrereKassenMitMinijobZentrale) {
     EXPECT_TRUE(hilfe.isEmpty());
     EXPECT_EQ(verlauf(200, 2026, 1, reporting::kTypBNW, QStringLiteral("KV_600")), D("52.00"));
     EXPECT_EQ(verlauf(200, 2026, 1, reporting::kTypBNW, QStringLiteral("RV_050")), D("60.00"));
+}
+
+// "Für alle Krankenkassen": the mini-job office is known by its company
+// number 98000006; its name here holds no "Bundesknappschaft".
+TEST_F(Seite, AlleKassenErkennenDieMinijobZentraleAnDerBetriebsnummer) {
+    exec(QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, EinzugsstelleMini, Betriebsnummer) "
+                        "VALUES (200, 1, '98000006')"));
+    exec(QStringLiteral("UPDATE mandant SET schaetzung = 1"));
+    seite->zeigeMandant();
+    seite->SpeedButton39Click();
+    EXPECT_EQ(vorlagen, (QStringList{QStringLiteral("bnw2025"), QStringLiteral("bnw_minijob"), QStringLiteral("bnw2025")}));
+    EXPECT_EQ(verlauf(200, 2026, 1, reporting::kTypBNW, QStringLiteral("KV_600")), D("52.00"));
+}
+
+TEST_F(Seite, MinijobNachweiseNurFuerMarkierteKassen) {
+    exec(QStringLiteral("UPDATE mandant SET schaetzung = 1"));
+    seite->zeigeMandant();
+    finde<QTableView>("DBGridPlus7")->clearSelection();
+    seite->JLabel42Click();
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Keine Kasse markiert! Bitte im Lohnkonto unter Beitragsnachweis, in "
+                                                      "der Tabelle rechts die Kasse auswählen."));
+    EXPECT_EQ(gedruckt, 0);
+    markiere({200});
+    seite->JLabel42Click();
+    EXPECT_EQ(vorlagen, QStringList{QStringLiteral("bnw_minijob")});
+}
+
+// The mini-job office orange, a professional pension scheme blue.
+TEST_F(Seite, KassenlisteFarben) {
+    exec(QStringLiteral("UPDATE datei_krankenkasse_datum SET Versorgungswerk = 1 WHERE Krankenkassen_Nr = 300"));
+    seite->JLabel49Click();
+    auto* liste = finde<QTableView>("DBGridPlus7");
+    QMap<int, QVariant> farbe;
+    for (int r = 0; r < liste->model()->rowCount(); ++r)
+        farbe[liste->model()->index(r, 0).data().toInt()] = liste->model()->index(r, 1).data(Qt::ForegroundRole);
+    EXPECT_FALSE(farbe[100].isValid());
+    EXPECT_EQ(farbe[200].value<QBrush>().color(), QColor(255, 128, 0));
+    EXPECT_EQ(farbe[300].value<QBrush>().color(), QColor(Qt::blue));
 }
 
 TEST_F(Seite, ErstattungWirdVorDemLaufGeprueft) {

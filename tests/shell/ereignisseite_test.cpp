@@ -146,17 +146,31 @@ TEST_F(Ereignisseite, NavigatorBlaettertUndLoeschtNachRueckfrage) {
     EXPECT_EQ(status(), (QStringList{"Fehler", "offen"}));
 }
 
-// The notice of an entry and the transmission list are printed by the reports,
-// which are not built: their buttons say so and stay off.
+// The transmission list is printed by the reports, which are not built: its
+// button says so and stays off.
 TEST_F(Ereignisseite, DruckknoepfeSindNochNichtVerfuegbar) {
     starteMitArbeitnehmer();
-    for (const char* name : {"SpeedButton115", "SpeedButton176"}) {
+    for (const char* name : {"SpeedButton176"}) {
         auto* k = kind<QPushButton>(name);
         ASSERT_NE(k, nullptr);
         EXPECT_FALSE(k->isEnabled()) << name;
         EXPECT_EQ(k->toolTip(), shell::nochNichtVerfuegbar) << name;
     }
-    EXPECT_EQ(kind<QPushButton>("SpeedButton115")->text(), QStringLiteral("SV Meldung"));
+}
+
+// "SV Meldung" prints the notice of the marked entry; an entry without a
+// notice date says so and keeps its status.
+TEST_F(Ereignisseite, SVMeldungOhneDatumBleibtOffen) {
+    starteMitArbeitnehmer();
+    auto* k = kind<QPushButton>("SpeedButton115");
+    ASSERT_NE(k, nullptr);
+    EXPECT_TRUE(k->isEnabled());
+    EXPECT_EQ(k->text(), QStringLiteral("SV Meldung"));
+    EXPECT_EQ(k->toolTip(), QStringLiteral("Vom ausgewählten Datensatz die SV Meldung erstellen"));
+    grid()->selectRow(2);  // January's open notice
+    klicke("SpeedButton115");
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Das Ereignis hat kein gültiges Datum (\"\"). Die Meldung wurde nicht erstellt."));
+    EXPECT_EQ(status(), (QStringList{"Fehler", "erledigt", "offen"}));
 }
 
 // At 1366 x 768 every button of the page is on screen, none cut off by another.

@@ -1,6 +1,7 @@
 #include "reporting/ui/beitragsnachweisseite.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -94,6 +95,10 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     rechts->addWidget(erstellen);
     auto* aktualisieren = knopf(this, "JLabel49", QStringLiteral("Anzeige aktualisieren"));
     rechts->addWidget(aktualisieren);
+    auto* aag = knopf(this, "Label562", QStringLiteral("SV-Meldeportal : Erstattungsanträge nach AAG"));
+    auto* bnaPortal = knopf(this, "Label567", QStringLiteral("SV-Meldeportal : Beitragsnachweis"));
+    rechts->addWidget(aag);
+    rechts->addWidget(bnaPortal);
     m_fortschritt = new QProgressBar(this);
     m_fortschritt->setObjectName(QStringLiteral("ProgressBar1"));
     m_fortschritt->setRange(0, 21);
@@ -106,11 +111,15 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     auto* korrektur = knopf(this, "ButtonSonderfallKorrekturBeitragsnachweis", QStringLiteral("Korrektur BNW"));
     auto* korrekturMini = knopf(this, "ButtonSonderfallKorrekturBeitragsnachweisMinijobs", QStringLiteral("Korrektur BNW Mini"));
     auto* alle = knopf(this, "SpeedButton39", QStringLiteral("Von allen Krankenkassen"));
-    for (QPushButton* b : {okBtn, button7, korrektur, korrekturMini, alle}) b->hide();
+    auto* minijobs = knopf(this, "JLabel42", QStringLiteral("Beitragsnachweis Mini-Jobs\nan Bundesknappschaft"));
+    for (QPushButton* b : {okBtn, button7, korrektur, korrekturMini, alle, minijobs}) b->hide();
     rechts->addStretch();
     zeile->addLayout(rechts, 2);
 
-    m_befehle = {erstellen, aktualisieren, okBtn, button7, korrektur, korrekturMini, alle};
+    m_befehle = {erstellen, aktualisieren, okBtn, button7, korrektur, korrekturMini, alle, minijobs};
+    connect(minijobs, &QPushButton::clicked, this, [this] { JLabel42Click(); });
+    connect(aag, &QPushButton::clicked, this, [this] { Label562Click(); });
+    connect(bnaPortal, &QPushButton::clicked, this, [this] { Label567Click(); });
     connect(erstellen, &QPushButton::clicked, this, [this] { SpeedButton29Click(); });
     connect(aktualisieren, &QPushButton::clicked, this, [this] { JLabel49Click(); });
     connect(okBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
@@ -150,14 +159,20 @@ void Beitragsnachweisseite::zeigeMandant() {
 void Beitragsnachweisseite::JLabel49Click() {
     m_modell->removeRows(0, m_modell->rowCount());
     const QDate datum = m_session.zeitraum.von.isValid() ? m_session.zeitraum.von.date() : m_session.heute();
-    const auto q = m_session.abfragen().fuehreAusOderMelde(QStringLiteral("SQL_Krankenkassen_auflisten_alle.TXT"),
+    auto q = m_session.abfragen().fuehreAusOderMelde(QStringLiteral("SQL_Krankenkassen_auflisten_alle.TXT"),
                                                            {{QStringLiteral("ParameterDatum"), datum}}, m_session.dialogs());
     if (!q) return;
-    QSqlQuery z = *q;
+    QSqlQuery z = std::move(*q);
     while (z.next()) {
         QList<QStandardItem*> zeile;
         for (const char* spalte : {"Krankenkassen_Nr", "Krankenkassen_Name1", "Krankenkassen_Name2", "betriebsnummer"})
             zeile << new QStandardItem(z.value(QLatin1String(spalte)).toString());
+        // The mini-job office orange, a professional pension scheme blue (before orange).
+        const bool mini = z.value(QStringLiteral("betriebsnummer")).toString() == QLatin1String("98000006") &&
+                          z.value(QStringLiteral("EinzugsstelleMini")).toInt() != 0;
+        const bool versorgung = z.value(QStringLiteral("Versorgungswerk")).toInt() != 0;
+        if (mini || versorgung)
+            for (QStandardItem* i : zeile) i->setForeground(versorgung ? QColor(Qt::blue) : QColor(255, 128, 0));
         m_modell->appendRow(zeile);
     }
     if (m_modell->rowCount() > 0) m_liste->setCurrentIndex(m_modell->index(0, 0));
@@ -279,11 +294,33 @@ void Beitragsnachweisseite::SpeedButton39Click() {
     m_markiert = m_modell->rowCount();
     for (int z = 0; z < m_modell->rowCount(); ++z) {
         m_liste->setCurrentIndex(m_modell->index(z, 0));
-        const bool mini = m_modell->item(z, Name1)->text().contains(QLatin1String("Bundesknappschaft")) ||
-                          m_modell->item(z, Name2)->text().contains(QLatin1String("Bundesknappschaft"));
-        mini ? Button7Click() : OKBtnClick();
+        // The mini-job office by its company number, whatever its name reads.
+        masterdata::GetEinzugsstelleMini(m_session, m_modell->item(z, Nr)->text().toLongLong()) ? Button7Click()
+                                                                                                 : OKBtnClick();
     }
     m_markiert = 0;
+}
+
+}  // namespace reporting::ui
+
+namespace reporting::ui {
+
+void Beitragsnachweisseite::JLabel42Click() {
+    if (m_laeuft) return;
+    if (m_liste->selectionModel()->selectedRows().isEmpty()) {
+        m_session.dialogs().information(QStringLiteral("Keine Kasse markiert! Bitte im Lohnkonto unter Beitragsnachweis, in "
+                                                       "der Tabelle rechts die Kasse auswählen."));
+        return;
+    }
+    alleMarkierten([this](int) { Button7Click(); });
+}
+
+void Beitragsnachweisseite::Label562Click() {
+    if (m_u.oeffnePortalseite) m_u.oeffnePortalseite(QStringLiteral("/de/formulare/aag/dser/40"));
+}
+
+void Beitragsnachweisseite::Label567Click() {
+    if (m_u.oeffnePortalseite) m_u.oeffnePortalseite(QStringLiteral("/de/formulare/bna/index"));
 }
 
 }  // namespace reporting::ui

@@ -37,6 +37,8 @@ struct SeitenUmgebung {
     std::function<QString(const QString&)> druckeHtml;
     // The portal opener of the amount helper and the leaflet of the estimate.
     std::function<void()> oeffnePortal, oeffneMerkblatt;
+    // Opens a page of the reporting portal by its path ("/de/formulare/bna/index").
+    std::function<void(const QString& pfad)> oeffnePortalseite;
     // Called with true when a run starts, false when it ends (the main window's commands).
     std::function<void(bool)> laufAktiv;
     QString svnetAdresse;
@@ -56,6 +58,11 @@ public:
     void SpeedButton29Click();
     void SpeedButton39Click();
     void JLabel49Click();
+    // "Beitragsnachweis Mini-Jobs an Bundesknappschaft": the mini-job statement of each marked fund.
+    void JLabel42Click();
+    // The reporting portal's web forms for AAG refunds and for contribution statements.
+    void Label562Click();
+    void Label567Click();
 
     // Follows the company: its estimate flag.
     void zeigeMandant();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "reporting/meldungslauf.h"
 #include "session/logbuch.h"
 #include "shell/ui/gridspalten.h"
 #include "shell/ui/hauptmenue.h"
@@ -44,12 +45,12 @@ EreignisSeite::EreignisSeite(session::Session& session, Hauptlisten& listen, QWi
         return k;
     };
     auto* aktualisieren = knopf(QStringLiteral("Aktualisieren"), "SpeedButton217", QStringLiteral("Aktualisieren"));
-    auto* svMeldung = knopf(QStringLiteral("SV Meldung"), "SpeedButton115", nochNichtVerfuegbar);
+    auto* svMeldung = knopf(QStringLiteral("SV Meldung"), "SpeedButton115",
+                            QStringLiteral("Vom ausgewählten Datensatz die SV Meldung erstellen"));
     auto* liste = knopf(QStringLiteral("Arbeitnehmerdatenübertragungsliste"), "SpeedButton176", nochNichtVerfuegbar);
     auto* zufuegen = knopf(QStringLiteral("Arbeitnehmerdaten - Übertragung zufügen"), "SpeedButton177",
                            QStringLiteral("Arbeitnehmerdaten - Übertragung zufügen"));
-    // The notice and the list are printed by the reports, not built yet.
-    svMeldung->setEnabled(false);
+    // The list is printed by the reports, not built yet.
     liste->setEnabled(false);
     auto* zurueck = knopf(QStringLiteral("◀"), "DBNavigatorEreignisseVorheriger", QStringLiteral("Vorheriger Eintrag"));
     auto* vor = knopf(QStringLiteral("▶"), "DBNavigatorEreignisseNaechster", QStringLiteral("Nächster Eintrag"));
@@ -72,6 +73,8 @@ EreignisSeite::EreignisSeite(session::Session& session, Hauptlisten& listen, QWi
 
     connect(aktualisieren, &QPushButton::clicked, this, &EreignisSeite::SpeedButton217Click);
     connect(zufuegen, &QPushButton::clicked, this, &EreignisSeite::SpeedButton177Click);
+    connect(svMeldung, &QPushButton::clicked, this, &EreignisSeite::Button13Click);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { Button13Click(); });
     connect(zurueck, &QPushButton::clicked, this, &EreignisSeite::Vorheriger);
     connect(vor, &QPushButton::clicked, this, &EreignisSeite::Naechster);
     connect(loeschen, &QPushButton::clicked, this, &EreignisSeite::Loeschen);
@@ -126,6 +129,20 @@ void EreignisSeite::Loeschen() {
     if (!session::LoescheEreignis(m_session, rowid.toLongLong()))
         m_session.dialogs().information(QStringLiteral("Der Eintrag konnte nicht gelöscht werden."));
     m_listen.E_Akt();
+}
+
+}  // namespace shell
+
+namespace shell {
+
+void EreignisSeite::Button13Click() {
+    const int zeile = aktuelleZeile();
+    if (zeile < 0) return;
+    const Tabelle& t = m_listen.ereignisse;
+    auto text = [&](const char* spalte) { return t.wert(zeile, QLatin1String(spalte)).toString(); };
+    const reporting::Ereigniszeile e{t.wert(zeile, QStringLiteral("rowid")).toLongLong(), text("Was_A"), text("Was_B"),
+                                     text("Status"), text("ZumDatum"), text("Krankenkassen_Nr")};
+    if (reporting::DruckeEreignismeldung(m_session, e, meldung) == reporting::Ereignisausgang::Gedruckt) m_listen.E_Akt();
 }
 
 }  // namespace shell

@@ -2,12 +2,13 @@
 // The employee page's "Ereignisse": the current employee's logbook in
 // DBGridPlus6, open entries blue and failed ones red, with "Aktualisieren",
 // the manual entry "Arbeitnehmerdaten - Übertragung zufügen" (TFormUebertragung)
-// and a navigator (previous, next, delete). Printing the notice of an entry and
-// the data-transmission list belong to the reports, which are not built: their
-// buttons stay disabled.
+// a navigator (previous, next, delete) and "SV Meldung", which prints the
+// notice a notice entry asks for and then sets it done. The data-transmission
+// list belongs to the reports, which are not built: its button stays disabled.
 
 #include <QWidget>
 
+#include "reporting/svmeldung.h"
 #include "session/session.h"
 #include "shell/ui/listen.h"
 
@@ -39,6 +40,11 @@ public:
     void Vorheriger();
     void Naechster();
     void Loeschen();
+    // "SV Meldung" and a double click on the list: the notice of the current entry.
+    void Button13Click();
+
+    // How a notice is shown, printed and written as PDF; set by the main window.
+    reporting::Meldungsumgebung meldung;
 
 private:
     void zeigeAn();

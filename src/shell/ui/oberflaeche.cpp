@@ -8,9 +8,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -52,8 +55,10 @@
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
 #include "reporting/ui/beitragsnachweisseite.h"
+#include "reporting/ui/meldungsseite.h"
 #include "payments/ui/zahlungsseite.h"
 #include "session/abrechnungsmonat.h"
+#include "platform/pdfexport.h"
 #include "platform/secrets.h"
 #include "platform/urlopener.h"
 #include "shell/backup.h"
@@ -208,6 +213,32 @@ platform::Result GibBerichtAus(TForm_Hauptformular_QZ_ZUND& fenster, platform::r
                                              : bericht.print({}, &fenster);
 }
 
+// How the social-insurance text notices reach the user: the file opened with
+// its program, printed on the default printer, and as PDF into the program's
+// pdf folder with the settings' passwords.
+reporting::Meldungsumgebung Meldungsausgabe(TForm_Hauptformular_QZ_ZUND& fenster) {
+    session::Session& session = fenster.sitzung();
+    reporting::Meldungsumgebung u;
+    u.zeige = [&fenster](const QString& datei) { fenster.opener().openUrl(QUrl::fromLocalFile(datei)); };
+    u.drucke = [&session](const QString& datei) {
+        QFile f(datei);
+        QString fehler = f.open(QIODevice::ReadOnly) ? QString() : f.errorString();
+        if (fehler.isEmpty()) {
+            // Written in Windows-1252; its German letters are those of Latin-1.
+            QStringList zeilen = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+            if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
+            fehler = DruckeTextzeilen(zeilen);
+        }
+        if (!fehler.isEmpty()) session.log().add(QStringLiteral("Konnte ") + datei + QStringLiteral(" nicht drucken: ") + fehler);
+    };
+    u.schreibePdf = [&session](platform::report::Report& bericht, const QString& ordner, const QString& datei) {
+        const platform::Result r = ExportiereBerichtAlsPDF(session, bericht, ordner, datei);
+        platform::DruckDialogeWiederAn(bericht);
+        return r;
+    };
+    return u;
+}
+
 // The contribution statements on the tab "Lohnkonto", with the commands of
 // the menu "Beitragsnachweis"; they are disabled while a statement runs.
 void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
@@ -232,6 +263,9 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     u.druckeHtml = [](const QString& datei) { return DruckeHtmlDatei(datei); };
     u.oeffnePortal = [&fenster] {
         fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + QStringLiteral("/de/formulare/bna/index")));
+    };
+    u.oeffnePortalseite = [&fenster](const QString& pfad) {
+        fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + pfad));
     };
     u.oeffneMerkblatt = [&session] {
         if (session.dienste.oeffneMerkblatt) session.dienste.oeffneMerkblatt(QStringLiteral("/pdf/Merkblatt_Beitragsnachweis_Schaetzen.pdf"));
@@ -261,6 +295,42 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         if (vorher) vorher();
         if (seite) seite->zeigeMandant();
     };
+
+    // The page "Meldungen": the notification form and the notice runs.
+    reporting::ui::MeldungsseitenUmgebung m;
+    m.meldung = Meldungsausgabe(fenster);
+    m.formular.schreibePdf = m.meldung.schreibePdf;
+    m.formular.designer = [&fenster] {
+        auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
+        return designer && designer->isChecked();
+    };
+    m.formular.sofortDrucken = [&session] { return !session.laufzeit.Vorschau; };
+    m.formular.entwerfe = m.formular.druckeSofort = m.formular.zeigeVorschau = [&fenster, &session](platform::report::Report& b) {
+        if (const auto r = GibBerichtAus(fenster, b); !r.ok()) session.dialogs().warning(r.error);
+    };
+    m.formular.oeffnePortal = [&fenster] {
+        fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal)));
+    };
+    m.formular.kopiere = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    m.zeitraumEnde = [zeitraum = o.zeitraum] { return zeitraum->DateTimePickerBis()->date(); };
+    Hauptlisten& listen = o.listen->logik();
+    m.alleArbeitnehmer = [&listen] {
+        QList<qint64> r;
+        for (int z = 0; z < static_cast<int>(listen.abc.zeilen.size()); ++z) r << listen.abc.wert(z, QStringLiteral("Personal_Nr")).toLongLong();
+        return r;
+    };
+    m.markierteArbeitnehmer = [ansicht = o.listen] {
+        QList<qint64> r;
+        if (QTableView* grid = ansicht->grid(QStringLiteral("DBGrid18")); grid && grid->selectionModel())
+            for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+                r << ansicht->logik().abc.wert(i.row(), QStringLiteral("Personal_Nr")).toLongLong();
+        return r;
+    };
+    m.aktualisiere = [&listen] {
+        (void)listen.P_Akt();
+        (void)listen.E_Akt();
+    };
+    seiten->addTab(new reporting::ui::Meldungsseite(session, std::move(m), seiten), QStringLiteral("Meldungen"));
 }
 
 // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
@@ -504,8 +574,9 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         auto* ereignisse = new QWidget(seiten);
         ereignisse->setObjectName(QStringLiteral("TabSheetEreigniss"));
         seiten->addTab(ereignisse, QStringLiteral("Ereignisse"));
-        new EreignisSeite(session, o.listen->logik(),
-                          masterdata::ui::scrollbarerInhalt(ereignisse, "ScrollBoxEreignisse"));
+        auto* ereignisseite = new EreignisSeite(session, o.listen->logik(),
+                                                masterdata::ui::scrollbarerInhalt(ereignisse, "ScrollBoxEreignisse"));
+        ereignisseite->meldung = Meldungsausgabe(fenster);
         // Showing the page reloads the list.
         QObject::connect(seiten, &QTabWidget::currentChanged, ereignisse, [seiten, ereignisse, listen = o.listen] {
             if (seiten->currentWidget() == ereignisse) listen->logik().E_Akt();

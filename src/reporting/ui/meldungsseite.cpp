@@ -1,0 +1,125 @@
+#include "reporting/ui/meldungsseite.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "reporting/meldungslauf.h"
+#include "reporting/meldungsv.h"
+#include "session/session.h"
+
+namespace reporting::ui {
+
+namespace {
+
+QPushButton* knopf(QWidget* parent, const char* name, const QString& text, const QString& hinweis = {}) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    if (!hinweis.isEmpty()) b->setToolTip(hinweis);
+    return b;
+}
+
+bool ohneMeldung(const std::optional<qint64>& pg) { return pg && *pg >= 900 && *pg <= 904; }
+
+}  // namespace
+
+Meldungsseite::Meldungsseite(session::Session& session, MeldungsseitenUmgebung umgebung, QWidget* parent)
+    : QWidget(parent), m_session(session), m_u(std::move(umgebung)) {
+    setObjectName(QStringLiteral("TabSheetMeldungen"));
+    auto* layout = new QVBoxLayout(this);
+    auto* formular = knopf(this, "SpeedButton10", QStringLiteral("Meldung zur Sozialversicherung"));
+    auto* alle = knopf(this, "Label351", QStringLiteral("-> alle"));
+    auto* jahr = knopf(this, "SpeedButton151", QStringLiteral("Alle SV Meldungen"),
+                       QStringLiteral("Vom ausgewählten Mandanten alle SV Jahresmeldungen drucken"));
+    alle->hide();
+    jahr->hide();
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(formular);
+    zeile->addWidget(alle);
+    zeile->addWidget(jahr);
+    zeile->addStretch();
+    layout->addLayout(zeile);
+    // The commands whose lists and applications are not built yet.
+    const std::pair<const char*, const char*> spaeter[] = {
+        {"SpeedButton49", "Antrag auf Erstattung der AG-Aufwendungen gemäß AAG bei Krankheit oder Mutterschaft"},
+        {"Label244", "Antrag auf Erstattung der AG-Aufwendungen gemäß AAG"},
+        {"Label374", "Monatliche Meldungen zur Beitragserhebung je berufsständische Versorgungskasse"},
+        {"Label362", "Liste für die BG Meldung : Digitalen-Lohnnachweis ( UV-Meldeverfahren ) "},
+        {"Label353", " Liste über das ausgezahlte Wintergeld"},
+        {"Label371", "Insolvenzgeldumlage Liste"},
+        {"Label181", "Fragebogen für geringfügig Beschäftigte (Mini-Job)"},
+    };
+    for (const auto& [name, text] : spaeter) {
+        auto* b = knopf(this, name, QString::fromUtf8(text).trimmed(), QStringLiteral("noch nicht verfügbar"));
+        b->setEnabled(false);
+        auto* z = new QHBoxLayout;
+        z->addWidget(b);
+        z->addStretch();
+        layout->addLayout(z);
+    }
+    layout->addStretch();
+    connect(formular, &QPushButton::clicked, this, [this] { SpeedButton10Click(); });
+    connect(alle, &QPushButton::clicked, this, &Meldungsseite::Label351Click);
+    connect(jahr, &QPushButton::clicked, this, &Meldungsseite::SpeedButton151Click);
+    zeigeFormular = [](TFormSV& f) { f.exec(); };
+}
+
+void Meldungsseite::SpeedButton10Click(bool PDFModus) {
+    if (m_session.personalNr() == 0) {
+        m_session.dialogs().information(QStringLiteral("Es ist kein Arbeitnehmer ausgewählt."));
+        return;
+    }
+    const QDateTime ende = m_session.zeitraum.bis.isValid() ? m_session.zeitraum.bis : QDateTime(m_session.heute(), QTime(0, 0));
+    m_session.GeheZuMandantPersonal(ende);
+    if (!m_session.personal()) {
+        m_session.dialogs().information(session::KeinStandText(session::Bestand::Personal, ende.date()));
+        return;
+    }
+    if (const auto r = OeffneMeldesatz(m_session); !r)
+        m_session.log().add(QStringLiteral("Konnte den Namen in der SV Meldung nicht speichern."));
+    SVFormularUmgebung u = m_u.formular;
+    u.PDFModus = PDFModus;
+    TFormSV form(m_session, u, window());
+    form.FormShow();
+    if (PDFModus) {
+        form.BitBtn1Click();
+        return;
+    }
+    if (zeigeFormular) zeigeFormular(form);
+}
+
+void Meldungsseite::Label351Click() {
+    const QList<qint64> markiert = m_u.markierteArbeitnehmer ? m_u.markierteArbeitnehmer() : QList<qint64>();
+    if (markiert.size() <= 1 &&
+        !m_session.dialogs().confirm(QStringLiteral("Sollen für alle Arbeitnehmer der Liste die Meldungen zur "
+                                                    "Sozialversicherung als PDF erstellt werden?")))
+        return;
+    const QList<qint64> liste = markiert.size() >= 2 ? markiert : (m_u.alleArbeitnehmer ? m_u.alleArbeitnehmer() : QList<qint64>());
+    if (liste.isEmpty()) {
+        m_session.log().add(QStringLiteral("In der Liste links sind keine Arbeitnehmer. Bitte oben auf Mandant klicken."));
+        return;
+    }
+    const qint64 vorher = m_session.personalNr();
+    const QDateTime ende = m_session.zeitraum.bis.isValid() ? m_session.zeitraum.bis : QDateTime(m_session.heute(), QTime(0, 0));
+    for (qint64 nr : liste) {
+        m_session.setzePersonal(nr);
+        if (!m_session.GeheZuMandantPersonal(ende) || !m_session.personal() || ohneMeldung(m_session.personal()->PGNr))
+            continue;
+        SpeedButton10Click(true);
+    }
+    m_session.setzePersonal(vorher);
+    if (m_u.aktualisiere) m_u.aktualisiere();
+}
+
+void Meldungsseite::SpeedButton151Click() {
+    const QDate D = m_u.zeitraumEnde ? m_u.zeitraumEnde() : m_session.zeitraum.bis.date();
+    const Jahresmeldelauf lauf = AlleSVJahresmeldungen(m_session, D, m_u.meldung);
+    m_session.log().add(QStringLiteral("SV Jahresmeldungen erstellt: ") + QString::number(lauf.gemeldet.size()) +
+                        QStringLiteral(", übersprungen: ") + QString::number(lauf.uebersprungen.size()) +
+                        (lauf.fehlgeschlagen.isEmpty() ? QString()
+                                                       : QStringLiteral(", nicht erstellt: ") + lauf.fehlgeschlagen.join(QStringLiteral(", "))));
+    if (m_u.aktualisiere) m_u.aktualisiere();
+}
+
+}  // namespace reporting::ui

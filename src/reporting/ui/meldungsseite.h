@@ -1,0 +1,57 @@
+#pragma once
+// The page "Meldungen" of the tab "Lohnkonto": the notification form of the
+// current employee, the notification run over the employee list and the run
+// of the annual notices 50 and 92 as PDF files. The applications and lists
+// of the page that are not built yet stay disabled.
+
+#include <QDate>
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+#include "reporting/svmeldung.h"
+#include "reporting/ui/tformsv.h"
+
+namespace session {
+class Session;
+}
+
+namespace reporting::ui {
+
+struct MeldungsseitenUmgebung {
+    // The notification form's outputs (PDFModus is set by the runs).
+    SVFormularUmgebung formular;
+    // The text notices' outputs.
+    Meldungsumgebung meldung;
+    // The employee list of the main window: all rows and the marked ones, by Personal_Nr.
+    std::function<QList<qint64>()> alleArbeitnehmer, markierteArbeitnehmer;
+    // The end date of the period dialog.
+    std::function<QDate()> zeitraumEnde;
+    // After a run: reload the employee's lists.
+    std::function<void()> aktualisiere;
+};
+
+class Meldungsseite : public QWidget {
+    Q_OBJECT
+public:
+    Meldungsseite(session::Session& session, MeldungsseitenUmgebung umgebung, QWidget* parent = nullptr);
+
+    // "Meldung zur Sozialversicherung": the form for the current employee; in
+    // PDF mode printed without being shown.
+    void SpeedButton10Click(bool PDFModus = false);
+    // "-> alle": the notification of every employee of the list, or of the
+    // marked ones when two or more are marked; person groups 900 to 904 are skipped.
+    void Label351Click();
+    // "Alle SV Meldungen": the annual notices of the company's employees for
+    // the end of the period dialog.
+    void SpeedButton151Click();
+
+    // Replaced in tests: shows the form modally.
+    std::function<void(TFormSV&)> zeigeFormular;
+
+private:
+    session::Session& m_session;
+    MeldungsseitenUmgebung m_u;
+};
+
+}  // namespace reporting::ui

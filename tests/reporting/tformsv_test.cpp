@@ -1,0 +1,256 @@
+// The notification form offscreen, opened from the page "Meldungen": found by
+// objectName, clicked, read as the user sees it and as the record keeps it.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "meldungtest.h"
+#include "reporting/meldungsv.h"
+#include "reporting/ui/meldungsseite.h"
+#include "reporting/ui/tformsv.h"
+
+namespace reportingtest {
+namespace {
+
+using reporting::ui::TFormSV;
+
+class Formular : public MeldungTest {
+protected:
+    void SetUp() override {
+        MeldungTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports/meldungzursozialversicherung.xml"),
+                                installation.templateFolder() + QStringLiteral("/meldungzursozialversicherung.xml")));
+        // The reasons come with the database script, which the fixture does not run.
+        for (const char* g : {"10 Anmeldung wegen Beginn einer Beschäftigung", "30 Abmeldung wegen Ende einer Beschäftigung",
+                              "50 Jahresmeldung"})
+            exec(QStringLiteral("INSERT INTO Datei_Abgabegrund (Nummer, Grund) VALUES (?, ?)"),
+                 {QString::fromUtf8(g).left(2), QString::fromUtf8(g)});
+        s->zeitraum.von = sessiontest::am(2024, 1, 1);
+        s->zeitraum.bis = sessiontest::am(2024, 12, 31);
+        reporting::ui::MeldungsseitenUmgebung u;
+        u.formular.zeigeVorschau = [this](platform::report::Report& r) { seiten = r.prepared().pages.size(); };
+        u.formular.schreibePdf = [this](platform::report::Report&, const QString& o, const QString& d) {
+            pdf << o + QLatin1Char('/') + d;
+            return platform::Result::success();
+        };
+        u.formular.kopiere = [this](const QString& t) { kopiert << t; };
+        u.alleArbeitnehmer = [this] { return liste; };
+        u.markierteArbeitnehmer = [this] { return markiert; };
+        seite = std::make_unique<reporting::ui::Meldungsseite>(*s, u);
+    }
+    // Opens the form for the employee and runs `tue` on it as the user would.
+    void oeffne(qint64 nr, const std::function<void(TFormSV&)>& tue) {
+        s->setzePersonal(nr);
+        seite->zeigeFormular = [&](TFormSV& f) {
+            f.resize(1366, 768);
+            tue(f);
+        };
+        seite->SpeedButton10Click();
+    }
+    template <class T>
+    static T* finde(QWidget& w, const char* name) {
+        T* c = w.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    static void waehleGrund(TFormSV& f, const char* box, const QString& grund) {
+        auto* c = finde<QComboBox>(f, box);
+        c->setCurrentIndex(c->findData(grund));
+        emit c->activated(c->currentIndex());
+    }
+    QVariant satz(const char* spalte) { return reporting::LiesMeldesatz(s->lohn(), QLatin1String(spalte)); }
+
+    std::unique_ptr<reporting::ui::Meldungsseite> seite;
+    qsizetype seiten = 0;
+    QStringList pdf, kopiert;
+    QList<qint64> liste, markiert;
+};
+
+TEST_F(Formular, SchlaegtDenZeitraumDesJahresVorUndDruckt) {
+    mitarbeiter(8, QStringLiteral("Schulz"), QStringLiteral("2024-03-15"), QStringLiteral("2024-09-30"));
+    oeffne(8, [&](TFormSV& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Meldung zur Sozialversicherung"));
+        EXPECT_EQ(finde<QDateEdit>(f, "DateTimePicker6")->date(), QDate(2024, 3, 15));
+        EXPECT_EQ(finde<QDateEdit>(f, "DateTimePicker7")->date(), QDate(2024, 9, 30));
+        waehleGrund(f, "DBLookupComboBox4", QStringLiteral("30"));
+        EXPECT_FALSE(finde<QDateEdit>(f, "DateTimePicker7")->isHidden());
+        const QString bilder = qEnvironmentVariable("ZIDO_BILDER");
+        if (!bilder.isEmpty()) {
+            f.grab().save(bilder + QStringLiteral("/tformsv.png"));
+            auto* reiter = finde<QTabWidget>(f, "PageControl1");
+            for (int i = 1; i < reiter->count(); ++i) {
+                reiter->setCurrentIndex(i);
+                f.grab().save(bilder + QStringLiteral("/tformsv%1.png").arg(i));
+            }
+            reiter->setCurrentIndex(0);
+        }
+        QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
+    });
+    EXPECT_GE(seiten, 1);
+    EXPECT_EQ(satz("GrundDerAbgabe").toString(), QStringLiteral("30"));
+    EXPECT_EQ(satz("BeschaeftigtVon").toString(), QStringLiteral("2024-03-15"));
+    EXPECT_EQ(satz("BeschaeftigtBis").toString(), QStringLiteral("2024-09-30"));
+    EXPECT_EQ(satz("Name").toString(), QStringLiteral("Schulz"));
+    EXPECT_EQ(satz("Strasse").toString(), QStringLiteral("Lindenweg 12a"));
+    EXPECT_EQ(satz("Personengruppe").toString(), QStringLiteral("101"));
+    for (const char* g : {"BeitragsgruppeKV", "BeitragsgruppeRV", "BeitragsgruppeAV", "BeitragsgruppePV"})
+        EXPECT_EQ(satz(g).toString(), QStringLiteral("1")) << g;
+    EXPECT_TRUE(satz("StaetteWest").toBool());
+    EXPECT_FALSE(satz("StaetteOst").toBool());
+    EXPECT_EQ(satz("Krankenkasse").toLongLong(), 100);
+}
+
+TEST_F(Formular, GrundRegeln) {
+    struct F {
+        const char* name;
+        int pg;
+        const char* grund;
+        bool von, bis;
+    };
+    const F faelle[] = {
+        {"abmeldung_minijob_ohne_beginn", 109, "30", false, true},
+        {"abmeldung_kurzfristig_ohne_beginn", 110, "50", false, true},
+        {"anmeldung_ohne_ende", 101, "10", true, false},
+        {"abmeldung_mit_beidem", 101, "30", true, true},
+    };
+    for (const F& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        exec(QStringLiteral("UPDATE datei_personal_datum SET PGNr = ? WHERE Personal_Nr = 7"), {fall.pg});
+        oeffne(7, [&](TFormSV& f) {
+            waehleGrund(f, "DBLookupComboBox4", QLatin1String(fall.grund));
+            EXPECT_EQ(!finde<QDateEdit>(f, "DateTimePicker6")->isHidden(), fall.von);
+            EXPECT_EQ(!finde<QDateEdit>(f, "DateTimePicker7")->isHidden(), fall.bis);
+            QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
+        });
+        EXPECT_EQ(satz("BeschaeftigtVon").isNull(), !fall.von);
+        EXPECT_EQ(satz("BeschaeftigtBis").isNull(), !fall.bis);
+    }
+}
+
+// The cancellation's person groups: the form's 17 keys, named as the
+// published key list in Datei_Personengruppe names them where it has them.
+TEST_F(Formular, StornoPersonengruppenMitVeroeffentlichtenTexten) {
+    exec(QStringLiteral("INSERT INTO Datei_Personengruppe (Nummer, Gruppe) VALUES ('111', '111 Personen in Einrichtungen der "
+                        "Jugendhilfe, Berufsbildungswerken oder ähnlichen Einrichtungen für behinderte Menschen')"));
+    oeffne(7, [&](TFormSV& f) {
+        auto* c = finde<QComboBox>(f, "DBComboBoxSHGPersonengruppe");
+        ASSERT_EQ(c->count(), 18);  // the empty choice and 17 keys
+        EXPECT_EQ(c->itemText(c->findData(QStringLiteral("111"))),
+                  QStringLiteral("111 Personen in Einrichtungen der Jugendhilfe, Berufsbildungswerken oder ähnlichen "
+                                 "Einrichtungen für behinderte Menschen"));
+        EXPECT_EQ(c->itemText(c->findData(QStringLiteral("109"))),
+                  QStringLiteral("109 Geringfügig entlohnte Beschäftigung nach §8 Abs. 1"));
+        c->setCurrentIndex(c->findData(QStringLiteral("111")));
+        waehleGrund(f, "DBLookupComboBox5", QStringLiteral("10"));
+        QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(satz("SHGPersonengruppe").toString(), QStringLiteral("111"));
+}
+
+TEST_F(Formular, KurzePersonengruppeAlsFragezeichen) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET PGNr = 12"));
+    oeffne(7, [&](TFormSV& f) { QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton); });
+    EXPECT_EQ(satz("Personengruppe").toString(), QStringLiteral("???"));
+}
+
+TEST_F(Formular, OhneStornogrundBleibtDieStornierungLeer) {
+    ASSERT_TRUE(reporting::SetzeMeldesatz(s->lohn(), {{QStringLiteral("PersonalNummer"), 7},
+                                                      {QStringLiteral("Mandanten_Nr"), 1},
+                                                      {QStringLiteral("SHGBetriebsnummer"), QStringLiteral("87654321")},
+                                                      {QStringLiteral("SHGMehrfachbesch"), true},
+                                                      {QStringLiteral("SHGDatumVON"), QStringLiteral("2024-01-01")}})
+                    .ok());
+    oeffne(7, [&](TFormSV& f) { QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton); });
+    EXPECT_TRUE(satz("SHGBetriebsnummer").toString().isEmpty());
+    EXPECT_FALSE(satz("SHGMehrfachbesch").toBool());
+    EXPECT_TRUE(satz("SHGDatumVON").isNull());
+}
+
+TEST_F(Formular, StornogrundSetztBeideDatenAufHeute) {
+    oeffne(7, [&](TFormSV& f) {
+        waehleGrund(f, "DBLookupComboBox5", QStringLiteral("30"));
+        EXPECT_EQ(finde<QDateEdit>(f, "DateTimePicker8")->date(), QDate(2025, 3, 14));
+        EXPECT_TRUE(finde<QCheckBox>(f, "CheckBox4")->isChecked());
+        QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(satz("SHGGrund").toString(), QStringLiteral("30"));
+    EXPECT_EQ(satz("SHGDatumVON").toString(), QStringLiteral("2025-03-14"));
+}
+
+TEST_F(Formular, DerSatzEinesAnderenArbeitnehmersWirdGeleert) {
+    mitarbeiter(8, QStringLiteral("Schulz"), QStringLiteral("2021-05-01"), QString());
+    oeffne(8, [&](TFormSV& f) {
+        finde<QLineEdit>(f, "DBEditNAName")->setText(QStringLiteral("Meier"));
+        finde<QLineEdit>(f, "DBEditVSNLand")->setText(QStringLiteral("AT-4711"));
+        QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(satz("NAName").toString(), QStringLiteral("Meier"));
+    oeffne(7, [&](TFormSV& f) {
+        EXPECT_TRUE(finde<QLineEdit>(f, "DBEditNAName")->text().isEmpty());
+        EXPECT_TRUE(finde<QLineEdit>(f, "DBEditVSNLand")->text().isEmpty());
+        EXPECT_EQ(finde<QLineEdit>(f, "DBEditGeburtsname")->text(), QString());
+    });
+    EXPECT_EQ(satz("Name").toString(), QStringLiteral("Müller"));
+    // The same employee again keeps what was entered for him.
+    oeffne(7, [&](TFormSV& f) { finde<QLineEdit>(f, "DBEditNAName")->setText(QStringLiteral("Alt")); QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton); });
+    oeffne(7, [&](TFormSV& f) { EXPECT_EQ(finde<QLineEdit>(f, "DBEditNAName")->text(), QStringLiteral("Alt")); });
+}
+
+TEST_F(Formular, FormularLoeschenLeertDenSatz) {
+    oeffne(7, [&](TFormSV& f) {
+        finde<QLineEdit>(f, "DBEditNAName")->setText(QStringLiteral("Meier"));
+        QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(finde<QPushButton>(f, "ToolButton2"), Qt::LeftButton);
+        EXPECT_TRUE(finde<QLineEdit>(f, "DBEditNAName")->text().isEmpty());
+    });
+    EXPECT_TRUE(satz("NAName").isNull());
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_meldungsv")), 1);
+}
+
+TEST_F(Formular, BetragErmittelnUndKopieren) {
+    abrechnung(7, 2024, 2, QStringLiteral("1111"), 100, {{91012, "1500.50"}, {91014, "1500.50"}, {90004, "1500.50"}});
+    oeffne(7, [&](TFormSV& f) {
+        // Shown at once: 1500.50 to the even 1500.
+        EXPECT_EQ(finde<QLineEdit>(f, "DBEditBruttoBetrag")->text(), QStringLiteral("1500"));
+        EXPECT_EQ(finde<QComboBox>(f, "DBComboBoxKennzeichen")->currentText(), QStringLiteral("0"));
+        QTest::mouseClick(finde<QPushButton>(f, "SpeedButton4"), Qt::LeftButton);
+    });
+    EXPECT_EQ(kopiert, QStringList{QStringLiteral("1500")});
+}
+
+TEST_F(Formular, MeldungslaufUeberspringtPersonengruppe900bis904) {
+    mitarbeiter(8, QStringLiteral("Schulz"), QStringLiteral("2021-05-01"), QString(), 902);
+    mitarbeiter(9, QStringLiteral("Kern"), QStringLiteral("2021-05-01"), QString(), 905);
+    mitarbeiter(10, QStringLiteral("Neu"), QStringLiteral("2021-05-01"), QString(), 899);
+    liste = {7, 8, 9, 10};
+    dialogs.queueButton(core::Button::Yes);
+    seite->Label351Click();
+    EXPECT_EQ(pdf, (QStringList{QStringLiteral("pdf/svmeldung_7.pdf"), QStringLiteral("pdf/svmeldung_9.pdf"),
+                                QStringLiteral("pdf/svmeldung_10.pdf")}));
+    // Two marked: no question, only those.
+    pdf.clear();
+    dialogs.clear();
+    markiert = {8, 9};
+    seite->Label351Click();
+    EXPECT_EQ(pdf, QStringList{QStringLiteral("pdf/svmeldung_9.pdf")});
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(Formular, MeldungslaufNachNeinNichts) {
+    liste = {7};
+    dialogs.queueButton(core::Button::No);
+    seite->Label351Click();
+    EXPECT_TRUE(pdf.isEmpty());
+}
+
+}  // namespace
+}  // namespace reportingtest
