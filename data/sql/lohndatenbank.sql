@@ -148,10 +148,11 @@ SELECT column1, column2, column3, column4, column5, column6, column7, column8, c
   (217, 'Sonstige bezahlte Freistellung', 8937, '1', '1', '1', '1', '', '')
 ) AS neu WHERE NOT EXISTS (SELECT 1 FROM Datei_Fehlzeitart alt WHERE alt.Nummer = neu.column1);
 
--- Tax-free surcharge windows of the time sheet
+-- Tax-free surcharge windows of the time sheet; the time sheet counts the 20-6 window without the hours
+-- of the 0-4 window, which pays 40 % instead of 25 %
 INSERT INTO Datei_Zuschlaege (was, faktor, von, bis, bezeichnung, lohnart_nr)
 SELECT column1, column2, column3, column4, column5, column6 FROM (VALUES
-  ('Nachtarbeit1', '25', '20:00', '24:00', 'Nachtzuschlag 25 %', 25001),
+  ('Nachtarbeit1', '25', '20:00', '06:00', 'Nachtzuschlag 25 %', 25001),
   ('Nachtarbeit2', '40', '00:00', '04:00', 'Nachtzuschlag 40 %', 25002),
   ('Sonntag', '50', '00:00', '24:00', 'Sonntagszuschlag 50 %', 25003)
 ) AS neu WHERE NOT EXISTS (SELECT 1 FROM Datei_Zuschlaege alt WHERE alt.was = neu.column1);

@@ -56,13 +56,15 @@ bool TrageFehlzeitEin(session::Session& session, const NeueFehlzeit& f, QString*
     art.prepare(S("SELECT Text, Lohnart_Nr, SV, LSt FROM Datei_Fehlzeitart WHERE Nummer = ? AND Nummer < 100"));
     art.addBindValue(f.Art);
     if (!art.exec() || !art.next()) return scheitere(S("Bitte eine Fehlzeit auswählen."));
+    // Private sick pay (10) and sick pay (41) always interrupt the tax relationship.
+    const bool unterbrechung = f.unterbrechung || f.Art == 10 || f.Art == 41;
     QSqlQuery q(db);
     q.prepare(S("INSERT INTO Datei_Fehlzeiten (Mandanten_Nr, Personal_Nr, Position_Nr, FehlzeitVon, FehlzeitBis, Art, "
                 "Unterbrechung, Bezeichnung, Lohnart_Nr, AnzahlTage, SV, LSt, zeit) "
                 "SELECT ?, ?, COALESCE(MAX(Position_Nr), 0) + 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM Datei_Fehlzeiten "
                 "WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
     for (const QVariant& v : QVariantList{f.Mandanten_Nr, f.Personal_Nr, f.von.toString(Qt::ISODate),
-                                          f.bis.toString(Qt::ISODate), f.Art, f.unterbrechung ? S("Ja") : S("Nein"),
+                                          f.bis.toString(Qt::ISODate), f.Art, unterbrechung ? S("Ja") : S("Nein"),
                                           art.value(0), art.value(1), f.von.daysTo(f.bis) + 1, art.value(2),
                                           art.value(3),
                                           QDateTime::currentDateTime().toString(S("dd.MM.yyyy HH:mm:ss.zzz")),

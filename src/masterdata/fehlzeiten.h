@@ -41,7 +41,8 @@ struct NeueFehlzeit {
     bool unterbrechung = false;  // "Ja" of the interruption choice
 };
 
-// Appends the absence; the type must be one of the entry's types. False with the German reason.
+// Appends the absence; the type must be one of the entry's types. Types 10 and 41
+// always interrupt ("Ja"). False with the German reason.
 bool TrageFehlzeitEin(session::Session& session, const NeueFehlzeit& fehlzeit, QString* fehler);
 
 // The employee's absences, in the order entered.

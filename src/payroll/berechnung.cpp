@@ -38,6 +38,8 @@ using core::MessageKind;
 using social::Status;
 
 const QString kDeleteErgebnis = QStringLiteral("SQL_DELETE_Ergebnis_Positionen.TXT");
+// The mark in Zeit of the absence positions the calculation writes.
+const QString kFehlzeitMarke = QStringLiteral("Fehlzeiten");
 
 QDateTime tag(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 Decimal wert(const std::optional<Decimal>& w) { return w.value_or(Decimal(0)); }
@@ -280,6 +282,15 @@ void Lauf::fehlzeitpositionen(const db::row::datei_abrechnung& a) {
         liste.push_back({*db::row::readDate(q.value(0)), *db::row::readDate(q.value(1)), q.value(2).toInt(),
                          q.value(3).toString(), q.value(4).toString()});
     for (const auto& f : liste) loescheErgebnisse(f.lohnart, f.lohnart);
+    // The absence positions an earlier calculation wrote go too, also those of
+    // absences removed since.
+    {
+        QSqlQuery alt(s.lohn());
+        alt.prepare(QStringLiteral("DELETE FROM datei_position WHERE Abrechnungs_Nr = ? AND Zeit = ?"));
+        alt.addBindValue(nr);
+        alt.addBindValue(kFehlzeitMarke);
+        if (!alt.exec()) stoppe(alt.lastError().text());
+    }
     bool neueUnterbrechung = false;
     for (const auto& f : liste) {
         // Two absences of one wage type in the month add up in one position.
@@ -315,6 +326,7 @@ void Lauf::fehlzeitpositionen(const db::row::datei_abrechnung& a) {
             menge += Decimal(ab.daysTo(ende) + 1);
         }
         auto p = Position(f.lohnart, bez, menge, Decimal(100), Decimal(0));
+        p.Zeit = kFehlzeitMarke;
         Status st = social::erledigt();
         if (vorhanden) {
             st = AenderePosition(s, a, rowid, p);

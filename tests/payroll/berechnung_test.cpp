@@ -347,6 +347,22 @@ TEST_F(Fehlzeiten, KrankheitUeberDenMonatsanfangUndZweiAbwesenheiten) {
     EXPECT_EQ(wert(QStringLiteral("SELECT Stunden_Tage_Stueck FROM datei_position WHERE Lohnart_Nr = 8910")).toInt(), 13);
 }
 
+TEST_F(Fehlzeiten, PositionEinerEntferntenFehlzeitGehtMit) {
+    stammdaten();
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");
+    exec(QStringLiteral("INSERT INTO Datei_Fehlzeitart (Nummer, Text, Lohnart_Nr, SV, LSt) VALUES (1, 'Krank', 8910, '1', '1')"));
+    exec(QStringLiteral("INSERT INTO datei_fehlzeiten (Mandanten_Nr, Personal_Nr, FehlzeitVon, FehlzeitBis, Art, "
+                        "Unterbrechung, Bezeichnung, Lohnart_Nr) VALUES (1, 7, '2025-01-13', '2025-01-17', 1, 'Nein', "
+                        "'Krankheit', 8910)"));
+    const qint64 nr = neu(2025, 1);
+    ASSERT_TRUE(payroll::BerechneAbrechnung(*s, nr).ok());
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Lohnart_Nr = 8910")).toInt(), 1);
+    exec(QStringLiteral("DELETE FROM datei_fehlzeiten"));
+    ASSERT_TRUE(payroll::BerechneAbrechnung(*s, nr).ok());
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Lohnart_Nr = 8910")).toInt(), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Lohnart_Nr = 10000")).toInt(), 1);
+}
+
 TEST_F(Berechnung, MindestlohnWarnungSchneidetAb) {
     stammdaten();
     lohnart(15000, QStringLiteral("Stunden"), "99", "12.50");

@@ -24,6 +24,7 @@
 #include "payroll/nettobruttoposition.h"
 #include "payroll/schnellanlage.h"
 #include "payroll/zvk.h"
+#include "payroll/ui/arbeitszeitseite.h"
 #include "payroll/ui/tformabrechnungspositionen.h"
 #include "payroll/neueabrechnung.h"
 #include "payroll/positionen.h"
@@ -242,6 +243,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
 
     m_tabs->addTab(m_tabAbrechnungen, QStringLiteral("Abrechnungen"));
     m_tabs->addTab(m_tabPositionen, QStringLiteral("Positionen"));
+    // The time sheet and the absences; a transfer shows the positions.
+    new Arbeitszeitseite(m_s, m_tabs, [this] {
+        m_tabs->setCurrentWidget(m_tabPositionen);
+        PositionenAkt();
+    });
 
     connect(neu, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButtonNeueAbrechnungClick);
     connect(korrektur, &QPushButton::clicked, this, &Abrechnungsseite::Label454Click);

@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -54,6 +56,9 @@
 #include "masterdata/ui/personallohnarten.h"
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
+#include "payroll/ui/wochenarbeitszeitseite.h"
+#include "shell/ui/tformruvezadezidiraendern.h"
+#include "shell/ui/tformtaghinzufuegen.h"
 #include "reporting/ui/beitragsnachweisseite.h"
 #include "reporting/ui/meldungsseite.h"
 #include "payments/ui/zahlungsseite.h"
@@ -361,6 +366,48 @@ std::function<std::optional<QString>(const QString&)> memoDialog(TForm_Hauptform
     };
 }
 
+// The employee's weekly schedule below the fields of the page "weitere Daten",
+// beside its results AverageArbeitszeit and ArbeitstageProWoche (a page of its
+// own does not fit the row of tabs at 1366 pixels); it follows the employee.
+void baueWochenarbeitszeit(TForm_Hauptformular_QZ_ZUND& fenster, masterdata::PersonalSeiten& seiten,
+                           Hauptlisten& logik) {
+    payroll::WochenarbeitszeitUmgebung u;
+    u.personalUngespeichert = [&seiten] { return seiten.hatAenderungen(); };
+    u.speicherePersonal = [&seiten] { return seiten.speichere(); };
+    u.personalNeuLaden = [&seiten] { seiten.ladeAktuell(); };
+    u.waehleWochentage = [&fenster]() -> std::optional<payroll::NeueWochentage> {
+        TFormTagHinzufuegen dialog(&fenster);
+        if (dialog.exec() != mrOk) return std::nullopt;
+        payroll::NeueWochentage wahl;
+        for (int i = 0; i < 7; ++i)
+            if (dialog.Tag(i)->isChecked()) wahl.tage.push_back(i + 1);
+        wahl.von = dialog.MaskEditVon()->text();
+        wahl.bis = dialog.MaskEditBis()->text();
+        return wahl;
+    };
+    u.ruvezadezidirAendern = [&fenster] {
+        session::Session& s = fenster.sitzung();
+        if (!s.personal()) return;
+        TFormRuvezadezidirAendern dialog(s.lohn(), s.dialogs(), s.log(), &fenster);
+        dialog.setArbeitnehmer({s.personalNr(), s.mandantenNr(), s.personal()->Ruvezadezidir.value_or(QString()),
+                                s.personal()->BetriebsnummerGTS.value_or(QString()), 0});
+        dialog.exec();
+    };
+    QTabWidget* reiter = seiten.PageControl2();
+    auto* flaeche = reiter->findChild<QScrollArea*>(QStringLiteral("TabSheet18"));
+    auto* gitter = flaeche && flaeche->widget() ? qobject_cast<QGridLayout*>(flaeche->widget()->layout()) : nullptr;
+    if (!gitter) return;
+    auto* plan = new payroll::Wochenarbeitszeitseite(fenster.sitzung(), std::move(u), flaeche->widget());
+    gitter->addWidget(plan, 38, 0, 1, 4);
+    QObject::connect(reiter, &QTabWidget::currentChanged, plan, [reiter, flaeche, plan](int) {
+        if (reiter->currentWidget() == flaeche) plan->aktualisiere();
+    });
+    logik.geaendert = [vorher = std::move(logik.geaendert), plan = QPointer(plan)] {
+        if (vorher) vorher();
+        if (plan) plan->aktualisiere();
+    };
+}
+
 // The employee pages below the employee list of the tab "Personal": they follow
 // the employee the lists make current, save before the tab is left, and bring
 // the lists up to date after an employee was created, changed or deleted.
@@ -421,6 +468,7 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
     seiten->nameAngezeigt = [&fenster](const QString& name) {
         if (auto* panel = fenster.statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Panel2"))) panel->setText(name);
     };
+    baueWochenarbeitszeit(fenster, *seiten, logik);
     seiten->personalGeaendert = [&logik, &session = fenster.sitzung()](qint64 personalNr) {
         logik.LadeABC(logik.abcAnzeige, session.mandantenNr());
         const int zeile = SucheZeile(logik.abc, QStringLiteral("Personal_Nr"), QString::number(personalNr));
