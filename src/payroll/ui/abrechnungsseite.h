@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "payroll/stapellaeufe.h"
 #include "payroll/ui/abrechnungsbefehle.h"
 
 class QButtonGroup;
@@ -36,6 +37,10 @@ struct AbrechnungsseiteUmgebung {
     // shown modally; the chosen item, or nothing on cancel. Without it the
     // button "LA" stays disabled.
     std::function<std::optional<int>()> waehleLohnartExperte;
+    // The wage-type lookup "Lohnarten nachschlagen", shown modally; the chosen
+    // wage type's number and label, or nothing. Without it "LA Einfügen" stays
+    // disabled.
+    std::function<std::optional<std::pair<qint64, QString>>()> waehleLohnart;
     // The correction's choice "aus alter Abrechnung" (true) or "aus
     // Personalstamm"; without it the page shows TFormAbrechnungsPositionen.
     std::function<bool()> waehlePositionenUebernehmen;
@@ -43,6 +48,11 @@ struct AbrechnungsseiteUmgebung {
     // `uebernahme` is true; the chosen memo's text when the user took it over.
     // Without it the button "Memo - Manager" stays disabled.
     std::function<std::optional<QString>(bool uebernahme)> memoManager;
+    // The payout list "ArbeitnehmerInnen -> Monate -> EUR" of the working year,
+    // printed before the recalculation of all payrolls and offered after it.
+    std::function<void()> auszahlungsliste;
+    // The message form with the recalculation's lines; empty: an information box.
+    std::function<void(const QString& text)> zeigeProtokoll;
     // The payslip's services and the commands on a whole payroll.
     AbrechnungsbefehleUmgebung befehle;
 };
@@ -66,6 +76,7 @@ public slots:
     void SpeedButtonBerechnungClick();
     void SpeedButton22Click();  // "Markierte Abrechnung berechnen"
     void SpeedButton89Click();  // delete the marked position
+    void SpeedButton57Click();  // "LA Einfügen": look up a wage type and insert it
     void NavigatorEinfuegen();  // DBNavigator5: insert
     void RadioGroupFilterClick();
     // Correction, quick creation, net to gross, the wage-type expert and ZVK.
@@ -77,10 +88,17 @@ public slots:
     // "Memo - Manager": a memo taken over fills the payslip texts of the current
     // payroll; the take-over is offered only while the payroll list is shown.
     void SpeedButton21Click();
+    // Runs over the payrolls of the working month or year, with progress and cancel.
+    void SpeedButton26Click();   // "Alle Abrechnungen vom gewählten Monat drucken"
+    void SpeedButton166Click();  // "im Jahr drucken"
+    void SpeedButton272Click();  // "alle neu berechnen"
 
 private:
     void zelleGeaendert(int zeile, int spalte);
     void beschrifte();
+    // Shows the position `rowid` (also when the filter hides it) and selects its cell.
+    void zeigePosition(qint64 rowid, int spalte);
+    void drucklauf(Drucklauf art);
 
     session::Session& m_s;
     AbrechnungsseiteUmgebung m_u;

@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -47,6 +48,7 @@
 #include "masterdata/ui/personallohnarten.h"
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
+#include "payroll/ui/tformloeschen.h"
 #include "reporting/ui/beitragsnachweisseite.h"
 #include "payments/ui/zahlungsseite.h"
 #include "session/abrechnungsmonat.h"
@@ -85,6 +87,7 @@
 #include "shell/ui/tformformularpositionen.h"
 #include "shell/ui/tformmemomanager.h"
 #include "shell/ui/tformsqlmanager.h"
+#include "shell/ui/tformshowmessage.h"
 #include "shell/ui/terminseite.h"
 #include "shell/ui/uebersicht.h"
 #include "shell/ui/zeitraumdialog.h"
@@ -529,8 +532,18 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     });
     // The payroll page: its tabs in PageControll; a new payroll asks for the
     // period in the period dialog, preset to the working month.
+    // The payout list of the evaluations, made once the Lohnkonto pages are built.
+    auto auszahlungsliste = std::make_shared<std::function<void()>>();
     if (auto* pageControll = fenster.findChild<QTabWidget*>(QStringLiteral("PageControll"))) {
         payroll::AbrechnungsseiteUmgebung u;
+        u.auszahlungsliste = [auszahlungsliste] {
+            if (*auszahlungsliste) (*auszahlungsliste)();
+        };
+        u.zeigeProtokoll = [&fenster, &session](const QString& text) {
+            TFormShowMessage form(session.dialogs(), &fenster);
+            form.MyMessage()->setPlainText(text);
+            form.exec();
+        };
         u.waehleZeitraum = [&session, zeitraum = o.zeitraum]() -> std::optional<std::pair<QDate, QDate>> {
             const QDate erster(session.ArbeitsJahr > 0 ? session.ArbeitsJahr : session::kVorgabeJahr,
                                session.ArbeitsMonat > 0 ? session.ArbeitsMonat : session::kVorgabeMonat, 1);
@@ -547,6 +560,14 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 if (dialog.gruppe()->id(b) > payroll::kLetzteExpertenPosition) b->setEnabled(false);
             if (dialog.exec() != QDialog::Accepted || dialog.auswahl() < 0) return std::nullopt;
             return dialog.auswahl();
+        };
+        // "LA Einfügen": the wage-type lookup, which only chooses; the page inserts.
+        u.waehleLohnart = [&fenster, &session]() -> std::optional<std::pair<qint64, QString>> {
+            masterdata::TFormNachschlagenLohnarten dialog(session, masterdata::TFormNachschlagenLohnarten::Ziel::Auswahl,
+                                                          &fenster);
+            dialog.exec();
+            if (!dialog.gewaehlt()) return std::nullopt;
+            return std::pair{dialog.gewaehlt()->nr, dialog.gewaehlt()->bezeichnung};
         };
         // The payslip prints, previews, writes and mails through the window's services.
         LohnzettelUmgebung lohnzettel;
@@ -660,6 +681,15 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         }
         listen->logik().LadeFirmen();
     });
+    // "Vorjahre löschen...": the payrolls of a year past the retention periods,
+    // after a backup of today; nothing in read-only mode.
+    o.menue->aktiviere(QStringLiteral("Vorjahrelschen1"), [&fenster, &session] {
+        if (session.laufzeit.NurLesezugriff) return;
+        payroll::TFormLoeschen dialog(session, [&fenster] { return letzteDatensicherung(fenster.ini().file()); },
+                                      &fenster);
+        dialog.exec();
+        session.DBImage2Exit();
+    });
     // "Plausibilitätsprüfung Umlageneinstellungen": the report of the current company.
     o.menue->aktiviere(QStringLiteral("PlausibilittsprfungUmlageneinstellungen1"), [&fenster, &session] {
         const QDate tag = session.arbeitsdatum().isValid() ? session.arbeitsdatum().date() : session.heute();
@@ -747,6 +777,24 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         };
         d.grafik = [&session](documents::TFormGraf& dialog) {
             if (auto diagramm = documents::ErstelleLohnartGrafik(session, dialog, &dialog)) diagramm->exec();
+        };
+        // The payout list "ArbeitnehmerInnen -> Monate -> EUR" of the year, all
+        // employees, wage type 99500, as a PDF file.
+        *auszahlungsliste = [lauf = d.lauf, &session] {
+            lauf([&session](documents::Berichtsumgebung& u) {
+                documents::Auswertungsauswahl a;
+                a.CheckBoxJahresauswertung = true;
+                a.CheckBoxAlleArbeitnehmer = true;
+                a.RadioGroupAnteile = 2;
+                a.MaskEditAuswahlLohnartenVon = a.MaskEditAuswahlLohnartenBis = QStringLiteral("99500");
+                const QDate tag = session.arbeitsdatum().date();
+                a.AbJahrUebersicht = tag.isValid() ? tag.year() : session.ArbeitsJahr;
+                a.AbMonatUebersicht = tag.isValid() ? tag.month() : session.ArbeitsMonat;
+                const bool pdf = u.schalter.PDFModus;
+                u.schalter.PDFModus = true;
+                documents::SpeedButton3Click(u, a);
+                u.schalter.PDFModus = pdf;
+            });
         };
         auto* seiten = new documents::Auswertungsseiten(lohnkonto, std::move(d));
         o.menue->aktiviere(QStringLiteral("Lohnjournal1"), [seiten] { seiten->SpeedButton44Click(); });
