@@ -205,7 +205,7 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
     OhneRueckfrage still(s.log(), QString());
     Mitschrift mitschrift(s.dialogs());
     core::Dialogs& laufDialoge = auftrag.OhneRueckfragen ? static_cast<core::Dialogs&>(still) : mitschrift;
-    const QString getan = lz.EmailModus ? QStringLiteral("gesendet")
+    const QString getan = lz.EmailModus ? QStringLiteral("per E-Mail ausgegeben")
                           : lz.PdfModus ? QStringLiteral("als PDF geschrieben")
                                         : QStringLiteral("gedruckt");
     int zaehler = 0;
@@ -229,7 +229,8 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
             DialogUmleitung umleitung(s, laufDialoge);
             r = DruckeLohnzettel(s, p.Abrechnungs_Nr, lz, auftrag.dienste);
         }
-        const bool ok = lz.EmailModus ? r.mailGesendet : lz.PdfModus ? !r.pdf.isEmpty() : r.gedruckt;
+        // A mailed payslip is sent directly or handed to the mail program with its PDF.
+        const bool ok = lz.EmailModus ? r.mailGesendet || !r.pdf.isEmpty() : lz.PdfModus ? !r.pdf.isEmpty() : r.gedruckt;
         if (ok) {
             e.erledigt << wer;
         } else {
