@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "core/dialogs.h"
+#include "db/queryfile.h"
 #include "payroll/berechnung.h"
+#include "payroll/korrektur.h"
 #include "payroll/ohnerueckfrage.h"
 #include "session/session.h"
 
@@ -344,6 +346,69 @@ Stapelergebnis AlleAbrechnungenNeuBerechnen(session::Session& s, const NeuBerech
                                        "Auszahlungsliste drucken?"),
                         {Button::Yes, Button::No}, Button::Yes) == Button::Yes)
         auftrag.auszahlungsliste();
+    return e;
+}
+
+// --- Correction run over one employee's payrolls ---------------------------------
+
+Stapelergebnis KorrekturAbrechnungenAufrollen(session::Session& s, const AufrollenAuftrag& auftrag,
+                                              const Stapelsteuerung& st) {
+    Stapelergebnis e;
+    if (s.laufzeit.NurLesezugriff || s.personalNr() == 0) return e;
+    std::vector<Aufrollposten> liste;
+    db::AbfrageFehler fehler;
+    if (auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_GET_STORNO_LISTE.TXT"),
+                                        {{QStringLiteral("ParameterMandant"), s.mandantenNr()},
+                                         {QStringLiteral("ParameterPersonal"), s.personalNr()},
+                                         {QStringLiteral("ParameterDatum"), QDateTime(auftrag.datum, QTime(0, 0))}},
+                                        &fehler)) {
+        while (q->next())
+            liste.push_back({q->value(QStringLiteral("Abrechnungs_Nr")).toLongLong(), q->value(QStringLiteral("Monat")).toInt(),
+                             q->value(QStringLiteral("Jahr")).toInt(), q->value(QStringLiteral("Art")).toString(),
+                             q->value(QStringLiteral("Von")).toString(), q->value(QStringLiteral("Bis")).toString()});
+    } else {
+        s.dialogs().information(QStringLiteral("Fehler in SQL Abfrage. Konnte nicht ermitteln, welche Abrechnungen "
+                                               "korrigiert werden müssen!"));
+    }
+    if (liste.empty()) {
+        s.dialogs().information(QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden."));
+        return e;
+    }
+    QString kopf = QStringLiteral("(%1)").arg(s.personalNr());
+    if (const auto& p = s.personal())
+        kopf += QLatin1Char(' ') + p->Vorname.value_or(QString()).trimmed() + QLatin1Char(' ') +
+                p->Nachname.value_or(QString()).trimmed();
+    if (!auftrag.bestaetigeListe || !auftrag.bestaetigeListe(kopf, liste)) return e;
+    KorrekturAuftrag k;
+    k.SperreIgnorieren = true;
+    k.PositionenUebernehmen = auftrag.waehlePositionenUebernehmen ? auftrag.waehlePositionenUebernehmen() : false;
+    e.gelaufen = true;
+    e.gesamt = static_cast<int>(liste.size());
+    Mitschrift mitschrift(s.dialogs());
+    for (int i = 0; i < e.gesamt; ++i) {
+        const Aufrollposten& p = liste[static_cast<std::size_t>(i)];
+        const QString wer = QStringLiteral("Abrechnung %1 (%2/%3)").arg(p.Abrechnungs_Nr).arg(p.Monat).arg(p.Jahr);
+        if (!weiter(st, i, e.gesamt, wer)) {
+            e.abgebrochen = true;
+            break;
+        }
+        mitschrift.vergiss();
+        social::Ergebnis<Korrektur> r = social::Ergebnis<Korrektur>::fehler(QString());
+        {
+            DialogUmleitung umleitung(s, mitschrift);
+            r = KorrigiereAbrechnung(s, p.Abrechnungs_Nr, k);
+        }
+        if (r) {
+            e.erledigt << wer + QStringLiteral(" → %1").arg(r->neu);
+        } else {
+            const QString grund = r.fehler().isEmpty() ? mitschrift.letzter() : r.fehler();
+            e.abgelehnt << wer + QStringLiteral(": ") +
+                               (grund.isEmpty() ? QStringLiteral("nicht korrigiert") : QString(grund).simplified());
+        }
+    }
+    weiter(st, e.gesamt, e.gesamt, QString());
+    s.log().add(kFertig);
+    s.dialogs().information(StapelZusammenfassung(e, QStringLiteral("korrigiert")));
     return e;
 }
 

@@ -129,4 +129,32 @@ QString NeuBerechnenFrage(int jahr);
 Stapelergebnis AlleAbrechnungenNeuBerechnen(session::Session& session, const NeuBerechnenAuftrag& auftrag,
                                             const Stapelsteuerung& steuerung = {});
 
+// --- Correction run over one employee's payrolls ---------------------------------
+
+// One payroll of the correction list, as the list dialog shows it.
+struct Aufrollposten {
+    qint64 Abrechnungs_Nr = 0;
+    int Monat = 0, Jahr = 0;
+    QString Art, Von, Bis;  // AbTyp, the period as dd.mm.yyyy
+};
+
+struct AufrollenAuftrag {
+    // The start of the marked payroll's period: its payrolls from there on.
+    QDate datum;
+    // The list dialog TFormAbrechnungsListe with its header "(<nr>) <Vorname>
+    // <Nachname>"; true when the user confirmed it.
+    std::function<bool(const QString& kopf, const std::vector<Aufrollposten>& liste)> bestaetigeListe;
+    // TFormAbrechnungsPositionen: true for "1. aus alter Abrechnung".
+    std::function<bool()> waehlePositionenUebernehmen;
+};
+
+// KorrekturAbrechnungenAufrollen: the current employee's payrolls listed by
+// SQL_GET_STORNO_LISTE.TXT, confirmed by the user, each corrected without a
+// question of its own (locked ones too), with the positions taken over or
+// built from the master data as chosen once. "Es wurden keine zu
+// korrigierenden Abrechnungen gefunden." for an empty list (also after a
+// failing query, which is named first).
+Stapelergebnis KorrekturAbrechnungenAufrollen(session::Session& session, const AufrollenAuftrag& auftrag,
+                                              const Stapelsteuerung& steuerung = {});
+
 }  // namespace payroll

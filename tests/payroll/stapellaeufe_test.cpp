@@ -365,6 +365,99 @@ TEST_F(Stapel, MonatslaufOhneFirma) {
     EXPECT_EQ(gedruckt, 0);
 }
 
+// --- Correction run over one employee's payrolls ------------------------------------
+
+class Aufrollen : public payrolltest::AbrechnungTest {
+protected:
+    // Calculated and locked payrolls of January to March 2025 of employee 7;
+    // the working month then moves on to June.
+    void dreiMonate() {
+        stammdaten({}, {}, QStringLiteral("1"), 2025, 1);
+        lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");
+        for (int m = 1; m <= 3; ++m) {
+            arbeitsmonat(2025, m);
+            payroll::NeueAbrechnungAuftrag a;
+            a.von = QDate(2025, m, 1);
+            a.bis = a.von.addMonths(1).addDays(-1);
+            auto nr = payroll::NeueAbrechnung(*s, a);
+            ASSERT_TRUE(nr.ok()) << nr.fehler().toStdString();
+            ASSERT_TRUE(payroll::BerechneAbrechnung(*s, *nr).ok());
+            exec(QStringLiteral("UPDATE datei_abrechnung SET abGesperrt = 'gesperrt' WHERE Abrechnungs_Nr = ?"), {*nr});
+            monate.push_back(*nr);
+        }
+        arbeitsmonat(2025, 6);
+        dialogs.clear();
+        log.clear();
+    }
+    payroll::AufrollenAuftrag auftrag(const QDate& datum, bool bestaetigen = true) {
+        payroll::AufrollenAuftrag a;
+        a.datum = datum;
+        a.bestaetigeListe = [this, bestaetigen](const QString& k, const std::vector<payroll::Aufrollposten>& l) {
+            kopf = k;
+            liste = l;
+            return bestaetigen;
+        };
+        a.waehlePositionenUebernehmen = [this] {
+            ++gewaehlt;
+            return true;
+        };
+        return a;
+    }
+    QString art(qint64 nr) {
+        return wert(QStringLiteral("SELECT AbTyp FROM datei_abrechnung WHERE Abrechnungs_Nr = ?"), {nr}).toString();
+    }
+    std::vector<qint64> monate;
+    QString kopf;
+    std::vector<payroll::Aufrollposten> liste;
+    int gewaehlt = 0;
+};
+
+TEST_F(Aufrollen, KorrigiertAbDemMarkiertenMonat) {
+    dreiMonate();
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Vorname = 'Eva', Nachname = 'Muster'"));
+    s->GeheZuMandantPersonal(QDateTime(QDate(2025, 3, 31), QTime(0, 0)));
+    const int vorher = anzahl(QStringLiteral("datei_abrechnung"));
+    auto e = payroll::KorrekturAbrechnungenAufrollen(*s, auftrag(QDate(2025, 2, 1)));
+    EXPECT_EQ(kopf, QStringLiteral("(7) Eva Muster"));
+    ASSERT_EQ(liste.size(), 2u);
+    EXPECT_EQ(liste[0].Abrechnungs_Nr, monate[1]);
+    EXPECT_EQ(liste[0].Von, QStringLiteral("01.02.2025"));
+    EXPECT_EQ(liste[1].Abrechnungs_Nr, monate[2]);
+    EXPECT_EQ(gewaehlt, 1);  // the positions' source is chosen once for the run
+    EXPECT_EQ(e.erledigt.size(), 2) << e.abgelehnt.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(art(monate[0]), QStringLiteral("Abrechnung"));
+    EXPECT_EQ(art(monate[1]), QStringLiteral("alt"));
+    EXPECT_EQ(art(monate[2]), QStringLiteral("alt"));
+    // Each correction adds its cancellation and its new payroll.
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), vorher + 4);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("2 von 2 Abrechnungen korrigiert."));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Fertig")));
+}
+
+TEST_F(Aufrollen, AbbrechenLeereListeUndFehlendeAbfrage) {
+    dreiMonate();
+    const int vorher = anzahl(QStringLiteral("datei_abrechnung"));
+    // Cancelling the list changes nothing.
+    EXPECT_FALSE(payroll::KorrekturAbrechnungenAufrollen(*s, auftrag(QDate(2025, 1, 1), false)).gelaufen);
+    EXPECT_EQ(liste.size(), 3u);
+    EXPECT_EQ(gewaehlt, 0);
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), vorher);
+    // Nothing after the date.
+    liste.clear();
+    EXPECT_FALSE(payroll::KorrekturAbrechnungenAufrollen(*s, auftrag(QDate(2025, 4, 1))).gelaufen);
+    EXPECT_TRUE(liste.empty());
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden."));
+    // A missing query file is named, then the list counts as empty.
+    loescheAbfrage(QStringLiteral("SQL_GET_STORNO_LISTE.TXT"));
+    dialogs.clear();
+    payroll::KorrekturAbrechnungenAufrollen(*s, auftrag(QDate(2025, 1, 1)));
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{QStringLiteral("Fehler in SQL Abfrage. Konnte nicht ermitteln, welche Abrechnungen korrigiert "
+                                          "werden müssen!"),
+                           QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden.")}));
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), vorher);
+}
+
 // --- Deleting a past year ----------------------------------------------------------
 
 class JahrLoeschen : public payrolltest::AbrechnungTest {

@@ -161,6 +161,10 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
             &Abrechnungsseite::SpeedButton166Click);
     eintrag(QStringLiteral("Alle neu berechnen"), "SpeedButton272",
             QStringLiteral("Alle Abrechnungen des Jahres neu berechnen"), &Abrechnungsseite::SpeedButton272Click);
+    if (m_u.bestaetigeKorrekturliste)
+        eintrag(QStringLiteral("Ab der markierten Abrechnung korrigieren und aufrollen"), "SpeedButton62",
+                QStringLiteral("Die Abrechnungen ab der markierten korrigieren und neu berechnen"),
+                &Abrechnungsseite::SpeedButton62Click);
     stapelMenue->setToolTipsVisible(true);
     stapel->setMenu(stapelMenue);
     lb->addWidget(stapel);
@@ -503,14 +507,29 @@ void Abrechnungsseite::Label454Click() {
     const qint64 nr = m_s.abrechnungsNr();
     if (nr == 0) return;
     KorrekturAuftrag a;
-    a.waehlePositionenUebernehmen = m_u.waehlePositionenUebernehmen;
-    if (!a.waehlePositionenUebernehmen)
-        a.waehlePositionenUebernehmen = [this] {
-            if (!m_positionenDialog) m_positionenDialog = new TFormAbrechnungsPositionen(m_tabs->window());
-            m_positionenDialog->exec();
-            return m_positionenDialog->ausAlterAbrechnung();
-        };
+    a.waehlePositionenUebernehmen = positionenWahl();
     (void)KorrigiereAbrechnung(m_s, nr, a);
+    A_Akt();
+}
+
+std::function<bool()> Abrechnungsseite::positionenWahl() {
+    if (m_u.waehlePositionenUebernehmen) return m_u.waehlePositionenUebernehmen;
+    return [this] {
+        if (!m_positionenDialog) m_positionenDialog = new TFormAbrechnungsPositionen(m_tabs->window());
+        m_positionenDialog->exec();
+        return m_positionenDialog->ausAlterAbrechnung();
+    };
+}
+
+void Abrechnungsseite::SpeedButton62Click() {
+    const auto a = social::LadeAbrechnung(m_s, m_s.abrechnungsNr());
+    if (m_s.laufzeit.NurLesezugriff || !a || !m_u.bestaetigeKorrekturliste) return;
+    AufrollenAuftrag auftrag;
+    auftrag.datum = a->Abrechnungs_Zeitraum_Von.value_or(QDate());
+    auftrag.bestaetigeListe = m_u.bestaetigeKorrekturliste;
+    auftrag.waehlePositionenUebernehmen = positionenWahl();
+    Stapelfortschritt fortschritt(QStringLiteral("Korrektur aufrollen"), m_tabs->window());
+    (void)KorrekturAbrechnungenAufrollen(m_s, auftrag, fortschritt.steuerung());
     A_Akt();
 }
 

@@ -41,6 +41,9 @@ struct AbrechnungsseiteUmgebung {
     // wage type's number and label, or nothing. Without it "LA Einfügen" stays
     // disabled.
     std::function<std::optional<std::pair<qint64, QString>>()> waehleLohnart;
+    // The list dialog of the correction run with its header; true when the
+    // user confirmed the list. Without it the run is not offered.
+    std::function<bool(const QString& kopf, const std::vector<Aufrollposten>& liste)> bestaetigeKorrekturliste;
     // The correction's choice "aus alter Abrechnung" (true) or "aus
     // Personalstamm"; without it the page shows TFormAbrechnungsPositionen.
     std::function<bool()> waehlePositionenUebernehmen;
@@ -92,6 +95,7 @@ public slots:
     void SpeedButton26Click();   // "Alle Abrechnungen vom gewählten Monat drucken"
     void SpeedButton166Click();  // "im Jahr drucken"
     void SpeedButton272Click();  // "alle neu berechnen"
+    void SpeedButton62Click();   // "Ab der markierten Abrechnung korrigieren und aufrollen"
 
 private:
     void zelleGeaendert(int zeile, int spalte);
@@ -99,6 +103,8 @@ private:
     // Shows the position `rowid` (also when the filter hides it) and selects its cell.
     void zeigePosition(qint64 rowid, int spalte);
     void drucklauf(Drucklauf art);
+    // "Abrechnungspositionen übernehmen": the environment's choice, else TFormAbrechnungsPositionen.
+    std::function<bool()> positionenWahl();
 
     session::Session& m_s;
     AbrechnungsseiteUmgebung m_u;

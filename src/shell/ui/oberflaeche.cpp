@@ -81,6 +81,7 @@
 #include "shell/ui/tformarbeitnehmerverschieben.h"
 #include "elster/anmeldungsprotokoll.h"
 #include "elster/ui/tformdlglohnsteueranmeldung.h"
+#include "shell/ui/tformabrechnungsliste.h"
 #include "shell/ui/tformbackup.h"
 #include "shell/ui/tformfibuexport.h"
 #include "shell/ui/tjlabel.h"
@@ -560,6 +561,28 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 if (dialog.gruppe()->id(b) > payroll::kLetzteExpertenPosition) b->setEnabled(false);
             if (dialog.exec() != QDialog::Accepted || dialog.auswahl() < 0) return std::nullopt;
             return dialog.auswahl();
+        };
+        // The correction run's list of payrolls, confirmed in TFormAbrechnungsListe.
+        u.bestaetigeKorrekturliste = [&fenster](const QString& kopf, const std::vector<payroll::Aufrollposten>& liste) {
+            std::unique_ptr<TFormAbrechnungsListe> eigener;
+            TFormAbrechnungsListe* dialog = Formulare::von(fenster).FormAbrechnungsListe;
+            if (!dialog) dialog = (eigener = std::make_unique<TFormAbrechnungsListe>(&fenster)).get();
+            QStandardItemModel modell;
+            modell.setHorizontalHeaderLabels({QStringLiteral("Abr. Nr."), QStringLiteral("Monat"), QStringLiteral("Jahr"),
+                                              QStringLiteral("Art"), QStringLiteral("Von"), QStringLiteral("Bis")});
+            for (const auto& p : liste)
+                modell.appendRow({new QStandardItem(QString::number(p.Abrechnungs_Nr)),
+                                  new QStandardItem(QString::number(p.Monat)), new QStandardItem(QString::number(p.Jahr)),
+                                  new QStandardItem(p.Art), new QStandardItem(p.Von), new QStandardItem(p.Bis)});
+            dialog->setModel(&modell);
+            // The header names the employee for this run only; the dialog is shared.
+            QLabel* kopfzeile = dialog->findChild<QLabel*>(QStringLiteral("Label1"));
+            const QString vorher = kopfzeile ? kopfzeile->text() : QString();
+            if (kopfzeile) kopfzeile->setText(kopf);
+            const bool ok = dialog->exec() == mrOk;
+            dialog->setModel(nullptr);
+            if (kopfzeile) kopfzeile->setText(vorher);
+            return ok;
         };
         // "LA Einfügen": the wage-type lookup, which only chooses; the page inserts.
         u.waehleLohnart = [&fenster, &session]() -> std::optional<std::pair<qint64, QString>> {
