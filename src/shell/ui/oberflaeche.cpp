@@ -49,6 +49,7 @@
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
 #include "payroll/ui/tformloeschen.h"
+#include "payroll/ui/tformonestep.h"
 #include "reporting/ui/beitragsnachweisseite.h"
 #include "payments/ui/zahlungsseite.h"
 #include "session/abrechnungsmonat.h"
@@ -820,6 +821,52 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             });
         };
         auto* seiten = new documents::Auswertungsseiten(lohnkonto, std::move(d));
+        // "One&Step": the year-end run and the export of a period over the
+        // handlers that exist; the dialog keeps its choices for the whole run.
+        o.menue->aktiviere(QStringLiteral("OneStep1"), [&fenster, &session, seiten, schalter, listen = o.listen,
+                                                        zeitraum = o.zeitraum] {
+            auto* dialog = fenster.findChild<payroll::TFormOneStep*>(QStringLiteral("TFormOneStep"));
+            if (!dialog) {
+                payroll::OneStepUmgebung u;
+                u.dienste.lohnkonten = [seiten, schalter](bool, const QString& ordner) {
+                    const QString vorher = schalter->LohnkontoOrdner;
+                    schalter->LohnkontoOrdner = ordner;
+                    seiten->SpeedButton46Click();
+                    schalter->LohnkontoOrdner = vorher;
+                };
+                u.dienste.lohnjournal = [seiten, schalter](bool pdf, const QString& ordner) {
+                    const documents::Berichtsschalter vorher = *schalter;
+                    schalter->PDFModus = pdf;
+                    schalter->OneStepAktiv = !ordner.isEmpty();
+                    schalter->OneStepOrdner = ordner;
+                    seiten->SpeedButton44Click();
+                    *schalter = vorher;
+                };
+                u.dienste.alleMitarbeiter = [listen] { listen->logik().ZeigeAllePersonal(); };
+                u.dienste.eubp = [&fenster, &session](const QString& ordner, const QString& jahr) {
+                    BetriebspruefungsUmgebung b{.dialogs = session.dialogs(),
+                                                .log = session.log(),
+                                                .db = session.lohn(),
+                                                .programmOrdner = session.installation().programFolder(),
+                                                .Mandanten_Nr = QString::number(session.mandantenNr())};
+                    b.ordnerZeigen = [&fenster](const QString& o) { fenster.opener().openUrl(QUrl::fromLocalFile(o)); };
+                    eubp(b, ordner, jahr);
+                };
+                u.dienste.zeigeOrdner = [&fenster](const QString& o) { fenster.opener().openUrl(QUrl::fromLocalFile(o)); };
+                LohnzettelUmgebung lz;
+                lz.transport = std::make_shared<platform::CurlMailTransport>();
+                lz.opener = &fenster.opener();
+                lz.fenster = &fenster;
+                u.dienste.lohnzettel = LohnzettelDiensteFuer(session, lz);
+                u.waehleZeitraum = [zeitraum] {
+                    zeitraum->exec();
+                    return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
+                };
+                dialog = new payroll::TFormOneStep(session, std::move(u), &fenster);
+            }
+            dialog->exec();
+            session.DBImage2Exit();
+        });
         o.menue->aktiviere(QStringLiteral("Lohnjournal1"), [seiten] { seiten->SpeedButton44Click(); });
         o.menue->aktiviere(QStringLiteral("LohnkontofrgewhltenArbeitnehmer1"), [seiten, &session] {
             if (session.personalNr() != 0) seiten->SpeedButton45Click();
