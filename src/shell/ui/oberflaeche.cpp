@@ -48,6 +48,7 @@
 #include "masterdata/ui/personallohnarten.h"
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
+#include "payroll/ui/tformbank.h"
 #include "payroll/ui/tformloeschen.h"
 #include "payroll/ui/tformonestep.h"
 #include "reporting/ui/beitragsnachweisseite.h"
@@ -921,6 +922,20 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         layoutVon(seite)->addWidget(new payments::Zahlungsseite(
             session, {[zeitraum = o.zeitraum] { zeitraum->BitBtn1Click(); }, &fenster.opener()}, seite));
         reiter->addTab(seite, QStringLiteral("Überweisungen"));
+        // "Finanzamt + Krankenkassen: Überweisungen in einer Tabelle anschauen".
+        if (auto* tabelle = seite->findChild<QPushButton*>(QStringLiteral("SpeedButton12"))) {
+            auto* text = seite->findChild<QLabel*>(QStringLiteral("Label216"));
+            for (QWidget* w : {static_cast<QWidget*>(tabelle), static_cast<QWidget*>(text)})
+                if (w) {
+                    w->setEnabled(true);
+                    w->setToolTip(QString());
+                }
+            tabelle->setText(QStringLiteral("Anzeigen"));
+            QObject::connect(tabelle, &QPushButton::clicked, &fenster, [&fenster, &session] {
+                payroll::TFormBank dialog(session, &fenster);
+                dialog.exec();
+            });
+        }
     }
     o.menue->aktiviere(QStringLiteral("FiBuDateninExcelexportieren1"), [&fenster, &session] {
         TFormFiBuExport dialog(session.lohn(), session.mandantenNr(), &fenster);
