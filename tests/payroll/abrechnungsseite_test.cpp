@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -226,6 +227,31 @@ TEST_F(Seite, LohnartNachschlagenUndEinfuegen) {
     QTest::mouseClick(knopf, Qt::LeftButton);
     EXPECT_EQ(lohnartGefragt, 2);
     EXPECT_EQ(anzahl(QStringLiteral("datei_position")), 1);
+}
+
+// A double click on the wage-type column looks the wage type up; on another
+// column it edits the cell.
+TEST_F(Seite, DoppelklickAufDieLohnartSchlaegtNach) {
+    baue();
+    QTest::mouseClick(finde<QPushButton>("SpeedButtonNeueAbrechnung"), Qt::LeftButton);
+    tabs->setCurrentIndex(1);
+    QTest::mouseClick(finde<QToolButton>("DBNavigator5Insert"), Qt::LeftButton);
+    auto* g = finde<QTableWidget>("DBGridPosition");
+    ASSERT_EQ(g->rowCount(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs));
+    // A user's double click: press and release, then the double click.
+    const QPoint lohnart = g->visualItemRect(g->item(0, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, lohnart);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, lohnart);
+    EXPECT_EQ(lohnartGefragt, 1);
+    EXPECT_EQ(anzahl(QStringLiteral("datei_position")), 2);
+    const QPoint text = g->visualItemRect(g->item(0, 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, text);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, text);
+    EXPECT_EQ(lohnartGefragt, 1);
+    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
 }
 
 TEST_F(Seite, OhneNachschlagenBleibtLaEinfuegenAus) {

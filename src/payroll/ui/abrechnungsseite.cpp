@@ -182,7 +182,8 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     auto* l2 = new QHBoxLayout(m_tabPositionen);
     auto* links = new QVBoxLayout;
     m_grid = tabelle(m_tabPositionen, "DBGridPosition", kPositionsspalten);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    // A double click edits the cell, on the wage-type column it looks the wage type up (below).
+    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     links->addWidget(m_grid, 1);
     auto* navigator = benannt(new QWidget(m_tabPositionen), "DBNavigator5");
@@ -282,6 +283,14 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     connect(einfuegen, &QToolButton::clicked, this, &Abrechnungsseite::NavigatorEinfuegen);
     connect(loeschen, &QToolButton::clicked, this, &Abrechnungsseite::SpeedButton89Click);
     connect(nachschlagen, &QToolButton::clicked, this, &Abrechnungsseite::SpeedButton57Click);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int zeile, int spalte) {
+        if (spalte == kLohnart) {
+            SpeedButton57Click();
+        } else if (!IstGesperrt(m_s, m_s.abrechnungsNr()) && m_grid->item(zeile, spalte) &&
+                   (m_grid->item(zeile, spalte)->flags() & Qt::ItemIsEditable)) {
+            m_grid->editItem(m_grid->item(zeile, spalte));
+        }
+    });
     connect(m_filter, &QButtonGroup::idClicked, this, [this](int) { RadioGroupFilterClick(); });
     connect(m_farbig, &QCheckBox::toggled, this, [this](bool) { PositionenAkt(); });
     connect(aktualisieren, &QPushButton::clicked, this, [this] { PositionenAkt(); });
@@ -358,7 +367,7 @@ void Abrechnungsseite::PositionenAkt() {
     const qint64 nr = m_s.abrechnungsNr();
     const bool gesperrt = IstGesperrt(m_s, nr);
     m_grid->setEditTriggers(gesperrt ? QAbstractItemView::NoEditTriggers
-                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                     : QAbstractItemView::EditKeyPressed |
                                            QAbstractItemView::AnyKeyPressed);
     QSqlQuery q(m_s.lohn());
     q.prepare(QStringLiteral("SELECT rowid, * FROM datei_position WHERE Abrechnungs_Nr = ? ORDER BY Lohnart_Nr, rowid"));
