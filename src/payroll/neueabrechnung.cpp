@@ -12,6 +12,8 @@
 #include "db/fehlertexte.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
+#include "masterdata/elstam.h"
+#include "masterdata/personalzeile.h"
 #include "payroll/kinderpv.h"
 #include "payroll/positionen.h"
 #include "payroll/pruefungen.h"
@@ -228,7 +230,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     const auto P = *s.personal();
     const auto M = *s.mandant();
     const auto R = *s.rechen();
-    const std::optional<db::row::datei_elstam> L = s.elstam();
+    std::optional<db::row::datei_elstam> L = s.elstam();
     int umlagen = 0;
     s.GeheZuMandantKasse(oder<qint64>(P.Krankenkassen_Nr_UEins, 0), s.mandantenNr(), QDateTime(von, QTime(0, 0)),
                          &umlagen);
@@ -236,7 +238,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     const bool job620 = ja(P.job620), kurz = ja(P.MiniJobKurz), mini = job620 || kurz;
     const bool lstKarte = ja(P.MiniLSTKarte);
     const bool pauschalMini = job620 && ja(P.MiniJobPLST);
-    const QString steuerklasse = L ? text(L->Steuerklasse).trimmed() : QString();
+    QString steuerklasse = L ? text(L->Steuerklasse).trimmed() : QString();
     const QString gruppe = text(P.SV_Gruppe);
     const std::optional<QDate> geburt = P.Geburtsdatum;
 
@@ -252,6 +254,17 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     if (ja(P.GZUebergangsRegel) && von >= QDate(2015, 1, 1)) {
         s.dialogs().ask(MessageKind::Warning, texte::UebergangsregelAktiv(), {Button::Ok, Button::Help}, Button::Ok);
         return stopp(texte::UebergangsregelAktiv());
+    }
+    // An employee without ELStAM rows whose record holds the tax data gets a
+    // row made from it (the validity in force today, as on the ELStAM page).
+    if (!L) {
+        const auto heute = masterdata::GueltigkeitAm(s.lohn(), s.mandantenNr(), s.personalNr(), s.heute());
+        const auto stamm = masterdata::LadePersonal(s.lohn(), s.mandantenNr(), s.personalNr());
+        if (heute && stamm && masterdata::UebernimmElstamAusStamm(s.lohn(), *heute, *stamm)) {
+            s.GeheZuPersonalELStAM(QDateTime(bis, QTime(0, 0)));
+            L = s.elstam();
+            if (L) steuerklasse = text(L->Steuerklasse).trimmed();
+        }
     }
     // The child allowance against the childless flag (lines only).
     if (L) {

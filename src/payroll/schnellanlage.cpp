@@ -5,6 +5,7 @@
 #include "core/dialogs.h"
 #include "payroll/berechnung.h"
 #include "payroll/neueabrechnung.h"
+#include "payroll/ohnerueckfrage.h"
 #include "session/session.h"
 
 namespace payroll {
@@ -12,49 +13,6 @@ namespace payroll {
 namespace {
 
 using core::Button;
-
-// The Dialogs of the run while one employee is made: a question gets its
-// default answer, nothing is shown; the last text is kept as the reason when
-// the employee is refused, the others go to "Letzte Aktionen".
-class OhneRueckfrage : public core::Dialogs {
-public:
-    OhneRueckfrage(core::ActionLog& log, QString name) : m_log(log), m_name(std::move(name)) {}
-    void message(core::MessageKind, const QString& text, const QString&) override { merke(text); }
-    Button ask(core::MessageKind, const QString& text, const std::vector<Button>&, Button vorgabe,
-               const QString&) override {
-        merke(text);
-        return vorgabe;
-    }
-    std::optional<QString> prompt(const QString&, const QString& label, const QString&) override {
-        merke(label);
-        return std::nullopt;
-    }
-    std::optional<QString> chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
-    const QString& letzter() const { return m_letzter; }
-
-private:
-    void merke(const QString& text) {
-        m_letzter = text;
-        m_log.add(m_name + QStringLiteral(": ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-    }
-    core::ActionLog& m_log;
-    QString m_name;
-    QString m_letzter;
-};
-
-// Hands the run's Dialogs to the Session and gives its own back on every way out.
-class Umleitung {
-public:
-    Umleitung(session::Session& s, core::Dialogs& d) : m_s(s) { m_s.leiteDialogeUm(&d); }
-    ~Umleitung() { m_s.leiteDialogeUm(nullptr); }
-    Umleitung(const Umleitung&) = delete;
-    Umleitung& operator=(const Umleitung&) = delete;
-
-private:
-    session::Session& m_s;
-};
 
 struct Mitarbeiter {
     qint64 nr;
@@ -126,7 +84,7 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
             if (b == Button::All) alle = true;
         }
         OhneRueckfrage still(s.log(), name(m));
-        Umleitung umleitung(s, still);
+        DialogUmleitung umleitung(s, still);
         NeueAbrechnungAuftrag neu;
         neu.von = auftrag.von;
         neu.bis = auftrag.bis;

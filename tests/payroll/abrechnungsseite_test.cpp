@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -64,6 +65,11 @@ protected:
             if (abbrechen) return std::nullopt;
             return std::pair{QDate(2025, 1, 1), QDate(2025, 1, 31)};
         };
+        if (mitLohnartwahl)
+            u.waehleLohnart = [this]() -> std::optional<std::pair<qint64, QString>> {
+                ++lohnartGefragt;
+                return lohnartwahl;
+            };
         seite = new payroll::Abrechnungsseite(*s, tabs, u);
         tabs->resize(1366, 768);
         tabs->show();
@@ -95,6 +101,9 @@ protected:
     payroll::Abrechnungsseite* seite = nullptr;
     int gefragt = 0;
     bool abbrechen = false;
+    bool mitLohnartwahl = true;
+    std::optional<std::pair<qint64, QString>> lohnartwahl{std::pair{qint64(15000), QStringLiteral("Stundenlohn")}};
+    int lohnartGefragt = 0;
 };
 
 TEST_F(Seite, ErstellenBearbeitenBerechnen) {
@@ -180,6 +189,77 @@ TEST_F(Seite, PositionLoeschenFragtZuerst) {
     dialogs.queueButton(core::Button::Yes);
     QTest::mouseClick(finde<QToolButton>("SpeedButton89"), Qt::LeftButton);
     EXPECT_EQ(anzahl(QStringLiteral("datei_position")), 0);
+}
+
+// "LA Einfügen": the looked-up wage type becomes a position with quantity 1 and
+// the full factor; a locked payroll only logs, read-only mode does nothing.
+TEST_F(Seite, LohnartNachschlagenUndEinfuegen) {
+    baue();
+    QTest::mouseClick(finde<QPushButton>("SpeedButtonNeueAbrechnung"), Qt::LeftButton);
+    tabs->setCurrentIndex(1);
+    auto* knopf = finde<QToolButton>("SpeedButton57");
+    EXPECT_TRUE(knopf->isEnabled());
+    EXPECT_EQ(knopf->toolTip(), QStringLiteral("Lohnart nachschlagen und einfügen"));
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    EXPECT_EQ(lohnartGefragt, 1);
+    auto* g = finde<QTableWidget>("DBGridPosition");
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(g->item(0, 0)->text(), QStringLiteral("15000"));
+    EXPECT_EQ(g->item(0, 1)->text(), QStringLiteral("Stundenlohn"));
+    EXPECT_EQ(g->item(0, 2)->text(), QStringLiteral("1"));
+    EXPECT_EQ(g->item(0, 4)->text(), QStringLiteral("100"));
+    EXPECT_EQ(g->currentColumn(), 5);  // the rate is typed next
+
+    // Closing the lookup without a choice inserts nothing.
+    lohnartwahl.reset();
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    EXPECT_EQ(anzahl(QStringLiteral("datei_position")), 1);
+
+    lohnartwahl = std::pair{qint64(10000), QStringLiteral("Gehalt")};
+    exec(QStringLiteral("UPDATE datei_abrechnung SET abGesperrt = 'gesperrt'"));
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    EXPECT_EQ(lohnartGefragt, 2);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral(
+        "Abrechnung konnte nicht berechnet werden, da sie gesperrt ist. Zum Entsperren mit der rechten Maustaste "
+        "Abrechnung anklicken!")));
+    exec(QStringLiteral("UPDATE datei_abrechnung SET abGesperrt = ''"));
+    s->laufzeit.NurLesezugriff = true;
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    EXPECT_EQ(lohnartGefragt, 2);
+    EXPECT_EQ(anzahl(QStringLiteral("datei_position")), 1);
+}
+
+// A double click on the wage-type column looks the wage type up; on another
+// column it edits the cell.
+TEST_F(Seite, DoppelklickAufDieLohnartSchlaegtNach) {
+    baue();
+    QTest::mouseClick(finde<QPushButton>("SpeedButtonNeueAbrechnung"), Qt::LeftButton);
+    tabs->setCurrentIndex(1);
+    QTest::mouseClick(finde<QToolButton>("DBNavigator5Insert"), Qt::LeftButton);
+    auto* g = finde<QTableWidget>("DBGridPosition");
+    ASSERT_EQ(g->rowCount(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs));
+    // A user's double click: press and release, then the double click.
+    const QPoint lohnart = g->visualItemRect(g->item(0, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, lohnart);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, lohnart);
+    EXPECT_EQ(lohnartGefragt, 1);
+    EXPECT_EQ(anzahl(QStringLiteral("datei_position")), 2);
+    const QPoint text = g->visualItemRect(g->item(0, 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, text);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, text);
+    EXPECT_EQ(lohnartGefragt, 1);
+    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(Seite, OhneNachschlagenBleibtLaEinfuegenAus) {
+    mitLohnartwahl = false;
+    baue();
+    auto* knopf = finde<QToolButton>("SpeedButton57");
+    EXPECT_FALSE(knopf->isEnabled());
+    EXPECT_EQ(knopf->toolTip(), QStringLiteral("noch nicht verfügbar"));
 }
 
 }  // namespace

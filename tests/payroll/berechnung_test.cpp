@@ -363,6 +363,47 @@ TEST_F(Fehlzeiten, PositionEinerEntferntenFehlzeitGehtMit) {
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Lohnart_Nr = 10000")).toInt(), 1);
 }
 
+// A holiday absence asks for its days through the holiday form; the answer is
+// read with a decimal comma, anything that is no number gives 0.
+TEST_F(Fehlzeiten, UrlaubFragtNachDenTagen) {
+    stammdaten();
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");
+    exec(QStringLiteral("INSERT INTO Datei_Fehlzeitart (Nummer, Text, Lohnart_Nr, SV, LSt) VALUES (2, 'Urlaub', 8912, '1', '1')"));
+    exec(QStringLiteral("INSERT INTO datei_fehlzeiten (Mandanten_Nr, Personal_Nr, FehlzeitVon, FehlzeitBis, Art, "
+                        "Unterbrechung, Bezeichnung, Lohnart_Nr) VALUES (1, 7, '2025-01-13', '2025-01-17', 2, 'Nein', "
+                        "'Urlaub', 8912)"));
+    const qint64 nr = neu(2025, 1);
+    struct Fall {
+        const char* name;
+        std::optional<QString> antwort;
+        const char* tage;
+    };
+    const Fall faelle[] = {
+        {"zahl_mit_komma", QStringLiteral("2,5"), "2.5"},
+        {"ganze_tage", QStringLiteral("5"), "5"},
+        {"keine_zahl", QStringLiteral("abc"), "0"},
+        {"geschlossen", std::nullopt, "0"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialogs.clear();
+        dialogs.queueText(f.antwort);
+        ASSERT_TRUE(payroll::BerechneAbrechnung(*s, nr).ok());
+        ASSERT_FALSE(dialogs.shown().empty());
+        bool gefragt = false;
+        for (const auto& g : dialogs.shown())
+            if (g.caption == QStringLiteral("Urlaubstage eingeben")) {
+                gefragt = true;
+                EXPECT_TRUE(g.text.startsWith(QStringLiteral("Es wurde bei den Fehlzeiten ein Urlaub hinterlegt.")));
+            }
+        EXPECT_TRUE(gefragt);
+        EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Lohnart_Nr = 8912")).toInt(), 1);
+        EXPECT_EQ(core::Decimal::parse(wert(QStringLiteral("SELECT Stunden_Tage_Stueck FROM datei_position WHERE "
+                                                           "Lohnart_Nr = 8912")).toString().toStdString()),
+                  core::Decimal::parse(f.tage));
+    }
+}
+
 TEST_F(Berechnung, MindestlohnWarnungSchneidetAb) {
     stammdaten();
     lohnart(15000, QStringLiteral("Stunden"), "99", "12.50");

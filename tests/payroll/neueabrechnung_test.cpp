@@ -100,6 +100,28 @@ TEST_F(NeueAbrechnungTest, OhneElstamRegulaer) {
     nichtsGeschrieben();
 }
 
+// The tax data of the record become an ELStAM row only after the tax-data
+// check: an employee without ELStAM rows is refused first, and the row is made
+// on the ELStAM page, not by the refused payroll.
+TEST_F(NeueAbrechnungTest, OhneElstamMitSteuerklasseImStamm) {
+    stammdaten({{QStringLiteral("Lohnsteuerklasse"), 1}, {QStringLiteral("Kinderfreibetrag"), QStringLiteral("0")}}, {},
+               QString());
+    EXPECT_EQ(neu(2025, 1).fehler(), texte::KeinElstamA());
+    EXPECT_EQ(anzahl(QStringLiteral("datei_elstam")), 0);
+    nichtsGeschrieben();
+}
+
+// A flat-taxed mini-job passes without ELStAM row and gets none from the record.
+TEST_F(NeueAbrechnungTest, PauschalerMinijobBekommtKeinenElstamEintrag) {
+    stammdaten({{QStringLiteral("job620"), 1}, {QStringLiteral("MiniJobPLST"), 1},
+                {QStringLiteral("Lohnsteuerklasse"), 1},
+                {QStringLiteral("SV_Gruppe"), QStringLiteral("6500")}, {QStringLiteral("PGNr"), 109}},
+               {}, QString());
+    lohnart(10100, QStringLiteral("Minijob"), "1", "556.00");
+    ASSERT_TRUE(neu(2025, 1).ok());
+    EXPECT_EQ(anzahl(QStringLiteral("datei_elstam")), 0);
+}
+
 TEST_F(NeueAbrechnungTest, OhneSteuerklasse) {
     stammdaten({}, {}, QStringLiteral(" "));
     EXPECT_EQ(neu(2025, 1).fehler(), texte::KeinElstamB());

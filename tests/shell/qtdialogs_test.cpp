@@ -157,6 +157,34 @@ TEST(QtDialogs, APromptReturnsTheTypedTextOrNothingWhenCancelled) {
     EXPECT_EQ(dialogs.prompt(QStringLiteral("Umbenennen"), QStringLiteral("Neuer Name:")), std::nullopt);
 }
 
+// The holiday days of an absence come through their own form, not the plain
+// input line: a typed point becomes the decimal comma, the close box gives nothing.
+TEST(QtDialogs, HolidayDaysAreAskedInTheirForm) {
+    QtDialogs dialogs;
+    beimNaechstenModalenFenster([](QWidget* fenster) {
+        ASSERT_NE(fenster, nullptr);
+        EXPECT_EQ(fenster->objectName(), QStringLiteral("TFormUrlaubstageEingeben"));
+        EXPECT_EQ(fenster->windowTitle(), QStringLiteral("Urlaubstage eingeben"));
+        auto* zeile = fenster->findChild<QLineEdit*>(QStringLiteral("EditUrlaubstage"));
+        ASSERT_NE(zeile, nullptr);
+        EXPECT_EQ(zeile->text(), QStringLiteral("0"));
+        zeile->clear();
+        QTest::keyClicks(zeile, QStringLiteral("2.5"));
+        auto* ok = fenster->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_EQ(dialogs.prompt(QStringLiteral("Urlaubstage eingeben"), QStringLiteral("Geben Sie die Tage ein:"),
+                             QStringLiteral("0")),
+              std::optional<QString>(QStringLiteral("2,5")));
+
+    beimNaechstenModalenFenster([](QWidget* fenster) {
+        ASSERT_NE(fenster, nullptr);
+        QTest::keyClick(fenster, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.prompt(QStringLiteral("Urlaubstage eingeben"), QString(), QStringLiteral("0")), std::nullopt);
+}
+
 TEST(QtDialogs, FiltersInTheOldFormBecomeQtFilters) {
     struct Fall {
         const char* name;

@@ -90,22 +90,23 @@ enum Spalte { SpNr, SpText, SpMenge, SpEinheit, SpFaktor, SpSatz, SpBemerkung, S
 
 TFormNachschlagenLohnarten::TFormNachschlagenLohnarten(session::Session& session, Ziel ziel, QWidget* parent)
     : QDialog(parent), m_session(session), m_ziel(ziel) {
-    setObjectName(ziel == Ziel::Personal ? QStringLiteral("TFormNachschlagenLohnartenPersonal")
-                                         : QStringLiteral("TFormNachschlagenLohnartSchema"));
-    setWindowTitle(ziel == Ziel::Personal ? QStringLiteral("Lohnarten nachschlagen")
-                                          : QStringLiteral("Lohnarten für das Schema nachschlagen"));
+    setObjectName(ziel == Ziel::Personal  ? QStringLiteral("TFormNachschlagenLohnartenPersonal")
+                  : ziel == Ziel::Schema ? QStringLiteral("TFormNachschlagenLohnartSchema")
+                                         : QStringLiteral("TFormNachschlagenLohnarten"));
+    setWindowTitle(ziel == Ziel::Schema ? QStringLiteral("Lohnarten für das Schema nachschlagen")
+                                        : QStringLiteral("Lohnarten nachschlagen"));
     resize(640, 480);
     auto* l = new QVBoxLayout(this);
     auto* oben = new QHBoxLayout;
     l->addLayout(oben);
     auto* hinzu = knopf(oben, "ToolButtonHinzufuegen", QStringLiteral("Hinzufügen"),
-                        ziel == Ziel::Personal ? QStringLiteral("Ausgewählte Lohnart hinzufügen") : QStringLiteral("Übernehmen"));
+                        ziel == Ziel::Schema ? QStringLiteral("Übernehmen") : QStringLiteral("Ausgewählte Lohnart hinzufügen"));
     auto* alle = knopf(oben, "ButtonAlle", QStringLiteral("Alle"));
     auto* brutto = knopf(oben, "ButtonBrutto", QStringLiteral("Brutto"));
     auto* netto = knopf(oben, "ButtonNetto", QStringLiteral("Netto"));
     oben->addStretch(1);
     auto* zu = knopf(oben, "ButtonSchliessen", QStringLiteral("Schließen"),
-                     ziel == Ziel::Personal ? QStringLiteral("Schließen") : QStringLiteral("Ende"));
+                     ziel == Ziel::Schema ? QStringLiteral("Ende") : QStringLiteral("Schließen"));
     m_modell = new QStandardItemModel(this);
     m_grid = neuesGrid("DBGridNachschlagen", m_modell);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -132,7 +133,9 @@ void TFormNachschlagenLohnarten::Hinzufuegen() {
     const int zeile = m_grid->currentIndex().row();
     if (zeile >= 0 && zeile < static_cast<int>(m_zeilen.size()) && !m_session.laufzeit.NurLesezugriff) {
         const KatalogLohnart& la = m_zeilen[static_cast<size_t>(zeile)];
-        if (m_ziel == Ziel::Personal) {
+        if (m_ziel == Ziel::Auswahl) {
+            m_gewaehlt = la;
+        } else if (m_ziel == Ziel::Personal) {
             AssistentErgebnis e;
             e.zeilen.push_back(StehendeAusKatalog(la));
             const auto r = SchreibeFuerAktuellen(m_session, e, bildschirmBreite());

@@ -25,19 +25,23 @@ namespace masterdata {
 // TFormNachschlagenLohnartenPersonal / TFormNachschlagenLohnartSchema: the
 // catalogue with the filters "Alle", "Brutto", "Netto"; the chosen wage type is
 // appended to the current employee's standing wage types or to the schema, and
-// the dialog closes.
+// the dialog closes. With Ziel::Auswahl (TFormNachschlagenLohnarten of the
+// payroll's positions) nothing is written: the caller reads gewaehlt().
 class TFormNachschlagenLohnarten : public QDialog {
     Q_OBJECT
 public:
-    enum class Ziel { Personal, Schema };
+    enum class Ziel { Personal, Schema, Auswahl };
     TFormNachschlagenLohnarten(session::Session& session, Ziel ziel, QWidget* parent = nullptr);
     void filtere(NachschlagFilter filter);
     void Hinzufuegen();
     QTableView* grid() const { return m_grid; }
+    // The wage type taken with "Hinzufügen" (Ziel::Auswahl), empty when none.
+    const std::optional<KatalogLohnart>& gewaehlt() const { return m_gewaehlt; }
 
 private:
     session::Session& m_session;
     Ziel m_ziel;
+    std::optional<KatalogLohnart> m_gewaehlt;
     std::vector<KatalogLohnart> m_zeilen;
     QStandardItemModel* m_modell;
     QTableView* m_grid;

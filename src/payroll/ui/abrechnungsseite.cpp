@@ -25,6 +25,7 @@
 #include "payroll/schnellanlage.h"
 #include "payroll/zvk.h"
 #include "payroll/ui/arbeitszeitseite.h"
+#include "payroll/ui/stapelfortschritt.h"
 #include "payroll/ui/tformabrechnungspositionen.h"
 #include "payroll/neueabrechnung.h"
 #include "payroll/positionen.h"
@@ -143,6 +144,31 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     schnell->setToolTip(QStringLiteral("Die Abrechnungen aller Mitarbeiter erstellen und berechnen"));
     lb->addWidget(korrektur);
     lb->addWidget(schnell);
+    // The runs over many payrolls share one button with a menu, so that the
+    // panel keeps its height beside the overview at 768 px.
+    auto* stapel = benannt(new QPushButton(QStringLiteral("Alle Abrechnungen …"), befehle), "ButtonStapellaeufe");
+    stapel->setToolTip(QStringLiteral("Alle Abrechnungen des Monats oder Jahres drucken oder neu berechnen"));
+    auto* stapelMenue = benannt(new QMenu(stapel), "PopupMenuStapellaeufe");
+    auto eintrag = [this, stapelMenue](const QString& text, const char* name, const QString& hinweis, auto handler) {
+        QAction* a = stapelMenue->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hinweis);
+        a->setStatusTip(hinweis);
+        connect(a, &QAction::triggered, this, handler);
+    };
+    eintrag(QStringLiteral("Alle vom Monat drucken"), "SpeedButton26",
+            QStringLiteral("Alle Abrechnungen vom gewählten Monat drucken"), &Abrechnungsseite::SpeedButton26Click);
+    eintrag(QStringLiteral("Alle im Jahr drucken"), "SpeedButton166", QStringLiteral("Alle Abrechnungen des Jahres drucken"),
+            &Abrechnungsseite::SpeedButton166Click);
+    eintrag(QStringLiteral("Alle neu berechnen"), "SpeedButton272",
+            QStringLiteral("Alle Abrechnungen des Jahres neu berechnen"), &Abrechnungsseite::SpeedButton272Click);
+    if (m_u.bestaetigeKorrekturliste)
+        eintrag(QStringLiteral("Ab der markierten Abrechnung korrigieren und aufrollen"), "SpeedButton62",
+                QStringLiteral("Die Abrechnungen ab der markierten korrigieren und neu berechnen"),
+                &Abrechnungsseite::SpeedButton62Click);
+    stapelMenue->setToolTipsVisible(true);
+    stapel->setMenu(stapelMenue);
+    lb->addWidget(stapel);
     auto* memo = benannt(new QPushButton(QStringLiteral("Memo - Manager"), befehle), "SpeedButton21");
     memo->setToolTip(m_u.memoManager ? QStringLiteral("Memo in die Abrechnung übernehmen")
                                      : QStringLiteral("noch nicht verfügbar"));
@@ -157,7 +183,8 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     auto* l2 = new QHBoxLayout(m_tabPositionen);
     auto* links = new QVBoxLayout;
     m_grid = tabelle(m_tabPositionen, "DBGridPosition", kPositionsspalten);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    // A double click edits the cell, on the wage-type column it looks the wage type up (below).
+    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     links->addWidget(m_grid, 1);
     auto* navigator = benannt(new QWidget(m_tabPositionen), "DBNavigator5");
@@ -171,8 +198,9 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     loeschen->setToolTip(QStringLiteral("Löscht die rechts markierte Lohnart !"));
     auto* nachschlagen = benannt(new QToolButton(navigator), "SpeedButton57");
     nachschlagen->setText(QStringLiteral("LA Einfügen"));
-    nachschlagen->setEnabled(false);
-    nachschlagen->setToolTip(QStringLiteral("noch nicht verfügbar"));
+    nachschlagen->setEnabled(static_cast<bool>(m_u.waehleLohnart));
+    nachschlagen->setToolTip(m_u.waehleLohnart ? QStringLiteral("Lohnart nachschlagen und einfügen")
+                                               : QStringLiteral("noch nicht verfügbar"));
     ln->addWidget(einfuegen);
     ln->addWidget(loeschen);
     ln->addWidget(nachschlagen);
@@ -260,6 +288,15 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     connect(berechnung, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButtonBerechnungClick);
     connect(einfuegen, &QToolButton::clicked, this, &Abrechnungsseite::NavigatorEinfuegen);
     connect(loeschen, &QToolButton::clicked, this, &Abrechnungsseite::SpeedButton89Click);
+    connect(nachschlagen, &QToolButton::clicked, this, &Abrechnungsseite::SpeedButton57Click);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int zeile, int spalte) {
+        if (spalte == kLohnart) {
+            SpeedButton57Click();
+        } else if (!IstGesperrt(m_s, m_s.abrechnungsNr()) && m_grid->item(zeile, spalte) &&
+                   (m_grid->item(zeile, spalte)->flags() & Qt::ItemIsEditable)) {
+            m_grid->editItem(m_grid->item(zeile, spalte));
+        }
+    });
     connect(m_filter, &QButtonGroup::idClicked, this, [this](int) { RadioGroupFilterClick(); });
     connect(m_farbig, &QCheckBox::toggled, this, [this](bool) { PositionenAkt(); });
     connect(aktualisieren, &QPushButton::clicked, this, [this] { PositionenAkt(); });
@@ -336,7 +373,7 @@ void Abrechnungsseite::PositionenAkt() {
     const qint64 nr = m_s.abrechnungsNr();
     const bool gesperrt = IstGesperrt(m_s, nr);
     m_grid->setEditTriggers(gesperrt ? QAbstractItemView::NoEditTriggers
-                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                     : QAbstractItemView::EditKeyPressed |
                                            QAbstractItemView::AnyKeyPressed);
     QSqlQuery q(m_s.lohn());
     q.prepare(QStringLiteral("SELECT rowid, * FROM datei_position WHERE Abrechnungs_Nr = ? ORDER BY Lohnart_Nr, rowid"));
@@ -405,11 +442,14 @@ void Abrechnungsseite::NavigatorEinfuegen() {
     p.Stunden_Tage_Stueck = Decimal(1);
     auto r = FuegePositionEin(m_s, *a, p);
     PositionenAkt();
-    if (!r) return;
+    if (r) zeigePosition(*r, kLohnart);
+}
+
+void Abrechnungsseite::zeigePosition(qint64 rowid, int spalte) {
     for (int z = 0; z < m_grid->rowCount(); ++z)
-        if (m_grid->item(z, 0)->data(Qt::UserRole).toLongLong() == *r) {
+        if (m_grid->item(z, 0)->data(Qt::UserRole).toLongLong() == rowid) {
             m_grid->setRowHidden(z, false);
-            m_grid->setCurrentCell(z, kLohnart);
+            m_grid->setCurrentCell(z, spalte);
         }
 }
 
@@ -429,6 +469,24 @@ void Abrechnungsseite::SpeedButton89Click() {
         return;
     (void)LoeschePosition(m_s, nr, m_grid->item(z, 0)->data(Qt::UserRole).toLongLong());
     PositionenAkt();
+}
+
+void Abrechnungsseite::SpeedButton57Click() {
+    const qint64 nr = m_s.abrechnungsNr();
+    if (m_s.laufzeit.NurLesezugriff || nr == 0 || !m_u.waehleLohnart) return;
+    if (IstGesperrt(m_s, nr)) {
+        m_s.log().add(QStringLiteral("Abrechnung konnte nicht berechnet werden, da sie gesperrt ist. Zum Entsperren mit "
+                                     "der rechten Maustaste Abrechnung anklicken!"));
+        return;
+    }
+    const auto lohnart = m_u.waehleLohnart();
+    const auto a = social::LadeAbrechnung(m_s, nr);
+    if (!lohnart || !a) return;
+    // As from the wage-type list: quantity 1, the full factor, no rate yet.
+    auto r = FuegePositionEin(m_s, *a, Position(static_cast<int>(lohnart->first), lohnart->second, Decimal(1),
+                                                Decimal(100), Decimal(0)));
+    PositionenAkt();
+    if (r) zeigePosition(*r, kSatz);
 }
 
 void Abrechnungsseite::SpeedButtonNeueAbrechnungClick() {
@@ -464,14 +522,29 @@ void Abrechnungsseite::Label454Click() {
     const qint64 nr = m_s.abrechnungsNr();
     if (nr == 0) return;
     KorrekturAuftrag a;
-    a.waehlePositionenUebernehmen = m_u.waehlePositionenUebernehmen;
-    if (!a.waehlePositionenUebernehmen)
-        a.waehlePositionenUebernehmen = [this] {
-            if (!m_positionenDialog) m_positionenDialog = new TFormAbrechnungsPositionen(m_tabs->window());
-            m_positionenDialog->exec();
-            return m_positionenDialog->ausAlterAbrechnung();
-        };
+    a.waehlePositionenUebernehmen = positionenWahl();
     (void)KorrigiereAbrechnung(m_s, nr, a);
+    A_Akt();
+}
+
+std::function<bool()> Abrechnungsseite::positionenWahl() {
+    if (m_u.waehlePositionenUebernehmen) return m_u.waehlePositionenUebernehmen;
+    return [this] {
+        if (!m_positionenDialog) m_positionenDialog = new TFormAbrechnungsPositionen(m_tabs->window());
+        m_positionenDialog->exec();
+        return m_positionenDialog->ausAlterAbrechnung();
+    };
+}
+
+void Abrechnungsseite::SpeedButton62Click() {
+    const auto a = social::LadeAbrechnung(m_s, m_s.abrechnungsNr());
+    if (m_s.laufzeit.NurLesezugriff || !a || !m_u.bestaetigeKorrekturliste) return;
+    AufrollenAuftrag auftrag;
+    auftrag.datum = a->Abrechnungs_Zeitraum_Von.value_or(QDate());
+    auftrag.bestaetigeListe = m_u.bestaetigeKorrekturliste;
+    auftrag.waehlePositionenUebernehmen = positionenWahl();
+    Stapelfortschritt fortschritt(QStringLiteral("Korrektur aufrollen"), m_tabs->window());
+    (void)KorrekturAbrechnungenAufrollen(m_s, auftrag, fortschritt.steuerung());
     A_Akt();
 }
 
@@ -502,6 +575,42 @@ void Abrechnungsseite::SpeedButton38Click() {
         fortschritt.setValue(erledigt);
     };
     (void)SchnellErstellen(m_s, a);
+    A_Akt();
+}
+
+namespace {
+// The working year and month: of the working date, else of the month in force.
+std::pair<int, int> arbeitsmonat(const session::Session& s) {
+    const QDate d = s.arbeitsdatum().date();
+    if (d.isValid()) return {d.year(), d.month()};
+    return {s.ArbeitsJahr, s.ArbeitsMonat};
+}
+}  // namespace
+
+void Abrechnungsseite::drucklauf(Drucklauf art) {
+    DrucklaufAuftrag a;
+    a.art = art;
+    std::tie(a.jahr, a.monat) = arbeitsmonat(m_s);
+    a.Filter = m_filter->checkedId();
+    a.dienste = m_u.befehle.lohnzettel;
+    Stapelfortschritt fortschritt(QStringLiteral("Abrechnungen drucken"), m_tabs->window());
+    (void)DruckeAbrechnungen(m_s, a, fortschritt.steuerung());
+    A_Akt();
+}
+
+void Abrechnungsseite::SpeedButton26Click() { drucklauf(Drucklauf::Monat); }
+void Abrechnungsseite::SpeedButton166Click() { drucklauf(Drucklauf::Jahr); }
+
+void Abrechnungsseite::SpeedButton272Click() {
+    if (m_s.laufzeit.NurLesezugriff) return;
+    // The payout list as it stands, before the payrolls are overwritten.
+    if (m_u.auszahlungsliste) m_u.auszahlungsliste();
+    NeuBerechnenAuftrag a;
+    a.jahr = arbeitsmonat(m_s).first;
+    a.auszahlungsliste = m_u.auszahlungsliste;
+    a.zeigeProtokoll = m_u.zeigeProtokoll;
+    Stapelfortschritt fortschritt(QStringLiteral("alle neu berechnen"), m_tabs->window());
+    (void)AlleAbrechnungenNeuBerechnen(m_s, a, fortschritt.steuerung());
     A_Akt();
 }
 

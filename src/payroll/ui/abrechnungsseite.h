@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "payroll/stapellaeufe.h"
 #include "payroll/ui/abrechnungsbefehle.h"
 
 class QButtonGroup;
@@ -36,6 +37,13 @@ struct AbrechnungsseiteUmgebung {
     // shown modally; the chosen item, or nothing on cancel. Without it the
     // button "LA" stays disabled.
     std::function<std::optional<int>()> waehleLohnartExperte;
+    // The wage-type lookup "Lohnarten nachschlagen", shown modally; the chosen
+    // wage type's number and label, or nothing. Without it "LA Einfügen" stays
+    // disabled.
+    std::function<std::optional<std::pair<qint64, QString>>()> waehleLohnart;
+    // The list dialog of the correction run with its header; true when the
+    // user confirmed the list. Without it the run is not offered.
+    std::function<bool(const QString& kopf, const std::vector<Aufrollposten>& liste)> bestaetigeKorrekturliste;
     // The correction's choice "aus alter Abrechnung" (true) or "aus
     // Personalstamm"; without it the page shows TFormAbrechnungsPositionen.
     std::function<bool()> waehlePositionenUebernehmen;
@@ -43,6 +51,11 @@ struct AbrechnungsseiteUmgebung {
     // `uebernahme` is true; the chosen memo's text when the user took it over.
     // Without it the button "Memo - Manager" stays disabled.
     std::function<std::optional<QString>(bool uebernahme)> memoManager;
+    // The payout list "ArbeitnehmerInnen -> Monate -> EUR" of the working year,
+    // printed before the recalculation of all payrolls and offered after it.
+    std::function<void()> auszahlungsliste;
+    // The message form with the recalculation's lines; empty: an information box.
+    std::function<void(const QString& text)> zeigeProtokoll;
     // The payslip's services and the commands on a whole payroll.
     AbrechnungsbefehleUmgebung befehle;
 };
@@ -66,6 +79,7 @@ public slots:
     void SpeedButtonBerechnungClick();
     void SpeedButton22Click();  // "Markierte Abrechnung berechnen"
     void SpeedButton89Click();  // delete the marked position
+    void SpeedButton57Click();  // "LA Einfügen": look up a wage type and insert it
     void NavigatorEinfuegen();  // DBNavigator5: insert
     void RadioGroupFilterClick();
     // Correction, quick creation, net to gross, the wage-type expert and ZVK.
@@ -77,10 +91,20 @@ public slots:
     // "Memo - Manager": a memo taken over fills the payslip texts of the current
     // payroll; the take-over is offered only while the payroll list is shown.
     void SpeedButton21Click();
+    // Runs over the payrolls of the working month or year, with progress and cancel.
+    void SpeedButton26Click();   // "Alle Abrechnungen vom gewählten Monat drucken"
+    void SpeedButton166Click();  // "im Jahr drucken"
+    void SpeedButton272Click();  // "alle neu berechnen"
+    void SpeedButton62Click();   // "Ab der markierten Abrechnung korrigieren und aufrollen"
 
 private:
     void zelleGeaendert(int zeile, int spalte);
     void beschrifte();
+    // Shows the position `rowid` (also when the filter hides it) and selects its cell.
+    void zeigePosition(qint64 rowid, int spalte);
+    void drucklauf(Drucklauf art);
+    // "Abrechnungspositionen übernehmen": the environment's choice, else TFormAbrechnungsPositionen.
+    std::function<bool()> positionenWahl();
 
     session::Session& m_s;
     AbrechnungsseiteUmgebung m_u;

@@ -59,6 +59,9 @@
 #include "payroll/ui/wochenarbeitszeitseite.h"
 #include "shell/ui/tformruvezadezidiraendern.h"
 #include "shell/ui/tformtaghinzufuegen.h"
+#include "payroll/ui/tformbank.h"
+#include "payroll/ui/tformloeschen.h"
+#include "payroll/ui/tformonestep.h"
 #include "reporting/ui/beitragsnachweisseite.h"
 #include "reporting/ui/meldungsseite.h"
 #include "payments/ui/zahlungsseite.h"
@@ -94,12 +97,14 @@
 #include "shell/ui/tformarbeitnehmerverschieben.h"
 #include "elster/anmeldungsprotokoll.h"
 #include "elster/ui/tformdlglohnsteueranmeldung.h"
+#include "shell/ui/tformabrechnungsliste.h"
 #include "shell/ui/tformbackup.h"
 #include "shell/ui/tformfibuexport.h"
 #include "shell/ui/tjlabel.h"
 #include "shell/ui/tformformularpositionen.h"
 #include "shell/ui/tformmemomanager.h"
 #include "shell/ui/tformsqlmanager.h"
+#include "shell/ui/tformshowmessage.h"
 #include "shell/ui/terminseite.h"
 #include "shell/ui/uebersicht.h"
 #include "shell/ui/zeitraumdialog.h"
@@ -718,8 +723,18 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     });
     // The payroll page: its tabs in PageControll; a new payroll asks for the
     // period in the period dialog, preset to the working month.
+    // The payout list of the evaluations, made once the Lohnkonto pages are built.
+    auto auszahlungsliste = std::make_shared<std::function<void()>>();
     if (auto* pageControll = fenster.findChild<QTabWidget*>(QStringLiteral("PageControll"))) {
         payroll::AbrechnungsseiteUmgebung u;
+        u.auszahlungsliste = [auszahlungsliste] {
+            if (*auszahlungsliste) (*auszahlungsliste)();
+        };
+        u.zeigeProtokoll = [&fenster, &session](const QString& text) {
+            TFormShowMessage form(session.dialogs(), &fenster);
+            form.MyMessage()->setPlainText(text);
+            form.exec();
+        };
         u.waehleZeitraum = [&session, zeitraum = o.zeitraum]() -> std::optional<std::pair<QDate, QDate>> {
             const QDate erster(session.ArbeitsJahr > 0 ? session.ArbeitsJahr : session::kVorgabeJahr,
                                session.ArbeitsMonat > 0 ? session.ArbeitsMonat : session::kVorgabeMonat, 1);
@@ -736,6 +751,36 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 if (dialog.gruppe()->id(b) > payroll::kLetzteExpertenPosition) b->setEnabled(false);
             if (dialog.exec() != QDialog::Accepted || dialog.auswahl() < 0) return std::nullopt;
             return dialog.auswahl();
+        };
+        // The correction run's list of payrolls, confirmed in TFormAbrechnungsListe.
+        u.bestaetigeKorrekturliste = [&fenster](const QString& kopf, const std::vector<payroll::Aufrollposten>& liste) {
+            std::unique_ptr<TFormAbrechnungsListe> eigener;
+            TFormAbrechnungsListe* dialog = Formulare::von(fenster).FormAbrechnungsListe;
+            if (!dialog) dialog = (eigener = std::make_unique<TFormAbrechnungsListe>(&fenster)).get();
+            QStandardItemModel modell;
+            modell.setHorizontalHeaderLabels({QStringLiteral("Abr. Nr."), QStringLiteral("Monat"), QStringLiteral("Jahr"),
+                                              QStringLiteral("Art"), QStringLiteral("Von"), QStringLiteral("Bis")});
+            for (const auto& p : liste)
+                modell.appendRow({new QStandardItem(QString::number(p.Abrechnungs_Nr)),
+                                  new QStandardItem(QString::number(p.Monat)), new QStandardItem(QString::number(p.Jahr)),
+                                  new QStandardItem(p.Art), new QStandardItem(p.Von), new QStandardItem(p.Bis)});
+            dialog->setModel(&modell);
+            // The header names the employee for this run only; the dialog is shared.
+            QLabel* kopfzeile = dialog->findChild<QLabel*>(QStringLiteral("Label1"));
+            const QString vorher = kopfzeile ? kopfzeile->text() : QString();
+            if (kopfzeile) kopfzeile->setText(kopf);
+            const bool ok = dialog->exec() == mrOk;
+            dialog->setModel(nullptr);
+            if (kopfzeile) kopfzeile->setText(vorher);
+            return ok;
+        };
+        // "LA Einfügen": the wage-type lookup, which only chooses; the page inserts.
+        u.waehleLohnart = [&fenster, &session]() -> std::optional<std::pair<qint64, QString>> {
+            masterdata::TFormNachschlagenLohnarten dialog(session, masterdata::TFormNachschlagenLohnarten::Ziel::Auswahl,
+                                                          &fenster);
+            dialog.exec();
+            if (!dialog.gewaehlt()) return std::nullopt;
+            return std::pair{dialog.gewaehlt()->nr, dialog.gewaehlt()->bezeichnung};
         };
         // The payslip prints, previews, writes and mails through the window's services.
         LohnzettelUmgebung lohnzettel;
@@ -849,6 +894,15 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         }
         listen->logik().LadeFirmen();
     });
+    // "Vorjahre löschen...": the payrolls of a year past the retention periods,
+    // after a backup of today; nothing in read-only mode.
+    o.menue->aktiviere(QStringLiteral("Vorjahrelschen1"), [&fenster, &session] {
+        if (session.laufzeit.NurLesezugriff) return;
+        payroll::TFormLoeschen dialog(session, [&fenster] { return letzteDatensicherung(fenster.ini().file()); },
+                                      &fenster);
+        dialog.exec();
+        session.DBImage2Exit();
+    });
     // "Plausibilitätsprüfung Umlageneinstellungen": the report of the current company.
     o.menue->aktiviere(QStringLiteral("PlausibilittsprfungUmlageneinstellungen1"), [&fenster, &session] {
         const QDate tag = session.arbeitsdatum().isValid() ? session.arbeitsdatum().date() : session.heute();
@@ -937,7 +991,71 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         d.grafik = [&session](documents::TFormGraf& dialog) {
             if (auto diagramm = documents::ErstelleLohnartGrafik(session, dialog, &dialog)) diagramm->exec();
         };
+        // The payout list "ArbeitnehmerInnen -> Monate -> EUR" of the year, all
+        // employees, wage type 99500, as a PDF file.
+        *auszahlungsliste = [lauf = d.lauf, &session] {
+            lauf([&session](documents::Berichtsumgebung& u) {
+                documents::Auswertungsauswahl a;
+                a.CheckBoxJahresauswertung = true;
+                a.CheckBoxAlleArbeitnehmer = true;
+                a.RadioGroupAnteile = 2;
+                a.MaskEditAuswahlLohnartenVon = a.MaskEditAuswahlLohnartenBis = QStringLiteral("99500");
+                const QDate tag = session.arbeitsdatum().date();
+                a.AbJahrUebersicht = tag.isValid() ? tag.year() : session.ArbeitsJahr;
+                a.AbMonatUebersicht = tag.isValid() ? tag.month() : session.ArbeitsMonat;
+                const bool pdf = u.schalter.PDFModus;
+                u.schalter.PDFModus = true;
+                documents::SpeedButton3Click(u, a);
+                u.schalter.PDFModus = pdf;
+            });
+        };
         auto* seiten = new documents::Auswertungsseiten(lohnkonto, std::move(d));
+        // "One&Step": the year-end run and the export of a period over the
+        // handlers that exist; the dialog keeps its choices for the whole run.
+        o.menue->aktiviere(QStringLiteral("OneStep1"), [&fenster, &session, seiten, schalter, listen = o.listen,
+                                                        zeitraum = o.zeitraum] {
+            auto* dialog = fenster.findChild<payroll::TFormOneStep*>(QStringLiteral("TFormOneStep"));
+            if (!dialog) {
+                payroll::OneStepUmgebung u;
+                u.dienste.lohnkonten = [seiten, schalter](bool, const QString& ordner) {
+                    const QString vorher = schalter->LohnkontoOrdner;
+                    schalter->LohnkontoOrdner = ordner;
+                    seiten->SpeedButton46Click();
+                    schalter->LohnkontoOrdner = vorher;
+                };
+                u.dienste.lohnjournal = [seiten, schalter](bool pdf, const QString& ordner) {
+                    const documents::Berichtsschalter vorher = *schalter;
+                    schalter->PDFModus = pdf;
+                    schalter->OneStepAktiv = !ordner.isEmpty();
+                    schalter->OneStepOrdner = ordner;
+                    seiten->SpeedButton44Click();
+                    *schalter = vorher;
+                };
+                u.dienste.alleMitarbeiter = [listen] { listen->logik().ZeigeAllePersonal(); };
+                u.dienste.eubp = [&fenster, &session](const QString& ordner, const QString& jahr) {
+                    BetriebspruefungsUmgebung b{.dialogs = session.dialogs(),
+                                                .log = session.log(),
+                                                .db = session.lohn(),
+                                                .programmOrdner = session.installation().programFolder(),
+                                                .Mandanten_Nr = QString::number(session.mandantenNr())};
+                    b.ordnerZeigen = [&fenster](const QString& o) { fenster.opener().openUrl(QUrl::fromLocalFile(o)); };
+                    eubp(b, ordner, jahr);
+                };
+                u.dienste.zeigeOrdner = [&fenster](const QString& o) { fenster.opener().openUrl(QUrl::fromLocalFile(o)); };
+                LohnzettelUmgebung lz;
+                lz.transport = std::make_shared<platform::CurlMailTransport>();
+                lz.opener = &fenster.opener();
+                lz.fenster = &fenster;
+                u.dienste.lohnzettel = LohnzettelDiensteFuer(session, lz);
+                u.waehleZeitraum = [zeitraum] {
+                    zeitraum->exec();
+                    return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
+                };
+                dialog = new payroll::TFormOneStep(session, std::move(u), &fenster);
+            }
+            dialog->exec();
+            session.DBImage2Exit();
+        });
         o.menue->aktiviere(QStringLiteral("Lohnjournal1"), [seiten] { seiten->SpeedButton44Click(); });
         o.menue->aktiviere(QStringLiteral("LohnkontofrgewhltenArbeitnehmer1"), [seiten, &session] {
             if (session.personalNr() != 0) seiten->SpeedButton45Click();
@@ -997,6 +1115,20 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         layoutVon(seite)->addWidget(new payments::Zahlungsseite(
             session, {[zeitraum = o.zeitraum] { zeitraum->BitBtn1Click(); }, &fenster.opener()}, seite));
         reiter->addTab(seite, QStringLiteral("Überweisungen"));
+        // "Finanzamt + Krankenkassen: Überweisungen in einer Tabelle anschauen".
+        if (auto* tabelle = seite->findChild<QPushButton*>(QStringLiteral("SpeedButton12"))) {
+            auto* text = seite->findChild<QLabel*>(QStringLiteral("Label216"));
+            for (QWidget* w : {static_cast<QWidget*>(tabelle), static_cast<QWidget*>(text)})
+                if (w) {
+                    w->setEnabled(true);
+                    w->setToolTip(QString());
+                }
+            tabelle->setText(QStringLiteral("Anzeigen"));
+            QObject::connect(tabelle, &QPushButton::clicked, &fenster, [&fenster, &session] {
+                payroll::TFormBank dialog(session, &fenster);
+                dialog.exec();
+            });
+        }
     }
     o.menue->aktiviere(QStringLiteral("FiBuDateninExcelexportieren1"), [&fenster, &session] {
         TFormFiBuExport dialog(session.lohn(), session.mandantenNr(), &fenster);

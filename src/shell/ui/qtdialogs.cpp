@@ -4,10 +4,13 @@
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <map>
+
+#include "shell/ui/tformurlaubstageeingeben.h"
 
 namespace shell {
 
@@ -113,6 +116,13 @@ Button QtDialogs::askWithCaptions(MessageKind kind, const QString& text, const s
 }
 
 std::optional<QString> QtDialogs::prompt(const QString& caption, const QString& label, const QString& initial) {
+    // The holiday days of an absence are asked in their own form.
+    if (caption == TFormUrlaubstageEingeben::titel()) {
+        TFormUrlaubstageEingeben form(eltern());
+        form.EditUrlaubstage()->setText(initial);
+        if (form.exec() != mrOk) return std::nullopt;
+        return form.EditUrlaubstage()->text();
+    }
     QInputDialog dialog(eltern());
     dialog.setObjectName(QStringLiteral("InputDialog"));
     dialog.setWindowTitle(caption);

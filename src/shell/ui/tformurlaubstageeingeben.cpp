@@ -10,7 +10,7 @@ namespace shell {
 
 TFormUrlaubstageEingeben::TFormUrlaubstageEingeben(QWidget* parent) : ModalDialog(parent) {
     setObjectName(QStringLiteral("TFormUrlaubstageEingeben"));
-    setWindowTitle(QStringLiteral("Urlaubstage eingeben"));
+    setWindowTitle(titel());
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     auto* zeile1 = beschriftung(QStringLiteral("Es wurde bei den Fehlzeiten ein Urlaub hinterlegt."),
                                 QStringLiteral("Label1"));

@@ -11,6 +11,8 @@ class TFormUrlaubstageEingeben : public ModalDialog {
     Q_OBJECT
 public:
     explicit TFormUrlaubstageEingeben(QWidget* parent = nullptr);
+    // Its caption; a prompt with this caption shows the form (QtDialogs).
+    static QString titel() { return QStringLiteral("Urlaubstage eingeben"); }
     QLineEdit* EditUrlaubstage() const { return m_tage; }
 
 private:

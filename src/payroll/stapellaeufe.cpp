@@ -1,0 +1,415 @@
+#include "payroll/stapellaeufe.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <optional>
+
+#include "core/dialogs.h"
+#include "db/queryfile.h"
+#include "payroll/berechnung.h"
+#include "payroll/korrektur.h"
+#include "payroll/ohnerueckfrage.h"
+#include "session/session.h"
+
+namespace payroll {
+
+namespace {
+
+using core::Button;
+using core::MessageKind;
+
+// Passes everything on to the Session's Dialogs and keeps the last text, so
+// that a refused payroll can name its reason in the summary.
+class Mitschrift : public core::Dialogs {
+public:
+    explicit Mitschrift(core::Dialogs& innen) : m_innen(innen) {}
+    void message(MessageKind kind, const QString& text, const QString& caption) override {
+        m_letzter = text;
+        m_innen.message(kind, text, caption);
+    }
+    Button ask(MessageKind kind, const QString& text, const std::vector<Button>& buttons, Button vorgabe,
+               const QString& caption) override {
+        return m_innen.ask(kind, text, buttons, vorgabe, caption);
+    }
+    Button askWithCaptions(MessageKind kind, const QString& text, const std::vector<Button>& buttons,
+                           const QStringList& captions, Button vorgabe, const QString& caption) override {
+        return m_innen.askWithCaptions(kind, text, buttons, captions, vorgabe, caption);
+    }
+    std::optional<QString> prompt(const QString& caption, const QString& label, const QString& initial) override {
+        return m_innen.prompt(caption, label, initial);
+    }
+    std::optional<QString> chooseOpenFile(const QString& c, const QString& f, const QString& filter) override {
+        return m_innen.chooseOpenFile(c, f, filter);
+    }
+    std::optional<QString> chooseSaveFile(const QString& c, const QString& f, const QString& filter) override {
+        return m_innen.chooseSaveFile(c, f, filter);
+    }
+    std::optional<QString> chooseFolder(const QString& c, const QString& f) override { return m_innen.chooseFolder(c, f); }
+    const QString& letzter() const { return m_letzter; }
+    void vergiss() { m_letzter.clear(); }
+
+private:
+    core::Dialogs& m_innen;
+    QString m_letzter;
+};
+
+// The program's output switches as they were before the run, put back on
+// every way out (an early return and an exception included).
+class Ausgabeschutz {
+public:
+    explicit Ausgabeschutz(session::Session& s)
+        : m_s(s), m_email(s.laufzeit.EMailModus), m_vorschau(s.laufzeit.Vorschau), m_bestaetigung(s.laufzeit.MitRueckfrage) {}
+    ~Ausgabeschutz() {
+        m_s.laufzeit.EMailModus = m_email;
+        m_s.laufzeit.Vorschau = m_vorschau;
+        m_s.laufzeit.MitRueckfrage = m_bestaetigungDanach.value_or(m_bestaetigung);
+    }
+    Ausgabeschutz(const Ausgabeschutz&) = delete;
+    Ausgabeschutz& operator=(const Ausgabeschutz&) = delete;
+    // The mail run leaves the mail confirmation on, whatever the caller set.
+    void bestaetigungDanach(bool wert) { m_bestaetigungDanach = wert; }
+
+private:
+    session::Session& m_s;
+    bool m_email, m_vorschau, m_bestaetigung;
+    std::optional<bool> m_bestaetigungDanach;
+};
+
+// "Nachname,Vorname m/yyyy" of the employee's validity at the first of the month.
+QString nameUndMonat(session::Session& s, const Stapelposten& p) {
+    const QString name = s.personal() ? s.personal()->Nachname.value_or(QString()).trimmed() + QLatin1Char(',') +
+                                            s.personal()->Vorname.value_or(QString()).trimmed()
+                                      : QStringLiteral("Personal Nr. %1").arg(p.Personal_Nr);
+    return name + QStringLiteral(" %1/%2").arg(p.Abrechnungs_Monat).arg(p.Abrechnungs_Jahr);
+}
+
+// Puts the Session on the payroll's employee, positioned at the first of its month.
+void positioniere(session::Session& s, qint64 mandant, const Stapelposten& p) {
+    if (s.mandantenNr() != mandant) s.setzeMandant(mandant);
+    if (s.personalNr() != p.Personal_Nr) s.setzePersonal(p.Personal_Nr);
+    s.GeheZuMandantPersonal(QDateTime(QDate(p.Abrechnungs_Jahr, p.Abrechnungs_Monat, 1), QTime(0, 0)));
+    s.setzeAbrechnung(p.Abrechnungs_Nr);
+}
+
+bool weiter(const Stapelsteuerung& st, int erledigt, int gesamt, const QString& naechster) {
+    return !st.fortschritt || st.fortschritt(erledigt, gesamt, naechster);
+}
+
+const QString kFertig = QStringLiteral("Fertig");
+
+}  // namespace
+
+social::Ergebnis<std::vector<Stapelposten>> WaehleStapel(const session::Session& s, qint64 mandant, int jahr,
+                                                        int vonMonat, int bisMonat) {
+    using R = social::Ergebnis<std::vector<Stapelposten>>;
+    std::vector<Stapelposten> liste;
+    if (vonMonat > bisMonat) return R::wert(std::move(liste));
+    QSqlQuery q(s.lohn());
+    q.prepare(QStringLiteral(
+        "SELECT a.Abrechnungs_Nr, a.Personal_Nr, a.Abrechnungs_Monat, a.Abrechnungs_Jahr, p.ELStAMStatus "
+        "FROM datei_abrechnung a LEFT JOIN datei_personal p "
+        "ON p.Mandanten_Nr = a.Mandanten_Nr AND p.Personal_Nr = a.Personal_Nr "
+        "WHERE a.Mandanten_Nr = ? AND a.Abrechnungs_Jahr = ? AND a.Abrechnungs_Monat BETWEEN ? AND ? "
+        "AND UPPER(COALESCE(a.korrektur, '')) <> 'K' "
+        "ORDER BY a.Abrechnungs_Monat, a.Personal_Nr, a.Abrechnungs_Nr"));
+    q.addBindValue(mandant);
+    q.addBindValue(jahr);
+    q.addBindValue(vonMonat);
+    q.addBindValue(bisMonat);
+    if (!q.exec()) return R::fehler(q.lastError().text());
+    while (q.next())
+        liste.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toInt(), q.value(3).toInt(),
+                         q.value(4).toString().trimmed()});
+    return R::wert(std::move(liste));
+}
+
+QString StapelZusammenfassung(const Stapelergebnis& e, const QString& getan) {
+    QStringList zeilen;
+    zeilen << QStringLiteral("%1 von %2 Abrechnungen %3.").arg(e.erledigt.size()).arg(e.gesamt).arg(getan);
+    if (!e.uebersprungen.isEmpty())
+        zeilen << QStringLiteral("%1 Abrechnungen unverändert (ausgetreten/abgemeldet).").arg(e.uebersprungen.size());
+    if (e.abgebrochen)
+        zeilen << QStringLiteral("Abgebrochen: %1 Abrechnungen wurden nicht mehr bearbeitet.")
+                      .arg(e.gesamt - e.erledigt.size() - e.uebersprungen.size() - e.abgelehnt.size());
+    if (!e.abgelehnt.isEmpty()) {
+        zeilen << QString() << QStringLiteral("Nicht %1:").arg(getan);
+        zeilen << e.abgelehnt;
+    }
+    return zeilen.join(QLatin1Char('\n'));
+}
+
+// --- Payslip runs ------------------------------------------------------------
+
+QString DrucklaufFrage(const DrucklaufAuftrag& a) {
+    const QString jahr = QString::number(a.jahr);
+    switch (a.art) {
+    case Drucklauf::Mail:
+        return QStringLiteral("Alle Abrechnungen von %1/%2 per E-Mail senden,\roder PDF Dateien erstellen?")
+            .arg(a.monat)
+            .arg(jahr);
+    case Drucklauf::Monat:
+        return QStringLiteral("Alle Abrechnungen von %1/%2 drucken,\roder PDF Datei erstellen?").arg(a.monat).arg(jahr);
+    case Drucklauf::Jahr:
+        return QStringLiteral("Alle Abrechnungen von %1 drucken,\roder PDF Datei erstellen?").arg(jahr);
+    case Drucklauf::Zeitraum:
+        return QStringLiteral("Alle Abrechnungen von %1/%2 bis %3/%2 drucken,\roder PDF Datei erstellen?")
+            .arg(a.vonMonat)
+            .arg(jahr)
+            .arg(a.bisMonat);
+    }
+    return {};
+}
+
+Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& auftrag, const Stapelsteuerung& st) {
+    Stapelergebnis e;
+    const bool mail = auftrag.art == Drucklauf::Mail;
+    const bool monatslauf = mail || auftrag.art == Drucklauf::Monat;
+    Ausgabeschutz schutz(s);
+    if (mail) schutz.bestaetigungDanach(true);
+
+    LohnzettelAuftrag lz;
+    lz.Filter = auftrag.Filter;
+    lz.Druckvorschau = false;
+    lz.PdfZielordner = monatslauf ? QString() : auftrag.PdfZielordner;
+
+    // "Drucken" (mail: "Senden"), "PDF erstellen" or "Abbrechen".
+    Button antwort = Button::Yes;
+    if (!auftrag.OhneRueckfragen && (!mail || s.laufzeit.MitRueckfrage))
+        antwort = s.dialogs().askWithCaptions(
+            MessageKind::Confirmation, DrucklaufFrage(auftrag), {Button::Yes, Button::No, Button::Cancel},
+            {mail ? QStringLiteral("Senden") : QStringLiteral("Drucken"), QStringLiteral("PDF erstellen"),
+             QStringLiteral("Abbrechen")},
+            Button::Yes);
+    if (antwort != Button::Yes && antwort != Button::No) return e;
+    lz.PdfModus = mail || antwort == Button::No;
+    lz.EmailModus = mail && antwort == Button::Yes;
+    s.laufzeit.EMailModus = lz.EmailModus;
+    s.laufzeit.Vorschau = false;
+    s.monat.ComboBoxJahr1 = auftrag.jahr;
+    e.gelaufen = true;
+
+    const qint64 mandant = s.mandantenNr();
+    if (monatslauf && mandant == 0) {
+        s.dialogs().information(QStringLiteral(
+            "Die Firma ist nicht ausgewählt. Bitte zuvor links in der Übersicht oben die Firma anklicken. Ggf. die "
+            "Übersicht oben im Hauptmenü unter Übersicht öffnen."));
+        return e;
+    }
+    const int von = auftrag.art == Drucklauf::Jahr ? 1 : auftrag.art == Drucklauf::Zeitraum ? auftrag.vonMonat : auftrag.monat;
+    const int bis = auftrag.art == Drucklauf::Jahr ? 12 : auftrag.art == Drucklauf::Zeitraum ? auftrag.bisMonat : auftrag.monat;
+    const auto stapel = WaehleStapel(s, mandant, auftrag.jahr, von, bis);
+    if (!stapel) {
+        s.dialogs().information(stapel.fehler());
+        return e;
+    }
+    e.gesamt = static_cast<int>(stapel->size());
+
+    OhneRueckfrage still(s.log(), QString());
+    Mitschrift mitschrift(s.dialogs());
+    core::Dialogs& laufDialoge = auftrag.OhneRueckfragen ? static_cast<core::Dialogs&>(still) : mitschrift;
+    const QString getan = lz.EmailModus ? QStringLiteral("per E-Mail ausgegeben")
+                          : lz.PdfModus ? QStringLiteral("als PDF geschrieben")
+                                        : QStringLiteral("gedruckt");
+    int zaehler = 0;
+    for (int i = 0; i < e.gesamt; ++i) {
+        const Stapelposten& p = (*stapel)[static_cast<std::size_t>(i)];
+        positioniere(s, mandant, p);
+        const QString wer = nameUndMonat(s, p);
+        if (!weiter(st, i, e.gesamt, wer)) {
+            e.abgebrochen = true;
+            break;
+        }
+        if (monatslauf && ++zaehler > 20) {
+            if (st.warte) st.warte(20000);
+            ++e.pausen;
+            zaehler = 0;
+        }
+        still.setzeName(wer);
+        mitschrift.vergiss();
+        LohnzettelErgebnis r;
+        {
+            DialogUmleitung umleitung(s, laufDialoge);
+            r = DruckeLohnzettel(s, p.Abrechnungs_Nr, lz, auftrag.dienste);
+        }
+        // A mailed payslip is sent directly or handed to the mail program with its PDF.
+        const bool ok = lz.EmailModus ? r.mailGesendet || !r.pdf.isEmpty() : lz.PdfModus ? !r.pdf.isEmpty() : r.gedruckt;
+        if (ok) {
+            e.erledigt << wer;
+        } else {
+            const QString grund = auftrag.OhneRueckfragen ? still.letzter() : mitschrift.letzter();
+            e.abgelehnt << wer + QStringLiteral(": ") +
+                               (grund.isEmpty() ? QStringLiteral("nicht ") + getan : QString(grund).simplified());
+        }
+    }
+    weiter(st, e.gesamt, e.gesamt, QString());
+    s.log().add(kFertig);
+    const QString zusammenfassung = StapelZusammenfassung(e, getan);
+    if (auftrag.OhneRueckfragen) s.log().add(zusammenfassung);
+    else s.dialogs().information(zusammenfassung);
+    return e;
+}
+
+// --- Recalculation -------------------------------------------------------------
+
+QString NeuBerechnenFrage(int jahr) {
+    const QString zeile = QStringLiteral("\n\r");
+    return QStringLiteral("Vor dieser Aktion sollte eine Datensicherung gemacht werden.") + zeile + zeile +
+           QStringLiteral("Von allen ArbeitnehmernInnen, die im Personalstamm unter dem Eintrittsdatum nicht als "
+                          "\"Abgemeldet\"") +
+           zeile + QStringLiteral("gesetzt sind, werden die bisherigen Abrechnungen neu berechnet und überschrieben. ") +
+           zeile + zeile + QStringLiteral("Tipp 1: Zuvor im Personalstamm unter dem Eintrittsdatum den ELStAM Status prüfen!") +
+           zeile + zeile + QStringLiteral("Tipp 2: Zuvor eine Auszahlungsliste drucken.") + zeile + zeile +
+           QStringLiteral("Bemerkung: Diese Funktion kann lange dauern, bitte warten bis die \"Fertig\" Meldung kommt.") +
+           zeile + zeile + QStringLiteral("Alle Abrechnungen von %1 neu berechnen?").arg(jahr);
+}
+
+Stapelergebnis AlleAbrechnungenNeuBerechnen(session::Session& s, const NeuBerechnenAuftrag& auftrag,
+                                            const Stapelsteuerung& st) {
+    Stapelergebnis e;
+    if (s.laufzeit.NurLesezugriff || auftrag.OhneRueckfragen) return e;
+    Ausgabeschutz schutz(s);
+    for (;;) {
+        const Button b = s.dialogs().askWithCaptions(
+            MessageKind::Confirmation, NeuBerechnenFrage(auftrag.jahr), {Button::Yes, Button::No, Button::Cancel},
+            {QStringLiteral("Berechnen"), QStringLiteral("Abbrechen"), QStringLiteral("Drucken")}, Button::Yes);
+        if (b == Button::Yes) break;
+        if (b != Button::Cancel || !auftrag.auszahlungsliste) return e;
+        // "Drucken": the payout list, then the start of the run again, which
+        // prints it once more before it asks.
+        auftrag.auszahlungsliste();
+        auftrag.auszahlungsliste();
+    }
+    s.monat.ComboBoxJahr1 = auftrag.jahr;
+    s.laufzeit.Vorschau = false;
+    e.gelaufen = true;
+
+    const qint64 mandant = s.mandantenNr();
+    QStringList protokoll{QStringLiteral("Mandant : %1").arg(mandant), QString()};
+    const auto stapel = WaehleStapel(s, mandant, auftrag.jahr, 1, 12);
+    if (!stapel) {
+        s.dialogs().information(stapel.fehler());
+        return e;
+    }
+    e.gesamt = static_cast<int>(stapel->size());
+    Berechnungsoptionen o;
+    o.SperreIgnorieren = true;
+    o.Mindestlohnwarnung = s.laufzeit.Optionen.Mindestlohn;
+    Mitschrift mitschrift(s.dialogs());
+    int monat = 0;
+    for (int i = 0; i < e.gesamt; ++i) {
+        const Stapelposten& p = (*stapel)[static_cast<std::size_t>(i)];
+        while (monat < p.Abrechnungs_Monat) {
+            protokoll << QString();
+            ++monat;
+        }
+        positioniere(s, mandant, p);
+        const QString wer = nameUndMonat(s, p);
+        if (!weiter(st, i, e.gesamt, wer)) {
+            e.abgebrochen = true;
+            break;
+        }
+        if (p.ELStAMStatus == QLatin1String("Abgemeldet")) {
+            protokoll << wer + QStringLiteral(" ausgetreten/abgemeldet.");
+            e.uebersprungen << wer;
+            continue;
+        }
+        protokoll << wer + QStringLiteral(" berechnet.");
+        mitschrift.vergiss();
+        social::Status r = social::erledigt();
+        {
+            DialogUmleitung umleitung(s, mitschrift);
+            r = BerechneAbrechnung(s, p.Abrechnungs_Nr, o);
+        }
+        if (r) {
+            e.erledigt << wer;
+        } else {
+            const QString grund = r.fehler().isEmpty() ? mitschrift.letzter() : r.fehler();
+            const QString zeile = wer + QStringLiteral(": ") +
+                                  (grund.isEmpty() ? QStringLiteral("nicht berechnet") : QString(grund).simplified());
+            e.abgelehnt << zeile;
+            protokoll << QStringLiteral("  Nicht berechnet: ") + (grund.isEmpty() ? QString() : QString(grund).simplified());
+        }
+    }
+    while (!e.abgebrochen && monat < 12) {
+        protokoll << QString();
+        ++monat;
+    }
+    weiter(st, e.gesamt, e.gesamt, QString());
+    s.log().add(kFertig);
+    protokoll << QString() << StapelZusammenfassung(e, QStringLiteral("berechnet"));
+    const QString text = protokoll.join(QLatin1Char('\n'));
+    if (auftrag.zeigeProtokoll) auftrag.zeigeProtokoll(text);
+    else s.dialogs().information(text);
+    if (auftrag.auszahlungsliste &&
+        s.dialogs().ask(MessageKind::Confirmation,
+                        QStringLiteral("Die Berechnung aller Abrechnungen ist erfolgt.\n\rJetzt die neue "
+                                       "Auszahlungsliste drucken?"),
+                        {Button::Yes, Button::No}, Button::Yes) == Button::Yes)
+        auftrag.auszahlungsliste();
+    return e;
+}
+
+// --- Correction run over one employee's payrolls ---------------------------------
+
+Stapelergebnis KorrekturAbrechnungenAufrollen(session::Session& s, const AufrollenAuftrag& auftrag,
+                                              const Stapelsteuerung& st) {
+    Stapelergebnis e;
+    if (s.laufzeit.NurLesezugriff || s.personalNr() == 0) return e;
+    std::vector<Aufrollposten> liste;
+    db::AbfrageFehler fehler;
+    if (auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_GET_STORNO_LISTE.TXT"),
+                                        {{QStringLiteral("ParameterMandant"), s.mandantenNr()},
+                                         {QStringLiteral("ParameterPersonal"), s.personalNr()},
+                                         {QStringLiteral("ParameterDatum"), QDateTime(auftrag.datum, QTime(0, 0))}},
+                                        &fehler)) {
+        while (q->next())
+            liste.push_back({q->value(QStringLiteral("Abrechnungs_Nr")).toLongLong(), q->value(QStringLiteral("Monat")).toInt(),
+                             q->value(QStringLiteral("Jahr")).toInt(), q->value(QStringLiteral("Art")).toString(),
+                             q->value(QStringLiteral("Von")).toString(), q->value(QStringLiteral("Bis")).toString()});
+    } else {
+        s.dialogs().information(QStringLiteral("Fehler in SQL Abfrage. Konnte nicht ermitteln, welche Abrechnungen "
+                                               "korrigiert werden müssen!"));
+    }
+    if (liste.empty()) {
+        s.dialogs().information(QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden."));
+        return e;
+    }
+    QString kopf = QStringLiteral("(%1)").arg(s.personalNr());
+    if (const auto& p = s.personal())
+        kopf += QLatin1Char(' ') + p->Vorname.value_or(QString()).trimmed() + QLatin1Char(' ') +
+                p->Nachname.value_or(QString()).trimmed();
+    if (!auftrag.bestaetigeListe || !auftrag.bestaetigeListe(kopf, liste)) return e;
+    KorrekturAuftrag k;
+    k.SperreIgnorieren = true;
+    k.PositionenUebernehmen = auftrag.waehlePositionenUebernehmen ? auftrag.waehlePositionenUebernehmen() : false;
+    e.gelaufen = true;
+    e.gesamt = static_cast<int>(liste.size());
+    Mitschrift mitschrift(s.dialogs());
+    for (int i = 0; i < e.gesamt; ++i) {
+        const Aufrollposten& p = liste[static_cast<std::size_t>(i)];
+        const QString wer = QStringLiteral("Abrechnung %1 (%2/%3)").arg(p.Abrechnungs_Nr).arg(p.Monat).arg(p.Jahr);
+        if (!weiter(st, i, e.gesamt, wer)) {
+            e.abgebrochen = true;
+            break;
+        }
+        mitschrift.vergiss();
+        social::Ergebnis<Korrektur> r = social::Ergebnis<Korrektur>::fehler(QString());
+        {
+            DialogUmleitung umleitung(s, mitschrift);
+            r = KorrigiereAbrechnung(s, p.Abrechnungs_Nr, k);
+        }
+        if (r) {
+            e.erledigt << wer + QStringLiteral(" → %1").arg(r->neu);
+        } else {
+            const QString grund = r.fehler().isEmpty() ? mitschrift.letzter() : r.fehler();
+            e.abgelehnt << wer + QStringLiteral(": ") +
+                               (grund.isEmpty() ? QStringLiteral("nicht korrigiert") : QString(grund).simplified());
+        }
+    }
+    weiter(st, e.gesamt, e.gesamt, QString());
+    s.log().add(kFertig);
+    s.dialogs().information(StapelZusammenfassung(e, QStringLiteral("korrigiert")));
+    return e;
+}
+
+}  // namespace payroll

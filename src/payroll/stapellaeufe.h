@@ -1,0 +1,160 @@
+#pragma once
+// Runs of one payroll operation over many stored payrolls of the Session's
+// company: the payslips of a month, a year or a range of months printed,
+// written as PDF or mailed, and the recalculation of every payroll of a year.
+//
+// A run selects the payrolls of its months (month, year and company as
+// stored; correction payrolls, korrektur "K", never), walks them month by
+// month and employee by employee, and calls the payslip print or the
+// calculation for each. Each payroll is handled on its own: the calculation
+// commits or rolls back its payroll, so a refused or failed one never touches
+// the others. Before each payroll the caller's progress function is asked
+// whether to go on; a cancel ends the run between two payrolls, leaving the
+// finished ones as they are. At the end "Fertig" goes to "Letzte Aktionen" and
+// the run's summary lists what was done and what was refused.
+//
+// The output switches of the program (e-mail mode, print preview, the mail
+// confirmation) are restored by a guard whatever way the run leaves.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "payroll/lohnzettel.h"
+#include "social/ergebnis.h"
+
+namespace session {
+class Session;
+}
+
+namespace payroll {
+
+// One selected payroll, with the employee as the run shows it.
+struct Stapelposten {
+    qint64 Abrechnungs_Nr = 0;
+    qint64 Personal_Nr = 0;
+    int Abrechnungs_Monat = 0;
+    int Abrechnungs_Jahr = 0;
+    QString ELStAMStatus;  // of the undated employee row
+};
+
+// The payrolls of company `mandant` in `jahr`, months `vonMonat` to `bisMonat`
+// (none when the first is after the last), in run order: month, employee
+// number, payroll number. Correction payrolls ("K" or "k" in korrektur) are
+// left out. A failing query gives its text.
+social::Ergebnis<std::vector<Stapelposten>> WaehleStapel(const session::Session& session, qint64 mandant, int jahr,
+                                                        int vonMonat, int bisMonat);
+
+// How the caller follows a run.
+struct Stapelsteuerung {
+    // Before each payroll: how many are done, how many there are, and who is
+    // next ("Nachname, Vorname m/yyyy"); false cancels the run there. Called
+    // once more at the end with done == total. Empty: the run goes through.
+    std::function<bool(int erledigt, int gesamt, const QString& naechster)> fortschritt;
+    // The pause of the month runs before every 21st payslip, in milliseconds
+    // (the mail server and the printer get their breath). Empty: no pause.
+    std::function<void(int millisekunden)> warte;
+};
+
+// What a run did.
+struct Stapelergebnis {
+    bool gelaufen = false;      // false: a question was cancelled, nothing ran
+    bool abgebrochen = false;   // cancelled between two payrolls
+    int gesamt = 0;             // payrolls selected
+    QStringList erledigt;       // one line per payroll done
+    QStringList uebersprungen;  // payrolls left alone on purpose (employees "Abgemeldet")
+    QStringList abgelehnt;      // payrolls refused or failed, with the reason
+    int pausen = 0;             // pauses of a month run
+};
+
+// The summary the run shows at its end: counts, then the refused payrolls
+// with their reasons, and a line when the run was cancelled.
+QString StapelZusammenfassung(const Stapelergebnis& ergebnis, const QString& getan);
+
+// --- Payslip runs ------------------------------------------------------------
+
+enum class Drucklauf {
+    Monat,     // AlleAbrechnungenDrucken: the working month
+    Jahr,      // AlleAbrechnungenDesJahresDrucken: months 1 to 12 of the working year
+    Zeitraum,  // AbrechnungenZeitraumDrucken: vonMonat to bisMonat of the working year
+    Mail,      // AlleAbrechnungenMailen: the working month, mailed or as PDF
+};
+
+struct DrucklaufAuftrag {
+    Drucklauf art = Drucklauf::Monat;
+    int jahr = 0, monat = 0;        // decoded from the working date
+    int vonMonat = 1, bisMonat = 12;  // Zeitraum only
+    // The year-end run is in progress: no question, the default answer applies.
+    bool OhneRueckfragen = false;
+    // Folder of the PDF files; the two month runs empty it first, the other
+    // runs take it as the year-end export set it.
+    QString PdfZielordner;
+    int Filter = 2;  // positions filter of the payslip
+    LohnzettelDienste dienste;
+};
+
+// The question of a payslip run, with its line break (a carriage return).
+QString DrucklaufFrage(const DrucklaufAuftrag& auftrag);
+
+// Asks (unless OhneRueckfragen; the mail run only while the mail confirmation
+// is on) "Drucken" / "PDF erstellen" / "Abbrechen" (mail: "Senden" / "PDF
+// erstellen" / "Abbrechen"), then prints, writes or mails the payslip of every
+// selected payroll without preview. The month runs pause before every 21st
+// payslip. "Die Firma ist nicht ausgewählt. …" without a company.
+Stapelergebnis DruckeAbrechnungen(session::Session& session, const DrucklaufAuftrag& auftrag,
+                                  const Stapelsteuerung& steuerung = {});
+
+// --- Recalculation -------------------------------------------------------------
+
+struct NeuBerechnenAuftrag {
+    int jahr = 0;  // decoded from the working date
+    bool OhneRueckfragen = false;
+    // The payout list "ArbeitnehmerInnen -> Monate -> EUR" (before and after
+    // the run, when the user asks for it). Empty: not offered.
+    std::function<void()> auszahlungsliste;
+    // Shows the run's lines (the message form); empty: an information box.
+    std::function<void(const QString& text)> zeigeProtokoll;
+};
+
+// The long question of the recalculation, its paragraphs joined by LF CR.
+QString NeuBerechnenFrage(int jahr);
+
+// AlleAbrechnungenNeuBerechnen: after its question ("Berechnen" / "Abbrechen"
+// / "Drucken", the last prints the payout list and asks again) every payroll
+// of the year is calculated again, months 1 to 12, locked ones too; an
+// employee whose ELStAMStatus is "Abgemeldet" keeps his payrolls unchanged.
+// The lines go to the message form, then the offer of the new payout list.
+Stapelergebnis AlleAbrechnungenNeuBerechnen(session::Session& session, const NeuBerechnenAuftrag& auftrag,
+                                            const Stapelsteuerung& steuerung = {});
+
+// --- Correction run over one employee's payrolls ---------------------------------
+
+// One payroll of the correction list, as the list dialog shows it.
+struct Aufrollposten {
+    qint64 Abrechnungs_Nr = 0;
+    int Monat = 0, Jahr = 0;
+    QString Art, Von, Bis;  // AbTyp, the period as dd.mm.yyyy
+};
+
+struct AufrollenAuftrag {
+    // The start of the marked payroll's period: its payrolls from there on.
+    QDate datum;
+    // The list dialog TFormAbrechnungsListe with its header "(<nr>) <Vorname>
+    // <Nachname>"; true when the user confirmed it.
+    std::function<bool(const QString& kopf, const std::vector<Aufrollposten>& liste)> bestaetigeListe;
+    // TFormAbrechnungsPositionen: true for "1. aus alter Abrechnung".
+    std::function<bool()> waehlePositionenUebernehmen;
+};
+
+// KorrekturAbrechnungenAufrollen: the current employee's payrolls listed by
+// SQL_GET_STORNO_LISTE.TXT, confirmed by the user, each corrected without a
+// question of its own (locked ones too), with the positions taken over or
+// built from the master data as chosen once. "Es wurden keine zu
+// korrigierenden Abrechnungen gefunden." for an empty list (also after a
+// failing query, which is named first).
+Stapelergebnis KorrekturAbrechnungenAufrollen(session::Session& session, const AufrollenAuftrag& auftrag,
+                                              const Stapelsteuerung& steuerung = {});
+
+}  // namespace payroll

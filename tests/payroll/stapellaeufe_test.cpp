@@ -1,0 +1,589 @@
+// Runs over the payrolls of a company of 20 employees: recalculation of the
+// year, the payslips of a month as PDF files, cancelling between payrolls,
+// payrolls that are refused or left alone, the pause of the month runs, the
+// output switches after a run, and the deletion of a past year with its
+// retention and backup guards.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <stdexcept>
+
+#include "abrechnungstest.h"
+#include "payroll/berechnung.h"
+#include "payroll/jahrloeschen.h"
+#include "payroll/neueabrechnung.h"
+#include "payroll/stapellaeufe.h"
+#include "platform/pdfexport.h"
+
+namespace {
+
+using core::Button;
+
+class Stapel : public payrolltest::AbrechnungTest {
+protected:
+    // Employees 1 to 20 ("Muster01" … "Muster20"), each with a salary of
+    // 3,200.00 and an uncalculated payroll of January 2025.
+    void firma20() {
+        stammdaten();
+        lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");
+        exec(QStringLiteral("UPDATE datei_personal SET Nachname = 'Muster07', Vorname = 'Eva'"));
+        exec(QStringLiteral("UPDATE datei_personal_datum SET Nachname = 'Muster07', Vorname = 'Eva'"));
+        for (int n = 1; n <= 20; ++n)
+            if (n != 7) kopiereMitarbeiter(n);
+        for (int n = 1; n <= 20; ++n) januar.push_back(neu(n, 2025, 1));
+        log.clear();
+        dialogs.clear();
+    }
+    void kopiereMitarbeiter(int n) {
+        for (const char* t : {"datei_personal", "datei_personal_datum", "Datei_Personal_Lohnart"}) {
+            exec(QStringLiteral("CREATE TEMP TABLE kopie AS SELECT * FROM %1 WHERE Personal_Nr = 7").arg(QLatin1String(t)));
+            exec(QStringLiteral("UPDATE kopie SET Personal_Nr = ?"), {n});
+            exec(QStringLiteral("INSERT INTO %1 SELECT * FROM kopie").arg(QLatin1String(t)));
+            exec(QStringLiteral("DROP TABLE kopie"));
+        }
+        const QString name = QStringLiteral("Muster%1").arg(n, 2, 10, QLatin1Char('0'));
+        exec(QStringLiteral("UPDATE datei_personal SET Nachname = ? WHERE Personal_Nr = ?"), {name, n});
+        exec(QStringLiteral("UPDATE datei_personal_datum SET Nachname = ? WHERE Personal_Nr = ?"), {name, n});
+        exec(QStringLiteral("INSERT INTO datei_elstam (Mandanten_Nr, Personal_Nr, gueltig_ab, Steuerklasse, "
+                            "Kinderfreibetrag) VALUES (1, ?, '2020-01-01', '1', '0')"),
+             {n});
+    }
+    qint64 neu(qint64 personal, int jahr, int monat) {
+        s->setzePersonal(personal);
+        payroll::NeueAbrechnungAuftrag a;
+        a.von = QDate(jahr, monat, 1);
+        a.bis = a.von.addMonths(1).addDays(-1);
+        auto r = payroll::NeueAbrechnung(*s, a);
+        EXPECT_TRUE(r.ok()) << r.fehler().toStdString();
+        return r.ok() ? *r : 0;
+    }
+    QString myTag(qint64 nr) {
+        return wert(QStringLiteral("SELECT COALESCE(MyTag, '') FROM datei_abrechnung WHERE Abrechnungs_Nr = ?"), {nr})
+            .toString();
+    }
+    int ergebnisse(qint64 nr) {
+        return wert(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Abrechnungs_Nr = ? AND "
+                                   "(Lohnart_Nr BETWEEN 89000 AND 92999 OR Lohnart_Nr = 99500)"),
+                    {nr})
+            .toInt();
+    }
+    QString auszahlung(qint64 nr) {
+        return wert(QStringLiteral("SELECT BetragEUR FROM datei_position WHERE Abrechnungs_Nr = ? AND Lohnart_Nr = 99500"),
+                    {nr})
+            .toString();
+    }
+    // A payroll is either calculated whole or untouched.
+    void ganzOderGarNicht(qint64 nr, bool berechnet) {
+        SCOPED_TRACE(nr);
+        EXPECT_EQ(myTag(nr), berechnet ? QStringLiteral("berechnet") : QString());
+        if (berechnet) {
+            EXPECT_GT(ergebnisse(nr), 10);
+            EXPECT_FALSE(auszahlung(nr).isEmpty());
+        } else {
+            EXPECT_EQ(ergebnisse(nr), 0);
+        }
+    }
+    payroll::NeuBerechnenAuftrag neuBerechnen() {
+        payroll::NeuBerechnenAuftrag a;
+        a.jahr = 2025;
+        a.auszahlungsliste = [this] { ++auszahlungslisten; };
+        a.zeigeProtokoll = [this](const QString& t) { protokoll = t; };
+        return a;
+    }
+    payroll::LohnzettelDienste pdfDienste() {
+        payroll::LohnzettelDienste d;
+        d.exportierePdf = [this](platform::report::Report& b, const QString& ordner, const QString& datei) {
+            return platform::ExportiereBerichtAlsPDF(b, ordner, datei, {}, installation.programFolder());
+        };
+        d.drucke = [this](platform::report::Report&, int) {
+            ++gedruckt;
+            return platform::Result::success();
+        };
+        return d;
+    }
+
+    std::vector<qint64> januar;
+    int auszahlungslisten = 0;
+    int gedruckt = 0;
+    QString protokoll;
+};
+
+// --- Recalculation ---------------------------------------------------------------
+
+TEST_F(Stapel, NeuBerechnenRechnetAlleAbrechnungenDesJahres) {
+    firma20();
+    // Employee 3 has left the ELStAM procedure: his payroll stays as it is. A
+    // locked payroll is calculated all the same; a correction payroll is left out.
+    exec(QStringLiteral("UPDATE datei_personal SET ELStAMStatus = 'Abgemeldet' WHERE Personal_Nr = 3"));
+    exec(QStringLiteral("UPDATE datei_abrechnung SET abGesperrt = 'gesperrt' WHERE Abrechnungs_Nr = ?"), {januar[4]});
+    exec(QStringLiteral("UPDATE datei_abrechnung SET korrektur = 'k' WHERE Abrechnungs_Nr = ?"), {januar[5]});
+    s->setzePersonal(0);
+    auto e = payroll::AlleAbrechnungenNeuBerechnen(*s, neuBerechnen());
+    EXPECT_TRUE(e.gelaufen);
+    EXPECT_FALSE(e.abgebrochen);
+    EXPECT_EQ(e.gesamt, 19);
+    EXPECT_EQ(e.erledigt.size(), 18);
+    EXPECT_EQ(e.uebersprungen, QStringList{QStringLiteral("Muster03,Eva 1/2025")});
+    EXPECT_TRUE(e.abgelehnt.isEmpty()) << e.abgelehnt.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < 20; ++i) ganzOderGarNicht(januar[static_cast<std::size_t>(i)], i != 2 && i != 5);
+    EXPECT_EQ(auszahlung(januar[0]), auszahlung(januar[4]));
+
+    // The question as the user reads it, and the lines of the message form.
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().front().text, payroll::NeuBerechnenFrage(2025));
+    EXPECT_EQ(dialogs.shown().front().buttonCaptions,
+              (QStringList{QStringLiteral("Berechnen"), QStringLiteral("Abbrechen"), QStringLiteral("Drucken")}));
+    EXPECT_TRUE(protokoll.startsWith(QStringLiteral("Mandant : 1\n\n\nMuster01,Eva 1/2025 berechnet.\n")))
+        << protokoll.toStdString();
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Muster03,Eva 1/2025 ausgetreten/abgemeldet.")));
+    EXPECT_FALSE(protokoll.contains(QStringLiteral("Muster06")));
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("18 von 19 Abrechnungen berechnet.")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Fertig")));
+    // Afterwards the new payout list is offered.
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Die Berechnung aller Abrechnungen ist erfolgt.\n\rJetzt die neue Auszahlungsliste drucken?"));
+    EXPECT_EQ(auszahlungslisten, 1);
+}
+
+TEST_F(Stapel, AbgebrochenerLaufLaesstFertigeUndUnberuehrte) {
+    firma20();
+    payroll::Stapelsteuerung st;
+    st.fortschritt = [](int erledigt, int, const QString&) { return erledigt < 7; };
+    auto e = payroll::AlleAbrechnungenNeuBerechnen(*s, neuBerechnen(), st);
+    EXPECT_TRUE(e.abgebrochen);
+    EXPECT_EQ(e.erledigt.size(), 7);
+    for (std::size_t i = 0; i < januar.size(); ++i) ganzOderGarNicht(januar[i], i < 7);
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Abgebrochen: 13 Abrechnungen wurden nicht mehr bearbeitet.")))
+        << protokoll.toStdString();
+    // Run again, the rest is done and the first seven are recalculated.
+    auto zweiter = payroll::AlleAbrechnungenNeuBerechnen(*s, neuBerechnen());
+    EXPECT_EQ(zweiter.erledigt.size(), 20);
+    for (qint64 nr : januar) ganzOderGarNicht(nr, true);
+}
+
+TEST_F(Stapel, AbgelehnteAbrechnungInDerZusammenfassung) {
+    firma20();
+    // A payroll the calculation refuses keeps its state; the run goes on.
+    exec(QStringLiteral("UPDATE datei_abrechnung SET SV_Gruppe = '6111' WHERE Abrechnungs_Nr = ?"), {januar[9]});
+    auto e = payroll::AlleAbrechnungenNeuBerechnen(*s, neuBerechnen());
+    EXPECT_EQ(e.erledigt.size(), 19);
+    ASSERT_EQ(e.abgelehnt.size(), 1);
+    EXPECT_TRUE(e.abgelehnt.front().startsWith(QStringLiteral("Muster10,Eva 1/2025: Fehler: Die Beitragsgruppe KV = 6")))
+        << e.abgelehnt.front().toStdString();
+    ganzOderGarNicht(januar[9], false);
+    ganzOderGarNicht(januar[10], true);
+    EXPECT_TRUE(protokoll.contains(QStringLiteral("Nicht berechnet:\nMuster10,Eva 1/2025: ")));
+}
+
+TEST_F(Stapel, NeuBerechnenFragtZuerst) {
+    firma20();
+    // "Abbrechen" changes nothing.
+    dialogs.queueButton(Button::No);
+    auto e = payroll::AlleAbrechnungenNeuBerechnen(*s, neuBerechnen());
+    EXPECT_FALSE(e.gelaufen);
+    for (qint64 nr : januar) ganzOderGarNicht(nr, false);
+    // "Drucken" prints the payout list, the run's start prints it once more
+    // and asks again; then "Abbrechen".
+    dialogs.queueButton(Button::Cancel);
+    dialogs.queueButton(Button::No);
+    e = payroll::AlleAbrechnungenNeuBerechnen(*s, neuBerechnen());
+    EXPECT_FALSE(e.gelaufen);
+    EXPECT_EQ(auszahlungslisten, 2);
+    // While the year-end run is in progress the recalculation does nothing.
+    auto ohne = neuBerechnen();
+    ohne.OhneRueckfragen = true;
+    dialogs.clear();
+    EXPECT_FALSE(payroll::AlleAbrechnungenNeuBerechnen(*s, ohne).gelaufen);
+    EXPECT_TRUE(dialogs.shown().empty());
+    for (qint64 nr : januar) ganzOderGarNicht(nr, false);
+}
+
+// --- Payslip runs ------------------------------------------------------------------
+
+TEST_F(Stapel, AlleLohnzettelDesJahresAlsPdf) {
+    firma20();
+    lohnzettelVorlagen();
+    for (qint64 nr : januar) ASSERT_TRUE(payroll::BerechneAbrechnung(*s, nr).ok());
+    dialogs.clear();
+    log.clear();
+    const QString ordner = dir.filePath(QStringLiteral("pdf"));
+    payroll::DrucklaufAuftrag a;
+    a.art = payroll::Drucklauf::Jahr;
+    a.jahr = 2025;
+    a.PdfZielordner = ordner;
+    a.dienste = pdfDienste();
+    dialogs.queueButton(Button::No);  // "PDF erstellen"
+    std::vector<int> gemeldet;
+    payroll::Stapelsteuerung st;
+    st.fortschritt = [&gemeldet](int erledigt, int, const QString&) {
+        gemeldet.push_back(erledigt);
+        return true;
+    };
+    auto e = payroll::DruckeAbrechnungen(*s, a, st);
+    EXPECT_EQ(dialogs.shown().front().text, QStringLiteral("Alle Abrechnungen von 2025 drucken,\roder PDF Datei erstellen?"));
+    EXPECT_EQ(dialogs.shown().front().buttonCaptions,
+              (QStringList{QStringLiteral("Drucken"), QStringLiteral("PDF erstellen"), QStringLiteral("Abbrechen")}));
+    EXPECT_EQ(e.erledigt.size(), 20) << e.abgelehnt.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gedruckt, 0);
+    EXPECT_EQ(QDir(ordner).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 20);
+    EXPECT_TRUE(QFileInfo::exists(QDir(ordner).filePath(QStringLiteral("Lohnabrechnung_1_2025_Muster13_13_1.pdf"))));
+    EXPECT_EQ(gemeldet.size(), 21u);
+    EXPECT_EQ(gemeldet.back(), 20);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Fertig")));
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("20 von 20 Abrechnungen als PDF geschrieben."));
+}
+
+TEST_F(Stapel, AbgebrochenerDrucklaufUndAbbrechenDerFrage) {
+    firma20();
+    payroll::DrucklaufAuftrag a;
+    a.art = payroll::Drucklauf::Monat;
+    a.jahr = 2025;
+    a.monat = 1;
+    a.dienste = pdfDienste();
+    lohnzettelVorlagen();
+    // "Abbrechen" runs nothing.
+    dialogs.queueButton(Button::Cancel);
+    EXPECT_FALSE(payroll::DruckeAbrechnungen(*s, a).gelaufen);
+    EXPECT_EQ(gedruckt, 0);
+    // "Drucken", cancelled before the fourth payslip.
+    payroll::Stapelsteuerung st;
+    st.fortschritt = [](int erledigt, int, const QString&) { return erledigt < 3; };
+    const auto e = payroll::DruckeAbrechnungen(*s, a, st);
+    EXPECT_TRUE(e.abgebrochen);
+    EXPECT_EQ(gedruckt, 3);
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("Abgebrochen: 17 Abrechnungen wurden nicht mehr bearbeitet.")));
+}
+
+// 45 payslips of a month: a pause before the 21st and the 42nd, none more; the
+// year and period runs do not pause; correction payrolls are never printed.
+TEST_F(Stapel, MonatslaufPausiertVorJedemEinundzwanzigsten) {
+    stammdaten();
+    lohnzettelVorlagen();
+    for (int i = 0; i < 45; ++i) position(abrechnung(2025, 3), 10000, "1000.00");
+    abrechnung(2025, 3, {{QStringLiteral("korrektur"), QStringLiteral("K")}});
+    payroll::DrucklaufAuftrag a;
+    a.art = payroll::Drucklauf::Monat;
+    a.jahr = 2025;
+    a.monat = 3;
+    a.dienste = pdfDienste();
+    std::vector<int> pausenVor;
+    int letzter = 0;
+    payroll::Stapelsteuerung st;
+    st.fortschritt = [&letzter](int erledigt, int, const QString&) {
+        letzter = erledigt;
+        return true;
+    };
+    st.warte = [&](int ms) {
+        EXPECT_EQ(ms, 20000);
+        pausenVor.push_back(letzter + 1);  // the number of the payslip that follows
+    };
+    const auto e = payroll::DruckeAbrechnungen(*s, a, st);
+    EXPECT_EQ(e.gesamt, 45);
+    EXPECT_EQ(gedruckt, 45);
+    EXPECT_EQ(pausenVor, (std::vector<int>{21, 42}));
+
+    a.art = payroll::Drucklauf::Jahr;
+    pausenVor.clear();
+    EXPECT_EQ(payroll::DruckeAbrechnungen(*s, a, st).pausen, 0);
+    EXPECT_TRUE(pausenVor.empty());
+}
+
+TEST_F(Stapel, ZeitraumlaufInMonatsfolge) {
+    stammdaten();
+    lohnzettelVorlagen();
+    for (int m : {5, 3, 4, 6, 2}) position(abrechnung(2025, m), 10000, "1000.00");
+    payroll::DrucklaufAuftrag a;
+    a.art = payroll::Drucklauf::Zeitraum;
+    a.jahr = 2025;
+    a.vonMonat = 3;
+    a.bisMonat = 5;
+    a.dienste = pdfDienste();
+    EXPECT_EQ(payroll::DrucklaufFrage(a),
+              QStringLiteral("Alle Abrechnungen von 3/2025 bis 5/2025 drucken,\roder PDF Datei erstellen?"));
+    auto e = payroll::DruckeAbrechnungen(*s, a);
+    ASSERT_EQ(e.erledigt.size(), 3);
+    EXPECT_TRUE(e.erledigt[0].endsWith(QStringLiteral(" 3/2025")));
+    EXPECT_TRUE(e.erledigt[1].endsWith(QStringLiteral(" 4/2025")));
+    EXPECT_TRUE(e.erledigt[2].endsWith(QStringLiteral(" 5/2025")));
+    // A first month after the last prints nothing but ends as usual.
+    a.vonMonat = 6;
+    a.bisMonat = 2;
+    log.clear();
+    e = payroll::DruckeAbrechnungen(*s, a);
+    EXPECT_EQ(e.gesamt, 0);
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Fertig")});
+}
+
+// The output switches come back as they were, also when the payslip throws.
+TEST_F(Stapel, AusgabeschalterNachDemLauf) {
+    stammdaten();
+    lohnzettelVorlagen();
+    position(abrechnung(2025, 1), 10000, "1000.00");
+    s->laufzeit.Vorschau = true;
+    s->laufzeit.EMailModus = false;
+    s->laufzeit.MitRueckfrage = false;
+    payroll::DrucklaufAuftrag a;
+    a.art = payroll::Drucklauf::Mail;
+    a.jahr = 2025;
+    a.monat = 1;
+    a.dienste = pdfDienste();
+    a.dienste.exportierePdf = [this](platform::report::Report&, const QString&, const QString&) -> platform::Result {
+        EXPECT_TRUE(s->laufzeit.EMailModus);
+        EXPECT_FALSE(s->laufzeit.Vorschau);
+        throw std::runtime_error("Platte voll");
+    };
+    // Without the mail confirmation the mail run asks nothing and mails.
+    EXPECT_THROW(payroll::DruckeAbrechnungen(*s, a), std::runtime_error);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(s->laufzeit.Vorschau);
+    EXPECT_FALSE(s->laufzeit.EMailModus);
+    EXPECT_TRUE(s->laufzeit.MitRueckfrage);  // on again after every mail run
+
+    // With the year-end run in progress the print run asks nothing and prints.
+    a.art = payroll::Drucklauf::Monat;
+    a.OhneRueckfragen = true;
+    a.dienste = pdfDienste();
+    EXPECT_EQ(payroll::DruckeAbrechnungen(*s, a).erledigt.size(), 1);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(gedruckt, 1);
+}
+
+TEST_F(Stapel, MonatslaufOhneFirma) {
+    stammdaten();
+    s->setzeMandant(0);
+    payroll::DrucklaufAuftrag a;
+    a.jahr = 2025;
+    a.monat = 1;
+    a.dienste = pdfDienste();
+    payroll::DruckeAbrechnungen(*s, a);
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Die Firma ist nicht ausgewählt. Bitte zuvor links in der Übersicht oben die Firma "
+                             "anklicken. Ggf. die Übersicht oben im Hauptmenü unter Übersicht öffnen."));
+    EXPECT_EQ(gedruckt, 0);
+}
+
+// --- Correction run over one employee's payrolls ------------------------------------
+
+class Aufrollen : public payrolltest::AbrechnungTest {
+protected:
+    // Calculated and locked payrolls of January to March 2025 of employee 7;
+    // the working month then moves on to June.
+    void dreiMonate() {
+        stammdaten({}, {}, QStringLiteral("1"), 2025, 1);
+        lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");
+        for (int m = 1; m <= 3; ++m) {
+            arbeitsmonat(2025, m);
+            payroll::NeueAbrechnungAuftrag a;
+            a.von = QDate(2025, m, 1);
+            a.bis = a.von.addMonths(1).addDays(-1);
+            auto nr = payroll::NeueAbrechnung(*s, a);
+            ASSERT_TRUE(nr.ok()) << nr.fehler().toStdString();
+            ASSERT_TRUE(payroll::BerechneAbrechnung(*s, *nr).ok());
+            exec(QStringLiteral("UPDATE datei_abrechnung SET abGesperrt = 'gesperrt' WHERE Abrechnungs_Nr = ?"), {*nr});
+            monate.push_back(*nr);
+        }
+        arbeitsmonat(2025, 6);
+        dialogs.clear();
+        log.clear();
+    }
+    payroll::AufrollenAuftrag auftrag(const QDate& datum, bool bestaetigen = true) {
+        payroll::AufrollenAuftrag a;
+        a.datum = datum;
+        a.bestaetigeListe = [this, bestaetigen](const QString& k, const std::vector<payroll::Aufrollposten>& l) {
+            kopf = k;
+            liste = l;
+            return bestaetigen;
+        };
+        a.waehlePositionenUebernehmen = [this] {
+            ++gewaehlt;
+            return true;
+        };
+        return a;
+    }
+    QString art(qint64 nr) {
+        return wert(QStringLiteral("SELECT AbTyp FROM datei_abrechnung WHERE Abrechnungs_Nr = ?"), {nr}).toString();
+    }
+    std::vector<qint64> monate;
+    QString kopf;
+    std::vector<payroll::Aufrollposten> liste;
+    int gewaehlt = 0;
+};
+
+TEST_F(Aufrollen, KorrigiertAbDemMarkiertenMonat) {
+    dreiMonate();
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Vorname = 'Eva', Nachname = 'Muster'"));
+    s->GeheZuMandantPersonal(QDateTime(QDate(2025, 3, 31), QTime(0, 0)));
+    const int vorher = anzahl(QStringLiteral("datei_abrechnung"));
+    auto e = payroll::KorrekturAbrechnungenAufrollen(*s, auftrag(QDate(2025, 2, 1)));
+    EXPECT_EQ(kopf, QStringLiteral("(7) Eva Muster"));
+    ASSERT_EQ(liste.size(), 2u);
+    EXPECT_EQ(liste[0].Abrechnungs_Nr, monate[1]);
+    EXPECT_EQ(liste[0].Von, QStringLiteral("01.02.2025"));
+    EXPECT_EQ(liste[1].Abrechnungs_Nr, monate[2]);
+    EXPECT_EQ(gewaehlt, 1);  // the positions' source is chosen once for the run
+    EXPECT_EQ(e.erledigt.size(), 2) << e.abgelehnt.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(art(monate[0]), QStringLiteral("Abrechnung"));
+    EXPECT_EQ(art(monate[1]), QStringLiteral("alt"));
+    EXPECT_EQ(art(monate[2]), QStringLiteral("alt"));
+    // Each correction adds its cancellation and its new payroll.
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), vorher + 4);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("2 von 2 Abrechnungen korrigiert."));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Fertig")));
+}
+
+TEST_F(Aufrollen, AbbrechenLeereListeUndFehlendeAbfrage) {
+    dreiMonate();
+    const int vorher = anzahl(QStringLiteral("datei_abrechnung"));
+    // Cancelling the list changes nothing.
+    EXPECT_FALSE(payroll::KorrekturAbrechnungenAufrollen(*s, auftrag(QDate(2025, 1, 1), false)).gelaufen);
+    EXPECT_EQ(liste.size(), 3u);
+    EXPECT_EQ(gewaehlt, 0);
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), vorher);
+    // Nothing after the date.
+    liste.clear();
+    EXPECT_FALSE(payroll::KorrekturAbrechnungenAufrollen(*s, auftrag(QDate(2025, 4, 1))).gelaufen);
+    EXPECT_TRUE(liste.empty());
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden."));
+    // A missing query file is named, then the list counts as empty.
+    loescheAbfrage(QStringLiteral("SQL_GET_STORNO_LISTE.TXT"));
+    dialogs.clear();
+    payroll::KorrekturAbrechnungenAufrollen(*s, auftrag(QDate(2025, 1, 1)));
+    EXPECT_EQ(dialogs.texts(),
+              (QStringList{QStringLiteral("Fehler in SQL Abfrage. Konnte nicht ermitteln, welche Abrechnungen korrigiert "
+                                          "werden müssen!"),
+                           QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden.")}));
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), vorher);
+}
+
+// --- Deleting a past year ----------------------------------------------------------
+
+class JahrLoeschen : public payrolltest::AbrechnungTest {
+protected:
+    void SetUp() override {
+        AbrechnungTest::SetUp();
+        stammdaten();
+        s->heute = [] { return QDate(2025, 3, 14); };
+    }
+    qint64 alte(int jahr, const QString& datum) {
+        const qint64 nr = abrechnung(jahr, 6, {{QStringLiteral("Datum"), datum}});
+        position(nr, 10000, "1000.00");
+        exec(QStringLiteral("INSERT INTO datei_arbeitszeit_position (abrechnungs_nr) VALUES (?)"), {nr});
+        return nr;
+    }
+    payroll::JahrLoeschenAuftrag auftrag(int jahr) {
+        payroll::JahrLoeschenAuftrag a;
+        a.jahr = jahr;
+        a.letzteSicherung = QDateTime(QDate(2025, 3, 14), QTime(8, 15));
+        return a;
+    }
+    int zahl(const char* tabelle, qint64 nr, const char* spalte = "Abrechnungs_Nr") {
+        return wert(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(tabelle), QLatin1String(spalte)),
+                    {nr})
+            .toInt();
+    }
+};
+
+// § 41 Abs. 1 Satz 9 EStG: kept until the end of the sixth year after the last
+// entry; a payroll of 2018 may go in 2025, one of 2019 not before 2026, and a
+// 2015 payroll changed in 2019 not before 2026 either.
+TEST_F(JahrLoeschen, AufbewahrungsfristUndSicherung) {
+    const qint64 a2018 = alte(2018, QStringLiteral("2018-12-20T10:00:00"));
+    alte(2019, QStringLiteral("2019-06-30T10:00:00"));
+    alte(2015, QStringLiteral("2019-02-01T09:00:00"));
+    EXPECT_EQ(payroll::FruehestesLoeschjahr(*s, 2018), 2025);
+    EXPECT_EQ(payroll::FruehestesLoeschjahr(*s, 2019), 2026);
+    EXPECT_EQ(payroll::FruehestesLoeschjahr(*s, 2015), 2026);
+    EXPECT_EQ(payroll::FruehestesLoeschjahr(*s, 2025), 2032);  // no payroll: the year itself
+
+    for (int jahr : {2019, 2015, 2025}) {
+        SCOPED_TRACE(jahr);
+        auto r = payroll::LoescheJahr(*s, auftrag(jahr));
+        EXPECT_EQ(r.fehler(), payroll::LoeschenAufbewahrungText(jahr, payroll::FruehestesLoeschjahr(*s, jahr)));
+    }
+    EXPECT_TRUE(dialogs.letzteMeldung().endsWith(QStringLiteral("Löschen ist frühestens ab dem 01.01.2032 möglich.")));
+
+    // A backup of yesterday, or none, is not enough.
+    auto a = auftrag(2018);
+    a.letzteSicherung = QDateTime(QDate(2025, 3, 13), QTime(18, 0));
+    EXPECT_EQ(payroll::LoescheJahr(*s, a).fehler(), payroll::LoeschenSicherungText(a.letzteSicherung));
+    a.letzteSicherung.reset();
+    EXPECT_EQ(payroll::LoescheJahr(*s, a).fehler(),
+              QStringLiteral("Vor dem Löschen muss heute eine Datensicherung gemacht werden. Es ist noch keine "
+                             "Datensicherung bekannt.\r\nBitte zuerst unter Tools die interne Datensicherung ausführen."));
+    EXPECT_EQ(zahl("datei_abrechnung", a2018), 1);
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), 3);
+}
+
+TEST_F(JahrLoeschen, LoeschtAlleAbrechnungenDesJahresAllerFirmen) {
+    const qint64 eins = alte(2017, QStringLiteral("2017-03-01T10:00:00"));
+    const qint64 zwei = abrechnung(2017, 8, {{QStringLiteral("Mandanten_Nr"), 2}});
+    position(zwei, 10000, "500.00");
+    const qint64 bleibt = alte(2018, QStringLiteral("2018-03-01T10:00:00"));
+    // "Nein" leaves everything.
+    dialogs.queueButton(Button::No);
+    auto r = payroll::LoescheJahr(*s, auftrag(2017));
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r->gelaufen);
+    EXPECT_EQ(dialogs.letzteMeldung(), payroll::LoeschenFrage(QStringLiteral("2017")));
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), 3);
+
+    dialogs.queueButton(Button::Yes);
+    r = payroll::LoescheJahr(*s, auftrag(2017));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->erledigt.size(), 2);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Fertig"));
+    for (qint64 nr : {eins, zwei}) {
+        EXPECT_EQ(zahl("datei_abrechnung", nr), 0);
+        EXPECT_EQ(zahl("datei_position", nr), 0);
+    }
+    EXPECT_EQ(zahl("datei_arbeitszeit_position", eins, "abrechnungs_nr"), 0);
+    EXPECT_EQ(zahl("datei_abrechnung", bleibt), 1);
+    EXPECT_EQ(zahl("datei_position", bleibt), 1);
+    EXPECT_EQ(zahl("datei_arbeitszeit_position", bleibt, "abrechnungs_nr"), 1);
+
+    // A year without payrolls ends with "Fertig" too.
+    dialogs.queueButton(Button::Yes);
+    ASSERT_TRUE(payroll::LoescheJahr(*s, auftrag(2016)).ok());
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Fertig"));
+}
+
+// A failing step rolls its payroll back whole: the positions of the first
+// payroll stay with it, and the run ends there.
+TEST_F(JahrLoeschen, FehlerLaesstDieAbrechnungGanz) {
+    const qint64 eins = alte(2017, QStringLiteral("2017-03-01T10:00:00"));
+    const qint64 zwei = alte(2017, QStringLiteral("2017-04-01T10:00:00"));
+    loescheAbfrage(QStringLiteral("SQL_DELETE_Ergebnis_Zeiten.TXT"));
+    dialogs.queueButton(Button::Yes);
+    auto r = payroll::LoescheJahr(*s, auftrag(2017));
+    EXPECT_EQ(r.fehler(), QStringLiteral("Konnte Abfrage SQL_DELETE_Ergebnis_Zeiten.TXT nicht ausführen"));
+    EXPECT_EQ(dialogs.letzteMeldung(), r.fehler());
+    for (qint64 nr : {eins, zwei}) {
+        EXPECT_EQ(zahl("datei_abrechnung", nr), 1);
+        EXPECT_EQ(zahl("datei_position", nr), 1);
+    }
+}
+
+TEST_F(JahrLoeschen, AbbruchZwischenZweiAbrechnungenUndNurLesezugriff) {
+    const qint64 eins = alte(2017, QStringLiteral("2017-03-01T10:00:00"));
+    const qint64 zwei = alte(2017, QStringLiteral("2017-04-01T10:00:00"));
+    payroll::Stapelsteuerung st;
+    st.fortschritt = [](int erledigt, int, const QString&) { return erledigt < 1; };
+    dialogs.queueButton(Button::Yes);
+    auto r = payroll::LoescheJahr(*s, auftrag(2017), st);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r->abgebrochen);
+    EXPECT_EQ(zahl("datei_abrechnung", eins), 0);
+    EXPECT_EQ(zahl("datei_abrechnung", zwei), 1);
+    EXPECT_EQ(zahl("datei_position", zwei), 1);
+
+    s->laufzeit.NurLesezugriff = true;
+    dialogs.clear();
+    ASSERT_TRUE(payroll::LoescheJahr(*s, auftrag(2017)).ok());
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(zahl("datei_abrechnung", zwei), 1);
+}
+
+}  // namespace
