@@ -1,6 +1,8 @@
 // The main window's hook of the social-insurance notices: the page
 // "Meldungen" under "Lohnkonto".
+#include <QCheckBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTabWidget>
 
 #include "fenstertest.h"
@@ -22,13 +24,27 @@ TEST_F(Meldungen, SeiteMeldungenUnterLohnkonto) {
     ASSERT_NE(formular, nullptr);
     EXPECT_TRUE(formular->isEnabled());
     EXPECT_EQ(formular->text(), QStringLiteral("Meldung zur Sozialversicherung"));
-    // The applications and lists of the page are not built yet.
-    for (const char* name : {"SpeedButton49", "Label244", "Label374", "Label362", "Label353", "Label371", "Label181"}) {
+    // The applications of the page are not built yet; the notice to a pension
+    // scheme and the period lists are, with the choices they read.
+    for (const char* name : {"SpeedButton49", "Label244", "Label181"}) {
         auto* k = kind<QPushButton>(name);
         ASSERT_NE(k, nullptr) << name;
         EXPECT_FALSE(k->isEnabled()) << name;
         EXPECT_EQ(k->toolTip(), QStringLiteral("noch nicht verfügbar")) << name;
     }
+    for (const char* name : {"Label374", "Label362", "Label353", "Label371"}) {
+        auto* k = kind<QPushButton>(name);
+        ASSERT_NE(k, nullptr) << name;
+        EXPECT_TRUE(k->isEnabled()) << name;
+    }
+    for (const char* name : {"CheckBoxBG_Jahr", "CheckBoxUVJahresmeldungAlle", "CheckBoxLKJahresauswertung", "CheckBox4"})
+        EXPECT_NE(kind<QCheckBox>(name), nullptr) << name;
+    EXPECT_TRUE(kind<QCheckBox>("CheckBoxBG_Jahr")->isChecked());
+    EXPECT_FALSE(kind<QCheckBox>("CheckBox4")->isChecked());
+    // The wage-tax certificate: printing is there, the transmission waits for its program.
+    ASSERT_NE(kind<QWidget>("PanelLohnsteuerbescheinigung"), nullptr);
+    EXPECT_TRUE(kind<QToolButton>("SpeedButton180")->isEnabled());
+    EXPECT_FALSE(kind<QToolButton>("SpeedButton289")->isEnabled());
     // Without an employee the form says so instead of opening.
     klicke("SpeedButton10");
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Es ist kein Arbeitnehmer ausgewählt."));

@@ -281,9 +281,9 @@ void Beitragsnachweisseite::SpeedButton29Click() {
         const qint64 kasse = m_modell->item(z, Nr)->text().toLongLong();
         if (masterdata::GetEinzugsstelleMini(m_session, kasse))
             Button7Click();
-        else if (masterdata::IstVersorgungskasse(m_session, kasse))
-            m_session.log().add(QStringLiteral("Die Meldung an die Versorgungskasse ") + QString::number(kasse) +
-                                QStringLiteral(" ist noch nicht verfügbar."));
+        else if (masterdata::IstVersorgungskasse(m_session, kasse)) {
+            if (m_u.meldungBV) m_u.meldungBV();
+        }
         else
             OKBtnClick();
     });

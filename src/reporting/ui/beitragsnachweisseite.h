@@ -39,6 +39,8 @@ struct SeitenUmgebung {
     std::function<void()> oeffnePortal, oeffneMerkblatt;
     // Opens a page of the reporting portal by its path ("/de/formulare/bna/index").
     std::function<void(const QString& pfad)> oeffnePortalseite;
+    // The monthly notice to a professional pension scheme (page "Meldungen").
+    std::function<void()> meldungBV;
     // Called with true when a run starts, false when it ends (the main window's commands).
     std::function<void(bool)> laufAktiv;
     QString svnetAdresse;

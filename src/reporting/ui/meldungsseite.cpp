@@ -1,5 +1,6 @@
 #include "reporting/ui/meldungsseite.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -40,14 +41,10 @@ Meldungsseite::Meldungsseite(session::Session& session, MeldungsseitenUmgebung u
     zeile->addWidget(jahr);
     zeile->addStretch();
     layout->addLayout(zeile);
-    // The commands whose lists and applications are not built yet.
+    // The commands whose applications are not built yet.
     const std::pair<const char*, const char*> spaeter[] = {
         {"SpeedButton49", "Antrag auf Erstattung der AG-Aufwendungen gemäß AAG bei Krankheit oder Mutterschaft"},
         {"Label244", "Antrag auf Erstattung der AG-Aufwendungen gemäß AAG"},
-        {"Label374", "Monatliche Meldungen zur Beitragserhebung je berufsständische Versorgungskasse"},
-        {"Label362", "Liste für die BG Meldung : Digitalen-Lohnnachweis ( UV-Meldeverfahren ) "},
-        {"Label353", " Liste über das ausgezahlte Wintergeld"},
-        {"Label371", "Insolvenzgeldumlage Liste"},
         {"Label181", "Fragebogen für geringfügig Beschäftigte (Mini-Job)"},
     };
     for (const auto& [name, text] : spaeter) {
@@ -58,11 +55,74 @@ Meldungsseite::Meldungsseite(session::Session& session, MeldungsseitenUmgebung u
         z->addStretch();
         layout->addLayout(z);
     }
+    // The pension-scheme notice and the period lists, each with the choices it reads.
+    auto* listen = new QGridLayout;
+    auto liste = [this, listen](int zeile, const char* name, const char* text, void (Meldungsseite::*klick)(),
+                                const std::function<void(const Listenauswahl&)>& lauf) {
+        auto* b = knopf(this, name, QString::fromUtf8(text).trimmed());
+        if (lauf) connect(b, &QPushButton::clicked, this, klick);
+        else {
+            b->setEnabled(false);
+            b->setToolTip(QStringLiteral("noch nicht verfügbar"));
+        }
+        listen->addWidget(b, zeile, 0);
+    };
+    auto box = [this, listen](int zeile, int spalte, const char* name, const QString& text, bool an, const QString& hinweis = {}) {
+        auto* c = new QCheckBox(text, this);
+        c->setObjectName(QLatin1String(name));
+        c->setChecked(an);
+        if (!hinweis.isEmpty()) c->setToolTip(hinweis);
+        listen->addWidget(c, zeile, spalte);
+        return c;
+    };
+    liste(0, "Label374", "Monatliche Meldungen zur Beitragserhebung je berufsständische Versorgungskasse",
+          &Meldungsseite::Label374Click, m_u.meldungBV);
+    m_ueberweisung = box(0, 1, "CheckBox4", QStringLiteral("Überweisung an die Versorgungskasse erstellen"), false);
+    liste(1, "Label362", "Liste für die BG Meldung : Digitalen-Lohnnachweis ( UV-Meldeverfahren ) ", &Meldungsseite::Label362Click,
+          m_u.entgeltlisteBG);
+    m_bgJahr = box(1, 1, "CheckBoxBG_Jahr", QStringLiteral("Jahr"), true);
+    m_uvAlle = box(1, 1, "CheckBoxUVJahresmeldungAlle", QStringLiteral("alle Arbeitnehmer"), false,
+                   QStringLiteral("auch die auflisten, bei denen keine Ruvezadezidirstelle gesetzt war"));
+    // Both choices of the accident-insurance list side by side in one cell.
+    listen->removeWidget(m_bgJahr);
+    listen->removeWidget(m_uvAlle);
+    auto* bg = new QHBoxLayout;
+    bg->addWidget(m_bgJahr);
+    bg->addWidget(m_uvAlle);
+    bg->addStretch();
+    listen->addLayout(bg, 1, 1);
+    liste(2, "Label353", " Liste über das ausgezahlte Wintergeld", &Meldungsseite::Label353Click, m_u.wintergeldliste);
+    liste(3, "Label371", "Insolvenzgeldumlage Liste", &Meldungsseite::Label371Click, m_u.insolvenzgeldumlage);
+    m_lkJahr = box(3, 1, "CheckBoxLKJahresauswertung", QStringLiteral("Jahr"), true);
+    listen->setColumnStretch(2, 1);
+    layout->addLayout(listen);
     layout->addStretch();
     connect(formular, &QPushButton::clicked, this, [this] { SpeedButton10Click(); });
     connect(alle, &QPushButton::clicked, this, &Meldungsseite::Label351Click);
     connect(jahr, &QPushButton::clicked, this, &Meldungsseite::SpeedButton151Click);
     zeigeFormular = [](TFormSV& f) { f.exec(); };
+}
+
+Listenauswahl Meldungsseite::auswahl() const {
+    Listenauswahl a;
+    a.CheckBoxBG_Jahr = m_bgJahr->isChecked();
+    a.CheckBoxUVJahresmeldungAlle = m_uvAlle->isChecked();
+    a.CheckBoxLKJahresauswertung = m_lkJahr->isChecked();
+    a.CheckBox4 = m_ueberweisung->isChecked();
+    return a;
+}
+
+void Meldungsseite::Label374Click() {
+    if (m_u.meldungBV) m_u.meldungBV(auswahl());
+}
+void Meldungsseite::Label362Click() {
+    if (m_u.entgeltlisteBG) m_u.entgeltlisteBG(auswahl());
+}
+void Meldungsseite::Label353Click() {
+    if (m_u.wintergeldliste) m_u.wintergeldliste(auswahl());
+}
+void Meldungsseite::Label371Click() {
+    if (m_u.insolvenzgeldumlage) m_u.insolvenzgeldumlage(auswahl());
 }
 
 void Meldungsseite::SpeedButton10Click(bool PDFModus) {

@@ -1,16 +1,19 @@
 #pragma once
 // The page "Meldungen" of the tab "Lohnkonto": the notification form of the
 // current employee, the notification run over the employee list and the run
-// of the annual notices 50 and 92 as PDF files. The applications and lists
-// of the page that are not built yet stay disabled.
+// of the annual notices 50 and 92 as PDF files, the pension-scheme notice and
+// the period lists. The applications that are not built yet stay disabled.
 
 #include <QDate>
 #include <QList>
 #include <QWidget>
 #include <functional>
 
+#include "reporting/beitragslisten.h"
 #include "reporting/svmeldung.h"
 #include "reporting/ui/tformsv.h"
+
+class QCheckBox;
 
 namespace session {
 class Session;
@@ -29,6 +32,9 @@ struct MeldungsseitenUmgebung {
     std::function<QDate()> zeitraumEnde;
     // After a run: reload the employee's lists.
     std::function<void()> aktualisiere;
+    // The period lists with the choices of the page: accident-insurance pay,
+    // winter allowance, the pension-scheme notice, the insolvency levy.
+    std::function<void(const Listenauswahl&)> entgeltlisteBG, wintergeldliste, meldungBV, insolvenzgeldumlage;
 };
 
 class Meldungsseite : public QWidget {
@@ -46,12 +52,22 @@ public:
     // the end of the period dialog.
     void SpeedButton151Click();
 
+    // "Monatliche Meldungen zur Beitragserhebung je berufsständische Versorgungskasse".
+    void Label374Click();
+    // The lists of the accident insurance, the winter allowance and the insolvency levy.
+    void Label362Click();
+    void Label353Click();
+    void Label371Click();
+    // The choices the lists read.
+    Listenauswahl auswahl() const;
+
     // Replaced in tests: shows the form modally.
     std::function<void(TFormSV&)> zeigeFormular;
 
 private:
     session::Session& m_session;
     MeldungsseitenUmgebung m_u;
+    QCheckBox *m_bgJahr, *m_uvAlle, *m_lkJahr, *m_ueberweisung;
 };
 
 }  // namespace reporting::ui

@@ -62,6 +62,7 @@
 #include "payroll/ui/tformbank.h"
 #include "payroll/ui/tformloeschen.h"
 #include "payroll/ui/tformonestep.h"
+#include "reporting/beitragslisten.h"
 #include "reporting/ui/beitragsnachweisseite.h"
 #include "reporting/ui/meldungsseite.h"
 #include "payments/ui/zahlungsseite.h"
@@ -96,6 +97,7 @@
 #include "shell/ui/startfolge.h"
 #include "shell/ui/tformarbeitnehmerverschieben.h"
 #include "elster/anmeldungsprotokoll.h"
+#include "elster/ui/bescheinigungspanel.h"
 #include "elster/ui/tformdlglohnsteueranmeldung.h"
 #include "shell/ui/tformabrechnungsliste.h"
 #include "shell/ui/tformbackup.h"
@@ -249,6 +251,28 @@ reporting::Meldungsumgebung Meldungsausgabe(TForm_Hauptformular_QZ_ZUND& fenster
     return u;
 }
 
+// Runs a report handler with the window's outputs (designer, PDF, print at
+// once, preview) and the settings; the current employee is kept.
+void mitBerichtsumgebung(TForm_Hauptformular_QZ_ZUND& fenster, documents::Berichtsschalter& schalter,
+                         const std::function<void(documents::Berichtsumgebung&)>& lauf) {
+    session::Session& session = fenster.sitzung();
+    documents::FensterAusgabe ausgabe(
+        session.dialogs(), fenster.opener(), &fenster,
+        [&session](platform::report::Report& r, const QString& ordner, const QString& datei) {
+            return ExportiereBerichtAlsPDF(session, r, ordner, datei);
+        },
+        [&session](platform::report::Report& r) { return SetzeVorschauPdfSchutz(session, r); });
+    documents::Berichtsumgebung u{session, ausgabe, schalter};
+    u.einstellungen = documents::LeseBerichtseinstellungen(session);
+    u.VorschauZeigen = session.laufzeit.Vorschau;
+    auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
+    u.BerichtDesigner = designer && designer->isChecked();
+    const qint64 personal = session.personalNr();
+    lauf(u);
+    session.setzePersonal(personal);
+    session.DBImage2Exit();
+}
+
 // The contribution statements on the tab "Lohnkonto", with the commands of
 // the menu "Beitragsnachweis"; they are disabled while a statement runs.
 void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
@@ -282,6 +306,11 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     };
     u.svnetAdresse = fenster.ini().text(kSvNet);
     u.protokollOeffnen = session.laufzeit.Optionen.BNWProtokollDrucken;
+    // A pension scheme among the marked funds gets its notice from the page "Meldungen".
+    auto meldungBV = std::make_shared<std::function<void()>>();
+    u.meldungBV = [meldungBV] {
+        if (*meldungBV) (*meldungBV)();
+    };
     const QStringList befehle{QStringLiteral("FrdieausgewhlteKrankenkasse1"), QStringLiteral("FralleKrankenkassen1")};
     u.laufAktiv = [menue = o.menue, befehle](bool aktiv) {
         for (const QString& b : befehle)
@@ -340,7 +369,36 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         (void)listen.P_Akt();
         (void)listen.E_Akt();
     };
-    seiten->addTab(new reporting::ui::Meldungsseite(session, std::move(m), seiten), QStringLiteral("Meldungen"));
+    // The period lists take the period dialog's period at each run.
+    auto listenSchalter = std::make_shared<documents::Berichtsschalter>();
+    const reporting::Zeitraumabfrage zeitraum = [z = o.zeitraum] {
+        z->BitBtn1Click();
+        return std::pair{z->DateTimePickerVon()->date(), z->DateTimePickerBis()->date()};
+    };
+    auto liste = [&fenster, listenSchalter, zeitraum](auto drucke) {
+        return [&fenster, listenSchalter, zeitraum, drucke](const reporting::Listenauswahl& a) {
+            mitBerichtsumgebung(fenster, *listenSchalter, [&](documents::Berichtsumgebung& u) { drucke(u, zeitraum, a); });
+        };
+    };
+    m.entgeltlisteBG = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
+                                const reporting::Listenauswahl& a) { reporting::DruckeEntgeltlisteBG(u, z, a); });
+    m.wintergeldliste = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
+                                 const reporting::Listenauswahl&) { reporting::DruckeWintergeldliste(u, z); });
+    m.meldungBV = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
+                           const reporting::Listenauswahl& a) { reporting::DruckeMeldungBV(u, z, a); });
+    m.insolvenzgeldumlage = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
+                                     const reporting::Listenauswahl& a) { reporting::DruckeInsolvenzgeldumlageliste(u, z, a); });
+    auto* meldungen = new reporting::ui::Meldungsseite(session, std::move(m), seiten);
+    // The annual wage-tax certificate of the current employee.
+    elster::ui::BescheinigungsUmgebung b{session, fenster.ini(), zeitraum,
+                                         [&fenster](const QString& datei) { fenster.opener().openUrl(QUrl::fromLocalFile(datei)); },
+                                         [](const QString& datei) { return DruckeHtmlDatei(datei); }};
+    if (auto* spalte = qobject_cast<QVBoxLayout*>(meldungen->layout()))
+        spalte->insertWidget(spalte->count() - 1, new elster::ui::Bescheinigungspanel(std::move(b), meldungen));
+    seiten->addTab(meldungen, QStringLiteral("Meldungen"));
+    *meldungBV = [meldungen = QPointer(meldungen)] {
+        if (meldungen) meldungen->Label374Click();
+    };
 }
 
 // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
@@ -956,20 +1014,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         auto schalter = std::make_shared<documents::Berichtsschalter>();
         documents::Auswertungsdienste d;
         d.session = &session;
-        d.lauf = [&fenster, &session, schalter](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
-            documents::FensterAusgabe ausgabe(
-                session.dialogs(), fenster.opener(), &fenster,
-                [&session](platform::report::Report& r, const QString& ordner, const QString& datei) {
-                    return ExportiereBerichtAlsPDF(session, r, ordner, datei);
-                },
-                [&session](platform::report::Report& r) { return SetzeVorschauPdfSchutz(session, r); });
-            documents::Berichtsumgebung u{session, ausgabe, *schalter};
-            u.einstellungen = documents::LeseBerichtseinstellungen(session);
-            u.VorschauZeigen = session.laufzeit.Vorschau;
-            const qint64 personal = session.personalNr();
-            lauf(u);
-            session.setzePersonal(personal);
-            session.DBImage2Exit();
+        d.lauf = [&fenster, schalter](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
+            mitBerichtsumgebung(fenster, *schalter, lauf);
         };
         d.zeitraum = [&session] { return std::pair{session.zeitraum.von.date(), session.zeitraum.bis.date()}; };
         d.uebersicht = [&session] {
