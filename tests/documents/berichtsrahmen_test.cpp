@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include "documents/berichtsrahmen.h"
 #include "dokumenttest.h"
@@ -79,3 +80,15 @@ TEST(Berichtsrahmen, Dateinamen) {
 }
 
 }  // namespace
+
+// Every template shipped beside the programs is one the engine reads.
+TEST(Vorlagen, AlleLassenSichLaden) {
+    const QDir ordner(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports"));
+    const QStringList dateien = ordner.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_FALSE(dateien.isEmpty());
+    for (const QString& datei : dateien) {
+        platform::report::Report bericht;
+        const auto r = bericht.loadFromFile(ordner.filePath(datei));
+        EXPECT_TRUE(r.ok()) << datei.toStdString() << ": " << r.error.toStdString();
+    }
+}

@@ -148,15 +148,18 @@ TEST_F(Ereignisseite, NavigatorBlaettertUndLoeschtNachRueckfrage) {
 
 // The notice of an entry and the transmission list are printed by the reports,
 // which are not built: their buttons say so and stay off.
-TEST_F(Ereignisseite, DruckknoepfeSindNochNichtVerfuegbar) {
+// The notice is not built yet; the data-transmission list prints.
+TEST_F(Ereignisseite, SvMeldungNochNichtVerfuegbarListeDruckbar) {
     starteMitArbeitnehmer();
-    for (const char* name : {"SpeedButton115", "SpeedButton176"}) {
-        auto* k = kind<QPushButton>(name);
-        ASSERT_NE(k, nullptr);
-        EXPECT_FALSE(k->isEnabled()) << name;
-        EXPECT_EQ(k->toolTip(), shell::nochNichtVerfuegbar) << name;
-    }
-    EXPECT_EQ(kind<QPushButton>("SpeedButton115")->text(), QStringLiteral("SV Meldung"));
+    auto* meldung = kind<QPushButton>("SpeedButton115");
+    ASSERT_NE(meldung, nullptr);
+    EXPECT_FALSE(meldung->isEnabled());
+    EXPECT_EQ(meldung->toolTip(), shell::nochNichtVerfuegbar);
+    EXPECT_EQ(meldung->text(), QStringLiteral("SV Meldung"));
+    auto* liste = kind<QPushButton>("SpeedButton176");
+    ASSERT_NE(liste, nullptr);
+    EXPECT_TRUE(liste->isEnabled());
+    EXPECT_EQ(liste->toolTip(), QStringLiteral("Vom eingestellten Jahr die Liste drucken"));
 }
 
 // At 1366 x 768 every button of the page is on screen, none cut off by another.

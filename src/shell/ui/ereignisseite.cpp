@@ -48,7 +48,8 @@ EreignisSeite::EreignisSeite(session::Session& session, Hauptlisten& listen, QWi
     auto* liste = knopf(QStringLiteral("Arbeitnehmerdatenübertragungsliste"), "SpeedButton176", nochNichtVerfuegbar);
     auto* zufuegen = knopf(QStringLiteral("Arbeitnehmerdaten - Übertragung zufügen"), "SpeedButton177",
                            QStringLiteral("Arbeitnehmerdaten - Übertragung zufügen"));
-    // The notice and the list are printed by the reports, not built yet.
+    // The notice is printed by the reports, not built yet; the main window
+    // attaches the report of the list.
     svMeldung->setEnabled(false);
     liste->setEnabled(false);
     auto* zurueck = knopf(QStringLiteral("◀"), "DBNavigatorEreignisseVorheriger", QStringLiteral("Vorheriger Eintrag"));
