@@ -27,6 +27,7 @@ struct Berichtsschalter {
     bool OneStepAktiv = false;    // the journal's PDF goes into OneStepOrdner
     QString OneStepOrdner;
     QString LohnkontoOrdner;      // empty: "PDF Lohnkonto"
+    bool GKVMonatsliste = false;  // the journal prints the GKV month list
 };
 
 enum class Ausgabeart { Designer, Pdf, Drucken, Vorschau };
