@@ -258,3 +258,62 @@ TEST_F(AlleLohnkonten, LeereListeUndAbbrechen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cloud mode: the account is written as PDF even with "print at once", copied
+// into the employee's folder below the cloud root, checked, then logged and
+// told to the employee.
+TEST_F(Lohnkonto, KopieInDieCloud) {
+    jahr();
+    exec(QStringLiteral("UPDATE datei_personal SET email = 'max@example.org', cloudOrdner = 'https://cloud.example.org/s/max' "
+                        "WHERE Personal_Nr = 7"));
+    const QString wolke = s->programmOrdner() + QStringLiteral("/Wolke");
+    schalter.CloudHochladen = true;
+    auto u = umgebung();
+    u.einstellungen.SofortAusdrucken = true;
+    u.einstellungen.DokumenteCloudLaden = true;
+    u.einstellungen.cloudOrdner = wolke;
+    QStringList mails;
+    u.sendeInfoMail = [&](const QString& an, const QString& link) { mails << an + QLatin1Char(' ') + link; };
+    ASSERT_TRUE(documents::SpeedButton45Click(u, ganzesJahr())) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(ausgabe.aufrufe, QStringList{QStringLiteral("PDF:PDF Lohnkonto/Lohnkonto_2025_Muster_7_1.pdf")});
+    const QString kopie = wolke + QStringLiteral("/Zido/Firma 1/Personalnummer 7/Lohnkonto_2025_Muster_7_1.pdf");
+    QFile a(datei(QStringLiteral("Lohnkonto_2025_Muster_7_1.pdf"))), b(kopie);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt")));
+    EXPECT_EQ(mails, QStringList{QStringLiteral("max@example.org https://cloud.example.org/s/max")});
+}
+
+TEST_F(Lohnkonto, CloudKopieScheitertOhneMeldungAnDenArbeitnehmer) {
+    jahr();
+    // The root is a file: no folder can be made below it.
+    const QString wolke = s->programmOrdner() + QStringLiteral("/Wolke");
+    QFile datei(wolke);
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
+    schalter.CloudHochladen = true;
+    auto u = umgebung();
+    u.einstellungen.DokumenteCloudLaden = true;
+    u.einstellungen.cloudOrdner = wolke;
+    int mails = 0;
+    u.sendeInfoMail = [&](const QString&, const QString&) { ++mails; };
+    documents::SpeedButton45Click(u, ganzesJahr());
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("konnte nicht angelegt werden"))) << dialogs.letzteMeldung().toStdString();
+    EXPECT_FALSE(log.lines().contains(QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt")));
+    EXPECT_EQ(mails, 0);
+}
+
+TEST_F(Lohnkonto, CloudAusgeschaltetSchreibtNurDasPdf) {
+    jahr();
+    schalter.CloudHochladen = true;
+    schalter.PDFModus = true;
+    auto u = umgebung();
+    u.einstellungen.cloudOrdner = s->programmOrdner() + QStringLiteral("/Wolke");
+    ASSERT_TRUE(documents::SpeedButton45Click(u, ganzesJahr()));
+    EXPECT_FALSE(QDir(u.einstellungen.cloudOrdner).exists());
+    EXPECT_FALSE(log.lines().contains(QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt")));
+}
+
+}  // namespace

@@ -188,6 +188,17 @@ std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> be
         documents::Berichtsumgebung u{session, ausgabe, *schalter};
         u.einstellungen = documents::LeseBerichtseinstellungen(session);
         u.VorschauZeigen = session.laufzeit.Vorschau;
+        // The info mail of a document put into the cloud goes out with the payslip's mail service.
+        u.sendeInfoMail = [&fenster, &session](const QString& an, const QString& cloudLink) {
+            LohnzettelUmgebung mail;
+            mail.transport = std::make_shared<platform::CurlMailTransport>();
+            mail.opener = &fenster.opener();
+            mail.fenster = &fenster;
+            const QString von = session.mandant() ? session.mandant()->eMail.value_or(QString()).trimmed() : QString();
+            const auto dienste = LohnzettelDiensteFuer(session, mail);
+            (void)dienste.sendeInfoMail(von, an, cloudLink, QStringLiteral("Neue Dokumente aus der Buchhaltung abrufbar"),
+                                        QStringLiteral("Das neue Lohnkonto liegt in Ihrem Postfach."));
+        };
         const qint64 personal = session.personalNr();
         lauf(u);
         session.setzePersonal(personal);
