@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "documents/lohnkonto.h"
 #include "dokumenttest.h"
@@ -314,6 +315,25 @@ TEST_F(Lohnkonto, CloudAusgeschaltetSchreibtNurDasPdf) {
     ASSERT_TRUE(documents::SpeedButton45Click(u, ganzesJahr()));
     EXPECT_FALSE(QDir(u.einstellungen.cloudOrdner).exists());
     EXPECT_FALSE(log.lines().contains(QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt")));
+}
+
+}  // namespace
+
+namespace {
+
+// § 41 Abs. 1 EStG: a payroll marked as an interruption carries the letter U
+// in the account; the others do not.
+TEST_F(Lohnkonto, GrossbuchstabeUBeiUnterbrechung) {
+    lohn(7, 2025, 1, {{90000, "3000.00"}});
+    lohn(7, 2025, 2, {{90000, "0.00"}}, {{QStringLiteral("AbUnter"), QStringLiteral("Unterbrechung")}});
+    schalter.PDFModus = true;
+    auto u = umgebung();
+    ASSERT_TRUE(documents::SpeedButton45Click(u, ganzesJahr())) << dialogs.letzteMeldung().toStdString();
+    const QString text = PdfText(datei(QStringLiteral("Lohnkonto_2025_Muster_7_1.pdf")));
+    const QRegularExpression mitU(QStringLiteral("Abrechnung 2/2025[^\\n]*abgerechnet am[^\\n]*\\sU\\s*\\n"));
+    const QRegularExpression ohneU(QStringLiteral("Abrechnung 1/2025[^\\n]*\\sU\\s*\\n"));
+    EXPECT_TRUE(mitU.match(text).hasMatch()) << text.toStdString();
+    EXPECT_FALSE(ohneU.match(text).hasMatch());
 }
 
 }  // namespace
