@@ -26,6 +26,23 @@ TEST_F(Berichtsabfrage, ZusaetzeUndBenannteWerte) {
     EXPECT_FALSE(q->next());
 }
 
+// The frame's settings: missing rows read as defaults, then the stored values.
+TEST_F(Berichtsabfrage, Einstellungen) {
+    exec(QStringLiteral("DELETE FROM Datei_Ini"));
+    exec(QStringLiteral("DELETE FROM Datei_Margin"));
+    auto e = documents::LeseBerichtseinstellungen(*s);
+    EXPECT_FALSE(e.SofortAusdrucken);
+    EXPECT_FALSE(e.DokumenteCloudLaden);
+    EXPECT_TRUE(e.cloudOrdner.isEmpty());
+    exec(QStringLiteral("INSERT INTO Datei_Ini (SofortAusdrucken, DokumenteCloudLaden) VALUES (1, 1)"));
+    exec(QStringLiteral("INSERT INTO Datei_Margin (a_hintergrund_farbe, cloudOrdner) VALUES ('255', ' /daten/wolke ')"));
+    e = documents::LeseBerichtseinstellungen(*s);
+    EXPECT_TRUE(e.SofortAusdrucken);
+    EXPECT_TRUE(e.DokumenteCloudLaden);
+    EXPECT_EQ(e.cloudOrdner, QStringLiteral("/daten/wolke"));
+    EXPECT_EQ(e.a_hintergrund_farbe, QStringLiteral("255"));
+}
+
 TEST_F(Berichtsabfrage, FehlerFaelle) {
     schreibeAbfrage(QStringLiteral("probe.sql"),
                     "SELECT ':ParameterImText' AS t FROM datei_abrechnung WHERE Personal_Nr = :ParameterPersonal");
