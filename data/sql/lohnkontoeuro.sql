@@ -9,6 +9,8 @@ SELECT datei_abrechnung.Abrechnungs_Nr, datei_abrechnung.Personal_Nr, datei_abre
        datei_abrechnung.Faktor, datei_abrechnung.Freibetrag_MonatEur, datei_abrechnung.hinzurE,
        datei_abrechnung.SV_Gruppe, datei_abrechnung.PGS, datei_abrechnung.SV_Tage, datei_abrechnung.LSt_Tage,
        datei_abrechnung.Beitragsfreie_Tage,
+       -- The letter U of § 41 Abs. 1 EStG for a payroll marked as an interruption without pay.
+       CASE WHEN TRIM(COALESCE(datei_abrechnung.AbUnter, '')) = 'Unterbrechung' THEN 'U' ELSE '' END AS Unterbrechung,
        (SELECT k.Krankenkassen_Name1 FROM datei_krankenkasse k
          WHERE k.Krankenkassen_Nr = datei_abrechnung.Krankenkasse_KV LIMIT 1) AS Krankenkasse,
        (SELECT e.SteuerIDNr FROM datei_elstam e

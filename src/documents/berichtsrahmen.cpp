@@ -1,6 +1,9 @@
 #include "documents/berichtsrahmen.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 
@@ -26,6 +29,12 @@ Berichtseinstellungen LeseBerichtseinstellungen(const session::Session& session)
     }
     if (q.exec(QStringLiteral("SELECT a_hintergrund_farbe FROM Datei_Margin ORDER BY rowid LIMIT 1")) && q.next())
         e.a_hintergrund_farbe = q.value(0).toString().trimmed();
+    if (q.exec(QStringLiteral("SELECT DokumenteCloudLaden FROM Datei_Ini ORDER BY rowid LIMIT 1")) && q.next()) {
+        const QString v = q.value(0).toString().trimmed().toLower();
+        e.DokumenteCloudLaden = v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("-1");
+    }
+    if (q.exec(QStringLiteral("SELECT cloudOrdner FROM Datei_Margin ORDER BY rowid LIMIT 1")) && q.next())
+        e.cloudOrdner = q.value(0).toString().trimmed();
     return e;
 }
 
@@ -92,6 +101,41 @@ platform::Result GibAus(Berichtsausgabe& ausgabe, platform::report::Report& beri
         case Ausgabeart::Vorschau: return ausgabe.zeigeVorschau(bericht);
     }
     return platform::Result::success();
+}
+
+namespace {
+
+std::optional<QByteArray> pruefsumme(const QString& pfad) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f)) return std::nullopt;
+    return h.result();
+}
+
+}  // namespace
+
+CloudKopie KopiereInCloud(const QString& cloudOrdner, qint64 mandantenNr, qint64 personalNr, const QString& pdf) {
+    const auto scheitern = [](const QString& text) { return CloudKopie{{}, text}; };
+    if (cloudOrdner.trimmed().isEmpty())
+        return scheitern(QStringLiteral("Für die Cloud ist in den Einstellungen kein Ordner eingetragen."));
+    const QString ziel = QDir(cloudOrdner).filePath(
+        QStringLiteral("Zido/Firma %1/Personalnummer %2").arg(mandantenNr).arg(personalNr));
+    if (!QDir().mkpath(ziel))
+        return scheitern(QStringLiteral("Der Ordner ") + QDir::toNativeSeparators(ziel) +
+                         QStringLiteral(" konnte nicht angelegt werden."));
+    const QString kopie = QDir(ziel).filePath(QFileInfo(pdf).fileName());
+    const auto original = pruefsumme(pdf);
+    const auto gescheitert = scheitern(QStringLiteral("Die Datei ") + QFileInfo(pdf).fileName() +
+                                       QStringLiteral(" konnte nicht in die Cloud kopiert werden."));
+    if (!original) return gescheitert;
+    if (QFileInfo::exists(kopie) && !QFile::remove(kopie)) return gescheitert;
+    if (!QFile::copy(pdf, kopie)) return gescheitert;
+    if (QFileInfo(kopie).size() != QFileInfo(pdf).size() || pruefsumme(kopie) != original) {
+        QFile::remove(kopie);
+        return gescheitert;
+    }
+    return {kopie, {}};
 }
 
 QString DateinamenTeil(const QString& text) {

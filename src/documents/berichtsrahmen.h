@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "db/queryfile.h"
@@ -27,6 +28,8 @@ struct Berichtsschalter {
     bool OneStepAktiv = false;    // the journal's PDF goes into OneStepOrdner
     QString OneStepOrdner;
     QString LohnkontoOrdner;      // empty: "PDF Lohnkonto"
+    bool GKVMonatsliste = false;  // the journal prints the GKV month list
+    bool CloudHochladen = false;  // after the PDF, a copy into the employee's cloud folder
 };
 
 enum class Ausgabeart { Designer, Pdf, Drucken, Vorschau };
@@ -57,6 +60,8 @@ public:
 struct Berichtseinstellungen {
     bool SofortAusdrucken = false;
     QString a_hintergrund_farbe;
+    bool DokumenteCloudLaden = false;  // Datei_Ini: cloud copies allowed
+    QString cloudOrdner;               // Datei_Margin: the root of the cloud folders
 };
 Berichtseinstellungen LeseBerichtseinstellungen(const session::Session& session);
 
@@ -68,7 +73,20 @@ struct Berichtsumgebung {
     bool BerichtDesigner = false;  // the main window's check box
     Berichtseinstellungen einstellungen;
     bool VorschauZeigen = true;    // false while a run prints or writes without preview
+    // Tells the employee (address, the employee's cloud link) that a document
+    // waits in the cloud folder; unset: nobody is told.
+    std::function<void(const QString& an, const QString& cloudLink)> sendeInfoMail;
 };
+
+// Copies a written PDF into the employee's cloud folder: root/"Zido"/"Firma " +
+// company/"Personalnummer " + employee, each made when missing, under the
+// same file name, replacing an earlier copy. The copy counts only when it has
+// the size and the SHA-256 of the original. The copy's path, or the failure
+// text the user sees.
+struct CloudKopie {
+    QString pfad, fehler;
+};
+CloudKopie KopiereInCloud(const QString& cloudOrdner, qint64 mandantenNr, qint64 personalNr, const QString& pdf);
 
 // A query file with the fixed lines appended after its text (conditions
 // beginning " AND (" and an ordering); values reach the SQL only through the

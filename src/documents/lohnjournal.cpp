@@ -72,7 +72,7 @@ const QStringList kJournalHervorhebung{
 
 }  // namespace
 
-QString JournalAbfragedatei(const Journalauswahl& a) {
+QString JournalAbfragedatei(const Journalauswahl& a, bool gkvMonatsliste) {
     const bool jahr = a.CheckBoxJahrLohnjournal;
     QString datei = jahr ? QStringLiteral("lohnjournal_eur_jahr.sql") : QStringLiteral("lohnjournal_eur.sql");
     if (a.ComboBox4 == kNurAushilfen)
@@ -80,6 +80,7 @@ QString JournalAbfragedatei(const Journalauswahl& a) {
     if (a.ComboBox4 == kOhneAushilfen)
         datei = jahr ? QStringLiteral("lohnjournal_ohneaushilfe_eur_jahr.sql")
                      : QStringLiteral("lohnjournal_ohneaushilfe_eur.sql");
+    if (gkvMonatsliste) datei = QStringLiteral("gkvmeldung_eur.sql");
     if (a.CheckBoxZumExportieren) datei = QStringLiteral("lohnjournal_eur_export.sql");
     return datei;
 }
@@ -160,7 +161,8 @@ void SpeedButton44Click(Berichtsumgebung& u, const Journalauswahl& a) {
         dialogs.warning(session::KeinStandText(session::Bestand::Firma, a.von));
         return;
     }
-    const QString basis = QStringLiteral("lohnjournal_eur.sql");
+    const bool gkv = u.schalter.GKVMonatsliste;
+    const QString basis = gkv ? QStringLiteral("gkvmeldung_eur.sql") : QStringLiteral("lohnjournal_eur.sql");
     if (!QFileInfo::exists(s.abfragen().pfad(basis))) {
         dialogs.warning(s.abfragen().pfad(basis) + QStringLiteral(" wurde nicht gefunden"));
         return;
@@ -171,7 +173,7 @@ void SpeedButton44Click(Berichtsumgebung& u, const Journalauswahl& a) {
             QStringLiteral("Die Abfrage ist nicht möglich. Das Jahr vom Zeitraum von / bis muss gleich sein."));
         return;
     }
-    Berichtsabfrage abfrage{JournalAbfragedatei(a), {},
+    Berichtsabfrage abfrage{JournalAbfragedatei(a, gkv), {},
                             {{QStringLiteral("ParameterJahr1"), a.von.year()},
                              {QStringLiteral("ParameterJahr2"), a.bis.year()},
                              {QStringLiteral("ParameterMonat1"), a.von.month()},
@@ -206,6 +208,20 @@ void SpeedButton44Click(Berichtsumgebung& u, const Journalauswahl& a) {
     }
 
     platform::report::Report bericht;
+    if (gkv) {
+        // The GKV month list has no PDF output.
+        platform::Result r = bericht.loadTemplate(s.installation().templateFolder(), QStringLiteral("meldung_gkv"));
+        if (r.ok()) {
+            bericht.setDataset(QStringLiteral("BDETable1"), platform::report::tableFromQuery(*q));
+            q->finish();
+            bericht.setVariable(QStringLiteral("vonbis1"), VonBisText(a.von, a.bis));
+            const Ausgabeart art = WaehleAusgabe(u.BerichtDesigner, false, u.einstellungen.SofortAusdrucken);
+            if (art != Ausgabeart::Designer) r = bericht.prepare();
+            if (r.ok()) r = GibAus(u.ausgabe, bericht, art, {}, {}, s.programmOrdner());
+        }
+        if (!r.ok()) dialogs.warning(QStringLiteral("Bericht konnte nicht geladen werden."));
+        return;
+    }
     platform::Result r = bericht.loadTemplate(s.installation().templateFolder(), QStringLiteral("zido_journal"));
     if (r.ok()) {
         bericht.setDataset(QStringLiteral("BDETable1"), platform::report::tableFromQuery(*q));

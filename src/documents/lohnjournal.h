@@ -20,9 +20,9 @@ struct Journalauswahl {
     bool CheckBoxZumExportieren = false;   // "Daten nach Excel exportieren"
 };
 
-// The query file the journal runs: the year, temporary-worker and export
-// variants replace one another in this order, the last that applies wins.
-QString JournalAbfragedatei(const Journalauswahl& auswahl);
+// The query file the journal runs: the year, temporary-worker, GKV month-list
+// and export variants replace one another in this order, the last that applies wins.
+QString JournalAbfragedatei(const Journalauswahl& auswahl, bool gkvMonatsliste = false);
 
 // "1/2025 bis 12/2025": the months and years of the period without leading zeros.
 QString VonBisText(const QDate& von, const QDate& bis);
@@ -30,7 +30,8 @@ QString VonBisText(const QDate& von, const QDate& bis);
 // The journal handler: logs the period, positions the company at the from-date,
 // runs the query and puts out the template zido_journal (PDF "Lohnjournal.pdf"
 // in the folder "pdf", or OneStepOrdner during the year-end run), or with the
-// export box writes the CSV file and opens it. Periods over two years are
+// export box writes the CSV file and opens it. With the switch GKVMonatsliste
+// it prints the GKV month list (template meldung_gkv, no PDF) instead. Periods over two years are
 // refused. Failures are shown with the frame's texts.
 void SpeedButton44Click(Berichtsumgebung& u, const Journalauswahl& auswahl);
 

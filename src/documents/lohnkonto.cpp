@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include "platform/report/datasource.h"
 #include "session/session.h"
@@ -30,6 +31,30 @@ std::optional<bool> hatAbrechnungen(const session::Session& s, qint64 mandant, q
                                      {QStringLiteral("ParameterJahr"), jahr}});
     if (!q) return std::nullopt;
     return q->next();
+}
+
+// The copy of a written account into the employee's cloud folder; the line in
+// "Letzte Aktionen" and the info mail only after a checked copy.
+void legeInCloudAb(Berichtsumgebung& u, qint64 mandant, qint64 personal, const QString& datei) {
+    session::Session& s = u.session;
+    const QString ordner = QDir::isAbsolutePath(u.schalter.LohnkontoOrdner)
+                               ? u.schalter.LohnkontoOrdner
+                               : QDir(s.programmOrdner()).filePath(u.schalter.LohnkontoOrdner);
+    const CloudKopie kopie = KopiereInCloud(u.einstellungen.cloudOrdner, mandant, personal, QDir(ordner).filePath(datei));
+    if (!kopie.fehler.isEmpty()) {
+        s.dialogs().warning(kopie.fehler);
+        return;
+    }
+    s.log().add(QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt"));
+    if (!u.sendeInfoMail) return;
+    QSqlQuery q(s.lohn());
+    q.prepare(QStringLiteral("SELECT email, cloudOrdner FROM datei_personal WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
+    q.addBindValue(mandant);
+    q.addBindValue(personal);
+    const bool gefunden = q.exec() && q.next();
+    const QString email = s.personal() && s.personal()->email ? *s.personal()->email
+                                                                : (gefunden ? q.value(0).toString() : QString());
+    u.sendeInfoMail(email, gefunden ? q.value(1).toString() : QString());
 }
 
 }  // namespace
@@ -115,13 +140,14 @@ bool SpeedButton45Click(Berichtsumgebung& u, const Lohnkontoauswahl& a) {
         if (u.schalter.LohnkontoOrdner.isEmpty()) u.schalter.LohnkontoOrdner = kStandardOrdner;
         // Without the preview (the run over all accounts, or printing at once)
         // each account is printed, unless a PDF file was asked for.
-        const Ausgabeart art = WaehleAusgabe(u.BerichtDesigner, u.schalter.PDFModus,
+        // A cloud copy needs the file: cloud mode writes the PDF whatever else is set.
+        const bool cloud = u.schalter.CloudHochladen && u.einstellungen.DokumenteCloudLaden;
+        const Ausgabeart art = WaehleAusgabe(u.BerichtDesigner, u.schalter.PDFModus || cloud,
                                              !u.VorschauZeigen || u.einstellungen.SofortAusdrucken);
+        const QString datei = LohnkontoDateiname(jahr, s.personal()->Nachname.value_or(QString()), personal, mandant);
         if (art != Ausgabeart::Pdf && art != Ausgabeart::Designer) r = bericht.prepare();
-        if (r.ok())
-            r = GibAus(u.ausgabe, bericht, art, u.schalter.LohnkontoOrdner,
-                       LohnkontoDateiname(jahr, s.personal()->Nachname.value_or(QString()), personal, mandant),
-                       s.programmOrdner());
+        if (r.ok()) r = GibAus(u.ausgabe, bericht, art, u.schalter.LohnkontoOrdner, datei, s.programmOrdner());
+        if (r.ok() && cloud && art == Ausgabeart::Pdf) legeInCloudAb(u, mandant, personal, datei);
     }
     if (!r.ok()) {
         dialogs.warning(fehlerText);

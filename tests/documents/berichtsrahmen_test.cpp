@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include "documents/berichtsrahmen.h"
 #include "dokumenttest.h"
@@ -23,6 +24,23 @@ TEST_F(Berichtsabfrage, ZusaetzeUndBenannteWerte) {
     ASSERT_TRUE(q->next());
     EXPECT_EQ(q->value(0).toInt(), 4);
     EXPECT_FALSE(q->next());
+}
+
+// The frame's settings: missing rows read as defaults, then the stored values.
+TEST_F(Berichtsabfrage, Einstellungen) {
+    exec(QStringLiteral("DELETE FROM Datei_Ini"));
+    exec(QStringLiteral("DELETE FROM Datei_Margin"));
+    auto e = documents::LeseBerichtseinstellungen(*s);
+    EXPECT_FALSE(e.SofortAusdrucken);
+    EXPECT_FALSE(e.DokumenteCloudLaden);
+    EXPECT_TRUE(e.cloudOrdner.isEmpty());
+    exec(QStringLiteral("INSERT INTO Datei_Ini (SofortAusdrucken, DokumenteCloudLaden) VALUES (1, 1)"));
+    exec(QStringLiteral("INSERT INTO Datei_Margin (a_hintergrund_farbe, cloudOrdner) VALUES ('255', ' /daten/wolke ')"));
+    e = documents::LeseBerichtseinstellungen(*s);
+    EXPECT_TRUE(e.SofortAusdrucken);
+    EXPECT_TRUE(e.DokumenteCloudLaden);
+    EXPECT_EQ(e.cloudOrdner, QStringLiteral("/daten/wolke"));
+    EXPECT_EQ(e.a_hintergrund_farbe, QStringLiteral("255"));
 }
 
 TEST_F(Berichtsabfrage, FehlerFaelle) {
@@ -79,3 +97,15 @@ TEST(Berichtsrahmen, Dateinamen) {
 }
 
 }  // namespace
+
+// Every template shipped beside the programs is one the engine reads.
+TEST(Vorlagen, AlleLassenSichLaden) {
+    const QDir ordner(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports"));
+    const QStringList dateien = ordner.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    ASSERT_FALSE(dateien.isEmpty());
+    for (const QString& datei : dateien) {
+        platform::report::Report bericht;
+        const auto r = bericht.loadFromFile(ordner.filePath(datei));
+        EXPECT_TRUE(r.ok()) << datei.toStdString() << ": " << r.error.toStdString();
+    }
+}

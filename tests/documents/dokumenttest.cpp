@@ -40,6 +40,23 @@ bool TestAusgabe::oeffneDatei(const QString& pfad) {
     return true;
 }
 
+platform::Result AusgabeAlsPdf::druckeSofort(platform::report::Report& bericht) {
+    merke(bericht);
+    return TestAusgabe::druckeSofort(bericht);
+}
+
+platform::Result AusgabeAlsPdf::zeigeVorschau(platform::report::Report& bericht) {
+    merke(bericht);
+    return TestAusgabe::zeigeVorschau(bericht);
+}
+
+void AusgabeAlsPdf::merke(platform::report::Report& bericht) {
+    vorlage = QFileInfo(bericht.templatePath()).baseName();
+    if (pdf.isEmpty() || !bericht.isPrepared()) return;
+    (void)bericht.exportPdf(pdf, {});
+    (void)bericht.exportPdf(QDir::temp().filePath(QStringLiteral("zido_%1.pdf").arg(vorlage)), {});
+}
+
 QString PdfText(const QString& datei) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), datei, QStringLiteral("-")});

@@ -29,6 +29,22 @@ private:
     QString m_ordner;
 };
 
+// The same output, with the preview and the printout written as a PDF file
+// to read them back (and a copy in the temporary folder to look at the
+// page), and the template each used.
+class AusgabeAlsPdf : public TestAusgabe {
+public:
+    using TestAusgabe::TestAusgabe;
+    platform::Result druckeSofort(platform::report::Report& bericht) override;
+    platform::Result zeigeVorschau(platform::report::Report& bericht) override;
+
+    QString pdf;      // where the pages go; empty: nowhere
+    QString vorlage;  // the template's name of the last output
+
+private:
+    void merke(platform::report::Report& bericht);
+};
+
 // The text of a PDF file as pdftotext reads it with its layout; pages are
 // separated by form feeds. Empty when the file cannot be read.
 QString PdfText(const QString& datei);

@@ -310,3 +310,42 @@ TEST(JournalCsv, FelderBetraegeUndZeichensatz) {
 }
 
 }  // namespace
+
+namespace {
+
+// The GKV month list: the journal with the switch set, per health insurer,
+// printed or previewed, never as PDF; the sums of March by hand: KV 219,00 +
+// 171,23 = 390,23 at insurer 200, RV 279,00 + 218,15 = 497,15.
+TEST_F(Lohnjournal, GkvMonatslisteJeKrankenkasse) {
+    monat();
+    exec(QStringLiteral("UPDATE datei_abrechnung SET Krankenkasse_KV = 200"));
+    einfuegen("datei_krankenkasse", {{QStringLiteral("Krankenkassen_Nr"), 200},
+                                     {QStringLiteral("Krankenkassen_Name1"), QStringLiteral("AOK Bayern")}});
+    dokumenttest::AusgabeAlsPdf druck(s->programmOrdner());
+    druck.pdf = s->programmOrdner() + QStringLiteral("/gkv.pdf");
+    schalter.GKVMonatsliste = true;
+    schalter.PDFModus = true;  // a PDF request does not reach this list
+    documents::Berichtsumgebung u{*s, druck, schalter};
+    documents::SpeedButton44Click(u, maerz());
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(druck.aufrufe, QStringList{QStringLiteral("Vorschau")});
+    EXPECT_EQ(druck.vorlage, QStringLiteral("meldung_gkv"));
+    const QString text = PdfText(druck.pdf);
+    for (const char* erwartet : {"GKV Monatsliste", "Krankenkasse 200 AOK Bayern", "390,23", "497,15", "5.345,67"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("9.999,99")));
+
+    QFile::remove(s->abfragen().pfad(QStringLiteral("gkvmeldung_eur.sql")));
+    documents::SpeedButton44Click(u, maerz());
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              s->abfragen().pfad(QStringLiteral("gkvmeldung_eur.sql")) + QStringLiteral(" wurde nicht gefunden"));
+}
+
+TEST(JournalAbfragedatei, GkvVorExport) {
+    documents::Journalauswahl a{QDate(2025, 3, 1), QDate(2025, 3, 31), QStringLiteral("Nur Aushilfen"), true, false};
+    EXPECT_EQ(documents::JournalAbfragedatei(a, true), QStringLiteral("gkvmeldung_eur.sql"));
+    a.CheckBoxZumExportieren = true;
+    EXPECT_EQ(documents::JournalAbfragedatei(a, true), QStringLiteral("lohnjournal_eur_export.sql"));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "documents/lohnkonto.h"
 #include "dokumenttest.h"
@@ -255,6 +256,84 @@ TEST_F(AlleLohnkonten, LeereListeUndAbbrechen) {
     // The single account afterwards opens its preview again.
     EXPECT_TRUE(documents::SpeedButton45Click(u, ganzesJahr()));
     EXPECT_EQ(ausgabe.aufrufe, QStringList{QStringLiteral("Vorschau")});
+}
+
+}  // namespace
+
+namespace {
+
+// Cloud mode: the account is written as PDF even with "print at once", copied
+// into the employee's folder below the cloud root, checked, then logged and
+// told to the employee.
+TEST_F(Lohnkonto, KopieInDieCloud) {
+    jahr();
+    exec(QStringLiteral("UPDATE datei_personal SET email = 'max@example.org', cloudOrdner = 'https://cloud.example.org/s/max' "
+                        "WHERE Personal_Nr = 7"));
+    const QString wolke = s->programmOrdner() + QStringLiteral("/Wolke");
+    schalter.CloudHochladen = true;
+    auto u = umgebung();
+    u.einstellungen.SofortAusdrucken = true;
+    u.einstellungen.DokumenteCloudLaden = true;
+    u.einstellungen.cloudOrdner = wolke;
+    QStringList mails;
+    u.sendeInfoMail = [&](const QString& an, const QString& link) { mails << an + QLatin1Char(' ') + link; };
+    ASSERT_TRUE(documents::SpeedButton45Click(u, ganzesJahr())) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(ausgabe.aufrufe, QStringList{QStringLiteral("PDF:PDF Lohnkonto/Lohnkonto_2025_Muster_7_1.pdf")});
+    const QString kopie = wolke + QStringLiteral("/Zido/Firma 1/Personalnummer 7/Lohnkonto_2025_Muster_7_1.pdf");
+    QFile a(datei(QStringLiteral("Lohnkonto_2025_Muster_7_1.pdf"))), b(kopie);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt")));
+    EXPECT_EQ(mails, QStringList{QStringLiteral("max@example.org https://cloud.example.org/s/max")});
+}
+
+TEST_F(Lohnkonto, CloudKopieScheitertOhneMeldungAnDenArbeitnehmer) {
+    jahr();
+    // The root is a file: no folder can be made below it.
+    const QString wolke = s->programmOrdner() + QStringLiteral("/Wolke");
+    QFile datei(wolke);
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
+    schalter.CloudHochladen = true;
+    auto u = umgebung();
+    u.einstellungen.DokumenteCloudLaden = true;
+    u.einstellungen.cloudOrdner = wolke;
+    int mails = 0;
+    u.sendeInfoMail = [&](const QString&, const QString&) { ++mails; };
+    documents::SpeedButton45Click(u, ganzesJahr());
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("konnte nicht angelegt werden"))) << dialogs.letzteMeldung().toStdString();
+    EXPECT_FALSE(log.lines().contains(QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt")));
+    EXPECT_EQ(mails, 0);
+}
+
+TEST_F(Lohnkonto, CloudAusgeschaltetSchreibtNurDasPdf) {
+    jahr();
+    schalter.CloudHochladen = true;
+    schalter.PDFModus = true;
+    auto u = umgebung();
+    u.einstellungen.cloudOrdner = s->programmOrdner() + QStringLiteral("/Wolke");
+    ASSERT_TRUE(documents::SpeedButton45Click(u, ganzesJahr()));
+    EXPECT_FALSE(QDir(u.einstellungen.cloudOrdner).exists());
+    EXPECT_FALSE(log.lines().contains(QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt")));
+}
+
+}  // namespace
+
+namespace {
+
+// § 41 Abs. 1 EStG: a payroll marked as an interruption carries the letter U
+// in the account; the others do not.
+TEST_F(Lohnkonto, GrossbuchstabeUBeiUnterbrechung) {
+    lohn(7, 2025, 1, {{90000, "3000.00"}});
+    lohn(7, 2025, 2, {{90000, "0.00"}}, {{QStringLiteral("AbUnter"), QStringLiteral("Unterbrechung")}});
+    schalter.PDFModus = true;
+    auto u = umgebung();
+    ASSERT_TRUE(documents::SpeedButton45Click(u, ganzesJahr())) << dialogs.letzteMeldung().toStdString();
+    const QString text = PdfText(datei(QStringLiteral("Lohnkonto_2025_Muster_7_1.pdf")));
+    const QRegularExpression mitU(QStringLiteral("Abrechnung 2/2025[^\\n]*abgerechnet am[^\\n]*\\sU\\s*\\n"));
+    const QRegularExpression ohneU(QStringLiteral("Abrechnung 1/2025[^\\n]*\\sU\\s*\\n"));
+    EXPECT_TRUE(mitU.match(text).hasMatch()) << text.toStdString();
+    EXPECT_FALSE(ohneU.match(text).hasMatch());
 }
 
 }  // namespace

@@ -13,7 +13,15 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QApplication>
+#include <QHeaderView>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
 
+#include "payments/ui/tformbank.h"
 #include "payments/ui/tformsepasave.h"
 #include "payments/ui/zahlungsseite.h"
 #include "platform/urlopener.h"
@@ -130,7 +138,7 @@ public:
 
 class ZahlungsseiteTest : public sozialtest::SozialSession {};
 
-TEST_F(ZahlungsseiteTest, StarterOrdnerUndNochNichtGebautes) {
+TEST_F(ZahlungsseiteTest, StarterUndOrdner) {
     stamm();
     Oeffner oeffner;
     int angewendet = 0;
@@ -159,12 +167,120 @@ TEST_F(ZahlungsseiteTest, StarterOrdnerUndNochNichtGebautes) {
     QTest::mouseClick(kind<QPushButton>(&seite, "SpeedButton199"), Qt::LeftButton);
     EXPECT_EQ(oeffner.geoeffnet, QStringList{installation.workingFolder(QStringLiteral("SEPA"))});
 
-    for (const char* name : {"SpeedButton32", "SpeedButton31", "SpeedButton37", "SpeedButton40", "SpeedButton11",
-                             "SpeedButton99", "SpeedButton12"}) {
-        auto* knopf = kind<QPushButton>(&seite, name);
-        EXPECT_FALSE(knopf->isEnabled()) << name;
-        EXPECT_EQ(knopf->toolTip(), QStringLiteral("noch nicht verfügbar")) << name;
+}
+
+// The print commands run their handler through the window's report run; the
+// ones that work on the period apply it first; the menu's entries choose the
+// kind on the page before they print.
+TEST_F(ZahlungsseiteTest, DruckbefehleUndMenue) {
+    stamm();
+    int angewendet = 0, gelaufen = 0;
+    std::vector<int> angewendetBeimLauf;
+    Zahlungsseite seite(*s, {[&] { ++angewendet; }, nullptr, [&](const std::function<void(documents::Berichtsumgebung&)>&) {
+                                 ++gelaufen;
+                                 angewendetBeimLauf.push_back(angewendet);
+                             }});
+    seite.resize(1366, 768);
+    seite.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&seite));
+    struct Fall {
+        const char* name;
+        bool label;
+        bool zeitraum;
+    };
+    const Fall faelle[] = {{"Label196", true, true},       {"SpeedButton32", false, true},  {"SpeedButton31", false, true},
+                           {"Label199", true, true},       {"SpeedButton37", false, true},  {"Label201", true, false},
+                           {"SpeedButton40", false, false}, {"SpeedButton11", false, false}, {"Label215", true, false},
+                           {"SpeedButton99", false, true},  {"Label110", true, true}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int vorher = angewendet;
+        if (f.label) QTest::mouseClick(kind<QLabel>(&seite, f.name), Qt::LeftButton);
+        else QTest::mouseClick(kind<QPushButton>(&seite, f.name), Qt::LeftButton);
+        EXPECT_EQ(angewendet - vorher, f.zeitraum ? 1 : 0);
+        ASSERT_FALSE(angewendetBeimLauf.empty());
+        EXPECT_EQ(angewendetBeimLauf.back(), angewendet);  // applied before the run
     }
+    EXPECT_EQ(gelaufen, int(std::size(faelle)));
+    EXPECT_FALSE(kind<QPushButton>(&seite, "BitBtn1")->isVisible());
+
+    EXPECT_TRUE(kind<QRadioButton>(&seite, "RadioGroupAuszahlung0")->isChecked());
+    seite.VWL1Click();
+    EXPECT_TRUE(kind<QRadioButton>(&seite, "RadioGroupAuszahlung1")->isChecked());
+    EXPECT_EQ(seite.druckauswahl().RadioGroupAuszahlung, 1);
+    seite.Riester2Click();
+    EXPECT_EQ(seite.druckauswahl().RadioGroupAuszahlung, 2);
+    EXPECT_EQ(gelaufen, int(std::size(faelle)) + 2);
+    kind<QCheckBox>(&seite, "CheckBoxSortiertNachNachname")->setChecked(true);
+    kind<QCheckBox>(&seite, "CheckBoxQR")->setChecked(true);
+    EXPECT_TRUE(seite.druckauswahl().CheckBoxSortiertNachNachname && seite.druckauswahl().CheckBoxQR);
+    EXPECT_FALSE(seite.druckauswahl().CheckBoxOhneBarauszahlungen);
+    seite.grab().save(QDir::temp().filePath(QStringLiteral("zido_Zahlungsseite_Druck.png")));
+}
+
+// The transfer table: German titles, amounts with the decimal comma, and emptying after the question.
+TEST_F(ZahlungsseiteTest, UeberweisungstabelleLeeren) {
+    stamm();
+    for (const char* betrag : {"812.4", "1234.56"})
+        einfuegen("Datei_Bank", {{QStringLiteral("Mandanten_Nr"), 1},
+                                 {QStringLiteral("Abrechnungs_Jahr"), 2025},
+                                 {QStringLiteral("Abrechnungs_Monat"), 3},
+                                 {QStringLiteral("Betrag"), QString::fromLatin1(betrag)},
+                                 {QStringLiteral("Empfaenger"), QStringLiteral("Finanzamt München")},
+                                 {QStringLiteral("Kontonummer"), QStringLiteral("DE27100777770209299700")}});
+    Zahlungsseite seite(*s, {});
+    bool gesehen = false;
+    QTimer::singleShot(0, &seite, [&] {
+        auto* fenster = qobject_cast<TFormBank*>(QApplication::activeModalWidget());
+        ASSERT_NE(fenster, nullptr);
+        gesehen = true;
+        EXPECT_EQ(fenster->windowTitle(), QStringLiteral("Überweisungen: Finanzamt und Krankenkassen"));
+        auto* grid = kind<QTableView>(fenster, "DBGrid1");
+        auto* modell = fenster->TableBank();
+        EXPECT_EQ(modell->rowCount(), 2);
+        QStringList titel;
+        for (int v = 0; v < grid->horizontalHeader()->count(); ++v) {
+            const int i = grid->horizontalHeader()->logicalIndex(v);
+            if (!grid->isColumnHidden(i)) titel << modell->headerData(i, Qt::Horizontal).toString();
+        }
+        EXPECT_EQ(titel, (QStringList{QStringLiteral("Mandanten Nr."), QStringLiteral("Jahr"), QStringLiteral("Monat"),
+                                      QStringLiteral("Betrag"), QStringLiteral("Kasse"), QStringLiteral("Empfänger"),
+                                      QStringLiteral("Bankverbindung"), QStringLiteral("IBAN"), QStringLiteral("BIC"),
+                                      QStringLiteral("Verwendung1"), QStringLiteral("Verwendung2")}));
+        const int betrag = modell->record().indexOf(QStringLiteral("Betrag"));
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(grid->itemDelegateForColumn(betrag));
+        ASSERT_NE(delegate, nullptr);
+        EXPECT_EQ(delegate->displayText(modell->index(0, betrag).data(), QLocale()), QStringLiteral("812,40"));
+        fenster->resize(1366, 768);
+        fenster->grab().save(QDir::temp().filePath(QStringLiteral("zido_TFormBank.png")));
+        // "Nein" keeps the rows, "Ja" empties the table.
+        dialogs.queueButton(core::Button::No);
+        QTest::mouseClick(kind<QToolButton>(fenster, "ToolButton2"), Qt::LeftButton);
+        EXPECT_EQ(modell->rowCount(), 2);
+        dialogs.queueButton(core::Button::Yes);
+        QTest::mouseClick(kind<QToolButton>(fenster, "ToolButton2"), Qt::LeftButton);
+        EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Alle Überweisungen löschen?"));
+        EXPECT_EQ(modell->rowCount(), 0);
+        QTest::mouseClick(kind<QToolButton>(fenster, "ToolButton1"), Qt::LeftButton);
+    });
+    seite.SpeedButton12Click();
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Bank")).toInt(), 0);
+}
+
+// Read-only mode shows the transfers and offers no change.
+TEST_F(ZahlungsseiteTest, UeberweisungstabelleNurLesen) {
+    einfuegen("Datei_Bank", {{QStringLiteral("Mandanten_Nr"), 1},
+                             {QStringLiteral("Abrechnungs_Jahr"), 2025},
+                             {QStringLiteral("Abrechnungs_Monat"), 3},
+                             {QStringLiteral("Betrag"), QStringLiteral("10.00")}});
+    s->laufzeit.NurLesezugriff = true;
+    TFormBank fenster(*s);
+    for (const char* name : {"ToolButton2", "DBNavigatorInsert", "DBNavigatorDelete", "DBNavigatorEdit", "DBNavigatorPost"})
+        EXPECT_FALSE(kind<QToolButton>(&fenster, name)->isEnabled()) << name;
+    EXPECT_EQ(kind<QTableView>(&fenster, "DBGrid1")->editTriggers(), QAbstractItemView::NoEditTriggers);
+    fenster.ToolButton2Click();
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Bank")).toInt(), 1);
 }
 
 }  // namespace

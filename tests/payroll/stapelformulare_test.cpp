@@ -16,7 +16,6 @@
 #include "payroll/jahrloeschen.h"
 #include "payroll/neueabrechnung.h"
 #include "payroll/ui/abrechnungsseite.h"
-#include "payroll/ui/tformbank.h"
 #include "payroll/ui/tformloeschen.h"
 #include <QHeaderView>
 #include <QSqlTableModel>
@@ -105,53 +104,6 @@ TEST_F(StapelSeite, VorjahreLoeschenDialog) {
     EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), 0);
     if (const QString ordner = qEnvironmentVariable("ZIDO_BILDORDNER"); !ordner.isEmpty())
         dialog.grab().save(ordner + QStringLiteral("/tformloeschen.png"));
-}
-
-// "Überweisungen: Finanzamt und Krankenkassen": the pending transfers of all
-// companies in the grid; "Alle Überweisungen löschen?" answered Ja empties the
-// table, Nein keeps it; read-only mode offers no change.
-TEST_F(StapelSeite, UeberweisungenAnzeigenUndLeeren) {
-    stammdaten();
-    for (int mandant : {1, 2})
-        exec(QStringLiteral("INSERT INTO Datei_Bank (Mandanten_Nr, Abrechnungs_Jahr, Abrechnungs_Monat, Betrag, "
-                            "KassenKennung, Empfaenger, Kontonummer) VALUES (?, 2025, 1, 123.45, 200, 'AOK Bayern', "
-                            "'DE02120300000000202051')"),
-             {mandant});
-    payroll::TFormBank dialog(*s);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Überweisungen: Finanzamt und Krankenkassen"));
-    auto* grid = dialog.grid();
-    EXPECT_EQ(grid->model()->rowCount(), 2);
-    // The visible columns in their order, with their titles.
-    QStringList titel;
-    auto* kopf = grid->horizontalHeader();
-    for (int v = 0; v < kopf->count(); ++v) {
-        const int i = kopf->logicalIndex(v);
-        if (!grid->isColumnHidden(i)) titel << grid->model()->headerData(i, Qt::Horizontal).toString();
-    }
-    EXPECT_EQ(titel, (QStringList{QStringLiteral("Mandanten Nr."), QStringLiteral("Jahr"), QStringLiteral("Monat"),
-                                  QStringLiteral("Betrag"), QStringLiteral("Kasse"), QStringLiteral("Empfänger"),
-                                  QStringLiteral("Bankverbindung"), QStringLiteral("IBAN"), QStringLiteral("BIC"),
-                                  QStringLiteral("Verwendung 1"), QStringLiteral("Verwendung 2")}));
-    if (const QString ordner = qEnvironmentVariable("ZIDO_BILDORDNER"); !ordner.isEmpty())
-        dialog.grab().save(ordner + QStringLiteral("/tformbank.png"));
-    auto* leeren = dialog.findChild<QToolButton*>(QStringLiteral("ToolButton2"));
-    ASSERT_NE(leeren, nullptr);
-    EXPECT_EQ(leeren->toolTip(), QStringLiteral("Alle Überweisungen löschen"));
-    dialogs.queueButton(core::Button::No);
-    QTest::mouseClick(leeren, Qt::LeftButton);
-    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Alle Überweisungen löschen?"));
-    EXPECT_EQ(anzahl(QStringLiteral("Datei_Bank")), 2);
-    dialogs.queueButton(core::Button::Yes);
-    QTest::mouseClick(leeren, Qt::LeftButton);
-    EXPECT_EQ(anzahl(QStringLiteral("Datei_Bank")), 0);
-    EXPECT_EQ(grid->model()->rowCount(), 0);
-
-    s->laufzeit.NurLesezugriff = true;
-    payroll::TFormBank lesend(*s);
-    EXPECT_FALSE(lesend.findChild<QToolButton*>(QStringLiteral("ToolButton2"))->isEnabled());
-    EXPECT_FALSE(payroll::LoescheAlleUeberweisungen(*s));
 }
 
 }  // namespace

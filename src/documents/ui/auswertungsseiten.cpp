@@ -13,7 +13,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "documents/ui/klick.h"
 #include "documents/ui/tformgraf.h"
+#include "documents/zeitraumlisten.h"
 #include "session/session.h"
 
 namespace documents {
@@ -58,7 +60,12 @@ Auswertungsseiten::Auswertungsseiten(QWidget* lohnkonto, Auswertungsdienste dien
 
 void Auswertungsseiten::baueAuswertungen() {
     m_auswertungen = benannt(new QWidget(m_tabs), "TabSheetLohnkontoAuswertungen");
-    auto* spalte = new QVBoxLayout(m_auswertungen);
+    // Two columns, so that the page fits a screen of 768 lines.
+    auto* zweispaltig = new QHBoxLayout(m_auswertungen);
+    auto* spalte = new QVBoxLayout;
+    auto* rechts = new QVBoxLayout;
+    zweispaltig->addLayout(spalte, 1);
+    zweispaltig->addLayout(rechts, 1);
 
     auto* journal = benannt(new QGroupBox(QStringLiteral("Lohnjournal"), m_auswertungen), "PanelLohnjournal");
     auto* j = new QGridLayout(journal);
@@ -103,13 +110,61 @@ void Auswertungsseiten::baueAuswertungen() {
     connect(k45, &QPushButton::clicked, this, [this] { SpeedButton45Click(); });
     connect(k46, &QPushButton::clicked, this, [this] { SpeedButton46Click(); });
     spalte->addWidget(konto);
+
+    auto* fibu = benannt(new QGroupBox(QStringLiteral("FiBu Auswertung"), m_auswertungen), "PanelFiBuAuswertung");
+    auto* f = new QGridLayout(fibu);
+    m_fibuArt = benannt(new QComboBox(fibu), "ComboBoxFiBuAuswertung");
+    m_fibuArt->addItems({QStringLiteral("Alle Arbeitnehmer"), QStringLiteral("Nur Aushilfen"), QStringLiteral("Ohne Aushilfen")});
+    m_fibuJahr = haken(fibu, "CheckBoxJahr", QStringLiteral("Jahresauswertung"), false);
+    m_fibuJahr->setToolTip(QStringLiteral("Die Auswertungen für das ganze Jahr zusammenfassen"));
+    m_fibuVonBis = haken(fibu, "CheckBoxVonBisPersonalnummer", QStringLiteral("von Personalnummer"), false);
+    m_fibuVon = benannt(new QLineEdit(fibu), "MaskEditVonPersonalnummer");
+    m_fibuBis = benannt(new QLineEdit(fibu), "MaskEditBisPersonalnummer");
+    auto* bisText = new QLabel(QStringLiteral("bis"), fibu);
+    for (QWidget* w : {static_cast<QWidget*>(m_fibuVon), static_cast<QWidget*>(bisText), static_cast<QWidget*>(m_fibuBis)})
+        w->setVisible(false);
+    m_fibuVon->setMaximumWidth(90);
+    m_fibuBis->setMaximumWidth(90);
+    m_fibuKassen = haken(fibu, "CheckBoxGetrenntNachKrankenkassen", QStringLiteral("Getrennt nach Krankenkassen"), false);
+    m_fibuKassen->setToolTip(QStringLiteral("Maßgebend ist die Zuordnung der Krankenkasse im Feld KV"));
+    m_fibuKst = haken(fibu, "CheckBoxKostenstellen", QStringLiteral("Getrennt nach Kostenstellen"), false);
+    auto* k17 = knopf(fibu, "SpeedButton17", QStringLiteral("FiBu Auswertung erstellen"));
+    auto* k142 = knopf(fibu, "SpeedButton142", QStringLiteral("FiBu Auswertung exportieren (Excel .csv Format)"));
+    auto* bereichZeile = new QHBoxLayout;
+    bereichZeile->addWidget(m_fibuVonBis);
+    bereichZeile->addWidget(m_fibuVon);
+    bereichZeile->addWidget(bisText);
+    bereichZeile->addWidget(m_fibuBis);
+    bereichZeile->addStretch(1);
+    f->addWidget(m_fibuArt, 0, 0);
+    f->addWidget(m_fibuJahr, 0, 1);
+    f->addLayout(bereichZeile, 1, 0, 1, 2);
+    f->addWidget(m_fibuKassen, 2, 0);
+    f->addWidget(m_fibuKst, 2, 1);
+    f->addWidget(k17, 3, 0);
+    f->addWidget(k142, 3, 1);
+    f->setColumnStretch(1, 1);
+    // CheckBoxVonBisPersonalnummerClick: the range fields are shown while the box is ticked.
+    connect(m_fibuVonBis, &QCheckBox::toggled, this, [this, bisText](bool an) {
+        m_fibuVon->setVisible(an);
+        bisText->setVisible(an);
+        m_fibuBis->setVisible(an);
+    });
+    connect(k17, &QPushButton::clicked, this, [this] { SpeedButton17Click(); });
+    connect(k142, &QPushButton::clicked, this, [this] { Label346Click(); });
+    rechts->addWidget(fibu);
+    rechts->addStretch(1);
     spalte->addStretch(1);
     m_tabs->addTab(m_auswertungen, QStringLiteral("Auswertungen"));
 }
 
 void Auswertungsseiten::baueWeitere() {
     m_weitere = benannt(new QWidget(m_tabs), "TabSheetWeitereAuswertungen");
-    auto* spalte = new QVBoxLayout(m_weitere);
+    auto* zweispaltig = new QHBoxLayout(m_weitere);
+    auto* spalte = new QVBoxLayout;
+    auto* rechts = new QVBoxLayout;
+    zweispaltig->addLayout(spalte, 1);
+    zweispaltig->addLayout(rechts, 1);
     auto* oben = new QHBoxLayout;
     m_jahresauswertung = haken(m_weitere, "CheckBoxJahresauswertung", QStringLiteral("Jahresauswertung"), true);
     m_jahresauswertung->setToolTip(QStringLiteral("Die Auswertungen für das ganze Jahr zusammenfassen"));
@@ -158,14 +213,58 @@ void Auswertungsseiten::baueWeitere() {
     listen->addWidget(k34, 1, 0);
     listen->addWidget(k35, 2, 0);
     listen->addWidget(k277, 3, 0);
+    auto* k167 = knopf(m_weitere, "SpeedButton167", QStringLiteral("Liste"));
+    auto* l519 = benannt(new QLabel(QStringLiteral("Liste bAV"), m_weitere), "Label519");
+    listen->addWidget(k167, 4, 0);
+    listen->addWidget(l519, 4, 1);
+    connect(k167, &QPushButton::clicked, this, [this] { Label519Click(); });
+    new Klick(l519, [this] { Label519Click(); });
     listen->setColumnStretch(1, 1);
     spalte->addLayout(listen);
+
+    // The lists for the employment agency; a label and the button beside it share one command.
+    auto* kug = benannt(new QGroupBox(QStringLiteral("Kug und Infektionsschutz"), m_weitere), "PanelKug");
+    auto* kg = new QGridLayout(kug);
+    const QString hinweis = QStringLiteral("Diese Liste kann in der Regel direkt bei der Arbeitsagentur eingereicht werden");
+    const struct {
+        const char* label;
+        const char* knopf;
+        const char* text;
+        int variante;  // -1: the infection list
+    } kugZeilen[] = {
+        {"Label609", "SpeedButton278", "Kug-Abrechnungsliste für die Arbeitsagentur seit 1/2023 (108)", 4},
+        {"Label594", "SpeedButton271", "Kug-Abrechnungsliste für die Arbeitsagentur ab 4/2022", 3},
+        {"Label576", "SpeedButton267", "Kug-Abrechnungsliste für die Arbeitsagentur ab 2022", 2},
+        {"Label580", "SpeedButton270", "Kug-Abrechnungsliste für die Arbeitsagentur (308)", 1},
+        {"Label526", "SpeedButton232", "Kug-Abrechnungsliste für die Arbeitsagentur bis 31.12.2021", 0},
+        {"Label528", "ButtonInfektionsschutzliste", "Liste der abgerechneten Beträge nach dem Infektionsschutzgesetz", -1},
+    };
+    int kr = 0;
+    for (const auto& z : kugZeilen) {
+        auto* k = knopf(kug, z.knopf, QStringLiteral("Liste"));
+        auto* l = benannt(new QLabel(QString::fromUtf8(z.text), kug), z.label);
+        l->setWordWrap(true);
+        if (z.variante >= 0) l->setToolTip(hinweis);
+        auto befehl = [this, v = z.variante] {
+            if (v < 0) Label528Click();
+            else Kugliste(v);
+        };
+        connect(k, &QPushButton::clicked, this, befehl);
+        new Klick(l, befehl);
+        kg->addWidget(k, kr, 0);
+        kg->addWidget(l, kr, 1);
+        ++kr;
+    }
+    kg->setColumnStretch(1, 1);
+    rechts->addWidget(kug);
+    rechts->addStretch(1);
     spalte->addStretch(1);
     connect(k3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(k34, &QPushButton::clicked, this, [this] { SpeedButton34Click(); });
     connect(k35, &QPushButton::clicked, this, [this] { SpeedButton35Click(); });
     connect(k277, &QPushButton::clicked, this, [this] { Label344Click(); });
-    // CheckBoxAlleArbeitnehmerClick has nothing of the accounting evaluation to clear here.
+    // CheckBoxAlleArbeitnehmerClick: every click unticks the accounting evaluation's range.
+    connect(m_alle, &QCheckBox::clicked, this, [this] { m_fibuVonBis->setChecked(false); });
     m_tabs->addTab(m_weitere, QStringLiteral("weitere Auswertungen"));
 }
 
@@ -296,5 +395,47 @@ void Auswertungsseiten::SpeedButton35Click() {
 }
 
 void Auswertungsseiten::Label344Click() { m_graf->exec(); }
+
+FibuAuswertungsauswahl Auswertungsseiten::fibuauswahl() const {
+    FibuAuswertungsauswahl a;
+    a.ComboBoxFiBuAuswertung = qMax(0, m_fibuArt->currentIndex());
+    a.CheckBoxJahr = m_fibuJahr->isChecked();
+    a.CheckBoxVonBisPersonalnummer = m_fibuVonBis->isChecked();
+    a.MaskEditVonPersonalnummer = m_fibuVon->text();
+    a.MaskEditBisPersonalnummer = m_fibuBis->text();
+    a.CheckBoxGetrenntNachKrankenkassen = m_fibuKassen->isChecked();
+    a.CheckBoxKostenstellen = m_fibuKst->isChecked();
+    a.CheckBoxAlleArbeitnehmer = m_alle->isChecked();
+    std::tie(a.von, a.bis) = m_d.zeitraum();
+    if (m_d.session) a.AbJahrUebersicht = m_d.session->zeitraumdialog.AbJahrUebersicht;
+    return a;
+}
+
+void Auswertungsseiten::SpeedButton17Click() {
+    const FibuAuswertungsauswahl a = fibuauswahl();
+    m_d.lauf([&](Berichtsumgebung& u) { documents::SpeedButton17Click(u, a); });
+}
+
+void Auswertungsseiten::Label519Click() {
+    if (m_d.zeitraumAnwenden) m_d.zeitraumAnwenden();
+    m_d.lauf([](Berichtsumgebung& u) { DruckeListeBAV(u); });
+}
+
+void Auswertungsseiten::Kugliste(int variante) {
+    if (m_d.zeitraumAnwenden) m_d.zeitraumAnwenden();
+    m_d.lauf([variante](Berichtsumgebung& u) {
+        if (variante == 0) DruckeKugAbrechnungsliste(u);
+        else DruckeKugAbrechnungslisteAb2022(u, variante);
+    });
+}
+
+void Auswertungsseiten::Label528Click() {
+    if (m_d.zeitraumAnwenden) m_d.zeitraumAnwenden();
+    m_d.lauf([](Berichtsumgebung& u) { DruckeInfektionsschutzliste(u); });
+}
+
+void Auswertungsseiten::Label346Click() {
+    if (m_d.fibuExport) m_d.fibuExport();
+}
 
 }  // namespace documents

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "documents/auswertungen.h"
+#include "documents/fibuauswertung.h"
 #include "documents/lohnjournal.h"
 #include "documents/lohnkonto.h"
 #include "documents/statistik.h"
@@ -39,6 +40,10 @@ struct Auswertungsdienste {
     std::function<std::pair<int, int>()> uebersicht;
     // Shows the chart dialog's result (the main window's SpeedButton276Click).
     std::function<void(TFormGraf&)> grafik;
+    // The period dialog's confirmation handler, applied before the period lists.
+    std::function<void()> zeitraumAnwenden;
+    // "FiBu Auswertung exportieren (Excel .csv Format)": the booking export with its dialog.
+    std::function<void()> fibuExport;
 };
 
 class Auswertungsseiten : public QObject {
@@ -55,6 +60,7 @@ public:
     Lohnkontoauswahl lohnkontoauswahl() const;
     // Reads the page; an empty range field is filled with its default there.
     Auswertungsauswahl auswertungsauswahl();
+    FibuAuswertungsauswahl fibuauswahl() const;
 
     void SpeedButton44Click();
     void SpeedButton45Click();
@@ -63,6 +69,13 @@ public:
     void SpeedButton34Click();
     void SpeedButton35Click();
     void Label344Click();
+    void SpeedButton17Click();  // the accounting evaluation
+    void Label346Click();       // the accounting export
+    // Period lists: "Liste bAV", the Kug billing lists (variant 0: up to 2021)
+    // and the infection-protection list.
+    void Label519Click();
+    void Kugliste(int variante);
+    void Label528Click();
     // The page "Statistik": "Aktualisieren" and SpeedButton72.
     void Label343Click();
     QWidget* TabSheetStatistik() const { return m_statistik; }
@@ -82,6 +95,9 @@ private:
     QCheckBox *m_jahresauswertung = nullptr, *m_alle = nullptr;
     QButtonGroup* m_anteile = nullptr;
     QLineEdit *m_von = nullptr, *m_bis = nullptr;
+    QComboBox* m_fibuArt = nullptr;
+    QCheckBox *m_fibuJahr = nullptr, *m_fibuVonBis = nullptr, *m_fibuKassen = nullptr, *m_fibuKst = nullptr;
+    QLineEdit *m_fibuVon = nullptr, *m_fibuBis = nullptr;
     TFormGraf* m_graf = nullptr;
     QWidget* m_statistik = nullptr;
     std::vector<std::pair<QLabel*, QString Statistikanzeige::*>> m_statistikLabels;

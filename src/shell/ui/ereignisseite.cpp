@@ -50,7 +50,7 @@ EreignisSeite::EreignisSeite(session::Session& session, Hauptlisten& listen, QWi
     auto* liste = knopf(QStringLiteral("Arbeitnehmerdatenübertragungsliste"), "SpeedButton176", nochNichtVerfuegbar);
     auto* zufuegen = knopf(QStringLiteral("Arbeitnehmerdaten - Übertragung zufügen"), "SpeedButton177",
                            QStringLiteral("Arbeitnehmerdaten - Übertragung zufügen"));
-    // The list is printed by the reports, not built yet.
+    // The main window attaches the report of the list.
     liste->setEnabled(false);
     auto* zurueck = knopf(QStringLiteral("◀"), "DBNavigatorEreignisseVorheriger", QStringLiteral("Vorheriger Eintrag"));
     auto* vor = knopf(QStringLiteral("▶"), "DBNavigatorEreignisseNaechster", QStringLiteral("Nächster Eintrag"));

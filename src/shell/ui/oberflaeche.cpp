@@ -42,8 +42,11 @@
 #include "db/fehlertexte.h"
 #include "documents/ui/auswertungsseiten.h"
 #include "documents/ui/fensterausgabe.h"
+#include "documents/ui/klick.h"
 #include "documents/ui/lohnartdiagramm.h"
 #include "documents/ui/tformgraf.h"
+#include "documents/stammlisten.h"
+#include "documents/zeitraumlisten.h"
 #include "masterdata/firma.h"
 #include "masterdata/iban.h"
 #include "masterdata/umlagebericht.h"
@@ -59,7 +62,6 @@
 #include "payroll/ui/wochenarbeitszeitseite.h"
 #include "shell/ui/tformruvezadezidiraendern.h"
 #include "shell/ui/tformtaghinzufuegen.h"
-#include "payroll/ui/tformbank.h"
 #include "payroll/ui/tformloeschen.h"
 #include "payroll/ui/tformonestep.h"
 #include "reporting/beitragslisten.h"
@@ -127,27 +129,7 @@ public:
     InfoQuellen info;
 };
 
-// A click on a label.
-class Klick : public QObject {
-public:
-    Klick(QWidget* ziel, std::function<void()> befehl) : QObject(ziel), m_befehl(std::move(befehl)) {
-        ziel->installEventFilter(this);
-        ziel->setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_befehl();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_befehl;
-};
+using documents::Klick;
 
 QString letzteSicherungText(const core::ZidoIni& ini) {
     const auto letzte = letzteDatensicherung(ini.file());
@@ -217,6 +199,41 @@ constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https
 // A prepared report put out as the user set it: the designer while the main
 // window's "BerichtDesigner" is ticked, else printed at once ("SofortAusdrucken")
 // or shown as preview.
+// Runs a report handler with the window's outputs, the settings of the frame
+// and the switches the report handlers share; the current employee and the
+// working folder are restored afterwards.
+std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> berichtsLauf(
+    TForm_Hauptformular_QZ_ZUND& fenster, session::Session& session, std::shared_ptr<documents::Berichtsschalter> schalter) {
+    return [&fenster, &session, schalter](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
+        documents::FensterAusgabe ausgabe(
+            session.dialogs(), fenster.opener(), &fenster,
+            [&session](platform::report::Report& r, const QString& ordner, const QString& datei) {
+                return ExportiereBerichtAlsPDF(session, r, ordner, datei);
+            },
+            [&session](platform::report::Report& r) { return SetzeVorschauPdfSchutz(session, r); });
+        documents::Berichtsumgebung u{session, ausgabe, *schalter};
+        u.einstellungen = documents::LeseBerichtseinstellungen(session);
+        u.VorschauZeigen = session.laufzeit.Vorschau;
+        auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
+        u.BerichtDesigner = designer && designer->isChecked();
+        // The info mail of a document put into the cloud goes out with the payslip's mail service.
+        u.sendeInfoMail = [&fenster, &session](const QString& an, const QString& cloudLink) {
+            LohnzettelUmgebung mail;
+            mail.transport = std::make_shared<platform::CurlMailTransport>();
+            mail.opener = &fenster.opener();
+            mail.fenster = &fenster;
+            const QString von = session.mandant() ? session.mandant()->eMail.value_or(QString()).trimmed() : QString();
+            const auto dienste = LohnzettelDiensteFuer(session, mail);
+            (void)dienste.sendeInfoMail(von, an, cloudLink, QStringLiteral("Neue Dokumente aus der Buchhaltung abrufbar"),
+                                        QStringLiteral("Das neue Lohnkonto liegt in Ihrem Postfach."));
+        };
+        const qint64 personal = session.personalNr();
+        lauf(u);
+        session.setzePersonal(personal);
+        session.DBImage2Exit();
+    };
+}
+
 platform::Result GibBerichtAus(TForm_Hauptformular_QZ_ZUND& fenster, platform::report::Report& bericht) {
     session::Session& session = fenster.sitzung();
     auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
@@ -249,28 +266,6 @@ reporting::Meldungsumgebung Meldungsausgabe(TForm_Hauptformular_QZ_ZUND& fenster
         return r;
     };
     return u;
-}
-
-// Runs a report handler with the window's outputs (designer, PDF, print at
-// once, preview) and the settings; the current employee is kept.
-void mitBerichtsumgebung(TForm_Hauptformular_QZ_ZUND& fenster, documents::Berichtsschalter& schalter,
-                         const std::function<void(documents::Berichtsumgebung&)>& lauf) {
-    session::Session& session = fenster.sitzung();
-    documents::FensterAusgabe ausgabe(
-        session.dialogs(), fenster.opener(), &fenster,
-        [&session](platform::report::Report& r, const QString& ordner, const QString& datei) {
-            return ExportiereBerichtAlsPDF(session, r, ordner, datei);
-        },
-        [&session](platform::report::Report& r) { return SetzeVorschauPdfSchutz(session, r); });
-    documents::Berichtsumgebung u{session, ausgabe, schalter};
-    u.einstellungen = documents::LeseBerichtseinstellungen(session);
-    u.VorschauZeigen = session.laufzeit.Vorschau;
-    auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
-    u.BerichtDesigner = designer && designer->isChecked();
-    const qint64 personal = session.personalNr();
-    lauf(u);
-    session.setzePersonal(personal);
-    session.DBImage2Exit();
 }
 
 // The contribution statements on the tab "Lohnkonto", with the commands of
@@ -375,9 +370,9 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         z->BitBtn1Click();
         return std::pair{z->DateTimePickerVon()->date(), z->DateTimePickerBis()->date()};
     };
-    auto liste = [&fenster, listenSchalter, zeitraum](auto drucke) {
-        return [&fenster, listenSchalter, zeitraum, drucke](const reporting::Listenauswahl& a) {
-            mitBerichtsumgebung(fenster, *listenSchalter, [&](documents::Berichtsumgebung& u) { drucke(u, zeitraum, a); });
+    auto liste = [lauf = berichtsLauf(fenster, session, listenSchalter), zeitraum](auto drucke) {
+        return [lauf, zeitraum, drucke](const reporting::Listenauswahl& a) {
+            lauf([&](documents::Berichtsumgebung& u) { drucke(u, zeitraum, a); });
         };
     };
     m.entgeltlisteBG = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
@@ -1008,15 +1003,26 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         }
         if (const auto r = GibBerichtAus(fenster, bericht); !r.ok()) session.dialogs().warning(r.error);
     });
+    // The accounting export of the month of the period start, after its dialog.
+    const auto fibuExport = [&fenster, &session] {
+        TFormFiBuExport dialog(session.lohn(), session.mandantenNr(), &fenster);
+        // Only "weiter" exports; "abbrechen" and the close box do not.
+        if (dialog.exec() != mrOk) return;
+        payments::FibuExportMitOptionen(session, dialog.ComboBoxExport()->currentText(),
+                                        dialog.CheckBoxSollHaben()->isChecked(),
+                                        dialog.CheckBoxFirmenanschrift()->isChecked(), &fenster.opener());
+        session.DBImage2Exit();
+    };
+    // The switches by which batch runs steer the report handlers, one set for the window.
+    auto berichtsschalter = std::make_shared<documents::Berichtsschalter>();
     // The evaluation pages of "Lohnkonto" (journal, payroll accounts, evaluations,
     // chart) and the print menu's entries, which run the same handlers.
     if (QWidget* lohnkonto = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetLohnkonto"))) {
-        auto schalter = std::make_shared<documents::Berichtsschalter>();
         documents::Auswertungsdienste d;
         d.session = &session;
-        d.lauf = [&fenster, schalter](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
-            mitBerichtsumgebung(fenster, *schalter, lauf);
-        };
+        d.lauf = berichtsLauf(fenster, session, berichtsschalter);
+        d.fibuExport = fibuExport;
+        d.zeitraumAnwenden = [zeitraum = o.zeitraum] { zeitraum->BitBtn1Click(); };
         d.zeitraum = [&session] { return std::pair{session.zeitraum.von.date(), session.zeitraum.bis.date()}; };
         d.uebersicht = [&session] {
             const QDate von = session.zeitraum.von.date();
@@ -1103,6 +1109,29 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             session.DBImage2Exit();
         });
         o.menue->aktiviere(QStringLiteral("Lohnjournal1"), [seiten] { seiten->SpeedButton44Click(); });
+        o.menue->aktiviere(QStringLiteral("FiBuAuswertung1"), [seiten] { seiten->SpeedButton17Click(); });
+        // "Listen und Blätter": the master-data sheets and lists.
+        const std::pair<const char*, void (*)(documents::Berichtsumgebung&)> blaetter[] = {
+            {"Personalblatt1", &documents::Personalblatt1Click},
+            {"Firmenblatt1", &documents::Firmenblatt1Click},
+            {"Krankenkassenblatt1", &documents::Krankenkassenblatt1Click},
+            {"Geburtstagsliste1", &documents::Geburtstagsliste1Click},
+            {"Krankenkassenliste1", &documents::Krankenkassenliste1Click},
+            {"Kontenrahmen1", &documents::Kontenrahmen1Click},
+            {"EinfachePersonalliste1", &documents::EinfachePersonalliste1Click},
+            {"Personalliste1", [](documents::Berichtsumgebung& u) { documents::DruckePersonalliste(u, false); }},
+            {"PersonallisteNachname1", [](documents::Berichtsumgebung& u) { documents::DruckePersonalliste(u, true); }}};
+        for (const auto& [name, handler] : blaetter)
+            o.menue->aktiviere(QLatin1String(name),
+                               [lauf = berichtsLauf(fenster, session, berichtsschalter), handler = handler] { lauf(handler); });
+        // "Arbeitnehmerdatenübertragungsliste" of the employee's logbook page.
+        if (auto* liste = fenster.findChild<QPushButton*>(QStringLiteral("SpeedButton176"))) {
+            liste->setEnabled(true);
+            liste->setToolTip(QStringLiteral("Vom eingestellten Jahr die Liste drucken"));
+            QObject::connect(liste, &QPushButton::clicked, liste, [lauf = berichtsLauf(fenster, session, berichtsschalter)] {
+                lauf(&documents::DruckeDatenuebertragungsliste);
+            });
+        }
         o.menue->aktiviere(QStringLiteral("LohnkontofrgewhltenArbeitnehmer1"), [seiten, &session] {
             if (session.personalNr() != 0) seiten->SpeedButton45Click();
         });
@@ -1158,33 +1187,27 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         }
         auto* seite = new QWidget(reiter);
         seite->setObjectName(QStringLiteral("TabSheetAuszahlung"));
-        layoutVon(seite)->addWidget(new payments::Zahlungsseite(
-            session, {[zeitraum = o.zeitraum] { zeitraum->BitBtn1Click(); }, &fenster.opener()}, seite));
+        auto* zahlung = new payments::Zahlungsseite(
+            session,
+            {[zeitraum = o.zeitraum] { zeitraum->BitBtn1Click(); }, &fenster.opener(),
+             berichtsLauf(fenster, session, berichtsschalter)},
+            seite);
+        layoutVon(seite)->addWidget(zahlung);
         reiter->addTab(seite, QStringLiteral("Überweisungen"));
-        // "Finanzamt + Krankenkassen: Überweisungen in einer Tabelle anschauen".
-        if (auto* tabelle = seite->findChild<QPushButton*>(QStringLiteral("SpeedButton12"))) {
-            auto* text = seite->findChild<QLabel*>(QStringLiteral("Label216"));
-            for (QWidget* w : {static_cast<QWidget*>(tabelle), static_cast<QWidget*>(text)})
-                if (w) {
-                    w->setEnabled(true);
-                    w->setToolTip(QString());
-                }
-            tabelle->setText(QStringLiteral("Anzeigen"));
-            QObject::connect(tabelle, &QPushButton::clicked, &fenster, [&fenster, &session] {
-                payroll::TFormBank dialog(session, &fenster);
-                dialog.exec();
-            });
-        }
+        const std::pair<const char*, void (payments::Zahlungsseite::*)()> eintraege[] = {
+            {"Gehlter1", &payments::Zahlungsseite::Gehlter1Click},
+            {"VWL1", &payments::Zahlungsseite::VWL1Click},
+            {"Riester1", &payments::Zahlungsseite::Riester1Click},
+            {"Gehalt1", &payments::Zahlungsseite::Gehalt1Click},
+            {"VWL2", &payments::Zahlungsseite::VWL2Click},
+            {"Riester2", &payments::Zahlungsseite::Riester2Click},
+            {"VorschussUeberweisungendrucken1", &payments::Zahlungsseite::SpeedButton37Click},
+            {"VorschussListedrucken1", &payments::Zahlungsseite::SpeedButton40Click},
+            {"FinanzamtuKrankenkassenUeberweisungendrucken1", &payments::Zahlungsseite::SpeedButton11Click}};
+        for (const auto& [name, befehl] : eintraege)
+            o.menue->aktiviere(QLatin1String(name), [zahlung, befehl = befehl] { (zahlung->*befehl)(); });
     }
-    o.menue->aktiviere(QStringLiteral("FiBuDateninExcelexportieren1"), [&fenster, &session] {
-        TFormFiBuExport dialog(session.lohn(), session.mandantenNr(), &fenster);
-        // Only "weiter" exports; "abbrechen" and the close box do not.
-        if (dialog.exec() != mrOk) return;
-        payments::FibuExportMitOptionen(session, dialog.ComboBoxExport()->currentText(),
-                                        dialog.CheckBoxSollHaben()->isChecked(),
-                                        dialog.CheckBoxFirmenanschrift()->isChecked(), &fenster.opener());
-        session.DBImage2Exit();
-    });
+    o.menue->aktiviere(QStringLiteral("FiBuDateninExcelexportieren1"), fibuExport);
     o.listen->Start();
     // The pages the payroll and the master data fill later.
     for (int i = 0; i < fenster.pageControl()->count(); ++i) ZeigeHinweisWennLeer(fenster.pageControl()->widget(i));
