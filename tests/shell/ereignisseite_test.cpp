@@ -146,19 +146,6 @@ TEST_F(Ereignisseite, NavigatorBlaettertUndLoeschtNachRueckfrage) {
     EXPECT_EQ(status(), (QStringList{"Fehler", "offen"}));
 }
 
-<<<<<<< HEAD
-// The transmission list is printed by the reports, which are not built: its
-// button says so and stays off.
-TEST_F(Ereignisseite, DruckknoepfeSindNochNichtVerfuegbar) {
-    starteMitArbeitnehmer();
-    for (const char* name : {"SpeedButton176"}) {
-        auto* k = kind<QPushButton>(name);
-        ASSERT_NE(k, nullptr);
-        EXPECT_FALSE(k->isEnabled()) << name;
-        EXPECT_EQ(k->toolTip(), shell::nochNichtVerfuegbar) << name;
-    }
-}
-
 // "SV Meldung" prints the notice of the marked entry; an entry without a
 // notice date says so and keeps its status.
 TEST_F(Ereignisseite, SVMeldungOhneDatumBleibtOffen) {
@@ -172,22 +159,15 @@ TEST_F(Ereignisseite, SVMeldungOhneDatumBleibtOffen) {
     klicke("SpeedButton115");
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Das Ereignis hat kein gültiges Datum (\"\"). Die Meldung wurde nicht erstellt."));
     EXPECT_EQ(status(), (QStringList{"Fehler", "erledigt", "offen"}));
-=======
-// The notice of an entry and the transmission list are printed by the reports,
-// which are not built: their buttons say so and stay off.
-// The notice is not built yet; the data-transmission list prints.
-TEST_F(Ereignisseite, SvMeldungNochNichtVerfuegbarListeDruckbar) {
+}
+
+// The data-transmission list prints.
+TEST_F(Ereignisseite, UebertragungslisteDruckbar) {
     starteMitArbeitnehmer();
-    auto* meldung = kind<QPushButton>("SpeedButton115");
-    ASSERT_NE(meldung, nullptr);
-    EXPECT_FALSE(meldung->isEnabled());
-    EXPECT_EQ(meldung->toolTip(), shell::nochNichtVerfuegbar);
-    EXPECT_EQ(meldung->text(), QStringLiteral("SV Meldung"));
     auto* liste = kind<QPushButton>("SpeedButton176");
     ASSERT_NE(liste, nullptr);
     EXPECT_TRUE(liste->isEnabled());
     EXPECT_EQ(liste->toolTip(), QStringLiteral("Vom eingestellten Jahr die Liste drucken"));
->>>>>>> h/berichte
 }
 
 // At 1366 x 768 every button of the page is on screen, none cut off by another.

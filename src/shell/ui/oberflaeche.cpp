@@ -1064,7 +1064,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         auto* seiten = new documents::Auswertungsseiten(lohnkonto, std::move(d));
         // "One&Step": the year-end run and the export of a period over the
         // handlers that exist; the dialog keeps its choices for the whole run.
-        o.menue->aktiviere(QStringLiteral("OneStep1"), [&fenster, &session, seiten, schalter, listen = o.listen,
+        o.menue->aktiviere(QStringLiteral("OneStep1"), [&fenster, &session, seiten, schalter = berichtsschalter, listen = o.listen,
                                                         zeitraum = o.zeitraum] {
             auto* dialog = fenster.findChild<payroll::TFormOneStep*>(QStringLiteral("TFormOneStep"));
             if (!dialog) {
