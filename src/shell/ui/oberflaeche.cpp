@@ -1083,6 +1083,21 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                     seiten->SpeedButton44Click();
                     *schalter = vorher;
                 };
+                // The accident-insurance pay list of the period's year, as PDF when the run says so.
+                u.dienste.uvListe = [&fenster, &session, schalter, zeitraum](bool pdf) {
+                    berichtsLauf(fenster, session, schalter)([&](documents::Berichtsumgebung& b) {
+                        const bool vorher = b.schalter.PDFModus;
+                        b.schalter.PDFModus = pdf;
+                        reporting::DruckeEntgeltlisteBG(
+                            b,
+                            [zeitraum] {
+                                zeitraum->BitBtn1Click();
+                                return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
+                            },
+                            reporting::Listenauswahl{});
+                        b.schalter.PDFModus = vorher;
+                    });
+                };
                 u.dienste.alleMitarbeiter = [listen] { listen->logik().ZeigeAllePersonal(); };
                 u.dienste.eubp = [&fenster, &session](const QString& ordner, const QString& jahr) {
                     BetriebspruefungsUmgebung b{.dialogs = session.dialogs(),
