@@ -338,13 +338,18 @@ QStringList AnmeldungsZeilen(const AnmeldungsDokumentDaten& d, QString* fehler) 
     return z;
 }
 
+QByteArray Utf8MitBom(const QStringList& zeilen) {
+    QByteArray inhalt("\xEF\xBB\xBF");
+    for (const QString& zeile : zeilen) inhalt += zeile.toUtf8() + "\r\n";
+    return inhalt;
+}
+
 bool SchreibeAnmeldungsdatei(const QString& ordner, const QStringList& zeilen, QString* fehler) {
     const QString pfad = QDir(ordner).filePath(QLatin1String(kAnmeldungsdatei));
     QSaveFile datei(pfad);
     bool ok = datei.open(QIODevice::WriteOnly);
     if (ok) {
-        QByteArray inhalt("\xEF\xBB\xBF");
-        for (const QString& zeile : zeilen) inhalt += zeile.toUtf8() + "\r\n";
+        const QByteArray inhalt = Utf8MitBom(zeilen);
         ok = datei.write(inhalt) == inhalt.size() && datei.commit();
     }
     if (!ok) {

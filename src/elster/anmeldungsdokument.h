@@ -89,6 +89,10 @@ QStringList AnmeldungsWarnungen(const db::row::mandant_datum& m, const db::row::
 // The lines of the document; empty with *fehler for a year without a layout.
 QStringList AnmeldungsZeilen(const AnmeldungsDokumentDaten& d, QString* fehler);
 
+// The lines as the transmission programs read ELSTER files: UTF-8 with a
+// byte-order mark, every line ended by CR LF.
+QByteArray Utf8MitBom(const QStringList& zeilen);
+
 // Writes the lines into `ordner`/lohnsteueranmeldung.xml through a temporary
 // file that replaces the old one only when completely written; on failure the
 // old file is removed too, so that no earlier return can be sent instead.

@@ -9,6 +9,7 @@
 
 #include "core/actionlog.h"
 #include "core/dialogs.h"
+#include "elster/anmeldungsdokument.h"
 #include "elster/bescheinigungsdokument.h"
 #include "platform/report/report.h"
 #include "session/session.h"
@@ -99,16 +100,12 @@ private:
     QString m_fehler;
 };
 
-QByteArray utf8MitBom(const QStringList& zeilen) {
-    return QByteArray("\xEF\xBB\xBF") + zeilen.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-}
-
 // Writes the files; on a failure the ones already written are removed again.
 bool schreibeDateien(const QList<std::pair<QString, QStringList>>& dateien, QString* fehler) {
     QStringList geschrieben;
     for (const auto& [pfad, zeilen] : dateien) {
         QDir().mkpath(QFileInfo(pfad).absolutePath());
-        if (const auto r = platform::report::writeFileAtomically(pfad, utf8MitBom(zeilen)); !r.ok()) {
+        if (const auto r = platform::report::writeFileAtomically(pfad, Utf8MitBom(zeilen)); !r.ok()) {
             for (const QString& g : geschrieben) QFile::remove(g);
             *fehler = r.error;
             return false;

@@ -135,9 +135,8 @@ std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Se
     const QString ordner = s.programmOrdner();
     const QString seite = QDir(ordner).filePath(v->datei + QStringLiteral(".send.html"));
     QDir().mkpath(QFileInfo(seite).absolutePath());
-    const QByteArray inhalt = QByteArray("\xEF\xBB\xBF") +
-                              BescheinigungsAusdruck(v->daten, v->dokumente, ordner).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-    if (const auto r = platform::report::writeFileAtomically(seite, inhalt); !r.ok()) {
+    if (const auto r = platform::report::writeFileAtomically(seite, Utf8MitBom(BescheinigungsAusdruck(v->daten, v->dokumente, ordner)));
+        !r.ok()) {
         s.dialogs().information(r.error);
         return std::nullopt;
     }
