@@ -117,23 +117,15 @@ void ueberweiseAnVersorgungskasse(session::Session& s, const platform::report::T
     const auto& pers = s.personal();
     const qint64 kasse = pers ? pers->Krankenkassen_Nr_RV.value_or(0) : 0;
     if (kasse == 0) return;
-    const auto fonds = s.abfragen().fuehreAus(QStringLiteral("SQL_Suche_Krankenkasse.txt"),
-                                              {{QStringLiteral("ParameterKrankenkasse"), kasse},
-                                               {QStringLiteral("ParameterDatum"), z.von}});
+    const auto fonds = KasseAm(s, kasse, z.von);
     if (!fonds) {
         s.dialogs().information(QStringLiteral("Die Überweisung an die Versorgungskasse konnte nicht erstellt werden: ") +
                                 QStringLiteral("die Kasse ") + QString::number(kasse) +
                                 QStringLiteral(" ist nicht zu lesen."));
         return;
     }
-    QSqlQuery f = std::move(*fonds);
-    QSqlRecord kassenZeile;
-    bool gefunden = false;
-    while (f.next()) {
-        kassenZeile = f.record();
-        gefunden = true;
-    }
-    if (!gefunden) return;
+    if (!*fonds) return;
+    const QSqlRecord& kassenZeile = **fonds;
     const Decimal betrag = BVUeberweisungsbetrag(zeilen);
     // Nothing to pay makes no transfer; a zero amount cannot be sent.
     if (betrag.signum() <= 0) return;

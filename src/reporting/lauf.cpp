@@ -24,7 +24,6 @@ namespace {
 using E = Ergebnis<Nachweisergebnis>;
 
 const QString kLoeschen = QStringLiteral("delete_bnw.sql");
-const QString kKasse = QStringLiteral("SQL_Suche_Krankenkasse.txt");
 
 Decimal d(const char* t) { return Decimal::of(t); }
 Decimal cent(const Decimal& x) { return x.setScale(2, RoundingMode::HalfEven); }
@@ -156,17 +155,10 @@ struct Lauf {
     }
 
     Status sucheKasse() {
-        db::AbfrageFehler f;
-        const auto q = s.abfragen().fuehreAus(
-            kKasse, {{QStringLiteral("ParameterKrankenkasse"), a.kasse}, {QStringLiteral("ParameterDatum"), a.von}}, &f);
-        if (!q) return Status::fehler(QStringLiteral("Abfrage ") + s.abfragen().pfad(kKasse) + QStringLiteral(" fehlerhaft"));
-        QSqlQuery z = *q;
-        bool gefunden = false;
-        while (z.next()) {
-            kasse = z.record();
-            gefunden = true;
-        }
-        if (!gefunden) return Status::fehler(session::KeinStandText(session::Bestand::Krankenkasse, a.von));
+        const auto zeile = KasseAm(s, a.kasse, a.von);
+        if (!zeile) return Status::fehler(zeile.fehler());
+        if (!*zeile) return Status::fehler(session::KeinStandText(session::Bestand::Krankenkasse, a.von));
+        kasse = **zeile;
         return erledigt();
     }
 

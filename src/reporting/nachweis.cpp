@@ -1,5 +1,7 @@
 #include "reporting/nachweis.h"
 
+#include "session/session.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -263,6 +265,17 @@ std::optional<Betraege> LiesVerlauf(QSqlDatabase db, qint64 mandant, qint64 kass
         (nichtNull ? QStringLiteral(" AND IFNULL(Gesamtsumme, 0) <> 0") : QString()) + QStringLiteral(" ORDER BY rowid LIMIT 1");
     if (!fuehreAus(q, sql, {mandant, kasse, monat, jahr, typ}) || !q.next()) return std::nullopt;
     return liesBetraege(q.record());
+}
+
+Ergebnis<std::optional<QSqlRecord>> KasseAm(const session::Session& s, qint64 kasse, const QDate& datum) {
+    using E = Ergebnis<std::optional<QSqlRecord>>;
+    const QString datei = QStringLiteral("SQL_Suche_Krankenkasse.txt");
+    auto q = s.abfragen().fuehreAus(
+        datei, {{QStringLiteral("ParameterKrankenkasse"), kasse}, {QStringLiteral("ParameterDatum"), datum}});
+    if (!q) return E::fehler(QStringLiteral("Abfrage ") + s.abfragen().pfad(datei) + QStringLiteral(" fehlerhaft"));
+    std::optional<QSqlRecord> zeile;
+    while (q->next()) zeile = q->record();
+    return E::wert(std::move(zeile));
 }
 
 void UebernimmFirma(Ueberweisung& u, const db::row::mandant_datum& m) {

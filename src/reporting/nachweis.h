@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -27,6 +28,10 @@
 #include "core/decimal.h"
 #include "db/generated/rows.h"
 #include "social/ergebnis.h"
+
+namespace session {
+class Session;
+}
 
 namespace reporting {
 
@@ -133,6 +138,11 @@ struct Ueberweisung {
     // Texts of Verwendung1 by which a pending transfer of this kind is known.
     QStringList merkmale{QStringLiteral("BNW")};
 };
+// The fund's version in force at the date: the last row of
+// SQL_Suche_Krankenkasse.txt, none when the fund has no version then. A failing
+// query gives "Abfrage <path> fehlerhaft".
+Ergebnis<std::optional<QSqlRecord>> KasseAm(const session::Session& s, qint64 kasse, const QDate& datum);
+
 // The payer's name, address and bank of the company row in force.
 void UebernimmFirma(Ueberweisung& u, const db::row::mandant_datum& m);
 // Replaces the pending transfer of the same company, fund and statement month
