@@ -196,9 +196,6 @@ constexpr core::IniKey kBetriebsnummernantrag{"ZIDO", "Betriebsnummernantrag", c
 constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
 constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
 
-// A prepared report put out as the user set it: the designer while the main
-// window's "BerichtDesigner" is ticked, else printed at once ("SofortAusdrucken")
-// or shown as preview.
 // Runs a report handler with the window's outputs, the settings of the frame
 // and the switches the report handlers share; the current employee and the
 // working folder are restored afterwards.
@@ -234,6 +231,18 @@ std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> be
     };
 }
 
+// Applies the payroll-period dialog (its period becomes the main window's) and
+// returns that period; the runs call it at each start.
+std::function<std::pair<QDate, QDate>()> angewandterZeitraum(TFormDlgAbrechnungsZeitraum* zeitraum) {
+    return [zeitraum] {
+        zeitraum->BitBtn1Click();
+        return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
+    };
+}
+
+// A prepared report put out as the user set it: the designer while the main
+// window's "BerichtDesigner" is ticked, else printed at once ("SofortAusdrucken")
+// or shown as preview.
 platform::Result GibBerichtAus(TForm_Hauptformular_QZ_ZUND& fenster, platform::report::Report& bericht) {
     session::Session& session = fenster.sitzung();
     auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
@@ -281,10 +290,7 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         layoutVon(lohnkonto)->addWidget(seiten);
     }
     reporting::ui::SeitenUmgebung u;
-    u.zeitraum = [zeitraum = o.zeitraum] {
-        zeitraum->BitBtn1Click();
-        return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
-    };
+    u.zeitraum = angewandterZeitraum(o.zeitraum);
     u.ausgeben = [&fenster, &session](platform::report::Report& bericht) {
         if (const auto r = GibBerichtAus(fenster, bericht); !r.ok()) session.dialogs().warning(r.error);
     };
@@ -366,10 +372,7 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     };
     // The period lists take the period dialog's period at each run.
     auto listenSchalter = std::make_shared<documents::Berichtsschalter>();
-    const reporting::Zeitraumabfrage zeitraum = [z = o.zeitraum] {
-        z->BitBtn1Click();
-        return std::pair{z->DateTimePickerVon()->date(), z->DateTimePickerBis()->date()};
-    };
+    const reporting::Zeitraumabfrage zeitraum = angewandterZeitraum(o.zeitraum);
     auto liste = [lauf = berichtsLauf(fenster, session, listenSchalter), zeitraum](auto drucke) {
         return [lauf, zeitraum, drucke](const reporting::Listenauswahl& a) {
             lauf([&](documents::Berichtsumgebung& u) { drucke(u, zeitraum, a); });
@@ -1088,13 +1091,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                     berichtsLauf(fenster, session, schalter)([&](documents::Berichtsumgebung& b) {
                         const bool vorher = b.schalter.PDFModus;
                         b.schalter.PDFModus = pdf;
-                        reporting::DruckeEntgeltlisteBG(
-                            b,
-                            [zeitraum] {
-                                zeitraum->BitBtn1Click();
-                                return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
-                            },
-                            reporting::Listenauswahl{});
+                        reporting::DruckeEntgeltlisteBG(b, angewandterZeitraum(zeitraum), reporting::Listenauswahl{});
                         b.schalter.PDFModus = vorher;
                     });
                 };
