@@ -67,25 +67,23 @@ Meldungsseite::Meldungsseite(session::Session& session, MeldungsseitenUmgebung u
         }
         listen->addWidget(b, zeile, 0);
     };
-    auto box = [this, listen](int zeile, int spalte, const char* name, const QString& text, bool an, const QString& hinweis = {}) {
+    auto box = [this](const char* name, const QString& text, bool an, const QString& hinweis = {}) {
         auto* c = new QCheckBox(text, this);
         c->setObjectName(QLatin1String(name));
         c->setChecked(an);
         if (!hinweis.isEmpty()) c->setToolTip(hinweis);
-        listen->addWidget(c, zeile, spalte);
         return c;
     };
     liste(0, "Label374", "Monatliche Meldungen zur Beitragserhebung je berufsständische Versorgungskasse",
           &Meldungsseite::Label374Click, m_u.meldungBV);
-    m_ueberweisung = box(0, 1, "CheckBox4", QStringLiteral("Überweisung an die Versorgungskasse erstellen"), false);
+    m_ueberweisung = box("CheckBox4", QStringLiteral("Überweisung an die Versorgungskasse erstellen"), false);
+    listen->addWidget(m_ueberweisung, 0, 1);
     liste(1, "Label362", "Liste für die BG Meldung : Digitalen-Lohnnachweis ( UV-Meldeverfahren ) ", &Meldungsseite::Label362Click,
           m_u.entgeltlisteBG);
-    m_bgJahr = box(1, 1, "CheckBoxBG_Jahr", QStringLiteral("Jahr"), true);
-    m_uvAlle = box(1, 1, "CheckBoxUVJahresmeldungAlle", QStringLiteral("alle Arbeitnehmer"), false,
+    m_bgJahr = box("CheckBoxBG_Jahr", QStringLiteral("Jahr"), true);
+    m_uvAlle = box("CheckBoxUVJahresmeldungAlle", QStringLiteral("alle Arbeitnehmer"), false,
                    QStringLiteral("auch die auflisten, bei denen keine Ruvezadezidirstelle gesetzt war"));
     // Both choices of the accident-insurance list side by side in one cell.
-    listen->removeWidget(m_bgJahr);
-    listen->removeWidget(m_uvAlle);
     auto* bg = new QHBoxLayout;
     bg->addWidget(m_bgJahr);
     bg->addWidget(m_uvAlle);
@@ -93,7 +91,8 @@ Meldungsseite::Meldungsseite(session::Session& session, MeldungsseitenUmgebung u
     listen->addLayout(bg, 1, 1);
     liste(2, "Label353", " Liste über das ausgezahlte Wintergeld", &Meldungsseite::Label353Click, m_u.wintergeldliste);
     liste(3, "Label371", "Insolvenzgeldumlage Liste", &Meldungsseite::Label371Click, m_u.insolvenzgeldumlage);
-    m_lkJahr = box(3, 1, "CheckBoxLKJahresauswertung", QStringLiteral("Jahr"), true);
+    m_lkJahr = box("CheckBoxLKJahresauswertung", QStringLiteral("Jahr"), true);
+    listen->addWidget(m_lkJahr, 3, 1);
     listen->setColumnStretch(2, 1);
     layout->addLayout(listen);
     layout->addStretch();
