@@ -9,6 +9,7 @@
 #include "payroll/berechnung.h"
 #include "payroll/korrektur.h"
 #include "payroll/ohnerueckfrage.h"
+#include "payroll/stundenzettel.h"
 #include "session/session.h"
 
 namespace payroll {
@@ -409,6 +410,66 @@ Stapelergebnis KorrekturAbrechnungenAufrollen(session::Session& s, const Aufroll
     weiter(st, e.gesamt, e.gesamt, QString());
     s.log().add(kFertig);
     s.dialogs().information(StapelZusammenfassung(e, QStringLiteral("korrigiert")));
+    return e;
+}
+
+// --- Stored-hours run over one employee's payrolls ----------------------------
+
+Stapelergebnis ArbeitszeitenInAbrechnungenUebernehmen(session::Session& s, const QDate& von, const QDate& bis,
+                                                      const Stapelsteuerung& st) {
+    Stapelergebnis e;
+    if (s.laufzeit.NurLesezugriff || s.personalNr() == 0) return e;
+    struct Posten {
+        qint64 nr;
+        int jahr;
+    };
+    std::vector<Posten> liste;
+    db::AbfrageFehler fehler;
+    if (auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_GET_ArbeitszeitenSetzen_LISTE.TXT"),
+                                        {{QStringLiteral("ParameterMandant"), s.mandantenNr()},
+                                         {QStringLiteral("ParameterPersonal"), s.personalNr()},
+                                         {QStringLiteral("ParameterDatumVon"), QDateTime(von, QTime(0, 0))},
+                                         {QStringLiteral("ParameterDatumBis"), QDateTime(bis, QTime(0, 0))}},
+                                        &fehler)) {
+        while (q->next())
+            liste.push_back({q->value(QStringLiteral("Abrechnungs_Nr")).toLongLong(),
+                             q->value(QStringLiteral("Abrechnungs_Jahr")).toInt()});
+    } else {
+        s.dialogs().information(QStringLiteral("Fehler in SQL_GET_ArbeitszeitenSetzen_LISTE.txt Abfrage."));
+    }
+    if (liste.empty()) {
+        s.dialogs().information(QStringLiteral("Es wurden keine Abrechnungen gefunden."));
+        return e;
+    }
+    const QString name = s.personal() ? s.personal()->Nachname.value_or(QString()).trimmed() : QString();
+    const QString frage = name + QStringLiteral(": Sollen für alle erstellten Abrechnungen, vom ") +
+                          von.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" bis zum ") +
+                          bis.toString(QStringLiteral("dd.MM.yyyy")) +
+                          QStringLiteral(", die im Personalstamm hinterlegten Arbeitszeiten hinzugefügt werden ?");
+    if (s.dialogs().ask(MessageKind::Confirmation, frage, {Button::Ok, Button::Cancel}, Button::Ok) != Button::Ok)
+        return e;
+    e.gelaufen = true;
+    e.gesamt = static_cast<int>(liste.size());
+    for (int i = 0; i < e.gesamt; ++i) {
+        const Posten& p = liste[static_cast<std::size_t>(i)];
+        const QString wer = QStringLiteral("Abrechnung %1").arg(p.nr);
+        if (!weiter(st, i, e.gesamt, wer)) {
+            e.abgebrochen = true;
+            break;
+        }
+        if (p.jahr != s.monat.ComboBoxJahr1) s.monat.ComboBoxJahr1 = p.jahr;
+        const auto r = ArbeitszeitenEinlesen(s, p.nr, Zeitquelle::Personalstamm);
+        if (r) {
+            e.erledigt << wer + QStringLiteral(": %1 Tage").arg(r->zeilen);
+        } else {
+            // An empty reason is the user's "Abbrechen" of that payroll's own question.
+            e.abgelehnt << wer + QStringLiteral(": ") +
+                               (r.fehler().isEmpty() ? QStringLiteral("abgebrochen") : QString(r.fehler()).simplified());
+        }
+    }
+    weiter(st, e.gesamt, e.gesamt, QString());
+    s.log().add(kFertig);
+    s.dialogs().information(StapelZusammenfassung(e, QStringLiteral("übernommen")));
     return e;
 }
 

@@ -157,4 +157,18 @@ struct AufrollenAuftrag {
 Stapelergebnis KorrekturAbrechnungenAufrollen(session::Session& session, const AufrollenAuftrag& auftrag,
                                               const Stapelsteuerung& steuerung = {});
 
+// --- Stored-hours run over one employee's payrolls ----------------------------
+
+// ArbeitszeitenInAbrechnungenUebernehmen: the current employee's payrolls of
+// the period von..bis (SQL_GET_ArbeitszeitenSetzen_LISTE.TXT; replaced ones
+// and cancellations left out), after the question "<Nachname>: Sollen für alle
+// erstellten Abrechnungen, vom <von> bis zum <bis>, die im Personalstamm
+// hinterlegten Arbeitszeiten hinzugefügt werden ?", each filled from the weekly
+// schedule as "1.) Arbeitszeiten einlesen aus :" does (with its own question
+// when a sheet has rows). The payroll list's year follows each payroll's.
+// "Es wurden keine Abrechnungen gefunden." for an empty list (also after a
+// failing query, which is named first). Nothing in read-only mode.
+Stapelergebnis ArbeitszeitenInAbrechnungenUebernehmen(session::Session& session, const QDate& von, const QDate& bis,
+                                                      const Stapelsteuerung& steuerung = {});
+
 }  // namespace payroll

@@ -267,4 +267,21 @@ TEST_F(Planseite, ZeileBeiUngespeichertemPersonalAbgelehnt) {
     EXPECT_EQ(grid->item(0, 9)->text(), QStringLiteral("240"));
 }
 
+// The link under the command bar fills every payroll of the main window's
+// period from the weekly schedule, after one question.
+TEST_F(Zeitenseite, ZeitraumAusDemPersonalstamm) {
+    baue();
+    tabs->setCurrentWidget(finde<QWidget>("TabSheetArbeitszeiten"));
+    s->zeitraum.von = QDateTime(QDate(2025, 4, 1), QTime(0, 0));
+    s->zeitraum.bis = QDateTime(QDate(2025, 4, 30), QTime(0, 0));
+    auto* verweis = finde<QLabel>("JLabel59");
+    ASSERT_NE(verweis, nullptr);
+    EXPECT_TRUE(verweis->isVisible());
+    dialogs.queueButton(Button::Ok);
+    QTest::mouseClick(verweis, Qt::LeftButton);
+    EXPECT_EQ(zettel()->rowCount(), 22);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("1 von 1 Abrechnungen übernommen."));
+    speichereBild(tabs, "arbeitszeiten_zeitraum.png");
+}
+
 }  // namespace

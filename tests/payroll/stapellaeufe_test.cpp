@@ -458,6 +458,63 @@ TEST_F(Aufrollen, AbbrechenLeereListeUndFehlendeAbfrage) {
     EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), vorher);
 }
 
+// --- Stored hours into the payrolls of a period ------------------------------------
+
+TEST_F(Aufrollen, ArbeitszeitenDesZeitraumsInDieAbrechnungen) {
+    dreiMonate();
+    for (const char* t : {"1-Montag", "2-Dienstag", "3-Mittwoch", "4-Donnerstag", "5-Freitag"})
+        exec(QStringLiteral("INSERT INTO datei_arbeitszeit (personal_nr, mandanten_nr, tag_Nr, von1, bis1) "
+                            "VALUES (7, 1, ?, '08:00', '16:00')"),
+             {QString::fromLatin1(t)});
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Nachname = 'Muster'"));
+    s->GeheZuMandantPersonal(QDateTime(QDate(2025, 3, 31), QTime(0, 0)));
+    const auto tage = [this](qint64 nr) {
+        return wert(QStringLiteral("SELECT COUNT(*) FROM datei_arbeitszeit_position WHERE abrechnungs_nr = ?"), {nr}).toInt();
+    };
+    // Cancelling the question changes nothing.
+    dialogs.queueButton(Button::Cancel);
+    EXPECT_FALSE(payroll::ArbeitszeitenInAbrechnungenUebernehmen(*s, QDate(2025, 2, 1), QDate(2025, 3, 31)).gelaufen);
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Muster: Sollen für alle erstellten Abrechnungen, vom 01.02.2025 bis zum 31.03.2025, die im "
+                             "Personalstamm hinterlegten Arbeitszeiten hinzugefügt werden ?"));
+    EXPECT_EQ(tage(monate[1]), 0);
+    // February and March get their working days, January stays as it was; the
+    // payroll list's year follows the payrolls'.
+    s->monat.ComboBoxJahr1 = 2024;
+    dialogs.clear();
+    const auto e = payroll::ArbeitszeitenInAbrechnungenUebernehmen(*s, QDate(2025, 2, 1), QDate(2025, 3, 31));
+    EXPECT_TRUE(e.gelaufen);
+    EXPECT_EQ(e.erledigt.size(), 2) << e.abgelehnt.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tage(monate[0]), 0);
+    EXPECT_EQ(tage(monate[1]), 20);  // Monday to Friday of February 2025
+    EXPECT_EQ(tage(monate[2]), 21);
+    EXPECT_EQ(s->monat.ComboBoxJahr1, 2025);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("2 von 2 Abrechnungen übernommen."));
+    // A second run asks per payroll, as the single import does; "Abbrechen" there leaves that payroll alone.
+    dialogs.clear();
+    dialogs.queueButton(Button::Ok);
+    dialogs.queueButton(Button::Cancel);
+    dialogs.queueButton(Button::No);
+    const auto zwei = payroll::ArbeitszeitenInAbrechnungenUebernehmen(*s, QDate(2025, 2, 1), QDate(2025, 3, 31));
+    EXPECT_EQ(zwei.erledigt.size(), 1);
+    EXPECT_EQ(zwei.abgelehnt, QStringList{QStringLiteral("Abrechnung %1: abgebrochen").arg(monate[1])});
+    EXPECT_EQ(tage(monate[1]), 20);
+    EXPECT_EQ(tage(monate[2]), 42);  // "Nein, zufügen"
+}
+
+TEST_F(Aufrollen, ArbeitszeitenOhneAbrechnungenOderAbfrage) {
+    dreiMonate();
+    s->GeheZuMandantPersonal(QDateTime(QDate(2025, 3, 31), QTime(0, 0)));
+    payroll::ArbeitszeitenInAbrechnungenUebernehmen(*s, QDate(2025, 6, 1), QDate(2025, 6, 30));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Es wurden keine Abrechnungen gefunden.")});
+    loescheAbfrage(QStringLiteral("SQL_GET_ArbeitszeitenSetzen_LISTE.TXT"));
+    dialogs.clear();
+    payroll::ArbeitszeitenInAbrechnungenUebernehmen(*s, QDate(2025, 1, 1), QDate(2025, 3, 31));
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Fehler in SQL_GET_ArbeitszeitenSetzen_LISTE.txt Abfrage."),
+                                            QStringLiteral("Es wurden keine Abrechnungen gefunden.")}));
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_arbeitszeit_position")).toInt(), 0);
+}
+
 // --- Deleting a past year ----------------------------------------------------------
 
 class JahrLoeschen : public payrolltest::AbrechnungTest {

@@ -1,9 +1,12 @@
 // The main window's hook of the social-insurance notices: the page
-// "Meldungen" under "Lohnkonto".
+// "Meldungen" under "Lohnkonto", and the year-end run's annual notices.
+#include <QApplication>
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
 #include "fenstertest.h"
 
@@ -48,6 +51,31 @@ TEST_F(Meldungen, SeiteMeldungenUnterLohnkonto) {
     // Without an employee the form says so instead of opening.
     klicke("SpeedButton10");
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Es ist kein Arbeitnehmer ausgewählt."));
+}
+
+// The year-end run offers the annual notices and the accounting evaluation and
+// runs the notices of the page "Meldungen" when only they are chosen.
+TEST_F(Meldungen, JahresabschlussMitSVJahresmeldungen) {
+    starte();
+    bool gezeigt = false;
+    QTimer::singleShot(0, fenster.get(), [&gezeigt] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        gezeigt = dialog->objectName() == QLatin1String("TFormOneStep");
+        for (auto* box : dialog->findChildren<QCheckBox*>()) box->setChecked(false);
+        for (const char* name : {"CheckBoxSVMeldung50", "CheckBoxFiBu"}) {
+            auto* box = dialog->findChild<QCheckBox*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            EXPECT_TRUE(box->isEnabled()) << name;
+        }
+        dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxSVMeldung50"))->setChecked(true);
+        dialog->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+    });
+    EXPECT_TRUE(waehle("OneStep1"));
+    EXPECT_TRUE(gezeigt);
+    const QString aktionen = kind<QPlainTextEdit>("MemoLetzteAktionen")->toPlainText();
+    EXPECT_TRUE(aktionen.contains(QStringLiteral("SV Jahresmeldungen erstellt: 0, übersprungen: 0"))) << aktionen.toStdString();
 }
 
 }  // namespace

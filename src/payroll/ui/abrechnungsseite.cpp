@@ -272,10 +272,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     m_tabs->addTab(m_tabAbrechnungen, QStringLiteral("Abrechnungen"));
     m_tabs->addTab(m_tabPositionen, QStringLiteral("Positionen"));
     // The time sheet and the absences; a transfer shows the positions.
-    new Arbeitszeitseite(m_s, m_tabs, [this] {
+    auto* zeiten = new Arbeitszeitseite(m_s, m_tabs, [this] {
         m_tabs->setCurrentWidget(m_tabPositionen);
         PositionenAkt();
     });
+    zeiten->aktualisiereListe = [this] { A_Akt(); };
 
     connect(neu, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButtonNeueAbrechnungClick);
     connect(korrektur, &QPushButton::clicked, this, &Abrechnungsseite::Label454Click);

@@ -20,6 +20,7 @@
 #include "masterdata/fehlzeiten.h"
 #include "masterdata/ui/personaldialoge.h"
 #include "payroll/arbeitszeit.h"
+#include "payroll/stapellaeufe.h"
 #include "payroll/stundenzettel.h"
 #include "payroll/zeitpositionen.h"
 #include "session/session.h"
@@ -190,6 +191,16 @@ Arbeitszeitseite::Arbeitszeitseite(session::Session& session, QTabWidget* PageCo
         // The lookup of the absence kind is reached by a double click on Art; its button stays hidden.
         if (k.klick == &Arbeitszeitseite::SpeedButton122Click) b->hide();
     }
+    // The stored hours into every payroll of the employee in the main window's period.
+    auto* periode = benannt(new Verweis(S("Im gesetzten Zeitraum (links oben von/bis), die hinterlegten Arbeitszeiten "
+                                          "aus dem Personalstamm, in die Abrechnungen übertragen."),
+                                        m_tabZeiten, [this] { JLabel59Click(); }),
+                            "JLabel59");
+    periode->setWordWrap(true);
+    periode->setMaximumWidth(170);
+    leiste->addSpacing(8);
+    leiste->addWidget(periode);
+    leiste->addSpacing(8);
     // The time-account printouts need the report of the time account.
     auto* drucken = new QHBoxLayout;
     for (const auto& [name, text] : {std::pair{"SpeedButton158", "Drucken"}, std::pair{"SpeedButton52", "Jahr"}}) {
@@ -362,6 +373,13 @@ void Arbeitszeitseite::JLabel26Click() {
                                                                                           : Zeitquelle::Personalstamm;
     if (auto r = ArbeitszeitenEinlesen(m_s, m_s.abrechnungsNr(), q); !r) meldeFehler(r.fehler());
     zeigeZettel();
+}
+
+void Arbeitszeitseite::JLabel59Click() {
+    if (m_s.laufzeit.NurLesezugriff || m_s.personalNr() == 0) return;
+    (void)ArbeitszeitenInAbrechnungenUebernehmen(m_s, m_s.zeitraum.von.date(), m_s.zeitraum.bis.date());
+    if (aktualisiereListe) aktualisiereListe();
+    aktualisiere();
 }
 
 void Arbeitszeitseite::JLabel27Click() {

@@ -33,10 +33,13 @@ public:
 
     // How a dialog is shown; tests replace it to fill the dialog and answer.
     std::function<int(QDialog&)> zeigeModal;
+    // Refreshes the main window's payroll list after a run over several payrolls.
+    std::function<void()> aktualisiereListe;
 
 public slots:
     void JLabel26Click();        // "1.) Arbeitszeiten einlesen aus :"
     void JLabel27Click();        // "2.) Arbeitszeiten in die Abrechnungspositionen übertragen"
+    void JLabel59Click();        // the stored hours into the payrolls of the main window's period
     void Button3Click();         // "Berechnen"
     void SpeedButton157Click();  // "Tag einfügen"
     void SpeedButton119Click();  // "Tag löschen"

@@ -98,7 +98,7 @@ Meldungsseite::Meldungsseite(session::Session& session, MeldungsseitenUmgebung u
     layout->addStretch();
     connect(formular, &QPushButton::clicked, this, [this] { SpeedButton10Click(); });
     connect(alle, &QPushButton::clicked, this, &Meldungsseite::Label351Click);
-    connect(jahr, &QPushButton::clicked, this, &Meldungsseite::SpeedButton151Click);
+    connect(jahr, &QPushButton::clicked, this, [this] { SpeedButton151Click(); });
     zeigeFormular = [](TFormSV& f) { f.exec(); };
 }
 
@@ -171,9 +171,11 @@ void Meldungsseite::Label351Click() {
     if (m_u.aktualisiere) m_u.aktualisiere();
 }
 
-void Meldungsseite::SpeedButton151Click() {
+void Meldungsseite::SpeedButton151Click(bool PDFModus) {
     const QDate D = m_u.zeitraumEnde ? m_u.zeitraumEnde() : m_session.zeitraum.bis.date();
-    const Jahresmeldelauf lauf = AlleSVJahresmeldungen(m_session, D, m_u.meldung);
+    Meldungsumgebung u = m_u.meldung;
+    u.PDFModus = PDFModus;
+    const Jahresmeldelauf lauf = AlleSVJahresmeldungen(m_session, D, u);
     m_session.log().add(QStringLiteral("SV Jahresmeldungen erstellt: ") + QString::number(lauf.gemeldet.size()) +
                         QStringLiteral(", übersprungen: ") + QString::number(lauf.uebersprungen.size()) +
                         (lauf.fehlgeschlagen.isEmpty() ? QString()

@@ -49,8 +49,8 @@ public:
     // marked ones when two or more are marked; person groups 900 to 904 are skipped.
     void Label351Click();
     // "Alle SV Meldungen": the annual notices of the company's employees for
-    // the end of the period dialog.
-    void SpeedButton151Click();
+    // the end of the period dialog; in PDF mode written as PDF files.
+    void SpeedButton151Click(bool PDFModus = false);
 
     // "Monatliche Meldungen zur Beitragserhebung je berufsständische Versorgungskasse".
     void Label374Click();

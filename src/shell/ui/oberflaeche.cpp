@@ -1095,6 +1095,18 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                         b.schalter.PDFModus = vorher;
                     });
                 };
+                // The annual notices 50 and 92 of all employees, as PDF files when the run says so.
+                u.dienste.svMeldungen = [&fenster](bool pdf) {
+                    if (auto* seite = fenster.findChild<reporting::ui::Meldungsseite*>()) seite->SpeedButton151Click(pdf);
+                };
+                // The accounting evaluation of the whole year.
+                u.dienste.fibu = [&fenster, seiten, schalter](bool pdf) {
+                    if (auto* jahr = fenster.findChild<QCheckBox*>(QStringLiteral("CheckBoxJahr"))) jahr->setChecked(true);
+                    const bool vorher = schalter->PDFModus;
+                    schalter->PDFModus = pdf;
+                    seiten->SpeedButton17Click();
+                    schalter->PDFModus = vorher;
+                };
                 u.dienste.alleMitarbeiter = [listen] { listen->logik().ZeigeAllePersonal(); };
                 u.dienste.eubp = [&fenster, &session](const QString& ordner, const QString& jahr) {
                     BetriebspruefungsUmgebung b{.dialogs = session.dialogs(),
