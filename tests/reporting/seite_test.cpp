@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -178,6 +179,53 @@ TEST_F(Seite, SeiteAuf1366x768) {
     bild(seite.get(), "beitragsnachweisseite");
     EXPECT_TRUE(finde<QPushButton>("SpeedButton29")->isVisible());
     EXPECT_FALSE(finde<QPushButton>("OKBtn")->isVisible());
+}
+
+// The tab of the statements made shows the current fund's history of the year, coloured by kind.
+TEST_F(Seite, ErstellteBeitragsnachweiseDerKasse) {
+    exec(QStringLiteral("UPDATE mandant SET schaetzung = 1"));
+    seite->zeigeMandant();
+    markiere({100});
+    QTest::mouseClick(finde<QPushButton>("SpeedButton29"), Qt::LeftButton);
+    finde<QTableView>("DBGridPlus7")->setCurrentIndex(finde<QTableView>("DBGridPlus7")->model()->index(0, 0));
+    auto* tabs = finde<QTabWidget>("PageControlBNW");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Erstellte Beitragsnachweise"));
+    tabs->setCurrentIndex(1);
+    auto* liste = finde<QTableView>("DBGridPlus8");
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    EXPECT_EQ(liste->model()->index(0, 2).data().toString(), QStringLiteral("BNW"));
+    const core::Decimal summe = verlauf(100, 2026, 1, reporting::kTypBNW, QStringLiteral("Gesamtsumme"));
+    EXPECT_EQ(liste->model()->index(0, 6).data().toString(), QString::fromStdString(summe.setScale(2, core::RoundingMode::HalfUp).toString(',')));
+    EXPECT_EQ(liste->model()->index(0, 2).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::darkCyan));
+    seite->show();
+    QApplication::processEvents();
+    bild(seite.get(), "beitragsnachweisseite_verlauf");
+    // Printing asks for no more than the report frame; without one nothing happens.
+    seite->BitBtn17Click();
+    EXPECT_EQ(gedruckt, 1);
+}
+
+// The lists run through the page's report frame with the current fund.
+TEST_F(Seite, ListenDerSeite) {
+    seite.reset();
+    reporting::ui::SeitenUmgebung u;
+    QStringList laeufe;
+    u.berichtsLauf = [&laeufe](const std::function<void(documents::Berichtsumgebung&)>&) { laeufe << QStringLiteral("lauf"); };
+    u.dialogZeitraum = [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 3, 31)}; };
+    bool gespeichert = true;
+    u.eingabehilfe = false;
+    u.speichereEingabehilfe = [&gespeichert](bool an) { gespeichert = an; };
+    seite = std::make_unique<reporting::ui::Beitragsnachweisseite>(*s, u);
+    for (const char* name : {"SpeedButton25", "JLabel3", "Label572", "SpeedButton2"})
+        QTest::mouseClick(finde<QPushButton>(name), Qt::LeftButton);
+    EXPECT_EQ(laeufe.size(), 4);
+    EXPECT_FALSE(finde<QCheckBox>("CheckBoxEingabehilfe")->isChecked());
+    QTest::mouseClick(finde<QCheckBox>("CheckBoxEingabehilfe"), Qt::LeftButton);
+    EXPECT_TRUE(gespeichert);
+    // Only the funds with an open statement: fund 100 and 200 have payrolls of January.
+    seite->JLabel50Click();
+    EXPECT_EQ(finde<QTableView>("DBGridPlus7")->model()->rowCount(), 2);
 }
 
 // --- The estimate dialog ----------------------------------------------------

@@ -12,12 +12,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "db/fehlertexte.h"
 #include "masterdata/krankenkasse.h"
 #include "reporting/druck.h"
+#include "reporting/nachweislisten.h"
 #include "reporting/ui/tformausgabehilfe.h"
 #include "reporting/ui/tformschaetzung.h"
 #include "session/session.h"
@@ -41,16 +43,21 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     setObjectName(QStringLiteral("TabSheetBeitragsnachweis"));
     auto* zeile = new QHBoxLayout(this);
 
-    auto* links = new QVBoxLayout;
+    // Left: the fund list and the history of the statements made.
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("PageControlBNW"));
+    auto* kassen = new QWidget(m_tabs);
+    kassen->setObjectName(QStringLiteral("TabSheetKrankenkasseWaehlen"));
+    auto* links = new QVBoxLayout(kassen);
     auto* hinweis = new QLabel(QStringLiteral("Krankenkasse auswählen. Liste enthält alle Krankenkassen, die im Kassenstamm "
                                               "nicht als deaktiviert gekennzeichnet sind.."),
-                               this);
+                               kassen);
     hinweis->setWordWrap(true);
     links->addWidget(hinweis);
     m_modell = new QStandardItemModel(0, Anzahl, this);
     m_modell->setHorizontalHeaderLabels(
         {QStringLiteral("Kasse Nr"), QStringLiteral("Name"), QStringLiteral("Name 2"), QStringLiteral("Betriebsnummer")});
-    m_liste = new QTableView(this);
+    m_liste = new QTableView(kassen);
     m_liste->setObjectName(QStringLiteral("DBGridPlus7"));
     m_liste->setModel(m_modell);
     m_liste->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -62,7 +69,32 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     m_liste->setColumnWidth(Name2, 180);
     m_liste->setColumnWidth(Betriebsnummer, 130);
     links->addWidget(m_liste, 1);
-    zeile->addLayout(links, 3);
+    m_tabs->addTab(kassen, QStringLiteral("Krankenkasse wählen"));
+
+    auto* erstellt = new QWidget(m_tabs);
+    erstellt->setObjectName(QStringLiteral("TabSheetErstellteBeitragsnachweise"));
+    auto* lv = new QVBoxLayout(erstellt);
+    m_verlauf = new QStandardItemModel(0, 7, this);
+    m_verlauf->setHorizontalHeaderLabels({QStringLiteral("Monat"), QStringLiteral("Jahr"), QStringLiteral("Typ"),
+                                          QStringLiteral("Datum"), QStringLiteral("von"), QStringLiteral("bis"),
+                                          QStringLiteral("Gesamtsumme")});
+    m_verlaufListe = new QTableView(erstellt);
+    m_verlaufListe->setObjectName(QStringLiteral("DBGridPlus8"));
+    m_verlaufListe->setModel(m_verlauf);
+    m_verlaufListe->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_verlaufListe->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_verlaufListe->verticalHeader()->hide();
+    m_verlaufListe->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    lv->addWidget(m_verlaufListe, 1);
+    auto* verlaufKnoepfe = new QHBoxLayout;
+    auto* verlaufNeu = knopf(erstellt, "BitBtn16", QStringLiteral("Anzeige aktualisieren"));
+    auto* verlaufDruck = knopf(erstellt, "BitBtn17", QStringLiteral("Drucken"));
+    verlaufKnoepfe->addWidget(verlaufNeu);
+    verlaufKnoepfe->addWidget(verlaufDruck);
+    verlaufKnoepfe->addStretch();
+    lv->addLayout(verlaufKnoepfe);
+    m_tabs->addTab(erstellt, QStringLiteral("Erstellte Beitragsnachweise"));
+    zeile->addWidget(m_tabs, 3);
 
     auto* rechts = new QVBoxLayout;
     m_schonErstellt = new QCheckBox(QStringLiteral("Abrechnungen sind schon erstellt - keine Schätzung notwendig"), this);
@@ -99,6 +131,26 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     auto* bnaPortal = knopf(this, "Label567", QStringLiteral("SV-Meldeportal : Beitragsnachweis"));
     rechts->addWidget(aag);
     rechts->addWidget(bnaPortal);
+    // The lists of the statement.
+    auto* listen = new QLabel(QStringLiteral("Listen"), this);
+    listen->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    rechts->addSpacing(6);
+    rechts->addWidget(listen);
+    auto* grundlage = knopf(this, "SpeedButton25", QStringLiteral("Beitragsliste"));
+    grundlage->setToolTip(QStringLiteral("Berechnungsgrundlage für den Beitragsnachweis erstellen"));
+    auto* umlage = knopf(this, "JLabel3", QStringLiteral("Umlageliste"));
+    umlage->setToolTip(QStringLiteral("Umlagejournal erstellen"));
+    auto* umlageErstattung = knopf(this, "Label572", QStringLiteral("Umlageliste mit U1 Erstattung"));
+    m_umlageJahr = new QCheckBox(QStringLiteral("Jahresauswertung"), this);
+    m_umlageJahr->setObjectName(QStringLiteral("CheckBoxUmlageJahr"));
+    auto* zugehoerigkeit = knopf(this, "SpeedButton2", QStringLiteral("Liste Krankenkassenzugehörigkeit"));
+    auto* umlagezeile = new QHBoxLayout;
+    umlagezeile->addWidget(umlage);
+    umlagezeile->addWidget(m_umlageJahr);
+    rechts->addWidget(grundlage);
+    rechts->addLayout(umlagezeile);
+    rechts->addWidget(umlageErstattung);
+    rechts->addWidget(zugehoerigkeit);
     m_fortschritt = new QProgressBar(this);
     m_fortschritt->setObjectName(QStringLiteral("ProgressBar1"));
     m_fortschritt->setRange(0, 21);
@@ -112,11 +164,27 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     auto* korrekturMini = knopf(this, "ButtonSonderfallKorrekturBeitragsnachweisMinijobs", QStringLiteral("Korrektur BNW Mini"));
     auto* alle = knopf(this, "SpeedButton39", QStringLiteral("Von allen Krankenkassen"));
     auto* minijobs = knopf(this, "JLabel42", QStringLiteral("Beitragsnachweis Mini-Jobs\nan Bundesknappschaft"));
-    for (QPushButton* b : {okBtn, button7, korrektur, korrekturMini, alle, minijobs}) b->hide();
+    auto* offene = knopf(this, "JLabel50", QStringLiteral("Nur Krankenkassen mit offenem Beitragsnachweis anzeigen"));
+    for (QPushButton* b : {okBtn, button7, korrektur, korrekturMini, alle, minijobs, offene}) b->hide();
     rechts->addStretch();
     zeile->addLayout(rechts, 2);
 
-    m_befehle = {erstellen, aktualisieren, okBtn, button7, korrektur, korrekturMini, alle, minijobs};
+    m_befehle = {erstellen, aktualisieren, okBtn, button7, korrektur, korrekturMini, alle, minijobs,
+                 grundlage, umlage, umlageErstattung, zugehoerigkeit, offene, verlaufNeu, verlaufDruck};
+    m_eingabehilfe->setChecked(m_u.eingabehilfe);
+    connect(m_eingabehilfe, &QCheckBox::clicked, this, [this](bool an) {
+        if (m_u.speichereEingabehilfe) m_u.speichereEingabehilfe(an);
+    });
+    connect(grundlage, &QPushButton::clicked, this, [this] { SpeedButton25Click(); });
+    connect(umlage, &QPushButton::clicked, this, [this] { JLabel3Click(); });
+    connect(umlageErstattung, &QPushButton::clicked, this, [this] { Label572Click(); });
+    connect(zugehoerigkeit, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(offene, &QPushButton::clicked, this, [this] { JLabel50Click(); });
+    connect(verlaufNeu, &QPushButton::clicked, this, [this] { BitBtn16Click(); });
+    connect(verlaufDruck, &QPushButton::clicked, this, [this] { BitBtn17Click(); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this, erstellt](int) {
+        if (m_tabs->currentWidget() == erstellt) BitBtn16Click();
+    });
     connect(minijobs, &QPushButton::clicked, this, [this] { JLabel42Click(); });
     connect(aag, &QPushButton::clicked, this, [this] { Label562Click(); });
     connect(bnaPortal, &QPushButton::clicked, this, [this] { Label567Click(); });
@@ -157,10 +225,18 @@ void Beitragsnachweisseite::zeigeMandant() {
 }
 
 void Beitragsnachweisseite::JLabel49Click() {
-    m_modell->removeRows(0, m_modell->rowCount());
     const QDate datum = m_session.zeitraum.von.isValid() ? m_session.zeitraum.von.date() : m_session.heute();
-    auto q = m_session.abfragen().fuehreAusOderMelde(QStringLiteral("SQL_Krankenkassen_auflisten_alle.TXT"),
-                                                           {{QStringLiteral("ParameterDatum"), datum}}, m_session.dialogs());
+    fuelleKassen(QStringLiteral("SQL_Krankenkassen_auflisten_alle.TXT"), {{QStringLiteral("ParameterDatum"), datum}}, false);
+}
+
+void Beitragsnachweisseite::JLabel50Click() {
+    fuelleKassen(QStringLiteral("SQL_Krankenkassen_auflisten.TXT"),
+                 {{QStringLiteral("ParameterMandant"), m_session.mandantenNr()}}, true);
+}
+
+void Beitragsnachweisseite::fuelleKassen(const QString& datei, const db::AbfrageParameterListe& parameter, bool letzte) {
+    m_modell->removeRows(0, m_modell->rowCount());
+    auto q = m_session.abfragen().fuehreAusOderMelde(datei, parameter, m_session.dialogs());
     if (!q) return;
     QSqlQuery z = std::move(*q);
     while (z.next()) {
@@ -175,7 +251,7 @@ void Beitragsnachweisseite::JLabel49Click() {
             for (QStandardItem* i : zeile) i->setForeground(versorgung ? QColor(Qt::blue) : QColor(255, 128, 0));
         m_modell->appendRow(zeile);
     }
-    if (m_modell->rowCount() > 0) m_liste->setCurrentIndex(m_modell->index(0, 0));
+    if (m_modell->rowCount() > 0) m_liste->setCurrentIndex(m_modell->index(letzte ? m_modell->rowCount() - 1 : 0, 0));
 }
 
 std::optional<int> Beitragsnachweisseite::aktuelleZeile() const {
@@ -321,6 +397,97 @@ void Beitragsnachweisseite::Label562Click() {
 
 void Beitragsnachweisseite::Label567Click() {
     if (m_u.oeffnePortalseite) m_u.oeffnePortalseite(QStringLiteral("/de/formulare/bna/index"));
+}
+
+}  // namespace reporting::ui
+
+namespace reporting::ui {
+
+std::optional<qint64> Beitragsnachweisseite::aktuelleKasse() const {
+    const auto z = aktuelleZeile();
+    if (!z) return std::nullopt;
+    return m_modell->item(*z, Nr)->text().toLongLong();
+}
+
+QDate Beitragsnachweisseite::zeitraumVon() const {
+    if (m_u.zeitraumVon) return m_u.zeitraumVon();
+    return m_session.zeitraum.von.isValid() ? m_session.zeitraum.von.date() : m_session.heute();
+}
+
+void Beitragsnachweisseite::SpeedButton25Click() {
+    if (m_laeuft || !m_u.berichtsLauf) return;
+    if (m_liste->selectionModel()->selectedRows().isEmpty() && aktuelleZeile())
+        m_liste->selectionModel()->select(m_modell->index(*aktuelleZeile(), 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QList<qint64> kassen;
+    QList<int> zeilen;
+    for (const QModelIndex& i : m_liste->selectionModel()->selectedRows()) zeilen << i.row();
+    std::sort(zeilen.begin(), zeilen.end());
+    for (int z : zeilen) kassen << m_modell->item(z, Nr)->text().toLongLong();
+    if (kassen.isEmpty()) return;
+    const auto [von, bis] = m_u.dialogZeitraum ? m_u.dialogZeitraum() : std::pair{zeitraumVon(), m_session.zeitraum.bis.date()};
+    const QDate datum = zeitraumVon();
+    m_u.berichtsLauf([&](documents::Berichtsumgebung& u) { DruckeBerechnungsgrundlage(u, von, bis, datum, kassen); });
+}
+
+void Beitragsnachweisseite::JLabel3Click() {
+    const auto kasse = aktuelleKasse();
+    if (m_laeuft || !kasse || !m_u.berichtsLauf) return;
+    const QDate von = m_u.dialogZeitraum ? m_u.dialogZeitraum().first : zeitraumVon();
+    const bool jahr = m_umlageJahr->isChecked();
+    m_u.berichtsLauf([&](documents::Berichtsumgebung& u) { DruckeUmlagejournal(u, von, *kasse, jahr); });
+}
+
+void Beitragsnachweisseite::Label572Click() {
+    const auto kasse = aktuelleKasse();
+    if (m_laeuft || !kasse || !m_u.berichtsLauf) return;
+    const QDate von = m_u.dialogZeitraum ? m_u.dialogZeitraum().first : zeitraumVon();
+    m_u.berichtsLauf([&](documents::Berichtsumgebung& u) { DruckeUmlagejournalErstattung(u, von, *kasse); });
+}
+
+void Beitragsnachweisseite::SpeedButton2Click() {
+    if (m_laeuft || !m_u.berichtsLauf) return;
+    const QDate datum = zeitraumVon();
+    m_u.berichtsLauf([&](documents::Berichtsumgebung& u) {
+        DruckeKrankenkassenzugehoerigkeit(u, datum, [this](int wert) { m_fortschritt->setValue(qMin(wert, m_fortschritt->maximum())); });
+    });
+}
+
+void Beitragsnachweisseite::BitBtn16Click() {
+    m_verlauf->removeRows(0, m_verlauf->rowCount());
+    const auto kasse = aktuelleKasse();
+    if (!kasse) return;
+    const auto t = BNWVerlauf(m_session, *kasse, zeitraumVon().year());
+    if (!t) return;
+    const auto spalte = [&t](const char* name) { return t->columnIndex(QLatin1String(name)); };
+    for (int z = 0; z < t->rowCount(); ++z) {
+        const QString typ = t->value(z, spalte("Typ")).toString();
+        QList<QStandardItem*> zeile;
+        const auto datum = [&](const char* name) {
+            const QVariant v = t->value(z, spalte(name));
+            const QDate d = v.toDate().isValid() ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+            return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
+        };
+        zeile << new QStandardItem(t->value(z, spalte("Monat")).toString())
+              << new QStandardItem(t->value(z, spalte("Jahr")).toString()) << new QStandardItem(typ)
+              << new QStandardItem(datum("Datum")) << new QStandardItem(datum("vonDatum"))
+              << new QStandardItem(datum("bisDatum"));
+        bool ok = false;
+        const auto summe = platform::report::toDecimal(t->value(z, spalte("Gesamtsumme")), &ok);
+        auto* betrag = new QStandardItem(summe ? QString::fromStdString(summe->setScale(2, core::RoundingMode::HalfUp).toString(','))
+                                               : t->value(z, spalte("Gesamtsumme")).toString());
+        betrag->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        zeile << betrag;
+        for (QStandardItem* i : zeile) i->setForeground(BNWVerlaufFarbe(typ));
+        m_verlauf->appendRow(zeile);
+    }
+}
+
+void Beitragsnachweisseite::BitBtn17Click() {
+    const auto kasse = aktuelleKasse();
+    if (m_verlauf->rowCount() == 0 || !kasse || !m_u.berichtsLauf) return;
+    const int vorlagenJahr = (m_u.dialogZeitraum ? m_u.dialogZeitraum().first : zeitraumVon()).year();
+    m_u.berichtsLauf([&](documents::Berichtsumgebung& u) { DruckeBNWVerlauf(u, *kasse, zeitraumVon().year(), vorlagenJahr); });
 }
 
 }  // namespace reporting::ui

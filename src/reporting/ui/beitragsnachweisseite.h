@@ -1,8 +1,10 @@
 #pragma once
 // The page "Beitragsnachweis" of the tab "Lohnkonto": the fund list and the
 // commands that make the monthly statements of the marked funds (a regular
-// fund's, the mini-job office's), with the inputs the runs read. While a run
-// is active the commands are disabled.
+// fund's, the mini-job office's), with the inputs the runs read; the lists of
+// the statement (calculation basis, levy journals, the employees' funds) and
+// the history of the statements made for the current fund. While a run is
+// active the commands are disabled.
 
 #include <QDate>
 #include <QWidget>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "documents/berichtsrahmen.h"
 #include "platform/report/report.h"
 #include "reporting/lauf.h"
 
@@ -18,6 +21,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QStandardItemModel;
+class QTabWidget;
 class QTableView;
 
 namespace session {
@@ -43,6 +47,14 @@ struct SeitenUmgebung {
     std::function<void()> meldungBV;
     // Called with true when a run starts, false when it ends (the main window's commands).
     std::function<void(bool)> laufAktiv;
+    // Runs a list in the report frame (designer, print at once or preview).
+    std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> berichtsLauf;
+    // The period dialog's period as it stands (not applied), and the main window's period start.
+    std::function<std::pair<QDate, QDate>()> dialogZeitraum;
+    std::function<QDate()> zeitraumVon;
+    // The input aid's switch as stored, and its store ([ZIDO] BNWEingabehilfe).
+    bool eingabehilfe = true;
+    std::function<void(bool)> speichereEingabehilfe;
     QString svnetAdresse;
     bool protokollOeffnen = true;  // [OPTIONEN] BNWProtokollDrucken
 };
@@ -65,6 +77,18 @@ public:
     // The reporting portal's web forms for AAG refunds and for contribution statements.
     void Label562Click();
     void Label567Click();
+    // "Beitragsliste": the calculation basis of the marked funds (the current one when none is marked).
+    void SpeedButton25Click();
+    // "Umlageliste" (month, or year with "Jahresauswertung") and "Umlageliste mit U1 Erstattung" of the current fund.
+    void JLabel3Click();
+    void Label572Click();
+    // "Liste Krankenkassenzugehörigkeit" of the period's month.
+    void SpeedButton2Click();
+    // Only the funds with an open statement of the company.
+    void JLabel50Click();
+    // The history of the current fund: "Anzeige aktualisieren" and "Drucken".
+    void BitBtn16Click();
+    void BitBtn17Click();
 
     // Follows the company: its estimate flag.
     void zeigeMandant();
@@ -80,13 +104,20 @@ private:
     std::optional<int> aktuelleZeile() const;
     void setzeLaufend(bool an);
     void alleMarkierten(const std::function<void(int zeile)>& je);
+    void fuelleKassen(const QString& datei, const db::AbfrageParameterListe& parameter, bool letzte);
+    std::optional<qint64> aktuelleKasse() const;
+    QDate zeitraumVon() const;
 
     session::Session& m_session;
     SeitenUmgebung m_u;
     bool m_laeuft = false;
     int m_markiert = 0;  // funds marked for the current command
+    QTabWidget* m_tabs;
     QTableView* m_liste;
     QStandardItemModel* m_modell;
+    QTableView* m_verlaufListe;
+    QStandardItemModel* m_verlauf;
+    QCheckBox* m_umlageJahr;
     QLineEdit* m_erstattung;
     QCheckBox* m_bank;
     QCheckBox* m_jahr;

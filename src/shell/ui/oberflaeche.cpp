@@ -307,6 +307,12 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     };
     u.svnetAdresse = fenster.ini().text(kSvNet);
     u.protokollOeffnen = session.laufzeit.Optionen.BNWProtokollDrucken;
+    u.berichtsLauf = berichtsLauf(fenster, session, std::make_shared<documents::Berichtsschalter>());
+    u.dialogZeitraum = [zeitraum = o.zeitraum] {
+        return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
+    };
+    u.eingabehilfe = fenster.ini().flag(core::zidoini::zido::BNWEingabehilfe);
+    u.speichereEingabehilfe = [&fenster](bool an) { fenster.ini().setFlag(core::zidoini::zido::BNWEingabehilfe, an); };
     // A pension scheme among the marked funds gets its notice from the page "Meldungen".
     auto meldungBV = std::make_shared<std::function<void()>>();
     u.meldungBV = [meldungBV] {
@@ -331,6 +337,16 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         zeige();
         seite->SpeedButton39Click();
     });
+    // The lists of the statement from the menu "Beitragsnachweis".
+    const std::pair<const char*, void (reporting::ui::Beitragsnachweisseite::*)()> nachweislisten[] = {
+        {"Umlagejournal1", &reporting::ui::Beitragsnachweisseite::JLabel3Click},
+        {"Berechnungsgrundlage1", &reporting::ui::Beitragsnachweisseite::SpeedButton25Click},
+        {"BundesknappschaftMeldung1", &reporting::ui::Beitragsnachweisseite::JLabel42Click}};
+    for (const auto& [name, handler] : nachweislisten)
+        o.menue->aktiviere(QLatin1String(name), [zeige, seite, handler = handler] {
+            zeige();
+            (seite->*handler)();
+        });
     o.listen->logik().geaendert = [vorher = std::move(o.listen->logik().geaendert), seite = QPointer(seite)] {
         if (vorher) vorher();
         if (seite) seite->zeigeMandant();
