@@ -1,11 +1,13 @@
 // The lists of the contribution-statement page: which payrolls each query
 // takes (fund, statement month, cancelled ones), the refund rate of the
 // company's U1 alternative, the funds with an open statement, and the output
-// and failure texts of the runs.
+// and failure texts of the runs; the AAG refund applications of the page
+// "Meldungen".
 
 #include <QFile>
 
 #include "dokumenttest.h"
+#include "reporting/aagantrag.h"
 #include "reporting/nachweislisten.h"
 
 namespace {
@@ -208,6 +210,55 @@ TEST_F(Nachweislisten, VerlaufMitVorlageNachJahr) {
     dialogs.clear();
     EXPECT_FALSE(reporting::BNWVerlauf(*s, 200, 2014));
     EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("SQL_BNW_Verlauf_Liste.TXT")));
+}
+
+// The AAG applications list the absences the levies refund (not sick pay from
+// the fund, not a sick child), with the employee's fund, and write the logbook event.
+TEST_F(Nachweislisten, AAGAntraegeMitErstattungsfaehigenFehlzeiten) {
+    exec(QStringLiteral("UPDATE mandant_datum SET MandantenKey = 'MK1'"));
+    const auto fehlzeit = [this](int lohnart, const char* von, const char* bis, const QString& text) {
+        einfuegen("datei_fehlzeiten", {{QStringLiteral("Mandanten_Nr"), 1}, {QStringLiteral("Personal_Nr"), 7},
+                                       {QStringLiteral("FehlzeitVon"), QString::fromLatin1(von)},
+                                       {QStringLiteral("FehlzeitBis"), QString::fromLatin1(bis)},
+                                       {QStringLiteral("Lohnart_Nr"), lohnart}, {QStringLiteral("Bezeichnung"), text},
+                                       {QStringLiteral("AnzahlTage"), 5}});
+    };
+    fehlzeit(8910, "2026-02-02", "2026-02-06", QStringLiteral("Krankheit EFZG"));
+    fehlzeit(8922, "2026-03-02", "2026-04-10", QStringLiteral("Krank/Kur ohne Anspruch"));
+    fehlzeit(8928, "2026-03-16", "2026-03-17", QStringLiteral("Pflege eines kranken Kindes m.A."));
+    fehlzeit(8937, "2026-05-04", "2026-06-30", QStringLiteral("Beschäftigungsverbot mit Mutterschutzlohn"));
+    const QDate stand = wert(QStringLiteral("SELECT Datum FROM datei_personal_datum WHERE Personal_Nr = 7")).toDate();
+    const auto r = zeilen(QStringLiteral("erstattungsantrag.sql"),
+                          {{QStringLiteral("ParameterMandantenNummer"), 1}, {QStringLiteral("ParameterPersonalNummer"), 7},
+                           {QStringLiteral("ParameterKrankenkassenNummer"), 200},
+                           {QStringLiteral("ParameterDatumVon"), stand}, {QStringLiteral("ParameterMandantenKey"), QStringLiteral("MK1")}});
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].value(QStringLiteral("Umlage")).toString(), QStringLiteral("U1"));
+    EXPECT_EQ(r[1].value(QStringLiteral("Umlage")).toString(), QStringLiteral("U2"));
+    EXPECT_EQ(r[0].value(QStringLiteral("Krankenkassen_Name1")).toString(), QStringLiteral("AOK Bayern"));
+
+    auto u = umgebung();
+    s->laufzeit.EreignisAbfragen = false;
+    const int vorher = wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss")).toInt();
+    EXPECT_TRUE(reporting::DruckeAAGAntrag(u, reporting::AAGAntrag::KrankheitMutterschaft, QDate(2026, 3, 1)));
+    EXPECT_TRUE(reporting::DruckeAAGAntrag(u, reporting::AAGAntrag::Krankenkasse, QDate(2026, 3, 1)));
+    EXPECT_EQ(ausgabe.aufrufe, (QStringList{QStringLiteral("Vorschau"), QStringLiteral("Vorschau")}));
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = 'AAG-Antrag versendet'")).toInt(), 2);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss")).toInt(), vorher + 2);
+
+    // A form that does not load writes no event.
+    QFile::remove(installation.templateFolder() + QStringLiteral("/antrag_aag.xml"));
+    dialogs.clear();
+    EXPECT_FALSE(reporting::DruckeAAGAntrag(u, reporting::AAGAntrag::Krankenkasse, QDate(2026, 3, 1)));
+    EXPECT_TRUE(dialogs.letzteMeldung().endsWith(QStringLiteral("antrag_aag.xml konnte nicht geladen werden!")));
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss")).toInt(), vorher + 2);
+
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDORDNER"); !bilder.isEmpty()) {
+        dokumenttest::AusgabeAlsPdf pdf{QString()};
+        documents::Berichtsumgebung b{*s, pdf, schalter};
+        pdf.pdf = bilder + QStringLiteral("/erstattungsantrag.pdf");
+        reporting::DruckeAAGAntrag(b, reporting::AAGAntrag::KrankheitMutterschaft, QDate(2026, 3, 1));
+    }
 }
 
 }  // namespace

@@ -27,15 +27,9 @@ TEST_F(Meldungen, SeiteMeldungenUnterLohnkonto) {
     ASSERT_NE(formular, nullptr);
     EXPECT_TRUE(formular->isEnabled());
     EXPECT_EQ(formular->text(), QStringLiteral("Meldung zur Sozialversicherung"));
-    // The applications of the page are not built yet; the notice to a pension
-    // scheme and the period lists are, with the choices they read.
-    for (const char* name : {"SpeedButton49", "Label244", "Label181"}) {
-        auto* k = kind<QPushButton>(name);
-        ASSERT_NE(k, nullptr) << name;
-        EXPECT_FALSE(k->isEnabled()) << name;
-        EXPECT_EQ(k->toolTip(), QStringLiteral("noch nicht verfügbar")) << name;
-    }
-    for (const char* name : {"Label374", "Label362", "Label353", "Label371"}) {
+    // The applications, the questionnaire, the notice to a pension scheme and
+    // the period lists, with the choices they read.
+    for (const char* name : {"SpeedButton49", "Label244", "Label181", "Label374", "Label362", "Label353", "Label371"}) {
         auto* k = kind<QPushButton>(name);
         ASSERT_NE(k, nullptr) << name;
         EXPECT_TRUE(k->isEnabled()) << name;

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "documents/stammlisten.h"
+#include "reporting/aagantrag.h"
 #include "reporting/meldungslauf.h"
 #include "reporting/meldungsv.h"
 #include "session/session.h"
@@ -41,15 +43,22 @@ Meldungsseite::Meldungsseite(session::Session& session, MeldungsseitenUmgebung u
     zeile->addWidget(jahr);
     zeile->addStretch();
     layout->addLayout(zeile);
-    // The commands whose applications are not built yet.
-    const std::pair<const char*, const char*> spaeter[] = {
+    // The AAG applications and the questionnaire.
+    const std::pair<const char*, const char*> antraege[] = {
         {"SpeedButton49", "Antrag auf Erstattung der AG-Aufwendungen gemäß AAG bei Krankheit oder Mutterschaft"},
         {"Label244", "Antrag auf Erstattung der AG-Aufwendungen gemäß AAG"},
         {"Label181", "Fragebogen für geringfügig Beschäftigte (Mini-Job)"},
     };
-    for (const auto& [name, text] : spaeter) {
-        auto* b = knopf(this, name, QString::fromUtf8(text).trimmed(), QStringLiteral("noch nicht verfügbar"));
-        b->setEnabled(false);
+    void (Meldungsseite::*const klicks[])() = {&Meldungsseite::SpeedButton49Click, &Meldungsseite::Label244Click,
+                                               &Meldungsseite::Label181Click};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = knopf(this, antraege[i].first, QString::fromUtf8(antraege[i].second));
+        if (m_u.berichtsLauf) {
+            connect(b, &QPushButton::clicked, this, klicks[i]);
+        } else {
+            b->setEnabled(false);
+            b->setToolTip(QStringLiteral("noch nicht verfügbar"));
+        }
         auto* z = new QHBoxLayout;
         z->addWidget(b);
         z->addStretch();
@@ -100,6 +109,22 @@ Meldungsseite::Meldungsseite(session::Session& session, MeldungsseitenUmgebung u
     connect(alle, &QPushButton::clicked, this, &Meldungsseite::Label351Click);
     connect(jahr, &QPushButton::clicked, this, [this] { SpeedButton151Click(); });
     zeigeFormular = [](TFormSV& f) { f.exec(); };
+}
+
+void Meldungsseite::SpeedButton49Click() {
+    if (!m_u.berichtsLauf) return;
+    const QDate datum = m_session.zeitraum.von.isValid() ? m_session.zeitraum.von.date() : m_session.heute();
+    m_u.berichtsLauf([&](documents::Berichtsumgebung& u) { DruckeAAGAntrag(u, AAGAntrag::KrankheitMutterschaft, datum); });
+}
+
+void Meldungsseite::Label244Click() {
+    if (!m_u.berichtsLauf) return;
+    const QDate datum = m_session.zeitraum.von.isValid() ? m_session.zeitraum.von.date() : m_session.heute();
+    m_u.berichtsLauf([&](documents::Berichtsumgebung& u) { DruckeAAGAntrag(u, AAGAntrag::Krankenkasse, datum); });
+}
+
+void Meldungsseite::Label181Click() {
+    if (m_u.berichtsLauf) m_u.berichtsLauf([](documents::Berichtsumgebung& u) { documents::BitBtn6Click(u); });
 }
 
 Listenauswahl Meldungsseite::auswahl() const {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "documents/berichtsrahmen.h"
 #include "reporting/beitragslisten.h"
 #include "reporting/svmeldung.h"
 #include "reporting/ui/tformsv.h"
@@ -35,6 +36,8 @@ struct MeldungsseitenUmgebung {
     // The period lists with the choices of the page: accident-insurance pay,
     // winter allowance, the pension-scheme notice, the insolvency levy.
     std::function<void(const Listenauswahl&)> entgeltlisteBG, wintergeldliste, meldungBV, insolvenzgeldumlage;
+    // Runs a report in the report frame (the AAG applications, the questionnaire).
+    std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> berichtsLauf;
 };
 
 class Meldungsseite : public QWidget {
@@ -51,6 +54,11 @@ public:
     // "Alle SV Meldungen": the annual notices of the company's employees for
     // the end of the period dialog; in PDF mode written as PDF files.
     void SpeedButton151Click(bool PDFModus = false);
+    // The AAG refund applications of the current employee (for sickness or maternity, and the general one).
+    void SpeedButton49Click();
+    void Label244Click();
+    // "Fragebogen für geringfügig Beschäftigte (Mini-Job)": the personnel questionnaire.
+    void Label181Click();
 
     // "Monatliche Meldungen zur Beitragserhebung je berufsständische Versorgungskasse".
     void Label374Click();

@@ -402,6 +402,7 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
                            const reporting::Listenauswahl& a) { reporting::DruckeMeldungBV(u, z, a); });
     m.insolvenzgeldumlage = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
                                      const reporting::Listenauswahl& a) { reporting::DruckeInsolvenzgeldumlageliste(u, z, a); });
+    m.berichtsLauf = berichtsLauf(fenster, session, listenSchalter);
     auto* meldungen = new reporting::ui::Meldungsseite(session, std::move(m), seiten);
     // The annual wage-tax certificate of the current employee.
     elster::ui::BescheinigungsUmgebung b{session, fenster.ini(), zeitraum,
