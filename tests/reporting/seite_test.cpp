@@ -213,6 +213,8 @@ TEST_F(Seite, ListenDerSeite) {
     QStringList laeufe;
     u.berichtsLauf = [&laeufe](const std::function<void(documents::Berichtsumgebung&)>&) { laeufe << QStringLiteral("lauf"); };
     u.dialogZeitraum = [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 3, 31)}; };
+    QStringList portal;
+    u.oeffnePortalseite = [&portal](const QString& pfad) { portal << pfad; };
     bool gespeichert = true;
     u.eingabehilfe = false;
     u.speichereEingabehilfe = [&gespeichert](bool an) { gespeichert = an; };
@@ -223,6 +225,10 @@ TEST_F(Seite, ListenDerSeite) {
     EXPECT_FALSE(finde<QCheckBox>("CheckBoxEingabehilfe")->isChecked());
     QTest::mouseClick(finde<QCheckBox>("CheckBoxEingabehilfe"), Qt::LeftButton);
     EXPECT_TRUE(gespeichert);
+    for (const char* name : {"Label562", "Label567", "LabelSVMeldeportalSenden"})
+        QTest::mouseClick(finde<QPushButton>(name), Qt::LeftButton);
+    EXPECT_EQ(portal, (QStringList{QStringLiteral("/de/formulare/aag/dser/40"), QStringLiteral("/de/formulare/bna/index"),
+                                   QStringLiteral("/de/formulare/dua/index")}));
     // Only the funds with an open statement: fund 100 and 200 have payrolls of January.
     seite->JLabel50Click();
     EXPECT_EQ(finde<QTableView>("DBGridPlus7")->model()->rowCount(), 2);

@@ -129,8 +129,10 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     rechts->addWidget(aktualisieren);
     auto* aag = knopf(this, "Label562", QStringLiteral("SV-Meldeportal : Erstattungsanträge nach AAG"));
     auto* bnaPortal = knopf(this, "Label567", QStringLiteral("SV-Meldeportal : Beitragsnachweis"));
+    auto* senden = knopf(this, "LabelSVMeldeportalSenden", QStringLiteral("Mit dem SV-Meldeportal senden"));
     rechts->addWidget(aag);
     rechts->addWidget(bnaPortal);
+    rechts->addWidget(senden);
     // The lists of the statement.
     auto* listen = new QLabel(QStringLiteral("Listen"), this);
     listen->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -188,6 +190,10 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     connect(minijobs, &QPushButton::clicked, this, [this] { JLabel42Click(); });
     connect(aag, &QPushButton::clicked, this, [this] { Label562Click(); });
     connect(bnaPortal, &QPushButton::clicked, this, [this] { Label567Click(); });
+    // The portal's forms of the employer (the same page the company's portal button opens).
+    connect(senden, &QPushButton::clicked, this, [this] {
+        if (m_u.oeffnePortalseite) m_u.oeffnePortalseite(QStringLiteral("/de/formulare/dua/index"));
+    });
     connect(erstellen, &QPushButton::clicked, this, [this] { SpeedButton29Click(); });
     connect(aktualisieren, &QPushButton::clicked, this, [this] { JLabel49Click(); });
     connect(okBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
