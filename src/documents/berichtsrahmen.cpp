@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlQuery>
 
+#include "core/dialogs.h"
 #include "db/skript.h"
 #include "platform/report/values.h"
 #include "session/session.h"
@@ -145,6 +147,25 @@ QString DateinamenTeil(const QString& text) {
     // A name of dots alone would name a folder.
     if (!r.isEmpty() && r.count(QLatin1Char('.')) == r.size()) r.fill(QLatin1Char('_'));
     return r;
+}
+
+void LegeInCloudAb(Berichtsumgebung& u, qint64 mandant, qint64 personal, const QString& pdf, const QString& meldung) {
+    session::Session& s = u.session;
+    const CloudKopie kopie = KopiereInCloud(u.einstellungen.cloudOrdner, mandant, personal, pdf);
+    if (!kopie.fehler.isEmpty()) {
+        s.dialogs().warning(kopie.fehler);
+        return;
+    }
+    s.log().add(meldung);
+    if (!u.sendeInfoMail) return;
+    QSqlQuery q(s.lohn());
+    q.prepare(QStringLiteral("SELECT email, cloudOrdner FROM datei_personal WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
+    q.addBindValue(mandant);
+    q.addBindValue(personal);
+    const bool gefunden = q.exec() && q.next();
+    const QString email = s.personal() && s.personal()->email ? *s.personal()->email
+                                                                : (gefunden ? q.value(0).toString() : QString());
+    u.sendeInfoMail(email, gefunden ? q.value(1).toString() : QString());
 }
 
 }  // namespace documents

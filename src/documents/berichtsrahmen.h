@@ -88,6 +88,11 @@ struct CloudKopie {
 };
 CloudKopie KopiereInCloud(const QString& cloudOrdner, qint64 mandantenNr, qint64 personalNr, const QString& pdf);
 
+// The copy of a written PDF into the employee's cloud folder; `meldung` goes
+// to "Letzte Aktionen" and the information mail to the employee only after a
+// checked copy. A failed copy is shown and nothing else happens.
+void LegeInCloudAb(Berichtsumgebung& u, qint64 mandantenNr, qint64 personalNr, const QString& pdf, const QString& meldung);
+
 // A query file with the fixed lines appended after its text (conditions
 // beginning " AND (" and an ordering); values reach the SQL only through the
 // named parameters.

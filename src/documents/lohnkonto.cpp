@@ -33,30 +33,6 @@ std::optional<bool> hatAbrechnungen(const session::Session& s, qint64 mandant, q
     return q->next();
 }
 
-// The copy of a written account into the employee's cloud folder; the line in
-// "Letzte Aktionen" and the info mail only after a checked copy.
-void legeInCloudAb(Berichtsumgebung& u, qint64 mandant, qint64 personal, const QString& datei) {
-    session::Session& s = u.session;
-    const QString ordner = QDir::isAbsolutePath(u.schalter.LohnkontoOrdner)
-                               ? u.schalter.LohnkontoOrdner
-                               : QDir(s.programmOrdner()).filePath(u.schalter.LohnkontoOrdner);
-    const CloudKopie kopie = KopiereInCloud(u.einstellungen.cloudOrdner, mandant, personal, QDir(ordner).filePath(datei));
-    if (!kopie.fehler.isEmpty()) {
-        s.dialogs().warning(kopie.fehler);
-        return;
-    }
-    s.log().add(QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt"));
-    if (!u.sendeInfoMail) return;
-    QSqlQuery q(s.lohn());
-    q.prepare(QStringLiteral("SELECT email, cloudOrdner FROM datei_personal WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
-    q.addBindValue(mandant);
-    q.addBindValue(personal);
-    const bool gefunden = q.exec() && q.next();
-    const QString email = s.personal() && s.personal()->email ? *s.personal()->email
-                                                                : (gefunden ? q.value(0).toString() : QString());
-    u.sendeInfoMail(email, gefunden ? q.value(1).toString() : QString());
-}
-
 }  // namespace
 
 QString LohnkontoVorlage(int jahr, bool ohneSeitenkopf) {
@@ -147,7 +123,12 @@ bool SpeedButton45Click(Berichtsumgebung& u, const Lohnkontoauswahl& a) {
         const QString datei = LohnkontoDateiname(jahr, s.personal()->Nachname.value_or(QString()), personal, mandant);
         if (art != Ausgabeart::Pdf && art != Ausgabeart::Designer) r = bericht.prepare();
         if (r.ok()) r = GibAus(u.ausgabe, bericht, art, u.schalter.LohnkontoOrdner, datei, s.programmOrdner());
-        if (r.ok() && cloud && art == Ausgabeart::Pdf) legeInCloudAb(u, mandant, personal, datei);
+        if (r.ok() && cloud && art == Ausgabeart::Pdf) {
+            const QString ordner = QDir::isAbsolutePath(u.schalter.LohnkontoOrdner)
+                                       ? u.schalter.LohnkontoOrdner
+                                       : QDir(u.session.programmOrdner()).filePath(u.schalter.LohnkontoOrdner);
+            LegeInCloudAb(u, mandant, personal, QDir(ordner).filePath(datei), QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt"));
+        }
     }
     if (!r.ok()) {
         dialogs.warning(fehlerText);

@@ -73,6 +73,10 @@ TEST_F(AuswertungsseitenTest, FibuAuswertungUndExport) {
     EXPECT_EQ(laeufe.size(), 1u);
     QTest::mouseClick(kind<QPushButton>(&lohnkonto, "SpeedButton142"), Qt::LeftButton);
     EXPECT_EQ(exporte, 1);
+    // The pay certificate of the chosen month runs in the report frame.
+    EXPECT_TRUE(kind<QCheckBox>(&lohnkonto, "CheckBoxMitJahressummen")->isVisible());
+    QTest::mouseClick(kind<QPushButton>(&lohnkonto, "Label547"), Qt::LeftButton);
+    EXPECT_EQ(laeufe.size(), 2u);
     // "Alle ArbeitnehmerInnen" on the other page unticks the range and hides its fields.
     zeige(seiten->TabSheetWeitereAuswertungen(), "zido_WeitereAuswertungen.png");
     kind<QCheckBox>(&lohnkonto, "CheckBoxAlleArbeitnehmer")->click();

@@ -1,3 +1,4 @@
+#include "documents/entgeltbescheinigung.h"
 #include "documents/ui/auswertungsseiten.h"
 
 #include <QButtonGroup>
@@ -153,6 +154,17 @@ void Auswertungsseiten::baueAuswertungen() {
     connect(k17, &QPushButton::clicked, this, [this] { SpeedButton17Click(); });
     connect(k142, &QPushButton::clicked, this, [this] { Label346Click(); });
     rechts->addWidget(fibu);
+
+    auto* bescheinigung =
+        benannt(new QGroupBox(QStringLiteral("Entgeltbescheinigung"), m_auswertungen), "PanelEntgeltbescheinigung");
+    auto* eb = new QGridLayout(bescheinigung);
+    auto* k547 = knopf(bescheinigung, "Label547", QStringLiteral("Entgeltbescheinigung, vom gewählten Monat"));
+    m_mitJahressummen = haken(bescheinigung, "CheckBoxMitJahressummen", QStringLiteral("mit Jahressummen"), false);
+    eb->addWidget(k547, 0, 0);
+    eb->addWidget(m_mitJahressummen, 0, 1);
+    eb->setColumnStretch(1, 1);
+    connect(k547, &QPushButton::clicked, this, [this] { Label547Click(); });
+    rechts->addWidget(bescheinigung);
     rechts->addStretch(1);
     spalte->addStretch(1);
     m_tabs->addTab(m_auswertungen, QStringLiteral("Auswertungen"));
@@ -409,6 +421,12 @@ FibuAuswertungsauswahl Auswertungsseiten::fibuauswahl() const {
     std::tie(a.von, a.bis) = m_d.zeitraum();
     if (m_d.session) a.AbJahrUebersicht = m_d.session->zeitraumdialog.AbJahrUebersicht;
     return a;
+}
+
+void Auswertungsseiten::Label547Click() {
+    const QDate von = m_d.zeitraum ? m_d.zeitraum().first : QDate();
+    const bool jahressummen = m_mitJahressummen->isChecked();
+    m_d.lauf([&](Berichtsumgebung& u) { DruckeEntgeltbescheinigung(u, von, jahressummen); });
 }
 
 void Auswertungsseiten::SpeedButton17Click() {

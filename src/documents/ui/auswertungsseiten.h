@@ -70,6 +70,7 @@ public:
     void SpeedButton35Click();
     void Label344Click();
     void SpeedButton17Click();  // the accounting evaluation
+    void Label547Click();       // the pay certificate of the chosen month
     void Label346Click();       // the accounting export
     // Period lists: "Liste bAV", the Kug billing lists (variant 0: up to 2021)
     // and the infection-protection list.
@@ -96,6 +97,7 @@ private:
     QButtonGroup* m_anteile = nullptr;
     QLineEdit *m_von = nullptr, *m_bis = nullptr;
     QComboBox* m_fibuArt = nullptr;
+    QCheckBox* m_mitJahressummen = nullptr;
     QCheckBox *m_fibuJahr = nullptr, *m_fibuVonBis = nullptr, *m_fibuKassen = nullptr, *m_fibuKst = nullptr;
     QLineEdit *m_fibuVon = nullptr, *m_fibuBis = nullptr;
     TFormGraf* m_graf = nullptr;
