@@ -281,4 +281,45 @@ TEST_F(DlsLauf, IndexPasstZurDtdUndZuDenDateien) {
     }
 }
 
+TEST_F(DlsLauf, QuartalSaarlandFaktorVersorgungUndMinijobZuzahlung) {
+    exec(QStringLiteral("UPDATE mandant SET Bundesland = 'Saarland', anmeldungszeitraum = 'Quartal'"));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET job620Zuzahl = 1, VersBeginMonatJahr = '2018-03-01', "
+                        "VersEndeMonatJahr = '2030-09-01', altersteilzeit = 1, ATZ_Beg = '2019-01-01', "
+                        "ATZ_Ende = '2018-12-31' WHERE Personal_Nr = 7"));
+    lohn(7, 2019, 5, {{90002, "1000"}, {90014, "1000"}, {90150, "5"}},
+         {{QStringLiteral("Lohnsteuerklasse"), QStringLiteral("4")}, {QStringLiteral("Faktor"), 0.95},
+          {QStringLiteral("VersorgungsbezuegeEur"), 100}});
+    lohn(7, 2019, 6, {{90002, "1000"}},
+         {{QStringLiteral("Lohnsteuerklasse"), QStringLiteral("4")}, {QStringLiteral("Faktor"), 1}});
+    lohn(7, 2019, 7, {{90002, "1000"}}, {{QStringLiteral("Lohnsteuerklasse"), QStringLiteral("0")}});
+    eingabe = {QStringLiteral("1"), QDate(2019, 5, 1), QDate(2019, 7, 31)};
+    passwoerter = {std::nullopt};
+    ASSERT_TRUE(audit::DlsExport(*s, umgebung)) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    const QString o = s->programmOrdner() + QStringLiteral("/dls/Mandant1_201905-201907/");
+
+    const QStringList an = zeilen(o + QStringLiteral("arbeitnehmerstammdaten.csv"));
+    ASSERT_EQ(an.size(), 3);
+    auto f = [&](int zeile, int von, int bis) { return an[zeile].section(QLatin1Char(';'), von - 1, bis - 1); };
+    EXPECT_EQ(f(0, 4, 4), QStringLiteral("42"));
+    EXPECT_EQ(f(2, 4, 4), QStringLiteral("43"));
+    EXPECT_EQ(f(2, 28, 28), QString());  // tax class 0
+    EXPECT_EQ(f(0, 50, 51), QStringLiteral("01.01.2019;00.00.0000"));
+    // Pension block of six fields, then the factor of class 4.
+    EXPECT_EQ(f(0, 54, 60), QStringLiteral("ja;2018;03;09;;;0,95"));
+    EXPECT_EQ(f(1, 54, 60), QStringLiteral("nein;00.00.0000;00.00.0000;;;;"));
+    EXPECT_EQ(f(0, 66, 66), QStringLiteral("ja"));   // May 2019
+    EXPECT_EQ(f(1, 66, 66), QStringLiteral("ja"));   // June 2019
+    EXPECT_EQ(f(2, 66, 66), QStringLiteral("Nein"));  // from July 2019
+
+    const QStringList lk = zeilen(o + QStringLiteral("lohnkontendaten.csv"));
+    ASSERT_EQ(lk.size(), 3);
+    EXPECT_EQ(lk[0].section(QLatin1Char(';'), 3, 3), QStringLiteral("42"));
+    EXPECT_EQ(lk[0].section(QLatin1Char(';'), 60, 63), QStringLiteral(";1000;;5"));
+    EXPECT_EQ(lk[1].section(QLatin1Char(';'), 60, 63), QStringLiteral(";;;"));
+    EXPECT_EQ(zeilen(o + QStringLiteral("lohnartenabrechnungsdaten.csv")).value(0).section(QLatin1Char(';'), 3, 3),
+              QStringLiteral("42"));
+    EXPECT_EQ(zeilen(o + QStringLiteral("sozialversicherungsdaten.csv")).value(2).section(QLatin1Char(';'), 3, 3),
+              QStringLiteral("43"));
+}
+
 }  // namespace
