@@ -95,6 +95,33 @@ constexpr Regel kRegeln[] = {
     {8900, 8900, &Zeile::AnzahlArbTag, Art::Menge, Alle},
 };
 
+// The audit export's own columns, by the same year ranges.
+constexpr Regel kPruefungsRegeln[] = {
+    {89002, 89002, &Zeile::AnzahlSteuerTage, Art::Menge, Ab2016},
+    {90030, 90030, &Zeile::BMG_P_St, Art::Addiere, Alle},
+    {90034, 90034, &Zeile::BMG_P_St, Art::Addiere, Alle},
+    {90036, 90036, &Zeile::BMG_P_St, Art::Addiere, Alle},
+    {90038, 90038, &Zeile::BMG_P_St, Art::Addiere, Alle},
+    {90040, 90040, &Zeile::BMG_P_St, Art::Addiere, Alle},
+    {90042, 90042, &Zeile::BMG_P_St, Art::Addiere, Alle},
+    {90044, 90044, &Zeile::BMG_P_St, Art::Addiere, Alle},
+    {90046, 90046, &Zeile::BMG_P_St, Art::Addiere, Alle},
+    {90200, 90200, &Zeile::P_LSt, Art::Addiere, Alle},
+    {90300, 90300, &Zeile::P_LSt, Art::Addiere, Alle},
+    {90202, 90202, &Zeile::P_SolZ, Art::Addiere, Alle},
+    {90302, 90302, &Zeile::P_SolZ, Art::Addiere, Alle},
+    {90204, 90204, &Zeile::P_KiSt, Art::Addiere, Alle},
+    {90206, 90207, &Zeile::P_KiSt, Art::Addiere, Alle},
+    {90304, 90304, &Zeile::P_KiSt, Art::Addiere, Alle},
+    {90306, 90307, &Zeile::P_KiSt, Art::Addiere, Alle},
+    {90037, 90037, &Zeile::BMG_p_St37b, Art::Addiere, Alle},
+    {90330, 90330, &Zeile::P_LSt_37b, Art::Addiere, Alle},
+    {90301, 90301, &Zeile::P_LST_Knapp, Art::Addiere, Alle},
+    {90014, 90014, &Zeile::AKBrutto, Art::Addiere, Alle},
+    {94005, 94005, &Zeile::BAV_Foerd, Art::Addiere, Alle},
+    {99500, 99500, &Zeile::auszahlung, Art::Addiere, Alle},
+};
+
 unsigned JahreVon(int jahr) {
     if (jahr == 2015) return J2015;
     if (jahr >= 2016 && jahr <= 2024) return J2016;
@@ -104,6 +131,20 @@ unsigned JahreVon(int jahr) {
 }
 
 Decimal wert(const std::optional<Decimal>& d) { return d.value_or(Decimal()); }
+
+template <std::size_t N>
+void Wende(const Regel (&regeln)[N], unsigned j, const Lohnartsumme& s, Zeile& z) {
+    for (const Regel& r : regeln) {
+        if (s.Lohnart_Nr < r.von || s.Lohnart_Nr > r.bis || !(r.jahre & j)) continue;
+        std::optional<Decimal>& f = z.*r.feld;
+        switch (r.art) {
+            case Art::Addiere: f = wert(f) + s.Betrag; break;
+            case Art::Setze: f = s.Betrag; break;
+            case Art::Ziehe: f = wert(f) - s.Betrag; break;
+            case Art::Menge: f = wert(f) + s.Stunden_Tage_Stueck; break;
+        }
+    }
+}
 
 }  // namespace
 
@@ -118,16 +159,7 @@ void VerteileLohnarten(int jahr, const QList<Lohnartsumme>& summen, Zeile& z) {
             if (n == 90001) freibetrag = freibetrag + s.Betrag;
             if (n == 93051 || n == 93057) zuschussKV = zuschussKV + s.Betrag;
             if (n == 93055) zuschussPV = zuschussPV + s.Betrag;
-            for (const Regel& r : kRegeln) {
-                if (n < r.von || n > r.bis || !(r.jahre & j)) continue;
-                std::optional<Decimal>& f = z.*r.feld;
-                switch (r.art) {
-                    case Art::Addiere: f = wert(f) + s.Betrag; break;
-                    case Art::Setze: f = s.Betrag; break;
-                    case Art::Ziehe: f = wert(f) - s.Betrag; break;
-                    case Art::Menge: f = wert(f) + s.Stunden_Tage_Stueck; break;
-                }
-            }
+            Wende(kRegeln, j, s, z);
         }
         if (zuschussKV.signum() > 0) z.Zeile25_2010 = wert(z.Zeile25_2010) + zuschussKV;
         if (zuschussPV.signum() > 0) z.Zeile26 = wert(z.Zeile26) + zuschussPV;
@@ -140,6 +172,12 @@ void VerteileLohnarten(int jahr, const QList<Lohnartsumme>& summen, Zeile& z) {
         }
     }
     z.Zeile3 = wert(z.Zeile3) + freibetrag;
+}
+
+void VerteilePruefungsLohnarten(int jahr, const QList<Lohnartsumme>& summen, Zeile& z) {
+    const unsigned j = JahreVon(jahr);
+    if (j == 0) return;
+    for (const Lohnartsumme& s : summen) Wende(kPruefungsRegeln, j, s, z);
 }
 
 }  // namespace elster

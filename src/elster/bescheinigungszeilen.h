@@ -33,4 +33,11 @@ bool HatBescheinigungstabelle(int jahr);
 // a table leaves every other field as it was.
 void VerteileLohnarten(int jahr, const QList<Lohnartsumme>& summen, db::row::datei_lohnsteuerbescheinigung& zeile);
 
+// The columns that only the monthly figures of the audit export carry, for the
+// years that have a table: the tax days (89002, from 2016), the flat-rate tax
+// bases and taxes, the chamber gross, the pension subsidy and the payout. A
+// year without a table leaves them as they were.
+void VerteilePruefungsLohnarten(int jahr, const QList<Lohnartsumme>& summen,
+                                db::row::datei_lohnsteuerbescheinigung& zeile);
+
 }  // namespace elster

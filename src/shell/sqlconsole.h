@@ -84,6 +84,7 @@ QString hilfeZuSqlAdresse(const QString& lexikon);
 QString merkblattAdresse(const QString& herstellerseite, const QString& pfad);
 inline constexpr char kMerkblattDatenExport[] = "/pdf/Merkblatt_Daten_Export.pdf";
 inline constexpr char kMerkblattKiAuswertung[] = "/pdf/Merkblatt_Ki_Auswertung.pdf";
+inline constexpr char kMerkblattDLS[] = "/pdf/Merkblatt_DLS.pdf";
 
 // "Tabelle wählen": menu text and the line appended to the memo.
 struct TabellenKuerzel {

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -155,6 +159,32 @@ TEST_F(Fensterstart, PartnerausgabeBlendetDieDiensteDesHerstellersAus) {
     for (const char* name : dienste) EXPECT_FALSE(kind<QAction>(name)->isVisible()) << name;
     // The console stays reachable through its hidden entry's command.
     EXPECT_TRUE(kind<QAction>("SQLManager1")->isEnabled());
+}
+
+// The console's audit exports are usable; "Abbruch" in their parameter dialog
+// stops them before any file is written.
+TEST_F(Fensterstart, PruefungsexporteDerKonsole) {
+    starte();
+    kind<QAction>("SQLAbfrageManager1")->trigger();
+    auto* konsole = fenster->findChild<shell::TFormSQLManager*>(QStringLiteral("TForm_SQL_Manager"));
+    ASSERT_NE(konsole, nullptr);
+    for (const char* name : {"LohnsteuerprfungnachDLSaktuellesVerfahren1", "LohnsteuerprfungnachGoBDGDPdUaltesVerfahren1"})
+        EXPECT_TRUE(konsole->findChild<QAction*>(QLatin1String(name))->isEnabled()) << name;
+    auto* dls = konsole->findChild<QToolButton*>(QStringLiteral("SpeedButton4"));
+    ASSERT_NE(dls, nullptr);
+    EXPECT_TRUE(dls->isEnabled());
+    EXPECT_EQ(dls->toolTip(), QStringLiteral("Export für die Betriebsprüfung - Digitale ZidoSchnittstelle"));
+    bool gesehen = false;
+    beimModalenFenster([&gesehen](QWidget* dialog) {
+        gesehen = dialog->objectName() == QLatin1String("TFormDatumSQLManager");
+        auto* feldnamen = dialog->findChild<QCheckBox*>(QStringLiteral("CheckboxFeldnamen"));
+        EXPECT_TRUE(feldnamen && !feldnamen->isVisible());
+        dialog->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+    });
+    dls->click();
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(QFileInfo(datei(QStringLiteral("dls"))).isDir());
+    EXPECT_TRUE(QDir(datei(QStringLiteral("dls"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 }  // namespace

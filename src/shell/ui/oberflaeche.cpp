@@ -896,6 +896,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         umgebung.opener = &fenster.opener();
         umgebung.SQLManagerAngezeigt = &session.laufzeit.SQLManagerAngezeigt;
         konsole->setzeUmgebung(umgebung);
+        konsole->setzePruefung(&session);
         konsole->show();
         konsole->raise();
         konsole->activateWindow();

@@ -14,8 +14,18 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "audit/dlslauf.h"
+#include "audit/gdpdu.h"
+#include "audit/ui/tformdatumsqlmanager.h"
+#include "audit/ui/tformdlsinfo.h"
+#include "session/session.h"
 #include "shell/shellhelfer.h"
 #include "shell/ui/tformdatenexport.h"
+#include "shell/ui/tformpasswortdialog.h"
 
 namespace shell {
 
@@ -63,7 +73,7 @@ TFormSQLManager::TFormSQLManager(core::Dialogs& dialogs, QSqlDatabase lohn, QSql
     dumpExport->setObjectName(QStringLiteral("DatenbankDumpExportallerDaten1"));
     connect(dumpExport, &QAction::triggered, this, &TFormSQLManager::Ergebnisexportieren1Click);
 
-    // The audit exports come later; their entries are there, not yet usable.
+    // The audit exports are usable once the Session is given (setzePruefung).
     const QString nochNicht = QStringLiteral("noch nicht verfügbar");
     QMenu* pruefung = menue->addMenu(QStringLiteral("Lohnsteuerprüfung"));
     pruefung->setToolTipsVisible(true);
@@ -75,6 +85,11 @@ TFormSQLManager::TFormSQLManager(core::Dialogs& dialogs, QSqlDatabase lohn, QSql
         eintrag->setObjectName(QLatin1String(name));
         eintrag->setEnabled(false);
         eintrag->setToolTip(nochNicht);
+        m_pruefungsBefehle << eintrag;
+        if (QLatin1String(name) == QLatin1String("LohnsteuerprfungnachDLSaktuellesVerfahren1"))
+            connect(eintrag, &QAction::triggered, this, &TFormSQLManager::SpeedButton4Click);
+        else
+            connect(eintrag, &QAction::triggered, this, &TFormSQLManager::ExportfrdieBetriebsprfungGdpdu1Click);
     }
 
     QMenu* hilfe = menue->addMenu(QStringLiteral("Hilfe"));
@@ -95,6 +110,11 @@ TFormSQLManager::TFormSQLManager(core::Dialogs& dialogs, QSqlDatabase lohn, QSql
         knopf->setToolButtonStyle(Qt::ToolButtonTextOnly);
         knopf->setEnabled(false);
         knopf->setToolTip(nochNicht);
+        m_pruefungsBefehle << knopf;
+        if (QLatin1String(name) == QLatin1String("SpeedButton4"))
+            connect(knopf, &QToolButton::clicked, this, &TFormSQLManager::SpeedButton4Click);
+        else
+            connect(knopf, &QToolButton::clicked, this, &TFormSQLManager::ExportfrdieBetriebsprfungGdpdu1Click);
         QAction* platz = werkzeuge->addWidget(knopf);
         if (QLatin1String(name) == QLatin1String("SpeedButton5")) platz->setVisible(false);
     }
@@ -152,6 +172,97 @@ TFormSQLManager::TFormSQLManager(core::Dialogs& dialogs, QSqlDatabase lohn, QSql
         status->addWidget(feld);
     }
     layout->addWidget(status);
+    m_gauge = gauge;
+    m_status = status;
+}
+
+void TFormSQLManager::setzePruefung(session::Session* sitzung) {
+    m_sitzung = sitzung;
+    for (QObject* befehl : m_pruefungsBefehle) {
+        const bool dls = befehl->objectName().contains(QLatin1String("DLS")) ||
+                         befehl->objectName() == QLatin1String("SpeedButton4");
+        const QString tipp = !sitzung ? QStringLiteral("noch nicht verfügbar")
+                             : dls    ? QStringLiteral("Export für die Betriebsprüfung - Digitale ZidoSchnittstelle")
+                                      : QString();
+        if (auto* a = qobject_cast<QAction*>(befehl)) {
+            a->setEnabled(sitzung != nullptr);
+            a->setToolTip(tipp);
+        } else if (auto* w = qobject_cast<QWidget*>(befehl)) {
+            w->setEnabled(sitzung != nullptr);
+            w->setToolTip(tipp);
+        }
+    }
+}
+
+audit::TFormDatumSQLManager* TFormSQLManager::FormDatumSQLManager() {
+    if (!m_datum) {
+        session::Session* s = m_sitzung;
+        platform::UrlOpener& opener = m_umgebung.opener ? *m_umgebung.opener : m_desktop;
+        m_datum = new audit::TFormDatumSQLManager(
+            m_konsole.dialogs, opener, [s] { return s && s->mandantenNr() > 0 ? QString::number(s->mandantenNr()) : QString(); },
+            this);
+    }
+    m_datum->setzeMerkblatt(merkblattAdresse(m_umgebung.herstellerseite, QLatin1String(kMerkblattDLS)));
+    return m_datum;
+}
+
+void TFormSQLManager::SpeedButton4Click() {
+    if (!m_sitzung || m_pruefungLaeuft) return;
+    m_pruefungLaeuft = true;
+    const QList<QLabel*> felder = m_status->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    auto setzeFeld = [felder](int i, const QString& t) {
+        if (i < felder.size()) felder[i]->setText(t);
+    };
+    m_gauge->setValue(0);
+    m_gauge->setVisible(true);
+    setzeFeld(0, QString());
+    setzeFeld(1, QString());
+    platform::UrlOpener& opener = m_umgebung.opener ? *m_umgebung.opener : m_desktop;
+
+    audit::DlsUmgebung u;
+    u.parameter = [this]() -> std::optional<audit::DlsEingabe> {
+        audit::TFormDatumSQLManager* d = FormDatumSQLManager();
+        d->zeigeFeldnamen(false);
+        if (d->exec() == audit::TFormDatumSQLManager::kAbbruch) return std::nullopt;
+        return audit::DlsEingabe{d->mandantenNummer(), d->von(), d->bis()};
+    };
+    u.passwort = [this]() -> std::optional<QString> {
+        TFormPasswortDialog dialog(TFormPasswortDialog::Art::Anmeldung, m_konsole.dialogs, parentWidget());
+        if (auto* l = dialog.findChild<QLabel*>(QStringLiteral("Label1")))
+            l->setText(QStringLiteral("Mind. ein 10 stelliges Passwort setzen"));
+        dialog.setWindowTitle(QStringLiteral("ZIP Datei mit Passwort schützen, oder abbrechen ohne Passwort"));
+        if (auto* c = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxNurLesezugriff"))) c->setVisible(false);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.passwort();
+    };
+    u.abschluss = [this, &opener](const audit::DlsErgebnis& e) {
+        raise();
+        audit::TFormDLSInfo info(e, opener, this);
+        info.exec();
+    };
+    u.fortschritt.status = [setzeFeld](const QString& t) { setzeFeld(0, t); };
+    u.fortschritt.zaehler = [setzeFeld](int n) { setzeFeld(1, QString::number(n)); };
+    u.fortschritt.maximum = [this](int m) { m_gauge->setMaximum(m); };
+    u.fortschritt.position = [this](int p) { m_gauge->setValue(p); };
+    u.fortschritt.verarbeite = [] { QCoreApplication::processEvents(); };
+    const auto ergebnis = audit::DlsExport(*m_sitzung, u);
+    if (ergebnis) m_gauge->setVisible(false);
+    m_pruefungLaeuft = false;
+}
+
+void TFormSQLManager::ExportfrdieBetriebsprfungGdpdu1Click() {
+    if (!m_sitzung || m_pruefungLaeuft) return;
+    m_pruefungLaeuft = true;
+    audit::GdpduUmgebung u;
+    u.opener = m_umgebung.opener ? m_umgebung.opener : &m_desktop;
+    u.parameter = [this]() -> std::optional<audit::GdpduEingabe> {
+        audit::TFormDatumSQLManager* d = FormDatumSQLManager();
+        d->zeigeFeldnamen(true);
+        if (d->exec() == audit::TFormDatumSQLManager::kAbbruch) return std::nullopt;
+        return audit::GdpduEingabe{d->mandantenNummer(), d->von(), d->bis(), d->feldnamen()};
+    };
+    (void)audit::GdpduExport(*m_sitzung, u);
+    m_pruefungLaeuft = false;
 }
 
 void TFormSQLManager::setzeUmgebung(SqlManagerUmgebung umgebung) { m_umgebung = std::move(umgebung); }

@@ -11,7 +11,16 @@
 #include "shell/sqlconsole.h"
 
 class QPlainTextEdit;
+class QProgressBar;
+class QStatusBar;
 class QTableView;
+
+namespace audit {
+class TFormDatumSQLManager;
+}
+namespace session {
+class Session;
+}
 
 namespace shell {
 
@@ -25,6 +34,9 @@ public:
     // it the help entries use the default encyclopedia, no leaflet site and
     // the desktop's opener.
     void setzeUmgebung(SqlManagerUmgebung umgebung);
+    // The Session the audit exports work on; without it their commands stay
+    // disabled.
+    void setzePruefung(session::Session* sitzung);
 
     QPlainTextEdit* MemoSelect() const { return m_memo; }
     QTableView* DBGrid1() const { return m_grid; }
@@ -38,6 +50,11 @@ public:
     void HilfezuSQL1Click();
     void SpeedButton219Click();
     void WiemanAbrechnungsdatenmitHilfeeinerKianalysierenkann1Click();
+    // The DLS export and the older GDPdU export; a second start while one runs
+    // is ignored.
+    void SpeedButton4Click();
+    void ExportfrdieBetriebsprfungGdpdu1Click();
+    audit::TFormDatumSQLManager* FormDatumSQLManager();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -56,6 +73,12 @@ private:
     QPlainTextEdit* m_memo;
     QTableView* m_grid;
     SqlErgebnisModell* m_modell;
+    session::Session* m_sitzung = nullptr;
+    audit::TFormDatumSQLManager* m_datum = nullptr;
+    QList<QObject*> m_pruefungsBefehle;
+    QProgressBar* m_gauge = nullptr;
+    QStatusBar* m_status = nullptr;
+    bool m_pruefungLaeuft = false;
 };
 
 }  // namespace shell

@@ -1,0 +1,151 @@
+#include "dlslauf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/paths.h"
+#include "platform/backupzip.h"
+#include "session/session.h"
+
+namespace audit {
+
+namespace {
+
+// The archive's entries, in this order, each under "dls/".
+const QStringList& ZipEintraege() {
+    static const QStringList l{QStringLiteral("arbeitgeberstammdaten.csv"),     QStringLiteral("arbeitnehmerstammdaten.csv"),
+                               QStringLiteral("gdpdu-01-08-2002.dtd"),          QStringLiteral("index.xml"),
+                               QStringLiteral("information_zum_export.txt"),    QStringLiteral("lohnartenabrechnungsdaten.csv"),
+                               QStringLiteral("lohnartenstammdaten.csv"),       QStringLiteral("lohnkontendaten.csv"),
+                               QStringLiteral("programminfo.csv"),              QStringLiteral("sozialversicherungsdaten.csv")};
+    return l;
+}
+
+QString yyyymm(const QDate& d) { return QStringLiteral("%1%2").arg(d.year(), 4, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+QString DlsZipName(const QString& steuernummer, int vonJahr, int bisJahr) {
+    return QStringLiteral("dls/AG_Steuernummer") + steuernummer + QStringLiteral("_Jahr") + QString::number(vonJahr) +
+           QLatin1Char('-') + QString::number(bisJahr) + QStringLiteral(".zip");
+}
+
+QString DlsLaufordner(qint64 mandant, const QDate& von, const QDate& bis) {
+    return QStringLiteral("dls/Mandant%1_%2-%3").arg(mandant).arg(yyyymm(von), yyyymm(bis));
+}
+
+std::optional<DlsErgebnis> DlsExport(session::Session& s, const DlsUmgebung& u) {
+    core::Dialogs& d = s.dialogs();
+    const QString programm = s.programmOrdner();
+    auto status = [&](const QString& t) {
+        if (u.fortschritt.status) u.fortschritt.status(t);
+    };
+    auto verarbeite = [&] {
+        if (u.fortschritt.verarbeite) u.fortschritt.verarbeite();
+    };
+
+    const QString dls = programm + QStringLiteral("/dls");
+    if (!QDir().mkpath(dls)) {
+        d.information(QStringLiteral("Es konnte das DLS Verzeichnis, unterhalb dem Lohnverzeichnis, nicht angelegt "
+                                     "werden. Bitte manuel erzeugen, erst dann kann ein Export für DLS erfolgen."));
+        return std::nullopt;
+    }
+
+    const auto eingabe = u.parameter ? u.parameter() : std::nullopt;
+    if (!eingabe) return std::nullopt;
+    bool zahl = false;
+    const qint64 mandant = eingabe->mandant.trimmed().toLongLong(&zahl);
+    if (eingabe->mandant.trimmed().isEmpty() || !zahl) {
+        d.information(QStringLiteral("Fehler: Die Mandantennummer muss eingegeben werden."));
+        return std::nullopt;
+    }
+    const DlsZeitraum zeitraum{mandant, eingabe->von, eingabe->bis};
+
+    // A fresh folder per company and period, so no file of another company or
+    // an earlier run ends up with the auditor.
+    const auto ordner = core::insideFolder(programm, DlsLaufordner(mandant, eingabe->von, eingabe->bis));
+    if (!ordner || (QFileInfo::exists(*ordner) && !QDir(*ordner).removeRecursively()) || !QDir().mkpath(*ordner)) {
+        d.information(QStringLiteral("Es konnte das Verzeichnis ") +
+                      QDir::toNativeSeparators(ordner.value_or(dls)) +
+                      QStringLiteral(" nicht angelegt werden. Der Export für DLS wurde nicht erstellt."));
+        return std::nullopt;
+    }
+    // The installed index files, always the current ones.
+    for (const QString& name : {QStringLiteral("index.xml"), QStringLiteral("gdpdu-01-08-2002.dtd")}) {
+        const QString quelle = programm + QStringLiteral("/dls_indexdatei/") + name;
+        if (QFileInfo::exists(quelle)) QFile::copy(quelle, *ordner + QLatin1Char('/') + name);
+    }
+
+    DlsDateien dateien(s, *ordner, zeitraum, u.fortschritt);
+    if (!dateien.Programminfo(u.hersteller)) return std::nullopt;
+    verarbeite();
+    status(QStringLiteral("Export der Arbeitgeberstammdaten. Bitte warten..."));
+    const auto ag = dateien.Arbeitgeberstammdaten();
+    if (!ag) return std::nullopt;
+    verarbeite();
+    status(QStringLiteral("Export der Arbeitnehmerstammdaten. Bitte warten..."));
+    if (dateien.Arbeitnehmerstammdaten() != DlsSchritt::Ok) return std::nullopt;
+    verarbeite();
+    status(QStringLiteral("Export der Lohnartenstammdaten. Bitte warten..."));
+    if (!dateien.Lohnartenstammdaten()) return std::nullopt;
+    status(QStringLiteral("Export der Lohnartenabrechnungsdaten. Bitte warten..."));
+    if (!dateien.Lohnartenabrechnungsdaten()) return std::nullopt;
+    verarbeite();
+    status(QStringLiteral("Export der Lohnkontendaten. Bitte warten..."));
+    if (!dateien.Lohnkontendaten()) return std::nullopt;
+    verarbeite();
+    const QString zipName = DlsZipName(ag->steuernummer, eingabe->von.year(), eingabe->bis.year());
+    const QString zipPfad = programm + QLatin1Char('/') + zipName;
+    if (!dateien.Information(*ag, zipPfad, u.jetzt())) return std::nullopt;
+    status(QStringLiteral("Export der Sozialversicherungsdaten. Bitte warten..."));
+    verarbeite();
+    if (!dateien.Sozialversicherungsdaten()) return std::nullopt;
+    verarbeite();
+    status(QStringLiteral("Fertig."));
+
+    // The password: at least ten characters, or none after a warning.
+    QString passwort;
+    for (;;) {
+        const auto eintrag = u.passwort ? u.passwort() : std::nullopt;
+        if (!eintrag || eintrag->isEmpty()) {
+            d.warning(QStringLiteral("Achtung: Die ZIP Datei wurde nicht verschlüsselt."));
+            break;
+        }
+        if (eintrag->size() < kMindestPasswortLaenge) {
+            d.warning(QStringLiteral("Das Passwort muss mindestens %1 Zeichen lang sein.").arg(kMindestPasswortLaenge));
+            continue;
+        }
+        passwort = *eintrag;
+        const QString umbruch = QStringLiteral("\n\r\n\r");
+        d.information(QStringLiteral("Die ZIP Datei wird mit dem Passwort") + QStringLiteral(" verschlüsselt.") + umbruch +
+                      QStringLiteral("Der Prüferin das Kennwort per Telefon mitteilen und danach erst die ZIP Datei "
+                                     "aus dem Ordner Zido senden: ") +
+                      umbruch + QDir::toNativeSeparators(zipName));
+        break;
+    }
+
+    DlsErgebnis e{*ordner, zipPfad, false, !passwort.isEmpty()};
+    // An old archive that cannot go would leave its entries beside the new ones.
+    if (QFileInfo::exists(zipPfad) && !QFile::remove(zipPfad)) {
+        d.information(QStringLiteral("konnte die alte Datei nicht löschen. Diese von Hand löschen, danach den Export "
+                                     "wiederholen"));
+        d.information(QDir::toNativeSeparators(zipPfad));
+        return std::nullopt;
+    }
+    QString fehler;
+    auto zip = platform::ZipWriter::create(zipPfad, &fehler, passwort);
+    bool ok = zip != nullptr;
+    for (const QString& name : ZipEintraege()) {
+        const QString datei = *ordner + QLatin1Char('/') + name;
+        if (ok && QFileInfo::exists(datei)) ok = zip->addFile(datei, QStringLiteral("dls/") + name).ok();
+    }
+    ok = ok && zip->close().ok();
+    passwort.fill(QLatin1Char('\0'));
+    e.zipErstellt = ok;
+    if (!ok) d.information(QStringLiteral("Zip File konnte nicht erstellt werden"));
+    if (u.abschluss) u.abschluss(e);
+    return e;
+}
+
+}  // namespace audit

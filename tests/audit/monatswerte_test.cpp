@@ -1,0 +1,115 @@
+// The certificate figures of one payroll month.
+#include <gtest/gtest.h>
+
+#include "audit/monatswerte.h"
+#include "pruefungtest.h"
+
+namespace {
+
+using core::Decimal;
+
+class Monatswerte : public pruefungtest::PruefungTest {
+protected:
+    std::optional<db::row::datei_lohnsteuerbescheinigung> werte(int jahr, int monat, bool franz = false,
+                                                                const char* land = "Bremen") {
+        return audit::LohnsteuerbescheinigungMonatswerte(
+            *s, {1, 7, jahr, monat, franz, QString::fromUtf8(land)});
+    }
+};
+
+TEST_F(Monatswerte, ZeilenDesMonats) {
+    lohn(7, 2024, 3,
+         {{1000, "3000"}, {90002, "3000"}, {90100, "400.25"}, {90102, "10"}, {90112, "30"}, {92000, "240"},
+          {92004, "50"}, {92008, "39"}, {92012, "279"}, {90200, "20"}, {90300, "5"}, {94005, "7.5"},
+          {99500, "1900.12"}, {90014, "3000"}, {90150, "4.5"}, {94000, "250"}},
+         {{QStringLiteral("Grossbuchstaben"), QStringLiteral("S")}});
+    lohn(7, 2024, 4, {{90002, "9999"}});  // another month stays out
+    const auto w = werte(2024, 3);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Zeile1, QStringLiteral("3 bis 3"));
+    EXPECT_EQ(w->Jahr, QStringLiteral("2024"));
+    EXPECT_EQ(w->Zeile3, Decimal::of("3000"));
+    EXPECT_EQ(w->Zeile4, Decimal::of("400.25"));
+    EXPECT_EQ(w->Zeile5, Decimal::of("10"));
+    EXPECT_EQ(w->Zeile6, Decimal::of("30"));
+    EXPECT_EQ(w->Zeile23, Decimal::of("279"));
+    EXPECT_EQ(w->Zeile25_2010, Decimal::of("240"));
+    EXPECT_EQ(w->Zeile26, Decimal::of("50"));
+    EXPECT_EQ(w->Zeile27, Decimal::of("39"));
+    EXPECT_EQ(w->Zeile33, Decimal::of("250"));
+    EXPECT_EQ(w->ArbeitnehmerSV, Decimal::of("608"));
+    EXPECT_EQ(w->P_LSt, Decimal::of("25"));
+    EXPECT_EQ(w->BAV_Foerd, Decimal::of("7.5"));
+    EXPECT_EQ(w->auszahlung, Decimal::of("1900.12"));
+    EXPECT_EQ(w->AKBrutto, Decimal::of("3000"));
+    EXPECT_EQ(w->ZeileArbeitskammer, Decimal::of("4.5"));
+    EXPECT_EQ(w->GrossbuchstabenS, QStringLiteral("S"));
+    EXPECT_EQ(w->GrossbuchstabenE, QString());
+    EXPECT_EQ(w->AnzahlU, QStringLiteral("0"));
+    EXPECT_EQ(w->Personal_Nr, 7);
+    // The one row of the figures table holds this month.
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_lohnsteuerbescheinigung")).toInt(), 1);
+    EXPECT_EQ(wert(QStringLiteral("SELECT Zeile1 FROM datei_lohnsteuerbescheinigung")).toString(), QStringLiteral("3 bis 3"));
+}
+
+TEST_F(Monatswerte, GleicheTabelleWieDieBescheinigung) {
+    // 2024: line 10 above one euro is taken out of lines 3 to 7; exactly one euro is not.
+    lohn(7, 2024, 1, {{90002, "5000"}, {90023, "1.00"}, {90100, "800"}});
+    lohn(7, 2024, 2, {{90002, "5000"}, {90023, "1.01"}, {90100, "800"}, {90160, "0.5"}});
+    EXPECT_EQ(werte(2024, 1)->Zeile3, Decimal::of("5000"));
+    const auto feb = werte(2024, 2);
+    EXPECT_EQ(feb->Zeile3, Decimal::of("4998.99"));
+    EXPECT_EQ(feb->Zeile4, Decimal::of("799.5"));
+    // 2025: the certificate table subtracts nothing and has no line 19 for 17800.
+    lohn(7, 2025, 1, {{90002, "5000"}, {90023, "100"}, {17800, "100"}});
+    const auto jan25 = werte(2025, 1);
+    EXPECT_EQ(jan25->Zeile3, Decimal::of("5000"));
+    EXPECT_FALSE(jan25->Zeile19m.has_value());
+}
+
+TEST_F(Monatswerte, LetzteZeileVon90002Gilt) {
+    const qint64 nr = lohn(7, 2024, 5, {{90002, "100"}});
+    position(nr, 90002, "250");
+    EXPECT_EQ(werte(2024, 5)->Zeile3, Decimal::of("250"));
+}
+
+TEST_F(Monatswerte, ZuschuesseUndAbzug) {
+    lohn(7, 2024, 6, {{92014, "100"}, {92038, "150"}, {93051, "-20"}, {93055, "30"}});
+    const auto w = werte(2024, 6);
+    EXPECT_EQ(w->Zeile22, Decimal::of("-50"));
+    EXPECT_EQ(w->Zeile24_a, Decimal::of("-20"));
+    EXPECT_FALSE(w->Zeile25_2010.has_value());  // a negative sum reaches only line 24a
+    EXPECT_EQ(w->Zeile24_c, Decimal::of("30"));
+    EXPECT_EQ(w->Zeile26, Decimal::of("30"));
+}
+
+TEST_F(Monatswerte, JahrOhneTabelle) {
+    lohn(7, 2010, 3, {{90002, "3000"}, {90001, "100"}, {92012, "200"}});
+    const auto w = werte(2010, 3);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Zeile3, Decimal(0));  // 0 rather than empty
+    EXPECT_FALSE(w->Zeile23.has_value());
+    EXPECT_EQ(w->ArbeitnehmerSV, Decimal(0));
+    EXPECT_EQ(w->Zeile1, QStringLiteral("3 bis 3"));
+}
+
+TEST_F(Monatswerte, BuchstabeFR) {
+    lohn(7, 2024, 10, {{90002, "1"}});
+    EXPECT_EQ(werte(2024, 10, true, "Baden-Württemberg")->GrossbuchstabenFR, QStringLiteral("FR1"));
+    EXPECT_EQ(werte(2024, 10, true, "Saarland")->GrossbuchstabenFR, QStringLiteral("FR3"));
+    EXPECT_EQ(werte(2024, 10, true, "Bayern")->GrossbuchstabenFR, QString());
+    EXPECT_EQ(werte(2024, 10, false, "Saarland")->GrossbuchstabenFR, QString());
+    EXPECT_EQ(werte(2024, 10)->Zeile1, QStringLiteral("10 bis 10"));
+}
+
+TEST_F(Monatswerte, FehlendeAbfrageEndetMitEinerMeldung) {
+    lohn(7, 2024, 3, {{90002, "3000"}});
+    ASSERT_TRUE(werte(2024, 3));  // a row of an earlier call
+    loescheAbfrage(QStringLiteral("SQL_Datei_Anzahlu_Monat.TXT"));
+    dialogs.clear();
+    EXPECT_FALSE(werte(2024, 3));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Fehler bei SQL_Datei_Anzahlu_Monat.TXT"));
+}
+
+}  // namespace
