@@ -45,13 +45,13 @@ struct Spalte {
 };
 const Spalte kSpalten[] = {
     {"Tag", &Zeitzeile::Tag, 34},
-    {"i", &Zeitzeile::FehlzeitTyp, 70},
+    {"i", &Zeitzeile::FehlzeitTyp, 80},
     {"ProjektID", &Zeitzeile::ProjektID, 70},
     {"ZeitenID", &Zeitzeile::ZeitenID, 60, true},
     {"An. ID", &Zeitzeile::ArbeitnehmerID, 50, true},
-    {"Start Zeit", &Zeitzeile::AnfangZeit, 130},
-    {"Stop Zeit", &Zeitzeile::EndeZeit, 130},
-    {"Arbeitszeit", &Zeitzeile::Arbeitszeit, 70},
+    {"Start Zeit", &Zeitzeile::AnfangZeit, 150},
+    {"Stop Zeit", &Zeitzeile::EndeZeit, 150},
+    {"Arbeitszeit", &Zeitzeile::Arbeitszeit, 80},
     {"Start Nachricht", &Zeitzeile::AnfangNachricht, 120},
     {"Stop Nachricht", &Zeitzeile::EndeNachricht, 120},
     {"AnfangLat", &Zeitzeile::AnfangLat, 60, true},
@@ -60,7 +60,7 @@ const Spalte kSpalten[] = {
     {"EndeLon", &Zeitzeile::EndeLon, 60, true},
     {"Start Adresse", &Zeitzeile::AnfangAdresse, 140},
     {"Stop Adresse", &Zeitzeile::EndeAdresse, 140},
-    {"Pausen in Min.", &Zeitzeile::Pausen, 80},
+    {"Pausen in Min.", &Zeitzeile::Pausen, 100},
 };
 constexpr int kSpalteEndeAdresse = 15;
 
