@@ -60,6 +60,10 @@
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
 #include "payroll/ui/wochenarbeitszeitseite.h"
+#include "onlinezeit/abruf.h"
+#include "onlinezeit/ausweis.h"
+#include "onlinezeit/ui/tformzeiterfassungdb.h"
+#include "platform/http.h"
 #include "shell/ui/tformruvezadezidiraendern.h"
 #include "shell/ui/tformtaghinzufuegen.h"
 #include "payroll/ui/tformloeschen.h"
@@ -193,6 +197,8 @@ constexpr core::IniKey kTaetigkeitssuche{"ZIDO", "Taetigkeitsschluesselsuche", c
 // The insurers' reporting portal and the online entry page of sv.net.
 // The employment agency's online application for a company number; no built-in value.
 constexpr core::IniKey kBetriebsnummernantrag{"ZIDO", "Betriebsnummernantrag", core::IniForm::Text, nullptr};
+// The online time-recording service: scheme and host, no built-in value.
+constexpr core::IniKey kZeiterfassungsdienst{"ZIDO", "Zeiterfassungsdienst", core::IniForm::Text, nullptr};
 constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
 constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
 
@@ -1224,6 +1230,83 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     // The pages the payroll and the master data fill later.
     for (int i = 0; i < fenster.pageControl()->count(); ++i) ZeigeHinweisWennLeer(fenster.pageControl()->widget(i));
     ZeigeHinweisWennLeer(fenster.findChild<QTabWidget*>(QStringLiteral("PageControll")));
+    // The online time recording: one window at a time, on the current employee.
+    {
+        struct Onlinezeit {
+            std::unique_ptr<platform::SecretBox> box;
+            platform::HttpClient http;
+            std::unique_ptr<onlinezeit::Zeitdienst> dienst;
+            QPointer<onlinezeit::ui::TFormZeiterfassungDB> fenster;
+        };
+        auto oz = std::make_shared<Onlinezeit>();
+        auto bereit = [&fenster, &session, oz]() -> bool {
+            if (!oz->box) {
+                QString fehler;
+                oz->box = platform::SecretBox::open(platform::SecretBox::keyFileFor(session.installation()), &fehler);
+                if (!oz->box) {
+                    session.dialogs().error(fehler);
+                    return false;
+                }
+            }
+            oz->dienst = std::make_unique<onlinezeit::Zeitdienst>(fenster.ini().text(kZeiterfassungsdienst).trimmed(), oz->http);
+            return true;
+        };
+        auto oeffne = [&fenster, &session, oz, bereit] {
+            if (session.personalNr() == 0 || !bereit()) return;
+            if (!oz->fenster) {
+                onlinezeit::ui::Zeiterfassungsumgebung u;
+                u.session = &session;
+                u.box = oz->box.get();
+                u.dienst = oz->dienst.get();
+                u.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
+                u.gibAus = [&fenster](platform::report::Report& r) { return GibBerichtAus(fenster, r); };
+                u.zeigeQrBild = [&fenster](const QImage& bild) { fenster.setzeAusweisBild(bild); };
+                oz->fenster = new onlinezeit::ui::TFormZeiterfassungDB(std::move(u), &fenster);
+                oz->fenster->setAttribute(Qt::WA_DeleteOnClose);
+                oz->fenster->setWindowFlag(Qt::WindowStaysOnTopHint);
+                oz->fenster->resize(1000, 800);
+            }
+            oz->fenster->setzeName();
+            oz->fenster->show();
+            oz->fenster->raise();
+        };
+        o.menue->aktiviere(QStringLiteral("OnlineZeiterfassung1"), oeffne);
+        o.menue->aktiviere(QStringLiteral("Arbeitszeiterfassung1"), oeffne);
+        // "Ausweis": the company ID card with the access data's code, after the question.
+        o.menue->aktiviere(QStringLiteral("Ausweis1"), [&fenster, &session, oz, bereit] {
+            if (session.personalNr() == 0 || !bereit()) return;
+            QString fehler;
+            const auto k = onlinezeit::LiesKontostand(session, *oz->box, &fehler);
+            if (!k) {
+                session.dialogs().error(fehler);
+                return;
+            }
+            if (!session.dialogs().confirm(onlinezeit::KarteFrageText())) return;
+            const QImage bild = onlinezeit::QrBild(
+                onlinezeit::QrNutzlast(k->firma.LoginName, session.personalNr(), k->person.PIN, std::nullopt));
+            fenster.setzeAusweisBild(bild);
+            platform::report::Report bericht;
+            QString hinweis;
+            platform::Result r = onlinezeit::BereiteFirmenausweisVor(bericht, session.installation().templateFolder(),
+                                                                     session.abfragen(), session.mandantenNr(),
+                                                                     session.personalNr(), bild, &hinweis);
+            if (!hinweis.isEmpty()) session.dialogs().information(hinweis);
+            if (r.ok()) r = session.laufzeit.Vorschau ? bericht.showPreview(session.dialogs(), &fenster) : bericht.print({}, &fenster);
+            if (!r.ok()) session.dialogs().warning(r.error);
+        });
+        // Another employee: the window follows, and the last employee's code leaves the page.
+        o.listen->logik().geaendert = [vorher = std::move(o.listen->logik().geaendert), oz, &fenster, &session,
+                                       gezeigt = qint64(-1)]() mutable {
+            if (vorher) vorher();
+            if (session.personalNr() == gezeigt) return;
+            gezeigt = session.personalNr();
+            fenster.setzeAusweisBild(QImage());
+            if (oz->fenster) {
+                oz->fenster->setzeName();
+                oz->fenster->SpinEditMonatChange();
+            }
+        };
+    }
     return o;
 }
 
