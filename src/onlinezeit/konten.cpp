@@ -337,3 +337,52 @@ bool LoescheArbeitnehmerkonto(const Kontoumgebung& u, qint64 mandant, qint64 per
 }
 
 }  // namespace onlinezeit
+
+namespace onlinezeit {
+
+bool SpeichereFirmenfelder(QSqlDatabase db, const platform::SecretBox& box, qint64 mandant, const Firmenfelder& f,
+                           QString* fehler) {
+    QSqlQuery q(db);
+    // A registered login name stays as it is.
+    q.prepare(QStringLiteral("UPDATE mandant SET emzFirmenID = :FirmenID, emzLoginName = CASE WHEN emzNameBlockiert "
+                             "THEN emzLoginName ELSE :LoginName END, emzGPS = :GPS, emzPausen = :Pausen "
+                             "WHERE Mandanten_Nr = :Mandant"));
+    q.bindValue(QStringLiteral(":FirmenID"), f.FirmenID.trimmed());
+    q.bindValue(QStringLiteral(":LoginName"), f.LoginName.trimmed());
+    q.bindValue(QStringLiteral(":GPS"), f.GPS ? 1 : 0);
+    q.bindValue(QStringLiteral(":Pausen"), f.Pausen ? 1 : 0);
+    q.bindValue(QStringLiteral(":Mandant"), mandant);
+    if (!q.exec()) {
+        if (fehler) *fehler = q.lastError().text();
+        return false;
+    }
+    if (const auto r = platform::writeSecretColumn(db, box, platform::secretcolumns::emzFirmenPasswort, mandant,
+                                                   f.FirmenPasswort);
+        !r.ok()) {
+        if (fehler) *fehler = r.error;
+        return false;
+    }
+    return true;
+}
+
+bool SpeicherePIN(QSqlDatabase db, const platform::SecretBox& box, qint64 mandant, qint64 personal, const QString& pin,
+                  QString* fehler) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT rowid FROM datei_personal WHERE Mandanten_Nr = :Mandant AND Personal_Nr = :Personal"));
+    q.bindValue(QStringLiteral(":Mandant"), mandant);
+    q.bindValue(QStringLiteral(":Personal"), personal);
+    if (!q.exec() || !q.next()) {
+        if (fehler) *fehler = QStringLiteral("Die Personalnummer %1 wurde nicht gefunden.").arg(personal);
+        return false;
+    }
+    const qint64 rowid = q.value(0).toLongLong();
+    q.finish();
+    if (const auto r = platform::writeSecretColumn(db, box, platform::secretcolumns::emzArbeitnehmerPasswort, rowid, pin);
+        !r.ok()) {
+        if (fehler) *fehler = r.error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace onlinezeit

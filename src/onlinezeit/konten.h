@@ -77,3 +77,18 @@ bool LoescheArbeitnehmerkonto(const Kontoumgebung& u, qint64 mandant, qint64 per
 bool FrageDatenuebertragung(const Kontoumgebung& u, const QString& text);
 
 }  // namespace onlinezeit
+
+namespace onlinezeit {
+
+// The fields of the company page "Online Zeit.", saved before every request.
+struct Firmenfelder {
+    QString FirmenID, LoginName, FirmenPasswort;
+    bool GPS = false, Pausen = false;
+};
+bool SpeichereFirmenfelder(QSqlDatabase db, const platform::SecretBox& box, qint64 mandant, const Firmenfelder& f,
+                           QString* fehler);
+// The employee's PIN of the page "Online Zeit.", stored protected.
+bool SpeicherePIN(QSqlDatabase db, const platform::SecretBox& box, qint64 mandant, qint64 personal, const QString& pin,
+                  QString* fehler);
+
+}  // namespace onlinezeit

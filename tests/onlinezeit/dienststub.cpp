@@ -56,13 +56,13 @@ void Dienststub::richteEin() {
             m_anfragen.push_back(a);
         }
         std::lock_guard l(mutex);
-        if (naechsteAntwort) {
+        const std::string name = r.matches[1];
+        if (naechsteAntwort && (nurFuer.empty() || nurFuer == name)) {
             res.status = naechsteAntwort->first;
             res.set_content(naechsteAntwort->second, "text/plain; charset=utf-8");
             naechsteAntwort.reset();
             return;
         }
-        const std::string name = r.matches[1];
         auto antworte = [&res](const std::string& text) { res.set_content(text, "text/plain; charset=utf-8"); };
         // The company by its id or by its login name, with the password.
         auto firma = [&](const std::string& schluessel) -> Firma* {

@@ -54,6 +54,7 @@ public:
 
     // The next reply is this status with this body, whatever was asked.
     std::optional<std::pair<int, std::string>> naechsteAntwort;
+    std::string nurFuer;  // with a name ("loescheFirma"), only that request gets it
 
     std::vector<Anfrage> anfragen() const;
 
