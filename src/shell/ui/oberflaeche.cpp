@@ -62,6 +62,7 @@
 #include "payroll/ui/wochenarbeitszeitseite.h"
 #include "onlinezeit/abruf.h"
 #include "onlinezeit/ausweis.h"
+#include "onlinezeit/ui/kontoseiten.h"
 #include "onlinezeit/ui/tformzeiterfassungdb.h"
 #include "platform/http.h"
 #include "shell/ui/tformruvezadezidiraendern.h"
@@ -1236,6 +1237,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             std::unique_ptr<platform::SecretBox> box;
             platform::HttpClient http;
             std::unique_ptr<onlinezeit::Zeitdienst> dienst;
+            QString adresse;
             QPointer<onlinezeit::ui::TFormZeiterfassungDB> fenster;
         };
         auto oz = std::make_shared<Onlinezeit>();
@@ -1248,7 +1250,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                     return false;
                 }
             }
-            oz->dienst = std::make_unique<onlinezeit::Zeitdienst>(fenster.ini().text(kZeiterfassungsdienst).trimmed(), oz->http);
+            // An open window keeps the client it was given.
+            const QString adresse = fenster.ini().text(kZeiterfassungsdienst).trimmed();
+            if (!oz->dienst || (adresse != oz->adresse && !oz->fenster)) {
+                oz->dienst = std::make_unique<onlinezeit::Zeitdienst>(adresse, oz->http);
+                oz->adresse = adresse;
+            }
             return true;
         };
         auto oeffne = [&fenster, &session, oz, bereit] {
@@ -1294,16 +1301,81 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             if (r.ok()) r = session.laufzeit.Vorschau ? bericht.showPreview(session.dialogs(), &fenster) : bericht.print({}, &fenster);
             if (!r.ok()) session.dialogs().warning(r.error);
         });
-        // Another employee: the window follows, and the last employee's code leaves the page.
+        // The pages "Online Zeit." of the company and of the employee.
+        onlinezeit::ui::Kontoseitenumgebung ku;
+        ku.session = &session;
+        ku.box = [oz, bereit]() -> const platform::SecretBox* { return bereit() ? oz->box.get() : nullptr; };
+        ku.dienst = [oz, bereit]() -> const onlinezeit::Zeitdienst* { return bereit() ? oz->dienst.get() : nullptr; };
+        ku.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
+        ku.info = [&fenster](const QString& text) {
+            if (auto* info = fenster.findChild<QLabel*>(QStringLiteral("LabelInfo"))) info->setText(text);
+        };
+        ku.oeffneZeiterfassung = oeffne;
+        // "Zugangsdaten drucken": the access card without project, after the question.
+        ku.zugangskarte = [&fenster, &session, oz, bereit] {
+            if (session.personalNr() == 0 || !bereit()) return;
+            QString fehler;
+            const auto k = onlinezeit::LiesKontostand(session, *oz->box, &fehler);
+            if (!k) {
+                session.dialogs().error(fehler);
+                return;
+            }
+            if (!session.dialogs().confirm(onlinezeit::KarteFrageText())) return;
+            const auto& p = session.personal();
+            const onlinezeit::Zugangskarte karte{p ? p->Vorname.value_or(QString()) : QString(),
+                                                 p ? p->Nachname.value_or(QString()) : QString(),
+                                                 k->firma.LoginName, k->person.PIN, session.personalNr(), k->firma.GPS,
+                                                 std::nullopt};
+            platform::report::Report bericht;
+            QImage bild;
+            platform::Result r =
+                onlinezeit::BereiteZugangskarteVor(bericht, session.installation().templateFolder(), karte, bild);
+            fenster.setzeAusweisBild(bild);
+            if (r.ok()) r = GibBerichtAus(fenster, bericht);
+            if (!r.ok()) session.dialogs().warning(r.error);
+        };
+        // The pages scroll where the employee page leaves them little height.
+        auto scrollbar = [](QWidget* eltern) {
+            auto* rahmen = new QScrollArea(eltern);
+            rahmen->setWidgetResizable(true);
+            rahmen->setFrameShape(QFrame::NoFrame);
+            return rahmen;
+        };
+        QPointer<onlinezeit::ui::FirmenOnlineSeite> firmaOnline;
+        QPointer<onlinezeit::ui::PersonalOnlineSeite> personalOnline;
+        if (auto* pageControl4 = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl4"))) {
+            auto* rahmen = scrollbar(pageControl4);
+            firmaOnline = new onlinezeit::ui::FirmenOnlineSeite(ku, rahmen);
+            rahmen->setWidget(firmaOnline);
+            pageControl4->addTab(rahmen, QStringLiteral("Online Zeit."));
+            QObject::connect(pageControl4, &QTabWidget::currentChanged, firmaOnline, [pageControl4, rahmen, firmaOnline] {
+                if (pageControl4->currentWidget() == rahmen) firmaOnline->zeige();
+            });
+        }
+        if (auto* pageControl2 = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl2"))) {
+            auto* rahmen = scrollbar(pageControl2);
+            personalOnline = new onlinezeit::ui::PersonalOnlineSeite(ku, rahmen);
+            rahmen->setWidget(personalOnline);
+            pageControl2->addTab(rahmen, QStringLiteral("Online Zeit."));
+            QObject::connect(pageControl2, &QTabWidget::currentChanged, personalOnline,
+                             [pageControl2, rahmen, personalOnline] {
+                                 if (pageControl2->currentWidget() == rahmen) personalOnline->zeige();
+                             });
+        }
+        // Another company or employee: the pages and the window follow, and the
+        // last employee's code leaves the page.
         o.listen->logik().geaendert = [vorher = std::move(o.listen->logik().geaendert), oz, &fenster, &session,
-                                       gezeigt = qint64(-1)]() mutable {
+                                       firmaOnline, personalOnline, gezeigt = qint64(-1)]() mutable {
             if (vorher) vorher();
+            if (firmaOnline && firmaOnline->isVisible()) firmaOnline->zeige();
+            if (personalOnline && personalOnline->isVisible()) personalOnline->zeige();
             if (session.personalNr() == gezeigt) return;
             gezeigt = session.personalNr();
             fenster.setzeAusweisBild(QImage());
             if (oz->fenster) {
                 oz->fenster->setzeName();
                 oz->fenster->SpinEditMonatChange();
+                oz->fenster->aktualisiereProjekte();
             }
         };
     }
