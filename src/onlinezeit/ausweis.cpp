@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "db/queryfile.h"
+#include "onlinezeit/abruf.h"
+#include "session/session.h"
 #include "platform/report/datasource.h"
 #include "platform/report/qrcode.h"
 
@@ -27,6 +29,20 @@ QImage QrBild(const QString& nutzlast) {
 
 QString KarteFrageText() {
     return S("Die Karte enthält die PIN der ArbeitnehmerIn im Klartext und im QR Code.\n\nJetzt erstellen?");
+}
+
+std::optional<Zugangskarte> ZugangskarteNachFrage(session::Session& s, const platform::SecretBox& box,
+                                                  const std::optional<QString>& projektID) {
+    QString fehler;
+    const auto k = LiesKontostand(s, box, &fehler);
+    if (!k) {
+        s.dialogs().error(fehler);
+        return std::nullopt;
+    }
+    if (!s.dialogs().confirm(KarteFrageText())) return std::nullopt;
+    const auto& p = s.personal();
+    return Zugangskarte{p ? p->Vorname.value_or(QString()) : QString(), p ? p->Nachname.value_or(QString()) : QString(),
+                        k->firma.LoginName, k->person.PIN, s.personalNr(), k->firma.GPS, projektID};
 }
 
 platform::Result BereiteZugangskarteVor(platform::report::Report& bericht, const QString& vorlagenOrdner,

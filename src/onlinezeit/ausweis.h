@@ -16,6 +16,12 @@
 namespace db {
 class Abfragedateien;
 }
+namespace platform {
+class SecretBox;
+}
+namespace session {
+class Session;
+}
 
 namespace onlinezeit {
 
@@ -35,6 +41,11 @@ struct Zugangskarte {
     bool GPS = false;
     std::optional<QString> ProjektID;
 };
+// The card of the session's current employee, after the question of
+// KarteFrageText; nullopt when the user declines or the accounts cannot be
+// read (the reason is shown).
+std::optional<Zugangskarte> ZugangskarteNachFrage(session::Session& s, const platform::SecretBox& box,
+                                                  const std::optional<QString>& projektID);
 // Loads arbeitnehmeronlinezeiterfassung from the template folder and sets its
 // variables; bild receives the code that the card draws.
 platform::Result BereiteZugangskarteVor(platform::report::Report& bericht, const QString& vorlagenOrdner,

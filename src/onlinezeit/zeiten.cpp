@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <QVariant>
+#include <algorithm>
 
 #include "core/text.h"
 #include "payroll/lohnzettel.h"
@@ -312,6 +313,59 @@ QString ZeitenlisteDateiname(const QString& nachname, const QString& vorname, co
     return S("Arbeitszeitenliste_") + payroll::Dateinamensteil(nachname) + QLatin1Char('_') +
            payroll::Dateinamensteil(vorname) + QLatin1Char('_') + jetzt.toString(QStringLiteral("ddMMyyyy")) +
            QLatin1Char('_') + jetzt.toString(QStringLiteral("HHmmss")) + S(".pdf");
+}
+
+}  // namespace onlinezeit
+
+namespace onlinezeit {
+
+std::optional<std::vector<Pausenregel>> LadePausen(QSqlDatabase db, QString* fehler) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT rowid, Arbeitszeit, Pause FROM pausen ORDER BY Arbeitszeit, rowid"))) {
+        if (fehler) *fehler = q.lastError().text();
+        return std::nullopt;
+    }
+    std::vector<Pausenregel> regeln;
+    while (q.next()) regeln.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()});
+    return regeln;
+}
+
+bool SpeicherePausen(QSqlDatabase db, const std::vector<Pausenregel>& regeln, QString* fehler) {
+    auto fehlschlag = [&](const QSqlQuery& q) {
+        if (fehler) *fehler = q.lastError().text();
+        db.rollback();
+        return false;
+    };
+    if (!db.transaction()) {
+        if (fehler) *fehler = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT rowid FROM pausen"))) return fehlschlag(q);
+    std::vector<qint64> weg;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (std::none_of(regeln.begin(), regeln.end(), [id](const Pausenregel& r) { return r.rowid == id; }))
+            weg.push_back(id);
+    }
+    for (const qint64 id : weg) {
+        q.prepare(QStringLiteral("DELETE FROM pausen WHERE rowid = :id"));
+        q.bindValue(QStringLiteral(":id"), id);
+        if (!q.exec()) return fehlschlag(q);
+    }
+    for (const Pausenregel& r : regeln) {
+        q.prepare(r.rowid > 0 ? QStringLiteral("UPDATE pausen SET Arbeitszeit = :a, Pause = :p WHERE rowid = :id")
+                              : QStringLiteral("INSERT INTO pausen (Arbeitszeit, Pause) VALUES (:a, :p)"));
+        q.bindValue(QStringLiteral(":a"), r.Arbeitszeit);
+        q.bindValue(QStringLiteral(":p"), r.Pause);
+        if (r.rowid > 0) q.bindValue(QStringLiteral(":id"), r.rowid);
+        if (!q.exec()) return fehlschlag(q);
+    }
+    if (!db.commit()) {
+        if (fehler) *fehler = db.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace onlinezeit

@@ -96,3 +96,19 @@ std::optional<qint64> ProjektSumme(QSqlDatabase db, qint64 mandant, const QStrin
 QString ZeitenlisteDateiname(const QString& nachname, const QString& vorname, const QDateTime& jetzt);
 
 }  // namespace onlinezeit
+
+namespace onlinezeit {
+
+// A break rule of the table pausen (for all companies): from `Arbeitszeit`
+// minutes of work on, `Pause` minutes of break.
+struct Pausenregel {
+    qint64 rowid = 0;  // 0: not stored yet
+    qint64 Arbeitszeit = 0;
+    qint64 Pause = 0;
+};
+std::optional<std::vector<Pausenregel>> LadePausen(QSqlDatabase db, QString* fehler = nullptr);
+// Stores the rules as given: rows without rowid are inserted, the others
+// updated, and stored rows that are no longer listed deleted, in one transaction.
+bool SpeicherePausen(QSqlDatabase db, const std::vector<Pausenregel>& regeln, QString* fehler = nullptr);
+
+}  // namespace onlinezeit

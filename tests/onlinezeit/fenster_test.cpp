@@ -2,6 +2,7 @@
 // adding and correcting an entry, deleting, the sums and the picture.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -216,6 +218,57 @@ TEST_F(Fenster, ZugangskarteMitProjektAlsPdfMitLesbaremCode) {
     lesen.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("karte.png"))});
     ASSERT_TRUE(lesen.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(lesen.readAllStandardOutput()).trimmed(), QStringLiteral("FIRMA1*7*4711x*P-12"));
+}
+
+TEST_F(Fenster, ZeitenlisteOhneAbfragedatei) {
+    loescheAbfrage(QStringLiteral("zeitenliste.sql"));
+    auto f = oeffne();
+    klick(*f, "Button13");
+    ASSERT_GE(dialogs.shown().size(), 2u);
+    const auto& warnung = dialogs.shown()[dialogs.shown().size() - 2];
+    EXPECT_EQ(warnung.kind, core::MessageKind::Warning);
+    EXPECT_TRUE(warnung.text.endsWith(QStringLiteral("\\zeitenliste.sql nicht gefunden !"))) << warnung.text.toStdString();
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Temp Datei Zeiten konnte nicht erstellt werden"));
+    EXPECT_TRUE(ausgegeben.empty());
+}
+
+TEST_F(Fenster, ProjektsummeUndAuswertung) {
+    exec(QStringLiteral("INSERT INTO projekte (ProjektID, Mandanten_Nr, FirmenID, Bezeichnung) VALUES ('P-12', 1, 'FIRMA1', 'Bau')"));
+    exec(QStringLiteral("INSERT INTO zeiten (ZeitenID, Mandanten_Nr, Personal_Nr, UnixAnfangZeit, UnixEndeZeit, ProjektID, "
+                        "Fehlzeittyp) VALUES (5, 1, 7, ?, ?, 'P-12', 'Pause')"),
+         {sek(2024, 1, 3, 12), sek(2024, 1, 3, 12, 30)});
+    auto f = oeffne();
+    f->aktualisiereProjekte();
+    klick(*f, "Button7");
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditProjektZeitSumme")->text(), QStringLiteral("0:30:0"));
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditProjektZeitSummeMinuten")->text(), QStringLiteral("30"));
+    // From March back to February selects nothing.
+    finde<QSpinBox>(*f, "SpinEditMonatVon")->setValue(3);
+    finde<QSpinBox>(*f, "SpinEditMonatBis")->setValue(2);
+    klick(*f, "Button7");
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditProjektZeitSumme")->text(), QStringLiteral("0:0:0"));
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditProjektZeitSummeMinuten")->text(), QStringLiteral("0"));
+    finde<QSpinBox>(*f, "SpinEditMonatVon")->setValue(1);
+    klick(*f, "Button6");
+    ASSERT_EQ(ausgegeben.size(), 1u);
+    EXPECT_TRUE(ausgegeben[0].endsWith(QLatin1String("projekte.xml")));
+}
+
+// "Von allen ArbeitnehmerInnen die Zeiten abrufen": employees not activated are skipped silently.
+TEST_F(Fenster, AlleArbeitnehmerAbrufen) {
+    exec(QStringLiteral("INSERT INTO datei_personal (Mandanten_Nr, Personal_Nr, Vorname, Nachname, emz) "
+                        "VALUES (1, 8, 'Ben', 'Berg', 0)"));
+    stub->eintraege.push_back({1, 7, sek(2024, 1, 8, 8), sek(2024, 1, 8, 9), "", "", "", ""});
+    auto f = oeffne();
+    dialogs.queueButton(core::Button::Yes);
+    f->findChild<QAction*>(QStringLiteral("VonallenArbeitnehmerInnendieZeitenabrufen1"))->trigger();
+    EXPECT_EQ(dialogs.shown().front().text, QStringLiteral("Alle online erfassten Zeiten im Monat 1/2024 abrufen?"));
+    EXPECT_EQ(finde<QPlainTextEdit>(*f, "MemoZeit")->toPlainText(),
+              QStringLiteral("Die Zeiten von Personalnummer 7 wurden abgerufen."));
+    EXPECT_EQ(stub->anfragen().size(), 1u);
+    EXPECT_EQ(s->personalNr(), 7);
+    EXPECT_EQ(log.lines().back(), QStringLiteral("Fertig"));
+    EXPECT_EQ(finde<QTableView>(*f, "DBGrid1")->model()->rowCount(), 1);
 }
 
 TEST(Qrcode, NutzlastUndBild) {

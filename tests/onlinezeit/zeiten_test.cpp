@@ -183,3 +183,27 @@ TEST_F(Monatsantwort, ProjektsummeZaehltJedeArt) {
 
 }  // namespace
 }  // namespace onlinezeittest
+
+namespace onlinezeittest {
+namespace {
+
+class Pausen : public OnlineTest {};
+
+TEST_F(Pausen, SpeichernFuegtEinAendertUndLoescht) {
+    using onlinezeit::Pausenregel;
+    ASSERT_TRUE(onlinezeit::SpeicherePausen(s->lohn(), {Pausenregel{0, 360, 30}, Pausenregel{0, 540, 45}}));
+    auto regeln = *onlinezeit::LadePausen(s->lohn());
+    ASSERT_EQ(regeln.size(), 2u);
+    regeln[0].Pause = 20;
+    regeln.erase(regeln.begin() + 1);
+    regeln.push_back({0, 600, 60});
+    ASSERT_TRUE(onlinezeit::SpeicherePausen(s->lohn(), regeln));
+    const auto danach = *onlinezeit::LadePausen(s->lohn());
+    ASSERT_EQ(danach.size(), 2u);
+    EXPECT_EQ(danach[0].Arbeitszeit, 360);
+    EXPECT_EQ(danach[0].Pause, 20);
+    EXPECT_EQ(danach[1].Arbeitszeit, 600);
+}
+
+}  // namespace
+}  // namespace onlinezeittest

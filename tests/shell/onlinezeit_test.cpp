@@ -99,6 +99,15 @@ TEST_F(Onlinezeit, MenueOeffnetDasFensterEinmal) {
     EXPECT_EQ(zeiterfassung->findChild<QLabel*>(QStringLiteral("Name"))->text(), QStringLiteral("Zander, Anna"));
     ASSERT_TRUE(waehle("Arbeitszeiterfassung1"));
     EXPECT_EQ(fenster->findChildren<onlinezeit::ui::TFormZeiterfassungDB*>().size(), 1);
+    // Closing keeps the place for the next time.
+    zeiterfassung->setGeometry(30, 40, 1200, 900);
+    const QRect platz = zeiterfassung->geometry();
+    zeiterfassung->close();
+    EXPECT_EQ(fenster->ini().file().value(QStringLiteral("ZIDO"), QStringLiteral("zeitpos_weite")),
+              QString::number(platz.width()));
+    EXPECT_EQ(fenster->ini().file().value(QStringLiteral("ZIDO"), QStringLiteral("zeitpos_hoehe")),
+              QString::number(platz.height()));
+    EXPECT_EQ(platz.width(), 1200);
 }
 
 TEST_F(Onlinezeit, CodeBildGehtMitDemArbeitnehmer) {

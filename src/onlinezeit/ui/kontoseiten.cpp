@@ -11,24 +11,11 @@
 #include <QVBoxLayout>
 
 #include "session/session.h"
+#include "onlinezeit/ui/formteile.h"
 
 namespace onlinezeit::ui {
 
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
-
-template <typename W>
-W* benannt(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QPushButton* knopf(QWidget* eltern, const char* name, const QString& text, const QString& hinweis = {}) {
-    auto* b = benannt(new QPushButton(text, eltern), name);
-    if (!hinweis.isEmpty()) b->setToolTip(hinweis);
-    return b;
-}
 
 QLabel* notiz(QWidget* eltern, const QString& text) {
     auto* l = new QLabel(text, eltern);

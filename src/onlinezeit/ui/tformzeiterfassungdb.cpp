@@ -1,6 +1,8 @@
 #include "onlinezeit/ui/tformzeiterfassungdb.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,21 +23,15 @@
 
 #include "onlinezeit/abruf.h"
 #include "onlinezeit/ausweis.h"
+#include "onlinezeit/listen.h"
 #include "onlinezeit/ui/zeitdialoge.h"
 #include "platform/report/datasource.h"
 #include "session/session.h"
+#include "onlinezeit/ui/formteile.h"
 
 namespace onlinezeit::ui {
 
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
-
-template <typename W>
-W* benannt(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 struct Spalte {
     const char* titel;
@@ -64,12 +60,6 @@ const Spalte kSpalten[] = {
 };
 constexpr int kSpalteEndeAdresse = 15;
 
-QPushButton* knopf(QWidget* eltern, const char* name, const QString& text, const QString& hinweis = {}) {
-    auto* b = benannt(new QPushButton(text, eltern), name);
-    if (!hinweis.isEmpty()) b->setToolTip(hinweis);
-    return b;
-}
-
 QPushButton* nochNicht(QWidget* eltern, const char* name, const QString& text, const QString& hinweis) {
     auto* b = knopf(eltern, name, text, hinweis);
     b->setEnabled(false);
@@ -84,14 +74,19 @@ TFormZeiterfassungDB::TFormZeiterfassungDB(Zeiterfassungsumgebung umgebung, QWid
     setObjectName(S("FormZeiterfassungDB"));
     setWindowTitle(S("Arbeitszeiterfassung : Erfasste Arbeitszeiten aus der Cloud abrufen"));
     auto* l = new QVBoxLayout(this);
+    baueMenue();
+    l->setMenuBar(findChild<QMenuBar*>(S("MainMenu1")));
     auto* seiten = benannt(new QTabWidget(this), "PageControl1");
     l->addWidget(seiten);
     auto* arbeitszeiten = benannt(new QWidget(seiten), "TabSheetArbeitszeiten");
     auto* projekte = benannt(new QWidget(seiten), "TabSheetProjekte");
     seiten->addTab(arbeitszeiten, S("Arbeitszeiten"));
     seiten->addTab(projekte, S("Projekte"));
+    auto* pausen = benannt(new QWidget(seiten), "TabSheetPausen");
+    seiten->addTab(pausen, S("Pausen"));
     baueArbeitszeiten(arbeitszeiten);
     baueProjekte(projekte);
+    bauePausen(pausen);
     const QDate heute = m_u.jetzt().date();
     m_monat->setValue(heute.month());
     m_jahr->setValue(heute.year());
@@ -102,7 +97,166 @@ TFormZeiterfassungDB::TFormZeiterfassungDB(Zeiterfassungsumgebung umgebung, QWid
     connect(m_jahr, &QSpinBox::valueChanged, this, [this] { SpinEditMonatChange(); });
     SpinEditMonatChange();
     aktualisiereProjekte();
+    aktualisierePausen();
     setzeName();
+}
+
+void TFormZeiterfassungDB::bauePausen(QWidget* seite) {
+    auto* l = new QVBoxLayout(seite);
+    auto* navigator = benannt(new QWidget(seite), "DBNavigator3");
+    auto* nl = new QHBoxLayout(navigator);
+    nl->setContentsMargins(0, 0, 0, 0);
+    auto* neu = knopf(navigator, "ButtonPauseNeu", S("Neue Regel"));
+    auto* weg = knopf(navigator, "ButtonPauseLoeschen", S("Löschen"));
+    auto* speichern = knopf(navigator, "ButtonPauseSpeichern", S("Speichern"));
+    auto* neuLaden = knopf(navigator, "ButtonPauseAktualisieren", S("Aktualisieren"));
+    for (QWidget* w : std::initializer_list<QWidget*>{neu, weg, speichern, neuLaden}) nl->addWidget(w);
+    nl->addStretch();
+    l->addWidget(navigator);
+    m_pausen = new QStandardItemModel(0, 2, seite);
+    m_pausen->setHorizontalHeaderLabels({S("ab einer Arbeitszeit in Min."), S("gibt es folgende Pause in Min.")});
+    m_pausenGrid = benannt(new QTableView(seite), "DBGrid3");
+    m_pausenGrid->setModel(m_pausen);
+    m_pausenGrid->setColumnWidth(0, 220);
+    m_pausenGrid->setColumnWidth(1, 220);
+    l->addWidget(m_pausenGrid, 1);
+    connect(neu, &QPushButton::clicked, this, [this] {
+        auto* arbeitszeit = new QStandardItem(S("0"));
+        arbeitszeit->setData(qint64(0), Qt::UserRole);
+        m_pausen->appendRow({arbeitszeit, new QStandardItem(S("0"))});
+        m_pausenGrid->setCurrentIndex(m_pausen->index(m_pausen->rowCount() - 1, 0));
+    });
+    connect(weg, &QPushButton::clicked, this, [this] {
+        if (const QModelIndex i = m_pausenGrid->currentIndex(); i.isValid()) m_pausen->removeRow(i.row());
+    });
+    connect(speichern, &QPushButton::clicked, this, [this] { speicherePausen(); });
+    connect(neuLaden, &QPushButton::clicked, this, [this] { aktualisierePausen(); });
+}
+
+void TFormZeiterfassungDB::aktualisierePausen() {
+    QString fehler;
+    const auto regeln = LadePausen(m_u.session->lohn(), &fehler);
+    if (!regeln) {
+        m_u.session->dialogs().information(S("Fehler : ") + fehler);
+        return;
+    }
+    m_pausen->setRowCount(0);
+    for (const Pausenregel& r : *regeln) {
+        auto* arbeitszeit = new QStandardItem(QString::number(r.Arbeitszeit));
+        arbeitszeit->setData(r.rowid, Qt::UserRole);
+        m_pausen->appendRow({arbeitszeit, new QStandardItem(QString::number(r.Pause))});
+    }
+}
+
+void TFormZeiterfassungDB::speicherePausen() {
+    std::vector<Pausenregel> regeln;
+    for (int i = 0; i < m_pausen->rowCount(); ++i) {
+        bool ok1 = false, ok2 = false;
+        const qint64 arbeitszeit = m_pausen->item(i, 0)->text().trimmed().toLongLong(&ok1);
+        const qint64 pause = m_pausen->item(i, 1)->text().trimmed().toLongLong(&ok2);
+        if (!ok1 || !ok2) {
+            m_u.session->dialogs().information(S("Fehler : Die Minuten der Zeile ") + QString::number(i + 1) +
+                                               S(" sind keine ganze Zahl."));
+            return;
+        }
+        regeln.push_back({m_pausen->item(i, 0)->data(Qt::UserRole).toLongLong(), arbeitszeit, pause});
+    }
+    QString fehler;
+    if (!SpeicherePausen(m_u.session->lohn(), regeln, &fehler)) m_u.session->dialogs().information(S("Fehler : ") + fehler);
+    aktualisierePausen();
+}
+
+void TFormZeiterfassungDB::baueMenue() {
+    auto* leiste = benannt(new QMenuBar(this), "MainMenu1");
+    auto eintrag = [this](QMenu* m, const char* name, const QString& text, std::function<void()> befehl) {
+        QAction* a = m->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        if (befehl)
+            connect(a, &QAction::triggered, this, std::move(befehl));
+        else {
+            a->setEnabled(false);
+            a->setToolTip(S("noch nicht verfügbar"));
+        }
+        return a;
+    };
+    QMenu* datei = leiste->addMenu(S("Datei"));
+    eintrag(datei, "Beenden1", S("Beenden"), [this] { close(); });
+    QMenu* alle = leiste->addMenu(S("Alle AN"));
+    eintrag(alle, "VonallenArbeitnehmerInnendieZeitenabrufen1", S("Von allen ArbeitnehmerInnen die Zeiten abrufen"),
+            [this] { AlleArbeitnehmerAbrufen(); });
+    QMenu* bearbeiten = leiste->addMenu(S("Bearbeiten"));
+    eintrag(bearbeiten, "Datensatzlschen1", S("Datensatz löschen"), [this] { Button1Click(); });
+    eintrag(bearbeiten, "Datensatzkorrigieren1", S("Datensatz korrigieren"), [this] { Button3Click(); });
+    eintrag(bearbeiten, "ArbeitnehmerInkomplettlschen1",
+            S("ArbeitnehmerIn komplett mit Daten aus der Online Datenbank (Cloud) löschen"),
+            [this] { ArbeitnehmerkontoLoeschen(); });
+    eintrag(bearbeiten, "FirmamitallenZeitenundArbeitnehmerInnenausderDatenbanklschenunddeaktivieren1",
+            S("Firma komplett mit allen Daten, Zeiten und ArbeitnehmerInnen aus der Online Datenbank (Cloud) löschen und "
+              "deaktivieren"),
+            [this] { FirmenkontoLoeschen(); });
+    QMenu* hilfe = leiste->addMenu(S("Hilfe"));
+    eintrag(hilfe, "Anleitungffnen1", S("Anleitung öffnen"), nullptr);
+}
+
+Kontoumgebung TFormZeiterfassungDB::kontoumgebung() {
+    session::Session& s = *m_u.session;
+    return {s.lohn(), m_u.box, &s.dialogs(), m_u.dienst, m_u.oeffne, m_u.info,
+            [this](bool an) { m_internet->setVisible(an); }};
+}
+
+void TFormZeiterfassungDB::ArbeitnehmerkontoLoeschen() {
+    LoescheArbeitnehmerkonto(kontoumgebung(), m_u.session->mandantenNr(), m_u.session->personalNr());
+    m_internet->setVisible(false);
+    SpinEditMonatChange();
+}
+
+void TFormZeiterfassungDB::FirmenkontoLoeschen() {
+    LoescheFirmenkonto(kontoumgebung(), m_u.session->mandantenNr());
+    SpinEditMonatChange();
+}
+
+void TFormZeiterfassungDB::AlleArbeitnehmerAbrufen() {
+    session::Session& s = *m_u.session;
+    core::Dialogs& d = s.dialogs();
+    if (d.askWithCaptions(core::MessageKind::Confirmation,
+                          S("Alle online erfassten Zeiten im Monat ") + QString::number(monat()) + QLatin1Char('/') +
+                              QString::number(jahr()) + S(" abrufen?"),
+                          {core::Button::Yes, core::Button::Cancel}, {S("Ja"), S("Abbrechen")},
+                          core::Button::Yes) != core::Button::Yes)
+        return;
+    QSqlQuery q(s.lohn());
+    q.prepare(S("SELECT Personal_Nr FROM datei_personal WHERE Mandanten_Nr = :Mandant ORDER BY Personal_Nr"));
+    q.bindValue(S(":Mandant"), s.mandantenNr());
+    if (s.mandantenNr() == 0 || !q.exec()) {
+        d.information(S("Die Firma ist nicht ausgewählt. Bitte zuvor links in der Übersicht oben die Firma anklicken. "
+                        "Ggf. die Übersicht oben im Hauptmenü unter Übersicht öffnen."));
+        return;
+    }
+    std::vector<qint64> nummern;
+    while (q.next()) nummern.push_back(q.value(0).toLongLong());
+    const qint64 vorher = s.personalNr();
+    const QDateTime erster(QDate(jahr(), monat(), 1), QTime(0, 0));
+    m_internet->setVisible(true);
+    for (const qint64 nr : nummern) {
+        s.setzePersonal(nr);
+        s.GeheZuMandantPersonal(erster);
+        const Abruf a = HoleMonat(s, *m_u.box, *m_u.dienst, monat(), jahr(), true);
+        if (!a.fehler.isEmpty()) {
+            d.error(a.fehler);
+            break;
+        }
+        memo(a.memo);
+    }
+    m_internet->setVisible(false);
+    // The main window still shows its employee; the window goes back to it.
+    s.setzePersonal(vorher);
+    SpinEditMonatChange();
+    s.log().add(S("Fertig"));
+}
+
+void TFormZeiterfassungDB::closeEvent(QCloseEvent* e) {
+    if (m_u.beimSchliessen) m_u.beimSchliessen(geometry());
+    QWidget::closeEvent(e);
 }
 
 void TFormZeiterfassungDB::baueArbeitszeiten(QWidget* seite) {
@@ -492,32 +646,28 @@ void TFormZeiterfassungDB::Button4Click() {
 
 void TFormZeiterfassungDB::Button13Click() {
     session::Session& s = *m_u.session;
-    core::Dialogs& d = s.dialogs();
     s.GeheZuMandantPersonal(QDateTime(QDate(jahr(), monat(), 1), QTime(0, 0)));
     const auto [von, bis] = MonatsBereich(monat(), jahr());
-    db::AbfrageFehler fehler;
-    auto q = s.abfragen().fuehreAus(S("zeitenliste.sql"),
-                                    {{S("ParameterAnfangZeit"), von},
-                                     {S("ParameterEndeZeit"), bis},
-                                     {S("ParameterMandant"), s.mandantenNr()},
-                                     {S("ParameterPersonal"), s.personalNr()}},
-                                    &fehler);
-    if (!q) {
-        if (fehler.art == db::AbfrageFehlerArt::NichtGefunden)
-            d.warning(QDir::toNativeSeparators(s.abfragen().ordner()) + S("\\zeitenliste.sql nicht gefunden !"));
-        d.information(S("Temp Datei Zeiten konnte nicht erstellt werden"));
+    druckeListe(Zeitenliste(),
+                {{S("ParameterAnfangZeit"), von},
+                 {S("ParameterEndeZeit"), bis},
+                 {S("ParameterMandant"), s.mandantenNr()},
+                 {S("ParameterPersonal"), s.personalNr()}},
+                QString::number(monat()) + QLatin1Char('/') + QString::number(jahr()), m_summe->text());
+}
+
+void TFormZeiterfassungDB::druckeListe(const Liste& liste, const db::AbfrageParameterListe& parameter,
+                                       const QString& vonbis, const QString& summe) {
+    session::Session& s = *m_u.session;
+    platform::report::Report bericht;
+    const Listenvorbereitung v =
+        BereiteListeVor(bericht, s.abfragen(), s.installation().templateFolder(), liste, parameter, vonbis, summe);
+    if (!v.warnung.isEmpty()) s.dialogs().warning(v.warnung);
+    if (!v.ok()) {
+        s.dialogs().information(v.fehler);
         return;
     }
-    platform::report::Report bericht;
-    platform::Result r = bericht.loadTemplate(s.installation().templateFolder(), S("zeiten"));
-    if (r.ok()) {
-        bericht.setDataset(S("LiteQueryTemp"), platform::report::tableFromQuery(*q));
-        bericht.setVariable(S("vonbis1"), QString::number(monat()) + QLatin1Char('/') + QString::number(jahr()));
-        bericht.setObjectText(S("MemoSumme"), S("Summe: ") + m_summe->text());
-        r = bericht.prepare();
-    }
-    if (r.ok() && m_u.gibAus) r = m_u.gibAus(bericht);
-    if (!r.ok()) d.information(S("fastreports\\zeiten.fr3 konnte nicht geladen werden "));
+    if (m_u.gibAus && !m_u.gibAus(bericht).ok()) s.dialogs().information(liste.vorlageFehler);
 }
 
 QString TFormZeiterfassungDB::aktuellesProjekt() const {
@@ -638,56 +788,30 @@ void TFormZeiterfassungDB::Button2Click() {
 
 void TFormZeiterfassungDB::Button6Click() {
     session::Session& s = *m_u.session;
-    core::Dialogs& d = s.dialogs();
     Button7Click();
-    const QString projekt = aktuellesProjekt();
     s.GeheZuMandantPersonal(QDateTime(QDate(m_projektJahr->value(), m_projektBis->value(), 1), QTime(0, 0)));
-    const auto [von, bis] = ProjektBereich(m_projektVon->value(), std::max(m_projektVon->value(), m_projektBis->value()),
-                                           m_projektJahr->value());
-    db::AbfrageFehler fehler;
-    auto q = s.abfragen().fuehreAus(S("projektliste.sql"),
-                                    {{S("ParameterAnfangZeit"), QString::number(von)},
-                                     {S("ParameterEndeZeit"),
-                                      QString::number(m_projektVon->value() <= m_projektBis->value() ? bis : von)},
-                                     {S("ParameterMandant"), QString::number(s.mandantenNr())},
-                                     {S("ParameterProjektID"), projekt}},
-                                    &fehler);
-    if (!q) {
-        if (fehler.art == db::AbfrageFehlerArt::NichtGefunden)
-            d.warning(QDir::toNativeSeparators(s.abfragen().ordner()) + S("\\projektliste.sql nicht gefunden !"));
-        d.information(S("Temp Datei Projekt konnte nicht erstellt werden"));
-        return;
-    }
-    platform::report::Report bericht;
-    platform::Result r = bericht.loadTemplate(s.installation().templateFolder(), S("projekte"));
-    if (r.ok()) {
-        bericht.setDataset(S("LiteQueryTemp"), platform::report::tableFromQuery(*q));
-        const QString j = QString::number(m_projektJahr->value());
-        bericht.setVariable(S("vonbis1"), QString::number(m_projektVon->value()) + QLatin1Char('/') + j + S(" bis ") +
-                                              QString::number(m_projektBis->value()) + QLatin1Char('/') + j);
-        bericht.setObjectText(S("MemoSumme"), S("Summe: ") + m_projektSumme->text());
-        r = bericht.prepare();
-    }
-    if (r.ok() && m_u.gibAus) r = m_u.gibAus(bericht);
-    if (!r.ok()) d.information(S("fastreports\\projekte.fr3 konnte nicht geladen werden "));
+    const int vonMonat = m_projektVon->value(), bisMonat = m_projektBis->value();
+    const auto [von, bis] = ProjektBereich(vonMonat, std::max(vonMonat, bisMonat), m_projektJahr->value());
+    const QString j = QString::number(m_projektJahr->value());
+    // A range from a later to an earlier month selects nothing.
+    druckeListe(Projektliste(),
+                {{S("ParameterAnfangZeit"), QString::number(von)},
+                 {S("ParameterEndeZeit"), QString::number(vonMonat <= bisMonat ? bis : von)},
+                 {S("ParameterMandant"), QString::number(s.mandantenNr())},
+                 {S("ParameterProjektID"), aktuellesProjekt()}},
+                QString::number(vonMonat) + QLatin1Char('/') + j + S(" bis ") + QString::number(bisMonat) +
+                    QLatin1Char('/') + j,
+                m_projektSumme->text());
 }
 
 void TFormZeiterfassungDB::Button9Click() {
     session::Session& s = *m_u.session;
-    QString fehler;
-    const auto k = LiesKontostand(s, *m_u.box, &fehler);
-    if (!k) {
-        s.dialogs().error(fehler);
-        return;
-    }
-    if (!s.dialogs().confirm(KarteFrageText())) return;
-    const auto& p = s.personal();
-    Zugangskarte karte{p ? p->Vorname.value_or(QString()) : QString(), p ? p->Nachname.value_or(QString()) : QString(),
-                       k->firma.LoginName, k->person.PIN, s.personalNr(), k->firma.GPS, std::nullopt};
-    if (const QString projekt = aktuellesProjekt(); !projekt.isEmpty()) karte.ProjektID = projekt;
+    const QString projekt = aktuellesProjekt();
+    const auto karte = ZugangskarteNachFrage(s, *m_u.box, projekt.isEmpty() ? std::nullopt : std::optional(projekt));
+    if (!karte) return;
     platform::report::Report bericht;
     QImage bild;
-    platform::Result r = BereiteZugangskarteVor(bericht, s.installation().templateFolder(), karte, bild);
+    platform::Result r = BereiteZugangskarteVor(bericht, s.installation().templateFolder(), *karte, bild);
     if (m_u.zeigeQrBild) m_u.zeigeQrBild(bild);
     if (r.ok() && m_u.gibAus) r = m_u.gibAus(bericht);
     if (!r.ok()) s.dialogs().information(r.error);

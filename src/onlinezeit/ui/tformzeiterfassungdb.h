@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "onlinezeit/dienst.h"
+#include "onlinezeit/konten.h"
+#include "onlinezeit/listen.h"
 #include "onlinezeit/zeiten.h"
 #include "platform/report/report.h"
 #include "platform/result.h"
@@ -53,6 +55,9 @@ struct Zeiterfassungsumgebung {
     QString kartenCopyright = QStringLiteral("https://www.openstreetmap.org/copyright");
     // The access card's picture for the employee page.
     std::function<void(const QImage&)> zeigeQrBild;
+    // The main window's LabelInfo, and the window's place when it closes.
+    std::function<void(const QString&)> info;
+    std::function<void(const QRect&)> beimSchliessen;
 };
 
 class TFormZeiterfassungDB : public QWidget {
@@ -70,12 +75,20 @@ public:
     void Button4Click();   // map
     void Button13Click();  // time list
     void aktualisiereProjekte();
+    // The break rules of the page "Pausen": read, and stored as the grid shows them.
+    void aktualisierePausen();
+    void speicherePausen();
     void Button7Click();   // project sum
     void Button36Click();  // register the project
     void Button2Click();   // delete the project
     void Button6Click();   // project evaluation
     void Button9Click();   // access card with project
     void NeuesProjekt();
+    // Menu "Alle AN": the chosen month of every employee of the company.
+    void AlleArbeitnehmerAbrufen();
+    // Menu "Bearbeiten": the accounts of the employee and of the company.
+    void ArbeitnehmerkontoLoeschen();
+    void FirmenkontoLoeschen();
 
     // The main window's calls when its employee changes.
     void setzeName();
@@ -85,9 +98,17 @@ public:
     int jahr() const;
     const std::vector<Zeitzeile>& zeilen() const { return m_zeilen; }
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
+    void baueMenue();
+    void druckeListe(const Liste& liste, const db::AbfrageParameterListe& parameter, const QString& vonbis,
+                     const QString& summe);
+    Kontoumgebung kontoumgebung();
     void baueArbeitszeiten(QWidget* seite);
     void baueProjekte(QWidget* seite);
+    void bauePausen(QWidget* seite);
     void zeigeZeilen();
     void setzeSummen(qint64 sekunden);
     void memo(const QString& zeile);
@@ -111,6 +132,9 @@ private:
     QSpinBox *m_projektVon, *m_projektBis, *m_projektJahr;
     QLineEdit *m_projektSumme, *m_projektMinuten;
     QLabel* m_projektInfo;
+    // Break rules
+    QStandardItemModel* m_pausen;
+    QTableView* m_pausenGrid;
 };
 
 }  // namespace onlinezeit::ui

@@ -7,17 +7,11 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
+#include "onlinezeit/ui/formteile.h"
+
 namespace onlinezeit::ui {
 
 namespace {
-
-QString S(const char* t) { return QString::fromUtf8(t); }
-
-template <typename W>
-W* benannt(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QDateEdit* datum(QWidget* eltern, const char* name, const QDate& d) {
     auto* e = benannt(new QDateEdit(d, eltern), name);

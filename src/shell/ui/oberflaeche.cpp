@@ -60,7 +60,6 @@
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
 #include "payroll/ui/wochenarbeitszeitseite.h"
-#include "onlinezeit/abruf.h"
 #include "onlinezeit/ausweis.h"
 #include "onlinezeit/ui/kontoseiten.h"
 #include "onlinezeit/ui/tformzeiterfassungdb.h"
@@ -200,6 +199,11 @@ constexpr core::IniKey kTaetigkeitssuche{"ZIDO", "Taetigkeitsschluesselsuche", c
 constexpr core::IniKey kBetriebsnummernantrag{"ZIDO", "Betriebsnummernantrag", core::IniForm::Text, nullptr};
 // The online time-recording service: scheme and host, no built-in value.
 constexpr core::IniKey kZeiterfassungsdienst{"ZIDO", "Zeiterfassungsdienst", core::IniForm::Text, nullptr};
+// The place of the time-recording window.
+constexpr core::IniKey kZeitposLinks{"ZIDO", "zeitpos_links", core::IniForm::Integer, "20"};
+constexpr core::IniKey kZeitposOben{"ZIDO", "zeitpos_oben", core::IniForm::Integer, "20"};
+constexpr core::IniKey kZeitposWeite{"ZIDO", "zeitpos_weite", core::IniForm::Integer, "1000"};
+constexpr core::IniKey kZeitposHoehe{"ZIDO", "zeitpos_hoehe", core::IniForm::Integer, "800"};
 constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
 constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
 
@@ -1268,10 +1272,20 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 u.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
                 u.gibAus = [&fenster](platform::report::Report& r) { return GibBerichtAus(fenster, r); };
                 u.zeigeQrBild = [&fenster](const QImage& bild) { fenster.setzeAusweisBild(bild); };
+                u.info = [&fenster](const QString& text) {
+                    if (auto* info = fenster.findChild<QLabel*>(QStringLiteral("LabelInfo"))) info->setText(text);
+                };
+                u.beimSchliessen = [&fenster](const QRect& r) {
+                    fenster.ini().setInteger(kZeitposLinks, r.x());
+                    fenster.ini().setInteger(kZeitposOben, r.y());
+                    fenster.ini().setInteger(kZeitposWeite, r.width());
+                    fenster.ini().setInteger(kZeitposHoehe, r.height());
+                };
                 oz->fenster = new onlinezeit::ui::TFormZeiterfassungDB(std::move(u), &fenster);
                 oz->fenster->setAttribute(Qt::WA_DeleteOnClose);
                 oz->fenster->setWindowFlag(Qt::WindowStaysOnTopHint);
-                oz->fenster->resize(1000, 800);
+                oz->fenster->setGeometry(fenster.ini().integer(kZeitposLinks), fenster.ini().integer(kZeitposOben),
+                                         fenster.ini().integer(kZeitposWeite), fenster.ini().integer(kZeitposHoehe));
             }
             oz->fenster->setzeName();
             oz->fenster->show();
@@ -1282,15 +1296,10 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         // "Ausweis": the company ID card with the access data's code, after the question.
         o.menue->aktiviere(QStringLiteral("Ausweis1"), [&fenster, &session, oz, bereit] {
             if (session.personalNr() == 0 || !bereit()) return;
-            QString fehler;
-            const auto k = onlinezeit::LiesKontostand(session, *oz->box, &fehler);
-            if (!k) {
-                session.dialogs().error(fehler);
-                return;
-            }
-            if (!session.dialogs().confirm(onlinezeit::KarteFrageText())) return;
+            const auto karte = onlinezeit::ZugangskarteNachFrage(session, *oz->box, std::nullopt);
+            if (!karte) return;
             const QImage bild = onlinezeit::QrBild(
-                onlinezeit::QrNutzlast(k->firma.LoginName, session.personalNr(), k->person.PIN, std::nullopt));
+                onlinezeit::QrNutzlast(karte->emzLoginName, karte->Personal_Nr, karte->PIN, std::nullopt));
             fenster.setzeAusweisBild(bild);
             platform::report::Report bericht;
             QString hinweis;
@@ -1314,22 +1323,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         // "Zugangsdaten drucken": the access card without project, after the question.
         ku.zugangskarte = [&fenster, &session, oz, bereit] {
             if (session.personalNr() == 0 || !bereit()) return;
-            QString fehler;
-            const auto k = onlinezeit::LiesKontostand(session, *oz->box, &fehler);
-            if (!k) {
-                session.dialogs().error(fehler);
-                return;
-            }
-            if (!session.dialogs().confirm(onlinezeit::KarteFrageText())) return;
-            const auto& p = session.personal();
-            const onlinezeit::Zugangskarte karte{p ? p->Vorname.value_or(QString()) : QString(),
-                                                 p ? p->Nachname.value_or(QString()) : QString(),
-                                                 k->firma.LoginName, k->person.PIN, session.personalNr(), k->firma.GPS,
-                                                 std::nullopt};
+            const auto karte = onlinezeit::ZugangskarteNachFrage(session, *oz->box, std::nullopt);
+            if (!karte) return;
             platform::report::Report bericht;
             QImage bild;
             platform::Result r =
-                onlinezeit::BereiteZugangskarteVor(bericht, session.installation().templateFolder(), karte, bild);
+                onlinezeit::BereiteZugangskarteVor(bericht, session.installation().templateFolder(), *karte, bild);
             fenster.setzeAusweisBild(bild);
             if (r.ok()) r = GibBerichtAus(fenster, bericht);
             if (!r.ok()) session.dialogs().warning(r.error);
