@@ -271,6 +271,43 @@ TEST_F(Fenster, AlleArbeitnehmerAbrufen) {
     EXPECT_EQ(finde<QTableView>(*f, "DBGrid1")->model()->rowCount(), 1);
 }
 
+// The company ID card: the query's employee with the code that ends in "*".
+TEST_F(Fenster, FirmenausweisAlsPdfMitLesbaremCode) {
+    const QImage bild = onlinezeit::QrBild(onlinezeit::QrNutzlast(QString::fromLatin1(kLogin), 7, QString::fromLatin1(kPIN),
+                                                                  std::nullopt));
+    platform::report::Report bericht;
+    QString hinweis;
+    ASSERT_TRUE(onlinezeit::BereiteFirmenausweisVor(bericht, installation.templateFolder(), s->abfragen(), 1, 7, bild,
+                                                    &hinweis)
+                    .ok());
+    EXPECT_TRUE(hinweis.isEmpty());
+    const QString pdf = dir.filePath(QStringLiteral("ausweis.pdf"));
+    ASSERT_TRUE(bericht.exportPdf(pdf, {}).ok());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString inhalt = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(inhalt.contains(QLatin1String("Muster GmbH")));
+    EXPECT_TRUE(inhalt.contains(QLatin1String("Max")));
+    QProcess png;
+    png.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                                           QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("ausweis"))});
+    ASSERT_TRUE(png.waitForFinished(30000));
+    QProcess lesen;
+    lesen.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("ausweis.png"))});
+    ASSERT_TRUE(lesen.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(lesen.readAllStandardOutput()).trimmed(), QStringLiteral("FIRMA1*7*4711x*"));
+}
+
+TEST_F(Fenster, FirmenausweisOhneAbfragedatei) {
+    loescheAbfrage(QStringLiteral("ausweis.sql"));
+    platform::report::Report bericht;
+    const auto r = onlinezeit::BereiteFirmenausweisVor(bericht, installation.templateFolder(), s->abfragen(), 1, 7,
+                                                       QImage(), nullptr);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.endsWith(QStringLiteral("\\ausweis.sql wurde nicht gefunden"))) << r.error.toStdString();
+}
+
 TEST(Qrcode, NutzlastUndBild) {
     EXPECT_EQ(onlinezeit::QrNutzlast(QStringLiteral("FIRMA1"), 7, QStringLiteral("1234"), std::nullopt),
               QStringLiteral("FIRMA1*7*1234*"));
