@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev libssl-dev libqpdf-dev libzip-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils xvfb xauth
   python3  # the generators of the database schema and of the wage-tax routines
+  libcpp-httplib-dev zbar-tools  # the local time-recording service of the tests; reading QR codes back
   qpdf poppler-utils fonts-dejavu-core  # PDF checks in the tests; the reports' default font
 )
 missing=()

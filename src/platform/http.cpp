@@ -24,9 +24,9 @@ struct CurlInit {
     CurlInit() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
-}  // namespace
 
-HttpAntwort HttpClient::get(const QString& url, int timeoutMs) {
+HttpAntwort sende(const QString& url, const QByteArray* contentType, const QByteArray* body, int timeoutMs,
+                  bool folgeUmleitungen) {
     static CurlInit init;
     HttpAntwort antwort;
     CURL* curl = curl_easy_init();
@@ -53,6 +53,13 @@ HttpAntwort HttpClient::get(const QString& url, int timeoutMs) {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, fehlerpuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, sammleBegrenzt);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &antwort.body);
+    curl_slist* kopf = nullptr;
+    if (body) {
+        kopf = curl_slist_append(kopf, (QByteArray("Content-Type: ") + *contentType).constData());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, kopf);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->constData());
+    }
     const CURLcode code = curl_easy_perform(curl);
     if (code == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &antwort.status);
@@ -63,7 +70,18 @@ HttpAntwort HttpClient::get(const QString& url, int timeoutMs) {
         antwort.body.clear();
     }
     curl_easy_cleanup(curl);
+    curl_slist_free_all(kopf);
     return antwort;
+}
+
+}  // namespace
+
+HttpAntwort HttpClient::get(const QString& url, int timeoutMs) {
+    return sende(url, nullptr, nullptr, timeoutMs, folgeUmleitungen);
+}
+
+HttpAntwort HttpClient::post(const QString& url, const QByteArray& contentType, const QByteArray& body, int timeoutMs) {
+    return sende(url, &contentType, &body, timeoutMs, folgeUmleitungen);
 }
 
 }  // namespace platform

@@ -60,6 +60,10 @@
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
 #include "payroll/ui/wochenarbeitszeitseite.h"
+#include "onlinezeit/ausweis.h"
+#include "onlinezeit/ui/kontoseiten.h"
+#include "onlinezeit/ui/tformzeiterfassungdb.h"
+#include "platform/http.h"
 #include "shell/ui/tformruvezadezidiraendern.h"
 #include "shell/ui/tformtaghinzufuegen.h"
 #include "payroll/ui/tformloeschen.h"
@@ -193,6 +197,13 @@ constexpr core::IniKey kTaetigkeitssuche{"ZIDO", "Taetigkeitsschluesselsuche", c
 // The insurers' reporting portal and the online entry page of sv.net.
 // The employment agency's online application for a company number; no built-in value.
 constexpr core::IniKey kBetriebsnummernantrag{"ZIDO", "Betriebsnummernantrag", core::IniForm::Text, nullptr};
+// The online time-recording service: scheme and host, no built-in value.
+constexpr core::IniKey kZeiterfassungsdienst{"ZIDO", "Zeiterfassungsdienst", core::IniForm::Text, nullptr};
+// The place of the time-recording window.
+constexpr core::IniKey kZeitposLinks{"ZIDO", "zeitpos_links", core::IniForm::Integer, "20"};
+constexpr core::IniKey kZeitposOben{"ZIDO", "zeitpos_oben", core::IniForm::Integer, "20"};
+constexpr core::IniKey kZeitposWeite{"ZIDO", "zeitpos_weite", core::IniForm::Integer, "1000"};
+constexpr core::IniKey kZeitposHoehe{"ZIDO", "zeitpos_hoehe", core::IniForm::Integer, "800"};
 constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
 constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
 
@@ -1254,6 +1265,149 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     // The pages the payroll and the master data fill later.
     for (int i = 0; i < fenster.pageControl()->count(); ++i) ZeigeHinweisWennLeer(fenster.pageControl()->widget(i));
     ZeigeHinweisWennLeer(fenster.findChild<QTabWidget*>(QStringLiteral("PageControll")));
+    // The online time recording: one window at a time, on the current employee.
+    {
+        struct Onlinezeit {
+            std::unique_ptr<platform::SecretBox> box;
+            platform::HttpClient http;
+            std::unique_ptr<onlinezeit::Zeitdienst> dienst;
+            QString adresse;
+            QPointer<onlinezeit::ui::TFormZeiterfassungDB> fenster;
+        };
+        auto oz = std::make_shared<Onlinezeit>();
+        auto bereit = [&fenster, &session, oz]() -> bool {
+            if (!oz->box) {
+                QString fehler;
+                oz->box = platform::SecretBox::open(platform::SecretBox::keyFileFor(session.installation()), &fehler);
+                if (!oz->box) {
+                    session.dialogs().error(fehler);
+                    return false;
+                }
+            }
+            // An open window keeps the client it was given.
+            const QString adresse = fenster.ini().text(kZeiterfassungsdienst).trimmed();
+            if (!oz->dienst || (adresse != oz->adresse && !oz->fenster)) {
+                oz->dienst = std::make_unique<onlinezeit::Zeitdienst>(adresse, oz->http);
+                oz->adresse = adresse;
+            }
+            return true;
+        };
+        auto oeffne = [&fenster, &session, oz, bereit] {
+            if (session.personalNr() == 0 || !bereit()) return;
+            if (!oz->fenster) {
+                onlinezeit::ui::Zeiterfassungsumgebung u;
+                u.session = &session;
+                u.box = oz->box.get();
+                u.dienst = oz->dienst.get();
+                u.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
+                u.gibAus = [&fenster](platform::report::Report& r) { return GibBerichtAus(fenster, r); };
+                u.zeigeQrBild = [&fenster](const QImage& bild) { fenster.setzeAusweisBild(bild); };
+                u.info = [&fenster](const QString& text) {
+                    if (auto* info = fenster.findChild<QLabel*>(QStringLiteral("LabelInfo"))) info->setText(text);
+                };
+                u.beimSchliessen = [&fenster](const QRect& r) {
+                    fenster.ini().setInteger(kZeitposLinks, r.x());
+                    fenster.ini().setInteger(kZeitposOben, r.y());
+                    fenster.ini().setInteger(kZeitposWeite, r.width());
+                    fenster.ini().setInteger(kZeitposHoehe, r.height());
+                };
+                oz->fenster = new onlinezeit::ui::TFormZeiterfassungDB(std::move(u), &fenster);
+                oz->fenster->setAttribute(Qt::WA_DeleteOnClose);
+                oz->fenster->setWindowFlag(Qt::WindowStaysOnTopHint);
+                oz->fenster->setGeometry(fenster.ini().integer(kZeitposLinks), fenster.ini().integer(kZeitposOben),
+                                         fenster.ini().integer(kZeitposWeite), fenster.ini().integer(kZeitposHoehe));
+            }
+            oz->fenster->setzeName();
+            oz->fenster->show();
+            oz->fenster->raise();
+        };
+        o.menue->aktiviere(QStringLiteral("OnlineZeiterfassung1"), oeffne);
+        o.menue->aktiviere(QStringLiteral("Arbeitszeiterfassung1"), oeffne);
+        // "Ausweis": the company ID card with the access data's code, after the question.
+        o.menue->aktiviere(QStringLiteral("Ausweis1"), [&fenster, &session, oz, bereit] {
+            if (session.personalNr() == 0 || !bereit()) return;
+            const auto karte = onlinezeit::ZugangskarteNachFrage(session, *oz->box, std::nullopt);
+            if (!karte) return;
+            const QImage bild = onlinezeit::QrBild(
+                onlinezeit::QrNutzlast(karte->emzLoginName, karte->Personal_Nr, karte->PIN, std::nullopt));
+            fenster.setzeAusweisBild(bild);
+            platform::report::Report bericht;
+            QString hinweis;
+            platform::Result r = onlinezeit::BereiteFirmenausweisVor(bericht, session.installation().templateFolder(),
+                                                                     session.abfragen(), session.mandantenNr(),
+                                                                     session.personalNr(), bild, &hinweis);
+            if (!hinweis.isEmpty()) session.dialogs().information(hinweis);
+            if (r.ok()) r = session.laufzeit.Vorschau ? bericht.showPreview(session.dialogs(), &fenster) : bericht.print({}, &fenster);
+            if (!r.ok()) session.dialogs().warning(r.error);
+        });
+        // The pages "Online Zeit." of the company and of the employee.
+        onlinezeit::ui::Kontoseitenumgebung ku;
+        ku.session = &session;
+        ku.box = [oz, bereit]() -> const platform::SecretBox* { return bereit() ? oz->box.get() : nullptr; };
+        ku.dienst = [oz, bereit]() -> const onlinezeit::Zeitdienst* { return bereit() ? oz->dienst.get() : nullptr; };
+        ku.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
+        ku.info = [&fenster](const QString& text) {
+            if (auto* info = fenster.findChild<QLabel*>(QStringLiteral("LabelInfo"))) info->setText(text);
+        };
+        ku.oeffneZeiterfassung = oeffne;
+        // "Zugangsdaten drucken": the access card without project, after the question.
+        ku.zugangskarte = [&fenster, &session, oz, bereit] {
+            if (session.personalNr() == 0 || !bereit()) return;
+            const auto karte = onlinezeit::ZugangskarteNachFrage(session, *oz->box, std::nullopt);
+            if (!karte) return;
+            platform::report::Report bericht;
+            QImage bild;
+            platform::Result r =
+                onlinezeit::BereiteZugangskarteVor(bericht, session.installation().templateFolder(), *karte, bild);
+            fenster.setzeAusweisBild(bild);
+            if (r.ok()) r = GibBerichtAus(fenster, bericht);
+            if (!r.ok()) session.dialogs().warning(r.error);
+        };
+        // The pages scroll where the employee page leaves them little height.
+        auto scrollbar = [](QWidget* eltern) {
+            auto* rahmen = new QScrollArea(eltern);
+            rahmen->setWidgetResizable(true);
+            rahmen->setFrameShape(QFrame::NoFrame);
+            return rahmen;
+        };
+        QPointer<onlinezeit::ui::FirmenOnlineSeite> firmaOnline;
+        QPointer<onlinezeit::ui::PersonalOnlineSeite> personalOnline;
+        if (auto* pageControl4 = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl4"))) {
+            auto* rahmen = scrollbar(pageControl4);
+            firmaOnline = new onlinezeit::ui::FirmenOnlineSeite(ku, rahmen);
+            rahmen->setWidget(firmaOnline);
+            pageControl4->addTab(rahmen, QStringLiteral("Online Zeit."));
+            QObject::connect(pageControl4, &QTabWidget::currentChanged, firmaOnline, [pageControl4, rahmen, firmaOnline] {
+                if (pageControl4->currentWidget() == rahmen) firmaOnline->zeige();
+            });
+        }
+        if (auto* pageControl2 = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl2"))) {
+            auto* rahmen = scrollbar(pageControl2);
+            personalOnline = new onlinezeit::ui::PersonalOnlineSeite(ku, rahmen);
+            rahmen->setWidget(personalOnline);
+            pageControl2->addTab(rahmen, QStringLiteral("Online Zeit."));
+            QObject::connect(pageControl2, &QTabWidget::currentChanged, personalOnline,
+                             [pageControl2, rahmen, personalOnline] {
+                                 if (pageControl2->currentWidget() == rahmen) personalOnline->zeige();
+                             });
+        }
+        // Another company or employee: the pages and the window follow, and the
+        // last employee's code leaves the page.
+        o.listen->logik().geaendert = [vorher = std::move(o.listen->logik().geaendert), oz, &fenster, &session,
+                                       firmaOnline, personalOnline, gezeigt = qint64(-1)]() mutable {
+            if (vorher) vorher();
+            if (firmaOnline && firmaOnline->isVisible()) firmaOnline->zeige();
+            if (personalOnline && personalOnline->isVisible()) personalOnline->zeige();
+            if (session.personalNr() == gezeigt) return;
+            gezeigt = session.personalNr();
+            fenster.setzeAusweisBild(QImage());
+            if (oz->fenster) {
+                oz->fenster->setzeName();
+                oz->fenster->SpinEditMonatChange();
+                oz->fenster->aktualisiereProjekte();
+            }
+        };
+    }
     return o;
 }
 

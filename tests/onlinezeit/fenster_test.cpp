@@ -1,0 +1,325 @@
+// The time-recording window offscreen against the local service: fetching,
+// adding and correcting an entry, deleting, the sums and the picture.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimeEdit>
+
+#include "onlinetest.h"
+#include "onlinezeit/ausweis.h"
+#include "onlinezeit/ui/tformzeiterfassungdb.h"
+#include "onlinezeit/ui/zeitdialoge.h"
+
+namespace onlinezeittest {
+namespace {
+
+using onlinezeit::ui::TFormZeiterfassungDB;
+
+class Fenster : public OnlineTest {
+protected:
+    std::unique_ptr<TFormZeiterfassungDB> oeffne() {
+        onlinezeit::ui::Zeiterfassungsumgebung u;
+        u.session = s.get();
+        u.box = box.get();
+        u.dienst = dienst.get();
+        u.jetzt = [] { return QDateTime(QDate(2024, 1, 15), QTime(9, 30, 12)); };
+        u.oeffne = [this](const QString& a) { geoeffnet.push_back(a); };
+        u.gibAus = [this](platform::report::Report& r) {
+            ausgegeben.push_back(r.templatePath());
+            if (!pdfZiel.isEmpty()) return r.exportPdf(pdfZiel, {});
+            return platform::Result{};
+        };
+        u.zeigeModal = [this](QDialog& d) { return fuelle ? fuelle(d) : int(QDialog::Rejected); };
+        u.zeigeQrBild = [this](const QImage& b) { qrBild = b; };
+        auto f = std::make_unique<TFormZeiterfassungDB>(u);
+        f->resize(1366, 768);
+        return f;
+    }
+    template <typename W>
+    static W* finde(QWidget& f, const char* name) {
+        W* w = f.findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void klick(QWidget& f, const char* name) { QTest::mouseClick(finde<QPushButton>(f, name), Qt::LeftButton); }
+    QString letzteMeldung() const { return dialogs.shown().empty() ? QString() : dialogs.shown().back().text; }
+
+    std::function<int(QDialog&)> fuelle;
+    std::vector<QString> geoeffnet, ausgegeben;
+    QString pdfZiel;
+    QImage qrBild;
+};
+
+TEST_F(Fenster, AbrufenListetUndSummiert) {
+    stub->eintraege.push_back({1, 7, sek(2024, 1, 8, 8), sek(2024, 1, 8, 16, 30), "Arbeitszeit", "", "", ""});
+    stub->eintraege.push_back({2, 7, sek(2024, 1, 8, 12), sek(2024, 1, 8, 12, 30), "Pause", "", "", ""});
+    stub->eintraege.push_back({3, 7, sek(2024, 1, 9, 0), sek(2024, 1, 10, 0), "Urlaub", "", "", ""});
+    stub->eintraege.push_back({4, 7, sek(2024, 2, 1, 8), sek(2024, 2, 1, 9), "", "", "", ""});
+    auto f = oeffne();
+    EXPECT_EQ(finde<QLabel>(*f, "Name")->text(), QStringLiteral("Muster, Max"));
+    klick(*f, "Button12");
+    EXPECT_EQ(finde<QPlainTextEdit>(*f, "MemoZeit")->toPlainText(),
+              QStringLiteral("Die Zeiten von Personalnummer 7 wurden abgerufen."));
+    auto* grid = finde<QTableView>(*f, "DBGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("Mo"));
+    EXPECT_EQ(grid->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Start Zeit"));
+    EXPECT_EQ(grid->model()->index(2, 1).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditSummeOffline")->text(), QStringLiteral("8:0:0"));
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditSummeOfflineMinuten")->text(), QStringLiteral("480"));
+    // Never the PIN or password on screen.
+    for (const QLineEdit* e : f->findChildren<QLineEdit*>()) EXPECT_FALSE(e->text().contains(QLatin1String(kPIN)));
+
+    f->show();
+    const QImage bild = f->grab().toImage();
+    ASSERT_FALSE(bild.isNull());
+    // For a look at the window: ZIDO_BILDER names a folder for the picture.
+    if (const QString ordner = qEnvironmentVariable("ZIDO_BILDER"); !ordner.isEmpty())
+        bild.save(ordner + QStringLiteral("/onlinezeit_fenster.png"));
+}
+
+// The first entry of a new installation: zeiten is empty and the entry still goes online.
+TEST_F(Fenster, ErsterEintragWirdHinzugefuegt) {
+    ASSERT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM zeiten")).toInt(), 0);
+    auto f = oeffne();
+    fuelle = [](QDialog& d) {
+        auto* art = d.findChild<QComboBox*>(QStringLiteral("ComboBoxFehlzeitTyp"));
+        art->setCurrentText(QStringLiteral("Urlaub"));
+        EXPECT_EQ(d.findChild<QTimeEdit*>(QStringLiteral("TimePickerAnfang"))->time(), QTime(0, 0));
+        d.findChild<QDateEdit*>(QStringLiteral("DatePickerEnde"))->setDate(QDate(2024, 1, 16));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        return d.result();
+    };
+    dialogs.queueButton(core::Button::Yes);
+    klick(*f, "Button10");
+    ASSERT_EQ(stub->eintraege.size(), 1u);
+    EXPECT_EQ(stub->eintraege[0].typ, "Urlaub");
+    EXPECT_EQ(stub->eintraege[0].anfang, sek(2024, 1, 15));
+    EXPECT_EQ(stub->eintraege[0].ende, sek(2024, 1, 16));
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM zeiten")).toInt(), 1);
+    EXPECT_EQ(finde<QTableView>(*f, "DBGrid1")->model()->rowCount(), 1);
+}
+
+TEST_F(Fenster, NeinFragtTrotzdemAbUndAbbrechenSendetNichts) {
+    auto f = oeffne();
+    fuelle = [](QDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        return d.result();
+    };
+    dialogs.queueButton(core::Button::No);
+    klick(*f, "Button10");
+    ASSERT_EQ(stub->anfragen().size(), 1u);
+    EXPECT_EQ(stub->anfragen()[0].pfad, "/zeit/zeitenAuswerten.php");
+    fuelle = [](QDialog& d) {
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        return d.result();
+    };
+    klick(*f, "Button10");
+    EXPECT_EQ(stub->anfragen().size(), 1u);
+}
+
+TEST_F(Fenster, KorrigierenHoltDenEintragNeu) {
+    stub->eintraege.push_back({1, 7, sek(2024, 1, 8, 8), sek(2024, 1, 8, 16, 30), "", "", "", ""});
+    auto f = oeffne();
+    klick(*f, "Button12");
+    fuelle = [](QDialog& d) {
+        EXPECT_EQ(d.findChild<QTimeEdit*>(QStringLiteral("TimePickerEnde"))->time(), QTime(16, 30));
+        d.findChild<QTimeEdit*>(QStringLiteral("TimePickerEnde"))->setTime(QTime(17, 0));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        return d.result();
+    };
+    dialogs.queueButton(core::Button::Yes);
+    klick(*f, "Button3");
+    EXPECT_EQ(stub->eintraege[0].ende, sek(2024, 1, 8, 17));
+    EXPECT_EQ(stub->anfragen()[1].felder.at("userAnfangEnde"), "Ende");
+    EXPECT_EQ(wert(QStringLiteral("SELECT UnixEndeZeit FROM zeiten WHERE ZeitenID = 1")).toLongLong(), sek(2024, 1, 8, 17));
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditSummeOfflineMinuten")->text(), QStringLiteral("540"));
+}
+
+TEST_F(Fenster, LoeschenHierFragtDenDienstNicht) {
+    stub->eintraege.push_back({1, 7, sek(2024, 1, 8, 8), sek(2024, 1, 8, 9), "", "", "", ""});
+    auto f = oeffne();
+    klick(*f, "Button12");
+    const auto vorher = stub->anfragen().size();
+    dialogs.queueButton(core::Button::Yes);  // "Hier"
+    klick(*f, "Button1");
+    EXPECT_EQ(stub->anfragen().size(), vorher);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM zeiten")).toInt(), 0);
+    EXPECT_EQ(dialogs.shown().back().buttonCaptions, (QStringList{QStringLiteral("Hier"), QStringLiteral("Hier + Online"),
+                                                                    QStringLiteral("Abbrechen")}));
+}
+
+TEST_F(Fenster, SechsMonateUndKarte) {
+    stub->eintraege.push_back({1, 7, sek(2023, 12, 4, 8), sek(2023, 12, 4, 18), "", "", "", ""});
+    auto f = oeffne();
+    klick(*f, "Button11");
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Die Arbeitszeit der letzten 6 Monate (ausgehend von Monat 1) war 0 Stunden "
+                                              "und liegt unterhalb der max. gesetzlichen Arbeitszeit von 1152 Stunden."));
+    exec(QStringLiteral("INSERT INTO zeiten (ZeitenID, Mandanten_Nr, Personal_Nr, UnixAnfangZeit, UnixEndeZeit, "
+                        "AnfangLat, AnfangLon) VALUES (5, 1, 7, ?, ?, '52,52', '13,40')"),
+         {sek(2024, 1, 3, 8), sek(2024, 1, 3, 9)});
+    f->SpinEditMonatChange();
+    klick(*f, "Button4");
+    ASSERT_EQ(geoeffnet.size(), 1u);
+    EXPECT_EQ(geoeffnet[0], QStringLiteral("https://www.openstreetmap.org/?mlat=52.52&mlon=13.40&zoom=17"));
+    exec(QStringLiteral("UPDATE zeiten SET AnfangLat = '' WHERE ZeitenID = 5"));
+    f->SpinEditMonatChange();
+    klick(*f, "Button4");
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Es wurden keine GPS Daten erfasst"));
+}
+
+TEST_F(Fenster, ZeitenlisteAlsBericht) {
+    stub->eintraege.push_back({1, 7, sek(2024, 1, 8, 8), sek(2024, 1, 8, 9), "", "", "Grüße", ""});
+    auto f = oeffne();
+    klick(*f, "Button12");
+    pdfZiel = dir.filePath(QStringLiteral("liste.pdf"));
+    klick(*f, "Button13");
+    ASSERT_EQ(ausgegeben.size(), 1u);
+    EXPECT_TRUE(ausgegeben[0].endsWith(QLatin1String("zeiten.xml")));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdfZiel, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString inhalt = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(inhalt.contains(QLatin1String("Arbeitszeitenliste 1/2024"))) << inhalt.toStdString();
+    EXPECT_TRUE(inhalt.contains(QStringLiteral("Grüße")));
+    EXPECT_TRUE(inhalt.contains(QLatin1String("Summe: 1:0:0")));
+}
+
+// The access card only after the question; its QR code reads back as the access data.
+TEST_F(Fenster, ZugangskarteMitProjektAlsPdfMitLesbaremCode) {
+    exec(QStringLiteral("INSERT INTO projekte (ProjektID, Mandanten_Nr, FirmenID, Bezeichnung) VALUES ('P-12', 1, 'FIRMA1', 'Bau')"));
+    auto f = oeffne();
+    f->aktualisiereProjekte();
+    dialogs.queueButton(core::Button::No);
+    klick(*f, "Button9");
+    EXPECT_TRUE(ausgegeben.empty());
+    EXPECT_EQ(dialogs.shown().back().text, onlinezeit::KarteFrageText());
+    pdfZiel = dir.filePath(QStringLiteral("karte.pdf"));
+    dialogs.queueButton(core::Button::Yes);
+    klick(*f, "Button9");
+    ASSERT_EQ(ausgegeben.size(), 1u);
+    EXPECT_FALSE(qrBild.isNull());
+    QProcess bild;
+    bild.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                            QStringLiteral("-singlefile"), pdfZiel, dir.filePath(QStringLiteral("karte"))});
+    ASSERT_TRUE(bild.waitForFinished(30000));
+    QProcess lesen;
+    lesen.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("karte.png"))});
+    ASSERT_TRUE(lesen.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(lesen.readAllStandardOutput()).trimmed(), QStringLiteral("FIRMA1*7*4711x*P-12"));
+}
+
+TEST_F(Fenster, ZeitenlisteOhneAbfragedatei) {
+    loescheAbfrage(QStringLiteral("zeitenliste.sql"));
+    auto f = oeffne();
+    klick(*f, "Button13");
+    ASSERT_GE(dialogs.shown().size(), 2u);
+    const auto& warnung = dialogs.shown()[dialogs.shown().size() - 2];
+    EXPECT_EQ(warnung.kind, core::MessageKind::Warning);
+    EXPECT_TRUE(warnung.text.endsWith(QStringLiteral("\\zeitenliste.sql nicht gefunden !"))) << warnung.text.toStdString();
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Temp Datei Zeiten konnte nicht erstellt werden"));
+    EXPECT_TRUE(ausgegeben.empty());
+}
+
+TEST_F(Fenster, ProjektsummeUndAuswertung) {
+    exec(QStringLiteral("INSERT INTO projekte (ProjektID, Mandanten_Nr, FirmenID, Bezeichnung) VALUES ('P-12', 1, 'FIRMA1', 'Bau')"));
+    exec(QStringLiteral("INSERT INTO zeiten (ZeitenID, Mandanten_Nr, Personal_Nr, UnixAnfangZeit, UnixEndeZeit, ProjektID, "
+                        "Fehlzeittyp) VALUES (5, 1, 7, ?, ?, 'P-12', 'Pause')"),
+         {sek(2024, 1, 3, 12), sek(2024, 1, 3, 12, 30)});
+    auto f = oeffne();
+    f->aktualisiereProjekte();
+    klick(*f, "Button7");
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditProjektZeitSumme")->text(), QStringLiteral("0:30:0"));
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditProjektZeitSummeMinuten")->text(), QStringLiteral("30"));
+    // From March back to February selects nothing.
+    finde<QSpinBox>(*f, "SpinEditMonatVon")->setValue(3);
+    finde<QSpinBox>(*f, "SpinEditMonatBis")->setValue(2);
+    klick(*f, "Button7");
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditProjektZeitSumme")->text(), QStringLiteral("0:0:0"));
+    EXPECT_EQ(finde<QLineEdit>(*f, "EditProjektZeitSummeMinuten")->text(), QStringLiteral("0"));
+    finde<QSpinBox>(*f, "SpinEditMonatVon")->setValue(1);
+    klick(*f, "Button6");
+    ASSERT_EQ(ausgegeben.size(), 1u);
+    EXPECT_TRUE(ausgegeben[0].endsWith(QLatin1String("projekte.xml")));
+}
+
+// "Von allen ArbeitnehmerInnen die Zeiten abrufen": employees not activated are skipped silently.
+TEST_F(Fenster, AlleArbeitnehmerAbrufen) {
+    exec(QStringLiteral("INSERT INTO datei_personal (Mandanten_Nr, Personal_Nr, Vorname, Nachname, emz) "
+                        "VALUES (1, 8, 'Ben', 'Berg', 0)"));
+    stub->eintraege.push_back({1, 7, sek(2024, 1, 8, 8), sek(2024, 1, 8, 9), "", "", "", ""});
+    auto f = oeffne();
+    dialogs.queueButton(core::Button::Yes);
+    f->findChild<QAction*>(QStringLiteral("VonallenArbeitnehmerInnendieZeitenabrufen1"))->trigger();
+    EXPECT_EQ(dialogs.shown().front().text, QStringLiteral("Alle online erfassten Zeiten im Monat 1/2024 abrufen?"));
+    EXPECT_EQ(finde<QPlainTextEdit>(*f, "MemoZeit")->toPlainText(),
+              QStringLiteral("Die Zeiten von Personalnummer 7 wurden abgerufen."));
+    EXPECT_EQ(stub->anfragen().size(), 1u);
+    EXPECT_EQ(s->personalNr(), 7);
+    EXPECT_EQ(log.lines().back(), QStringLiteral("Fertig"));
+    EXPECT_EQ(finde<QTableView>(*f, "DBGrid1")->model()->rowCount(), 1);
+}
+
+// The company ID card: the query's employee with the code that ends in "*".
+TEST_F(Fenster, FirmenausweisAlsPdfMitLesbaremCode) {
+    const QImage bild = onlinezeit::QrBild(onlinezeit::QrNutzlast(QString::fromLatin1(kLogin), 7, QString::fromLatin1(kPIN),
+                                                                  std::nullopt));
+    platform::report::Report bericht;
+    QString hinweis;
+    ASSERT_TRUE(onlinezeit::BereiteFirmenausweisVor(bericht, installation.templateFolder(), s->abfragen(), 1, 7, bild,
+                                                    &hinweis)
+                    .ok());
+    EXPECT_TRUE(hinweis.isEmpty());
+    const QString pdf = dir.filePath(QStringLiteral("ausweis.pdf"));
+    ASSERT_TRUE(bericht.exportPdf(pdf, {}).ok());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString inhalt = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(inhalt.contains(QLatin1String("Muster GmbH")));
+    EXPECT_TRUE(inhalt.contains(QLatin1String("Max")));
+    QProcess png;
+    png.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                                           QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("ausweis"))});
+    ASSERT_TRUE(png.waitForFinished(30000));
+    QProcess lesen;
+    lesen.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("ausweis.png"))});
+    ASSERT_TRUE(lesen.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(lesen.readAllStandardOutput()).trimmed(), QStringLiteral("FIRMA1*7*4711x*"));
+}
+
+TEST_F(Fenster, FirmenausweisOhneAbfragedatei) {
+    loescheAbfrage(QStringLiteral("ausweis.sql"));
+    platform::report::Report bericht;
+    const auto r = onlinezeit::BereiteFirmenausweisVor(bericht, installation.templateFolder(), s->abfragen(), 1, 7,
+                                                       QImage(), nullptr);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.endsWith(QStringLiteral("\\ausweis.sql wurde nicht gefunden"))) << r.error.toStdString();
+}
+
+TEST(Qrcode, NutzlastUndBild) {
+    EXPECT_EQ(onlinezeit::QrNutzlast(QStringLiteral("FIRMA1"), 7, QStringLiteral("1234"), std::nullopt),
+              QStringLiteral("FIRMA1*7*1234*"));
+    EXPECT_EQ(onlinezeit::QrNutzlast(QStringLiteral("FIRMA1"), 7, QStringLiteral("1234"), QStringLiteral("P-12")),
+              QStringLiteral("FIRMA1*7*1234*P-12"));
+    EXPECT_EQ(onlinezeit::QrNutzlast({}, 7, {}, std::nullopt), QStringLiteral("*7**"));
+    const QImage b = onlinezeit::QrBild(QStringLiteral("FIRMA1*7*1234*"));
+    ASSERT_FALSE(b.isNull());
+    EXPECT_EQ(b.width(), b.height());
+    EXPECT_EQ(b.pixelColor(0, 0), QColor(Qt::white));  // quiet zone
+    EXPECT_EQ(b.pixelColor(4, 4), QColor(Qt::black));  // the finder's corner
+}
+
+}  // namespace
+}  // namespace onlinezeittest
