@@ -231,10 +231,9 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     lfz->setToolTip(QStringLiteral("Entgeltfortzahlung (Urlaubsentgelt, Krankentgelt) berechnen / Durchschnitt der letzten 3 Monate berechnen"));
     auto* mg = benannt(new QPushButton(QStringLiteral("MG"), m_tabPositionen), "SpeedButton83");
     mg->setToolTip(QStringLiteral("Mutterschaftsgeld berechnen"));
-    auto* rechnerZeile = new QHBoxLayout;
-    rechnerZeile->addWidget(lfz);
-    rechnerZeile->addWidget(mg);
-    rechts->addLayout(rechnerZeile);
+    // In the row of the special commands, so that the filter below keeps its height.
+    sonderZeile->addWidget(lfz);
+    sonderZeile->addWidget(mg);
     connect(lfz, &QPushButton::clicked, this, &Abrechnungsseite::Urlaubsentgeltberechnen1Click);
     connect(mg, &QPushButton::clicked, this, &Abrechnungsseite::Mutterschaftsgeldberechnen1Click);
     auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · Spezielle Lohnarten · ZVK"), m_tabPositionen), "Label469");

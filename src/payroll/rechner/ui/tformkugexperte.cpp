@@ -128,6 +128,7 @@ TFormKugExperte::TFormKugExperte(session::Session& s, KugKontext k, QWidget* par
     werte->addWidget(schnitt, 7, 0);
     werte->addWidget(leeren, 7, 1);
     haupt->addLayout(werte);
+    haupt->addStretch(1);
 
     auto* knoepfe = new QHBoxLayout;
     auto* rechnen = benannt(new QPushButton(QStringLiteral("Kug berechnen"), this), "BitBtn3");
