@@ -625,7 +625,12 @@ void PersonalLohnartenSeite::SpeedButton50Click() {
     TFormLAE dialog(this);
     if (zeigeDialog(dialog) != QDialog::Accepted) return;
     const int item = dialog.auswahl();
-    if (item < 0 || BrauchtRechner(item)) return;
+    if (item < 0) return;
+    if (BrauchtRechner(item)) {
+        if (!rechner) return;
+        if (const auto zeilen = rechner(item)) schreibe(social::Ergebnis<AssistentErgebnis>::wert(*zeilen));
+        return;
+    }
     if (!IstZuschussAuswahl(item)) {
         schreibe(LohnartExperteZeilen(item));
         return;

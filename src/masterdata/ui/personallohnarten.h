@@ -134,6 +134,9 @@ public:
     QTableView* DBGridPersonal_Lohnart() const { return m_grid; }
     // Shows an assistant's dialog; tests replace it to fill and close the dialog.
     std::function<int(QDialog&)> zeigeDialog = [](QDialog& d) { return d.exec(); };
+    // The calculators of the items that need one (BrauchtRechner), set by the
+    // program: the rows to write, or nothing when cancelled.
+    std::function<std::optional<AssistentErgebnis>(int item)> rechner;
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;

@@ -30,6 +30,7 @@
 #include "payroll/neueabrechnung.h"
 #include "payroll/positionen.h"
 #include "payroll/positionsansicht.h"
+#include "payroll/rechner/ui/lohnfortzahlungsbefehle.h"
 #include "payroll/sperren.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
@@ -226,6 +227,15 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     sonderZeile->addWidget(experte);
     sonderZeile->addWidget(zvk);
     rechts->addLayout(sonderZeile);
+    auto* lfz = benannt(new QPushButton(QStringLiteral("UE/LFZ"), m_tabPositionen), "SpeedButton85");
+    lfz->setToolTip(QStringLiteral("Entgeltfortzahlung (Urlaubsentgelt, Krankentgelt) berechnen / Durchschnitt der letzten 3 Monate berechnen"));
+    auto* mg = benannt(new QPushButton(QStringLiteral("MG"), m_tabPositionen), "SpeedButton83");
+    mg->setToolTip(QStringLiteral("Mutterschaftsgeld berechnen"));
+    // In the row of the special commands, so that the filter below keeps its height.
+    sonderZeile->addWidget(lfz);
+    sonderZeile->addWidget(mg);
+    connect(lfz, &QPushButton::clicked, this, &Abrechnungsseite::Urlaubsentgeltberechnen1Click);
+    connect(mg, &QPushButton::clicked, this, &Abrechnungsseite::Mutterschaftsgeldberechnen1Click);
     auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · Spezielle Lohnarten · ZVK"), m_tabPositionen), "Label469");
     rechts->addWidget(sonderText);
     auto* gruppe = benannt(new QGroupBox(QStringLiteral("Lohnarten auf Abrechnung anzeigen"), m_tabPositionen), "RadioGroupFilter");
@@ -643,6 +653,21 @@ void Abrechnungsseite::SpeedButton81Click() {
     o.Mindestlohnwarnung = m_s.laufzeit.Optionen.Mindestlohn;
     (void)ZvkBerechnung(m_s, m_s.abrechnungsNr(), o);
     PositionenAkt();
+}
+
+void Abrechnungsseite::Urlaubsentgeltberechnen1Click() {
+    const int z = m_grid->currentRow();
+    if (z < 0 || !m_grid->item(z, 0)) return;
+    if (rechner::Urlaubsentgeltberechnen1Click(m_s, m_s.abrechnungsNr(), m_grid->item(z, 0)->data(Qt::UserRole).toLongLong(),
+                                               m_tabPositionen, zeigeRechner))
+        PositionenAkt();
+}
+
+void Abrechnungsseite::Mutterschaftsgeldberechnen1Click() {
+    const int z = m_grid->currentRow();
+    const qint64 rowid = z >= 0 && m_grid->item(z, 0) ? m_grid->item(z, 0)->data(Qt::UserRole).toLongLong() : 0;
+    if (rechner::Mutterschaftsgeldberechnen1Click(m_s, m_s.abrechnungsNr(), rowid, m_tabPositionen, zeigeRechner))
+        PositionenAkt();
 }
 
 }  // namespace payroll

@@ -73,6 +73,8 @@ public:
     void A_Akt();
     void PositionenAkt();
     Abrechnungsbefehle* befehle() const { return m_befehle; }
+    // Shows the calculators' dialogs (tests answer them without a window).
+    std::function<int(QDialog&)> zeigeRechner = [](QDialog& d) { return d.exec(); };
 
 public slots:
     void SpeedButtonNeueAbrechnungClick();
@@ -88,6 +90,8 @@ public slots:
     void SpeedButton36Click();  // "NB": net to gross of the marked position
     void SpeedButton80Click();  // "LA": special wage types
     void SpeedButton81Click();  // "ZVK": supplementary public-service pension
+    void Urlaubsentgeltberechnen1Click();    // "UE/LFZ": holiday pay into the marked position
+    void Mutterschaftsgeldberechnen1Click(); // "MG": maternity-pay supplement
     // "Memo - Manager": a memo taken over fills the payslip texts of the current
     // payroll; the take-over is offered only while the payroll list is shown.
     void SpeedButton21Click();

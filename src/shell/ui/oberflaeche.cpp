@@ -59,6 +59,9 @@
 #include "masterdata/ui/personallohnarten.h"
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
+#include "payroll/rechner/ui/tformbav.h"
+#include "payroll/rechner/ui/tformkugexperte.h"
+#include "payroll/rechner/ui/tformsachbezug.h"
 #include "payroll/ui/wochenarbeitszeitseite.h"
 #include "onlinezeit/ausweis.h"
 #include "onlinezeit/ui/kontoseiten.h"
@@ -722,6 +725,28 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
 
     // The wage-type catalogue on "Weitere Daten" and the employee's standing wage types.
     masterdata::LegeLohnartSeitenAn(session, fenster.pageControl());
+    // The short-time work and company-pension assistants live with the payroll run;
+    // their buttons sit on the wage-type page.
+    if (auto* seite = fenster.findChild<masterdata::PersonalLohnartenSeite*>()) {
+        auto verbinde = [&session, seite](const char* name, const QString& hinweis, auto handler) {
+            auto* b = seite->findChild<QPushButton*>(QString::fromLatin1(name));
+            if (!b) return;
+            b->setEnabled(!session.laufzeit.NurLesezugriff);
+            b->setToolTip(hinweis);
+            QObject::connect(b, &QPushButton::clicked, seite, [&session, seite, handler] {
+                handler(session, seite, seite->zeigeDialog);
+                seite->Personal_Lohnarten_Akt();
+            });
+        };
+        verbinde("LabelKugExperte", QStringLiteral("Experte für zusammengesetzte Lohnarten"),
+                 [](session::Session& s, QWidget* w, const auto& z) { payroll::rechner::SpeedButton169Click(s, w, z); });
+        seite->rechner = [&session, seite](int item) {
+            return payroll::rechner::SachbezugRechner(item, session.arbeitsdatum().date().year(), session.dialogs(), seite,
+                                                      seite->zeigeDialog);
+        };
+        verbinde("Label517", QStringLiteral("betriebliche Altersversorgung - bAV"),
+                 [](session::Session& s, QWidget* w, const auto& z) { (void)payroll::rechner::Label517Click(s, w, z); });
+    }
 
     platform::UrlOpener& opener = fenster.opener();
     const QString programmOrdner = session.installation().programFolder();
