@@ -6,7 +6,9 @@
 // question is answered with its default button and listed in "fragen".
 //
 // --employees N enters the case's employee N times and creates and calculates
-// each month's payrolls for all of them (only the first is printed);
+// each month's payrolls for all of them (only the first is printed; a
+// payroll of another that fails is named on standard error), a hundred
+// payrolls to a commit;
 // --threads N runs cases on N threads, each with its own database. At the end
 // standard error gets "payrolls=… seconds=… per_second=…", the seconds being
 // the wall time spent creating and calculating payrolls (set-up excluded).
@@ -64,6 +66,9 @@ namespace {
 
 using core::Decimal;
 using Uhr = std::chrono::steady_clock;
+
+// Payrolls of one commit in a run of many employees.
+constexpr int kStapel = 100;
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
@@ -323,6 +328,7 @@ struct Ergebnis {
     int abrechnungen = 0;
     Uhr::time_point beginn{}, ende{};
     bool gelaufen = false;
+    std::vector<QString> verloren{};  // payrolls of employees after the first that failed
 };
 
 std::atomic<int> verbindungen{0};
@@ -344,22 +350,18 @@ public:
         e.beginn = Uhr::now();
         e.gelaufen = true;
         for (const Monat& m : m_f.monate) {
-            std::optional<QString> fehler;
-            for (int nr = 1; nr <= m_anzahl; ++nr) {
-                m_dialogs.fragen.clear();
-                m_dialogs.letzteMeldung.clear();
-                const auto r = abrechnung(nr, m);
-                if (r) ++e.abrechnungen;
-                if (nr == 1) {
-                    if (r) {
-                        e.zeilen.push_back(ausgabe(*r, m));
-                    } else {
-                        fehler = m_fehler;
-                        e.zeilen.push_back(fehlerZeile(m_f.id, m, m_fehler));
-                    }
-                }
+            // The first employee alone, committed before its output is read;
+            // the others in batches.
+            neueFrage();
+            const auto r = abrechnung(1, m);
+            if (r) {
+                ++e.abrechnungen;
+                e.zeilen.push_back(ausgabe(*r, m));
+            } else {
+                e.zeilen.push_back(fehlerZeile(m_f.id, m, m_fehler));
             }
-            if (fehler) break;
+            for (int von = 2; von <= m_anzahl; von += kStapel) stapel(von, std::min(m_anzahl, von + kStapel - 1), m, e);
+            if (!r) break;
         }
         e.ende = Uhr::now();
         m_s.reset();
@@ -506,10 +508,53 @@ private:
         return QString(ziffer);
     }
 
+    void neueFrage() {
+        m_dialogs.fragen.clear();
+        m_dialogs.letzteMeldung.clear();
+    }
+
+    // A payroll of an employee after the first that failed: reported on stderr.
+    void verloren(Ergebnis& e, int nr, const Monat& m) {
+        e.verloren.push_back(
+            QStringLiteral("%1 %2/%3 employee %4: %5").arg(m_f.id).arg(m.monat).arg(m.jahr).arg(nr).arg(m_fehler));
+    }
+
+    // The payrolls of employees von … bis for the month in one transaction,
+    // one commit for all of them. Each payroll is a savepoint of it (see
+    // abrechnung), so that one that fails is undone as it would be alone and
+    // the finished ones stay. When the commit fails nothing of the batch is
+    // kept and each payroll runs again with a commit of its own, so that no
+    // payroll is lost.
+    void stapel(int von, int bis, const Monat& m, Ergebnis& e) {
+        {
+            db::Transaction tx(m_s->lohn());
+            QString fehler;
+            if (tx.beginImmediate(&fehler)) {
+                Ergebnis teil;
+                for (int nr = von; nr <= bis; ++nr) {
+                    neueFrage();
+                    if (abrechnung(nr, m)) ++teil.abrechnungen;
+                    else verloren(teil, nr, m);
+                }
+                if (tx.commit(&fehler)) {
+                    e.abrechnungen += teil.abrechnungen;
+                    e.verloren.insert(e.verloren.end(), teil.verloren.begin(), teil.verloren.end());
+                    return;
+                }
+            }
+        }
+        for (int nr = von; nr <= bis; ++nr) {
+            neueFrage();
+            if (abrechnung(nr, m)) ++e.abrechnungen;
+            else verloren(e, nr, m);
+        }
+    }
+
     // The payroll of employee `nr` for the month: created, positions,
     // calculated, in one transaction that costs one commit. Each step keeps its
     // own as a savepoint of it, so that a refused step undoes its part alone
     // and what the steps before it did is committed, as when each committed.
+    // Inside the transaction of a batch the payroll is itself a savepoint.
     std::optional<qint64> abrechnung(int nr, const Monat& m) {
         db::Transaction tx(m_s->lohn());
         QString fehler;
@@ -690,6 +735,8 @@ int main(int argc, char** argv) {
             continue;
         }
         for (const QString& z : ergebnisse[i].zeilen) std::cout << z.toStdString() << '\n';
+        for (const QString& v : ergebnisse[i].verloren)
+            std::fprintf(stderr, "abrechnung_cases: not calculated: %s\n", v.toUtf8().constData());
         payrolls += ergebnisse[i].abrechnungen;
         if (ergebnisse[i].gelaufen) spannen.emplace_back(ergebnisse[i].beginn, ergebnisse[i].ende);
     }

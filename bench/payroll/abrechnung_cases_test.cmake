@@ -1,8 +1,9 @@
 # Runs abrechnung_cases on a file of cases and checks each output line against
 # the texts it must hold; the file has a line that is not JSON, so the exit
 # status is 1 and the other lines still run. Then --threads gives the same
-# output, and --employees 3 prints only the first employee, with three payrolls
-# counted.
+# output, --employees 3 prints only the first employee, with three payrolls
+# counted, and --employees 150 (the first alone, then more than one batch of
+# a commit) counts every payroll and names none as not calculated.
 function(lauf ergebnis eingabe)
   execute_process(COMMAND ${ABRECHNUNG_CASES} ${ARGN} INPUT_FILE ${eingabe}
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
@@ -61,4 +62,12 @@ if(NOT drei_out STREQUAL einer_out OR NOT einer_out MATCHES "^{\"id\": \"klasse1
 endif()
 if(NOT drei_err MATCHES "payrolls=3 " OR NOT einer_err MATCHES "payrolls=1 ")
   message(FATAL_ERROR "payroll counts: ${einer_err} ${drei_err}")
+endif()
+
+lauf(viele ${DATEN}/ein_fall.jsonl --employees 150)
+if(NOT viele_rc EQUAL 0 OR NOT viele_out STREQUAL einer_out)
+  message(FATAL_ERROR "--employees 150 (${viele_rc}) does not print the first employee alone:\n${viele_out}")
+endif()
+if(NOT viele_err MATCHES "payrolls=150 " OR viele_err MATCHES "not calculated")
+  message(FATAL_ERROR "payrolls of a run of 150: ${viele_err}")
 endif()

@@ -80,9 +80,11 @@ QVariant Spaltenwert(sqlite3_stmt* stmt, int spalte) {
         case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, spalte)));
         case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, spalte));
         case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-        default:
-            return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, spalte)),
-                           sqlite3_column_bytes16(stmt, spalte) / static_cast<int>(sizeof(QChar)));
+        default: {
+            // UTF-8 as stored, converted once (see readText).
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, spalte));
+            return QString::fromUtf8(text, sqlite3_column_bytes(stmt, spalte));
+        }
     }
 }
 

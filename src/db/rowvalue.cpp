@@ -118,8 +118,10 @@ std::optional<QString> readText(sqlite3_stmt* stmt, int spalte) {
     switch (sqlite3_column_type(stmt, spalte)) {
         case SQLITE_NULL: return std::nullopt;
         case SQLITE_TEXT:
-            return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, spalte)),
-                           sqlite3_column_bytes16(stmt, spalte) / static_cast<int>(sizeof(QChar)));
+            // UTF-8 as stored, converted once (the text16 interface has the
+            // engine convert into a buffer of its own first).
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, spalte)),
+                                     sqlite3_column_bytes(stmt, spalte));
         default: return readText(Spaltenwert(stmt, spalte));
     }
 }

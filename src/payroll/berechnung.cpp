@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "db/abfragenativ.h"
+#include "db/anweisungen.h"
 #include "db/fehlertexte.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
@@ -263,33 +264,41 @@ void Lauf::friereSaetzeEin(const db::row::datei_abrechnung& a) {
 
 void Lauf::fehlzeitpositionen(const db::row::datei_abrechnung& a) {
     const QDate von = *a.Abrechnungs_Zeitraum_Von, bis = *a.Abrechnungs_Zeitraum_Bis;
-    QSqlQuery q(s.lohn());
-    q.prepare(QStringLiteral("SELECT FehlzeitVon, FehlzeitBis, Lohnart_Nr, Bezeichnung, Unterbrechung "
-                             "FROM datei_fehlzeiten WHERE Mandanten_Nr = ? AND Personal_Nr = ? "
-                             "AND FehlzeitBis >= ? AND FehlzeitVon <= ? ORDER BY FehlzeitVon"));
-    q.addBindValue(a.Mandanten_Nr.value_or(0));
-    q.addBindValue(a.Personal_Nr.value_or(0));
-    q.addBindValue(von.toString(Qt::ISODate));
-    q.addBindValue(bis.toString(Qt::ISODate));
-    if (!q.exec()) stoppe(QStringLiteral("Fehler bei der Auswertung der Fehlzeiten: ") + q.lastError().text());
     struct Fehlzeit {
         QDate von, bis;
         int lohnart;
         QString bezeichnung, unterbrechung;
     };
     std::vector<Fehlzeit> liste;
-    while (q.next())
-        liste.push_back({*db::row::readDate(q.value(0)), *db::row::readDate(q.value(1)), q.value(2).toInt(),
-                         q.value(3).toString(), q.value(4).toString()});
+    // Both statements run for every payroll: kept ones.
+    {
+        const QString fehlertext = QStringLiteral("Fehler bei der Auswertung der Fehlzeiten: ");
+        QString fehler;
+        db::Anweisung q = s.anweisungen().hole(
+            QStringLiteral("SELECT FehlzeitVon, FehlzeitBis, Lohnart_Nr, Bezeichnung, Unterbrechung "
+                           "FROM datei_fehlzeiten WHERE Mandanten_Nr = ? AND Personal_Nr = ? "
+                           "AND FehlzeitBis >= ? AND FehlzeitVon <= ? ORDER BY FehlzeitVon"),
+            &fehler);
+        if (!q) stoppe(fehlertext + fehler);
+        q.binde(0, a.Mandanten_Nr.value_or(0));
+        q.binde(1, a.Personal_Nr.value_or(0));
+        q.binde(2, von.toString(Qt::ISODate));
+        q.binde(3, bis.toString(Qt::ISODate));
+        auto wert = [&q](int spalte) { return db::Spaltenwert(q.stmt(), spalte); };
+        while (q.naechste())
+            liste.push_back({*db::row::readDate(wert(0)), *db::row::readDate(wert(1)), wert(2).toInt(),
+                             wert(3).toString(), wert(4).toString()});
+        if (!q.fehler().isEmpty()) stoppe(fehlertext + q.fehler());
+    }
     for (const auto& f : liste) loescheErgebnisse(f.lohnart, f.lohnart);
     // The absence positions an earlier calculation wrote go too, also those of
     // absences removed since.
     {
-        QSqlQuery alt(s.lohn());
-        alt.prepare(QStringLiteral("DELETE FROM datei_position WHERE Abrechnungs_Nr = ? AND Zeit = ?"));
-        alt.addBindValue(nr);
-        alt.addBindValue(kFehlzeitMarke);
-        if (!alt.exec()) stoppe(alt.lastError().text());
+        QString fehler;
+        if (!db::FuehreAus(s.anweisungen(),
+                           QStringLiteral("DELETE FROM datei_position WHERE Abrechnungs_Nr = ? AND Zeit = ?"),
+                           {nr, kFehlzeitMarke}, &fehler))
+            stoppe(fehler);
     }
     bool neueUnterbrechung = false;
     for (const auto& f : liste) {
@@ -509,11 +518,13 @@ void Lauf::durchlauf(int durchlauf, int durchlaeufe) {
     const QString klasse = L ? text(L->Steuerklasse).trimmed() : QString();
     bool schweiz = false;
     {
-        QSqlQuery q(s.lohn());
-        q.prepare(QStringLiteral("SELECT schweiz FROM datei_personal WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
-        q.addBindValue(a.Mandanten_Nr.value_or(0));
-        q.addBindValue(a.Personal_Nr.value_or(0));
-        schweiz = q.exec() && q.next() && q.value(0).toBool();
+        db::Anweisung q = s.anweisungen().hole(
+            QStringLiteral("SELECT schweiz FROM datei_personal WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
+        if (q) {
+            q.binde(0, a.Mandanten_Nr.value_or(0));
+            q.binde(1, a.Personal_Nr.value_or(0));
+            schweiz = q.naechste() && db::Spaltenwert(q.stmt(), 0).toBool();
+        }
     }
     const bool ohneLohnsteuer = (ja(P.job620) && ja(P.MiniJobPLST)) || !L || klasse.isEmpty() ||
                                 (klasse == QLatin1String("0") && !schweiz);

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 
 #include "core/text.h"
+#include "db/anweisungen.h"
 #include "session/session.h"
 #include "tax/jahresausgleich.h"
 #include "tax/lohnsteuerlaufend.h"
@@ -22,13 +23,19 @@ QString kurzerText(const Decimal& d) { return QString::fromStdString(d.stripTrai
 
 Ergebnis<db::row::datei_personal> ladePersonalOhneDatum(const session::Session& session,
                                                         const db::row::datei_abrechnung& a) {
-    QSqlQuery q(session.lohn());
-    q.prepare(QStringLiteral("SELECT * FROM datei_personal WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
-    q.addBindValue(a.Mandanten_Nr.value_or(0));
-    q.addBindValue(a.Personal_Nr.value_or(0));
-    if (!q.exec()) return Ergebnis<db::row::datei_personal>::fehler(DatenbankFehlerText(q.lastError().text()));
-    if (!q.next()) return Ergebnis<db::row::datei_personal>::wert({});
-    return Ergebnis<db::row::datei_personal>::wert(db::row::datei_personal::fromRecord(q.record()));
+    // Read for every payroll: the kept statement, by column position.
+    std::optional<db::row::datei_personal> zeile;
+    QString fehler;
+    if (!db::LiesZeilen<db::row::datei_personal>(
+            session.anweisungen(), session.lohn(), QStringLiteral("WHERE Mandanten_Nr = ? AND Personal_Nr = ?"),
+            {a.Mandanten_Nr.value_or(0), a.Personal_Nr.value_or(0)},
+            [&](db::row::datei_personal&& z) {
+                zeile = std::move(z);
+                return false;
+            },
+            &fehler))
+        return Ergebnis<db::row::datei_personal>::fehler(DatenbankFehlerText(fehler));
+    return Ergebnis<db::row::datei_personal>::wert(zeile.value_or(db::row::datei_personal{}));
 }
 
 Status fuehreAus(const session::Session& session, const QString& sql, const QVariantList& werte) {

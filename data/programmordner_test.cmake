@@ -1,0 +1,33 @@
+# A second copy leaves unchanged files untouched (their old time stamp stays),
+# a changed file gets its new content, and no file of the copy is left behind.
+file(REMOVE_RECURSE "${ORDNER}")
+file(WRITE "${ORDNER}/quelle/SQL_Eins.TXT" "SELECT 1\n")
+file(WRITE "${ORDNER}/quelle/SQL_Zwei.TXT" "SELECT 2\n")
+function(kopiere)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DQUELLE=${ORDNER}/quelle -DZIEL=${ORDNER}/ziel -P ${SKRIPT}
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "copy failed: ${err}")
+  endif()
+endfunction()
+
+kopiere()
+foreach(name SQL_Eins.TXT SQL_Zwei.TXT)
+  execute_process(COMMAND touch -d "2001-02-03 04:05:06" "${ORDNER}/ziel/${name}")
+endforeach()
+file(WRITE "${ORDNER}/quelle/SQL_Zwei.TXT" "SELECT 22\n")
+kopiere()
+
+file(TIMESTAMP "${ORDNER}/ziel/SQL_Eins.TXT" jahr "%Y" UTC)
+if(NOT jahr STREQUAL "2001")
+  message(FATAL_ERROR "an unchanged file was written again (${jahr})")
+endif()
+file(READ "${ORDNER}/ziel/SQL_Zwei.TXT" zwei)
+if(NOT zwei STREQUAL "SELECT 22\n")
+  message(FATAL_ERROR "the changed file was not copied: ${zwei}")
+endif()
+file(GLOB alle LIST_DIRECTORIES false RELATIVE "${ORDNER}/ziel" "${ORDNER}/ziel/*" "${ORDNER}/ziel/.*")
+list(SORT alle)
+if(NOT alle STREQUAL "SQL_Eins.TXT;SQL_Zwei.TXT")
+  message(FATAL_ERROR "files left in the folder: ${alle}")
+endif()
