@@ -1,5 +1,8 @@
 #include "platform/http.h"
 
+#include <QFile>
+#include <QIODevice>
+
 #include <curl/curl.h>
 
 namespace platform {
@@ -24,9 +27,68 @@ struct CurlInit {
     CurlInit() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
+// The options every request shares: verified TLS 1.2 or later, only the
+// given schemes, redirects only to https, the time-out over the whole request.
+void richteEin(CURL* curl, const QByteArray& adresse, const char* protokolle, bool folgeUmleitungen,
+               const QByteArray& zertifikate, int timeoutMs, char* fehlerpuffer) {
+    curl_easy_setopt(curl, CURLOPT_URL, adresse.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protokolle);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, folgeUmleitungen ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
+    if (!zertifikate.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, zertifikate.constData());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    // Signals stay allowed: libcurl then ignores SIGPIPE while it runs, so a
+    // server that drops the connection cannot end the program.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, fehlerpuffer);
+}
 
+// Status and error text of a finished request.
+void werteAus(CURL* curl, CURLcode code, const char* fehlerpuffer, HttpAntwort& antwort) {
+    if (code == CURLE_OK) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &antwort.status);
+        antwort.ok = antwort.status == 200;
+        if (!antwort.ok) antwort.fehler = QStringLiteral("HTTP %1").arg(antwort.status);
+    } else {
+        antwort.fehler = QString::fromUtf8(fehlerpuffer[0] ? fehlerpuffer : curl_easy_strerror(code));
+        antwort.body.clear();
+    }
+}
+
+struct DateiZiel {
+    QIODevice* ziel;
+    CURL* curl;
+    bool schreibfehler = false;
+};
+
+size_t schreibeInDatei(char* data, size_t size, size_t count, void* z) {
+    auto* ziel = static_cast<DateiZiel*>(z);
+    // Only a complete answer counts; an error page is not written.
+    long status = 0;
+    curl_easy_getinfo(ziel->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) return size * count;
+    const qint64 n = static_cast<qint64>(size * count);
+    if (ziel->ziel->write(data, n) != n) {
+        ziel->schreibfehler = true;
+        return 0;
+    }
+    return size * count;
+}
+
+int meldeFortschritt(void* f, curl_off_t gesamt, curl_off_t geladen, curl_off_t, curl_off_t) {
+    const auto* fortschritt = static_cast<const HttpClient::Fortschritt*>(f);
+    return (*fortschritt)(static_cast<qint64>(geladen), static_cast<qint64>(gesamt)) ? 0 : 1;
+}
+
+// A GET, or a POST of body with its content type, collected up to the limit.
 HttpAntwort sende(const QString& url, const QByteArray* contentType, const QByteArray* body, int timeoutMs,
-                  bool folgeUmleitungen) {
+                  bool folgeUmleitungen, const QString& zertifikate) {
     static CurlInit init;
     HttpAntwort antwort;
     CURL* curl = curl_easy_init();
@@ -36,21 +98,7 @@ HttpAntwort sende(const QString& url, const QByteArray* contentType, const QByte
     }
     const QByteArray adresse = url.toUtf8();
     char fehlerpuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, adresse.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, folgeUmleitungen ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
-    // Signals stay allowed: libcurl then ignores SIGPIPE while it runs, so a
-    // server that drops the connection cannot end the program.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, fehlerpuffer);
+    richteEin(curl, adresse, "http,https", folgeUmleitungen, QFile::encodeName(zertifikate), timeoutMs, fehlerpuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, sammleBegrenzt);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &antwort.body);
     curl_slist* kopf = nullptr;
@@ -60,15 +108,7 @@ HttpAntwort sende(const QString& url, const QByteArray* contentType, const QByte
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body->size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->constData());
     }
-    const CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &antwort.status);
-        antwort.ok = antwort.status == 200;
-        if (!antwort.ok) antwort.fehler = QStringLiteral("HTTP %1").arg(antwort.status);
-    } else {
-        antwort.fehler = QString::fromUtf8(fehlerpuffer[0] ? fehlerpuffer : curl_easy_strerror(code));
-        antwort.body.clear();
-    }
+    werteAus(curl, curl_easy_perform(curl), fehlerpuffer, antwort);
     curl_easy_cleanup(curl);
     curl_slist_free_all(kopf);
     return antwort;
@@ -77,11 +117,38 @@ HttpAntwort sende(const QString& url, const QByteArray* contentType, const QByte
 }  // namespace
 
 HttpAntwort HttpClient::get(const QString& url, int timeoutMs) {
-    return sende(url, nullptr, nullptr, timeoutMs, folgeUmleitungen);
+    return sende(url, nullptr, nullptr, timeoutMs, folgeUmleitungen, zertifikate);
 }
 
 HttpAntwort HttpClient::post(const QString& url, const QByteArray& contentType, const QByteArray& body, int timeoutMs) {
-    return sende(url, &contentType, &body, timeoutMs, folgeUmleitungen);
+    return sende(url, &contentType, &body, timeoutMs, folgeUmleitungen, zertifikate);
+}
+
+HttpAntwort HttpClient::ladeInDatei(const QString& url, int timeoutMs, QIODevice& ziel, const Fortschritt& fortschritt) {
+    static CurlInit init;
+    HttpAntwort antwort;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        antwort.fehler = QStringLiteral("libcurl kann nicht gestartet werden");
+        return antwort;
+    }
+    const QByteArray adresse = url.toUtf8();
+    char fehlerpuffer[CURL_ERROR_SIZE] = {};
+    richteEin(curl, adresse, "https", folgeUmleitungen, QFile::encodeName(zertifikate), timeoutMs, fehlerpuffer);
+    DateiZiel dateiZiel{&ziel, curl};
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, schreibeInDatei);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &dateiZiel);
+    if (fortschritt) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, meldeFortschritt);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &fortschritt);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
+    const CURLcode code = curl_easy_perform(curl);
+    werteAus(curl, code, fehlerpuffer, antwort);
+    if (code == CURLE_ABORTED_BY_CALLBACK) antwort.fehler = QStringLiteral("Abgebrochen");
+    if (dateiZiel.schreibfehler) antwort.fehler = QStringLiteral("Die Datei kann nicht geschrieben werden: ") + ziel.errorString();
+    curl_easy_cleanup(curl);
+    return antwort;
 }
 
 }  // namespace platform

@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 namespace platform {
 
@@ -27,9 +30,23 @@ public:
     virtual HttpAntwort post(const QString& url, const QByteArray& contentType, const QByteArray& body,
                              int timeoutMs);
 
+    // Progress of a transfer: bytes so far and the expected total (0 when
+    // the server does not say); returning false cancels the transfer.
+    using Fortschritt = std::function<bool(qint64 geladen, qint64 gesamt)>;
+
+    // GET url straight into ziel, without holding the body in memory and
+    // without a size limit; only https. ok is false for any failure, a
+    // status other than 200 and a cancel (fehler "Abgebrochen"); what was
+    // written to ziel is then for the caller to drop.
+    virtual HttpAntwort ladeInDatei(const QString& url, int timeoutMs, QIODevice& ziel,
+                                    const Fortschritt& fortschritt = {});
+
     // False: a redirect is not followed (its status comes back), so a request
     // that carries an access key never goes to another host.
     bool folgeUmleitungen = true;
+    // A PEM file of certificates trusted in place of the system's (a private
+    // download server); empty: the system's.
+    QString zertifikate;
 };
 
 }  // namespace platform

@@ -1,0 +1,49 @@
+// Milvane: the launcher of the installation's programs, the two public
+// portals and the database settings.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include "core/actionlog.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "platform/urlopener.h"
+#include "shell/companion.h"
+#include "shell/ui/aussehen.h"
+#include "shell/ui/qtdialogs.h"
+#include "tools/common/schliessen.h"
+#include "tools/milvane/starter.h"
+#include "tools/milvane/ui/tform1.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Milvane"));
+    (void)shell::SpracheEinrichten(app);
+    const core::Installation installation = core::Installation::forRunningProgram();
+    const QString programmOrdner = installation.programFolder();
+    core::MemoryActionLog log;
+    core::ZidoIni ini(installation, log);
+    (void)shell::WendeStilAn(ini.text(core::zidoini::zido::style));
+    shell::QtDialogs dialogs;
+    platform::DesktopUrlOpener opener;
+
+    tools::milvane::StarterUmgebung u{dialogs, programmOrdner};
+    u.laeuft = [programmOrdner](const QString& titel) { return shell::programmLaeuft(titel, programmOrdner); };
+    u.nachVorne = [programmOrdner](const QString& titel) { shell::programmLaeuftNachVorne(titel, programmOrdner); };
+    u.bitteSchliessen = [programmOrdner](const QString& titel) { tools::BitteSchliessen(titel, programmOrdner); };
+    u.warteBisBeendet = [programmOrdner](const QString& titel, int ms) {
+        QDeadlineTimer frist(ms);
+        while (shell::programmLaeuft(titel, programmOrdner)) {
+            if (frist.hasExpired()) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            QThread::msleep(100);
+        }
+        return true;
+    };
+    u.starte = [programmOrdner](const QString& datei) { return shell::startDetached(datei, {}, programmOrdner); };
+    u.oeffne = [&opener](const QUrl& adresse) { return opener.openUrl(adresse); };
+    tools::milvane::TForm1 fenster(std::move(u), ini);
+    fenster.show();
+    return app.exec();
+}

@@ -1,0 +1,27 @@
+// Osmira: chooses the folder of the two database files.
+#include <QApplication>
+
+#include "core/actionlog.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "shell/companion.h"
+#include "shell/ui/aussehen.h"
+#include "shell/ui/qtdialogs.h"
+#include "tools/osmira/ui/tform1.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Datenbank auswählen"));
+    (void)shell::SpracheEinrichten(app);
+    const core::Installation installation = core::Installation::forRunningProgram();
+    const QString programmOrdner = installation.programFolder();
+    core::MemoryActionLog log;
+    core::ZidoIni ini(installation, log);
+    (void)shell::WendeStilAn(ini.text(core::zidoini::zido::style));
+    shell::QtDialogs dialogs;
+    tools::osmira::TForm1 fenster(ini, dialogs, [programmOrdner](const QString& titel) {
+        return shell::programmLaeuft(titel, programmOrdner);
+    });
+    fenster.show();
+    return app.exec();
+}

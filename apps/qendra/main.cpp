@@ -1,0 +1,51 @@
+// Qendra: fetches the health insurers' contribution-rate file and brings its
+// rates into the payroll database. Works in the folder it was started in.
+#include <QApplication>
+#include <QDir>
+
+#include "core/actionlog.h"
+#include "core/keys.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "platform/http.h"
+#include "platform/urlopener.h"
+#include "shell/companion.h"
+#include "shell/drucken.h"
+#include "shell/ui/aussehen.h"
+#include "shell/ui/qtdialogs.h"
+#include "tools/common/schliessen.h"
+#include "tools/qendra/lauf.h"
+#include "tools/qendra/ui/tform1.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Beitragssatzdatei downloaden"));
+    (void)shell::SpracheEinrichten(app);
+    const core::Installation installation = core::Installation::forRunningProgram();
+    const QString programmOrdner = installation.programFolder();
+    core::MemoryActionLog log;
+    core::ZidoIni ini(installation, log);
+    (void)shell::WendeStilAn(ini.text(core::zidoini::zido::style));
+    shell::QtDialogs dialogs;
+
+    // The directory viewer and the payroll program are asked to close; the
+    // update itself refuses while the payroll program still runs.
+    (void)tools::BitteSchliessen(QLatin1String(tools::qendra::kTitelVorsk), programmOrdner);
+    (void)tools::BitteSchliessen(QLatin1String(tools::qendra::kTitelLohnprogramm), programmOrdner);
+
+    platform::HttpClient http;
+    platform::DesktopUrlOpener opener;
+    tools::qendra::FensterUmgebung u{dialogs,
+                                     ini,
+                                     http,
+                                     opener,
+                                     core::Schluesselgenerator::programm(),
+                                     QDir::currentPath(),
+                                     installation.queryFolder(),
+                                     QDir(ini.datenbankordner()).filePath(QStringLiteral("lohndatenbank.s3db"))};
+    u.laeuft = [programmOrdner](const QString& titel) { return shell::programmLaeuft(titel, programmOrdner); };
+    u.drucke = [](const QStringList& zeilen) { return shell::DruckeTextzeilen(zeilen); };
+    tools::qendra::TForm1 fenster(std::move(u));
+    fenster.show();
+    return app.exec();
+}

@@ -1,0 +1,43 @@
+// Vorsk: shows and searches the company-number directory of the payroll
+// database, read-only.
+#include <QApplication>
+#include <QDir>
+
+#include "core/actionlog.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "platform/singleinstance.h"
+#include "shell/ui/aussehen.h"
+#include "shell/ui/qtdialogs.h"
+#include "tools/common/schliessen.h"
+#include "tools/vorsk/suche.h"
+#include "tools/vorsk/ui/tform1.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QLatin1String(tools::vorsk::kTitel));
+    (void)shell::SpracheEinrichten(app);
+    const core::Installation installation = core::Installation::forRunningProgram();
+    core::MemoryActionLog log;
+    core::ZidoIni ini(installation, log);
+    (void)shell::WendeStilAn(ini.text(core::zidoini::zido::style));
+    shell::QtDialogs dialogs;
+
+    platform::SingleInstance instanz(QLatin1String(tools::vorsk::kTitel), installation.programFolder());
+    if (instanz.start() == platform::SingleInstance::Start::AlreadyRunning) return 0;
+
+    const QString datei = QDir(ini.datenbankordner()).filePath(QStringLiteral("lohndatenbank.s3db"));
+    QSqlDatabase db;
+    if (auto offen = tools::vorsk::OeffneVerzeichnis(datei, QStringLiteral("vorsk"))) db = *offen;
+    else dialogs.information(offen.fehler());
+    tools::vorsk::TForm1 fenster(db, dialogs);
+    QObject::connect(&instanz, &platform::SingleInstance::activationRequested, &fenster,
+                     [&fenster] { platform::bringToFront(&fenster); });
+    instanz.server().setNoticeHandler([&fenster](quint32 code, const QString&) -> quint32 {
+        if (code != tools::kBitteSchliessen) return 0;
+        QMetaObject::invokeMethod(&fenster, &QWidget::close, Qt::QueuedConnection);
+        return 1;
+    });
+    fenster.show();
+    return app.exec();
+}

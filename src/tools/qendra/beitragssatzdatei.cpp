@@ -1,0 +1,222 @@
+#include "tools/qendra/beitragssatzdatei.h"
+
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+namespace tools::qendra {
+
+namespace {
+
+using social::Ergebnis;
+
+struct Element {
+    QString name;
+    QHash<QString, QString> attribute;
+    QString text;
+    std::vector<Element> kinder;
+    qint64 zeile = 0;
+
+    const Element* kind(const QString& n) const {
+        for (const Element& k : kinder)
+            if (k.name == n) return &k;
+        return nullptr;
+    }
+    // A missing child reads as empty text.
+    QString kindText(const QString& n) const {
+        const Element* k = kind(n);
+        return k ? k->text.trimmed() : QString();
+    }
+    bool hat(const QString& a) const { return attribute.contains(a); }
+    QString attr(const QString& a) const { return attribute.value(a); }
+};
+
+bool lies(QXmlStreamReader& xml, Element& element) {
+    element.name = xml.name().toString();
+    element.zeile = xml.lineNumber();
+    for (const QXmlStreamAttribute& a : xml.attributes()) element.attribute.insert(a.name().toString(), a.value().toString());
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement: {
+                element.kinder.emplace_back();
+                if (!lies(xml, element.kinder.back())) return false;
+                break;
+            }
+            case QXmlStreamReader::Characters:
+                element.text += xml.text();
+                break;
+            case QXmlStreamReader::EndElement:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+QString wo(const Element& e) { return QStringLiteral(" (Zeile %1, %2)").arg(e.zeile).arg(e.name); }
+
+// The records of one section: from the first child named `name` on, every
+// following sibling that passes the section's test, whatever its name.
+template <class Test, class Nimm>
+bool abschnitt(const Element& wurzel, const QString& name, Test test, Nimm nimm) {
+    bool begonnen = false;
+    for (const Element& e : wurzel.kinder) {
+        begonnen = begonnen || e.name == name;
+        if (begonnen && test(e) && !nimm(e)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Ergebnis<std::optional<QDate>> LeseDatum(const QString& text) {
+    using R = Ergebnis<std::optional<QDate>>;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return R::wert(std::nullopt);
+    const QDate d = t.size() == 10 ? QDate::fromString(t, QStringLiteral("yyyy-MM-dd")) : QDate();
+    if (!d.isValid()) return R::fehler(QStringLiteral("'") + t + QStringLiteral("' ist kein gültiges Datum"));
+    return R::wert(d);
+}
+
+Ergebnis<std::optional<core::Decimal>> LeseSatz(const QString& text) {
+    using R = Ergebnis<std::optional<core::Decimal>>;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return R::wert(std::nullopt);
+    const bool nurZiffern = !t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+    const auto d = nurZiffern ? core::Decimal::parse(QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toStdString())
+                              : std::nullopt;
+    if (!d) return R::fehler(QStringLiteral("'") + t + QStringLiteral("' ist kein gültiger Satz"));
+    return R::wert(d);
+}
+
+Ergebnis<Beitragssatzdatei> LeseBeitragssatzdatei(const QString& pfad) {
+    using R = Ergebnis<Beitragssatzdatei>;
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly)) return R::fehler(QStringLiteral("Datei nicht gefunden: ") + pfad);
+    QXmlStreamReader xml(&datei);
+    Element wurzel;
+    bool gelesen = false;
+    while (!xml.atEnd() && !gelesen) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) gelesen = lies(xml, wurzel);
+    }
+    // Anything after the root but comments and blanks is an error too.
+    while (gelesen && !xml.atEnd()) xml.readNext();
+    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        return R::fehler(QStringLiteral("Die Datei ist fehlerhaft (Zeile %1): ").arg(xml.lineNumber()) + xml.errorString());
+    if (!gelesen || xml.hasError())
+        return R::fehler(QStringLiteral("Die Datei ist unvollständig."));
+    if (wurzel.name != QLatin1String("Beitragssatzdatei"))
+        return R::fehler(QStringLiteral("Die Datei ist keine Beitragssatzdatei."));
+
+    Beitragssatzdatei inhalt;
+    if (!wurzel.kinder.empty()) {
+        if (const Element* kopf = wurzel.kinder.front().kind(QStringLiteral("XML_Datei")))
+            inhalt.version = kopf->kindText(QStringLiteral("Datum"));
+    }
+    QString fehler;
+    auto bnVon = [&fehler](const Element& e, QString& bn) {
+        bn = e.attr(QStringLiteral("bn"));
+        if (bn.isEmpty()) fehler = QStringLiteral("Datensatz ohne Betriebsnummer") + wo(e);
+        return !bn.isEmpty();
+    };
+    auto datum = [&fehler](const Element& e, const QString& text, std::optional<QDate>& ziel) {
+        auto d = LeseDatum(text);
+        if (!d) fehler = d.fehler() + wo(e);
+        else ziel = *d;
+        return d.ok();
+    };
+    auto satz = [&fehler](const Element& e, const QString& text, std::optional<core::Decimal>& ziel) {
+        auto s = LeseSatz(text);
+        if (!s) fehler = s.fehler() + wo(e);
+        else ziel = *s;
+        return s.ok();
+    };
+
+    const bool ok =
+        abschnitt(
+            wurzel, QStringLiteral("ADR"),
+            [](const Element& e) { return !e.hat(QStringLiteral("gueltig_bis")) && e.hat(QStringLiteral("kassenart")); },
+            [&](const Element& e) {
+                Kasseneintrag k;
+                if (!bnVon(e, k.bn)) return false;
+                k.Kurzbezeichnung = e.kindText(QStringLiteral("Kurzbezeichnung"));
+                k.Name1 = e.kindText(QStringLiteral("Name1"));
+                k.Name2 = e.kindText(QStringLiteral("Name2"));
+                k.Name3 = e.kindText(QStringLiteral("Name3"));
+                if (const Element* a = e.kind(QStringLiteral("Anschrift")); a && a->hat(QStringLiteral("art"))) {
+                    k.Strasse = a->kindText(QStringLiteral("Strasse"));
+                    k.PLZ = a->kindText(QStringLiteral("PLZ"));
+                    k.Ort = a->kindText(QStringLiteral("Ort"));
+                }
+                if (const Element* b = e.kind(QStringLiteral("Kontodaten"));
+                    b && b->hat(QStringLiteral("letzte_aenderung"))) {
+                    k.IBAN = b->kindText(QStringLiteral("IBAN"));
+                    k.BIC = b->kindText(QStringLiteral("BIC"));
+                }
+                inhalt.kassen.push_back(std::move(k));
+                return true;
+            }) &&
+        abschnitt(
+            wurzel, QStringLiteral("UME"), [](const Element& e) { return e.hat(QStringLiteral("gueltig_ab")); },
+            [&](const Element& e) {
+                Umlagezeile u;
+                std::optional<QDate> ab;
+                if (!bnVon(e, u.bn) || !datum(e, e.attr(QStringLiteral("gueltig_ab")), ab)) return false;
+                u.gueltigAb = ab.value_or(QDate());
+                for (const Element& k : e.kinder) {
+                    if (k.name != QLatin1String("Umlagesatz")) continue;
+                    for (int i = 0; i < 9; ++i) {
+                        if (k.attr(QStringLiteral("id")) != QLatin1String(kUmlageIds[i])) continue;
+                        // A later element of the same id replaces an earlier one.
+                        u.Erstattungssatz[i].reset();
+                        u.Beitragssatz[i].reset();
+                        if (!satz(k, k.kindText(QStringLiteral("Erstattungssatz")), u.Erstattungssatz[i]) ||
+                            !satz(k, k.kindText(QStringLiteral("Beitragssatz")), u.Beitragssatz[i]))
+                            return false;
+                    }
+                }
+                inhalt.umlagen.push_back(std::move(u));
+                return true;
+            }) &&
+        abschnitt(
+            wurzel, QStringLiteral("KIBS"), [](const Element& e) { return e.hat(QStringLiteral("letzte_aenderung")); },
+            [&](const Element& e) {
+                Zusatzbeitragszeile z;
+                if (!bnVon(e, z.bn) || !datum(e, e.attr(QStringLiteral("letzte_aenderung")), z.letzte_aenderung) ||
+                    !datum(e, e.kindText(QStringLiteral("AG_gueltig_ab")), z.AG_gueltig_ab) ||
+                    !datum(e, e.kindText(QStringLiteral("ZS_gueltig_ab")), z.ZS_gueltig_ab) ||
+                    !satz(e, e.kindText(QStringLiteral("Beitragssatz")), z.Beitragssatz))
+                    return false;
+                inhalt.zusatzbeitraege.push_back(std::move(z));
+                return true;
+            }) &&
+        abschnitt(
+            wurzel, QStringLiteral("ADR"),
+            [](const Element& e) { return !e.attr(QStringLiteral("nachfolge_bn")).trimmed().isEmpty(); },
+            [&](const Element& e) {
+                Nachfolger n;
+                if (!bnVon(e, n.bn)) return false;
+                n.nachfolge_bn = e.attr(QStringLiteral("nachfolge_bn"));
+                if (e.hat(QStringLiteral("gueltig_bis"))) {
+                    // Kept as text: a fund whose date is unusable is reported by the reconciliation.
+                    const QString t = e.attr(QStringLiteral("gueltig_bis")).trimmed();
+                    n.gueltigBis = t.size() == 10 ? t.mid(8, 2) + QLatin1Char('.') + t.mid(5, 2) + QLatin1Char('.') + t.left(4) : t;
+                }
+                inhalt.nachfolger.push_back(std::move(n));
+                return true;
+            });
+    if (!ok) return R::fehler(fehler);
+    return R::wert(std::move(inhalt));
+}
+
+Nachfolger SucheNachfolgeBetriebsnummer(const Beitragssatzdatei& datei, const QString& betriebsnummer) {
+    Nachfolger gefunden;
+    for (const Nachfolger& n : datei.nachfolger)
+        if (n.bn == betriebsnummer) gefunden = n;
+    return gefunden;
+}
+
+}  // namespace tools::qendra

@@ -1,0 +1,96 @@
+#include "tools/qendra/import.h"
+
+#include <QSqlQuery>
+
+#include "db/rowvalue.h"
+#include "db/sqlstep.h"
+
+namespace tools::qendra {
+
+namespace {
+
+QVariant datum(const std::optional<QDate>& d) { return db::row::toVariant(d); }
+// A text the file leaves empty is stored as an empty text, not NULL.
+QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+QVariant satz(const std::optional<core::Decimal>& d) { return db::row::toVariant(d); }
+
+QString platzhalter(int n) {
+    QStringList p;
+    for (int i = 0; i < n; ++i) p << QStringLiteral("?");
+    return p.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+social::Ergebnis<ImportZahlen> ImportiereBeitragssatzdatei(QSqlDatabase db, const Beitragssatzdatei& datei,
+                                                           const Fortschritt& fortschritt) {
+    using R = social::Ergebnis<ImportZahlen>;
+    QString fehler;
+    db::Transaction t(db);
+    if (!t.beginImmediate(&fehler))
+        return R::fehler(QStringLiteral("Die Datenbank ist belegt. Falls Zido im Hintergrund geöffnet ist, das "
+                                        "schließen und dann hier nochmals versuchen. ") + fehler);
+    auto scheitert = [&](const char* tabelle) {
+        return R::fehler(QStringLiteral("Fehler beim Einlesen in die Tabelle ") + QLatin1String(tabelle) +
+                         QStringLiteral(": ") + fehler);
+    };
+    for (const char* tabelle : {"krankenkassen", "betriebsnummer", "umlagesatz", "zusatzbeitrag"})
+        if (!db::execBound(db, QStringLiteral("DELETE FROM ") + QLatin1String(tabelle), {}, &fehler))
+            return scheitert(tabelle);
+    const int schritte = 3;
+    if (fortschritt) fortschritt(0, schritte);
+
+    QSqlQuery kasse(db), nummer(db);
+    kasse.prepare(QStringLiteral("INSERT INTO krankenkassen (Betriebsnummer, Kurzbezeichnung, FA_Name_1, FA_Name_2, "
+                                 "FA_Name_3, Adr_Ans, Adr_PLZ, Adr_Ort, IBAN, BIC) VALUES (") + platzhalter(10) +
+                  QStringLiteral(")"));
+    nummer.prepare(QStringLiteral("INSERT INTO betriebsnummer (Betriebsnummer, FA_Name_1, FA_Name_2, FA_Name_3, "
+                                  "Adr_Ans, Adr_PLZ, Adr_Ort) VALUES (") + platzhalter(7) + QStringLiteral(")"));
+    for (const Kasseneintrag& k : datei.kassen) {
+        if (!db::execBound(kasse, kasse.lastQuery(),
+                           {text(k.bn), text(k.Kurzbezeichnung), text(k.Name1), text(k.Name2), text(k.Name3), text(k.Strasse),
+                            text(k.PLZ), text(k.Ort), text(k.IBAN), text(k.BIC)},
+                           &fehler))
+            return scheitert("krankenkassen");
+        if (!db::execBound(nummer, nummer.lastQuery(), {text(k.bn), text(k.Name1), text(k.Name2), text(k.Name3), text(k.Strasse), text(k.PLZ),
+                            text(k.Ort)},
+                           &fehler))
+            return scheitert("betriebsnummer");
+    }
+    if (fortschritt) fortschritt(1, schritte);
+
+    QStringList spalten{QStringLiteral("Betriebsnummer"), QStringLiteral("US_Gueltig_Ab")};
+    for (const char* id : kUmlageIds) {
+        const QString u = QLatin1String(id).left(2), k = QLatin1String(id).mid(3);
+        spalten << u + QStringLiteral("_Erstattungssatz_") + k << u + QStringLiteral("_Umlagesatz_") + k;
+    }
+    QSqlQuery umlage(db);
+    umlage.prepare(QStringLiteral("INSERT INTO umlagesatz (") + spalten.join(QLatin1Char(',')) +
+                   QStringLiteral(") VALUES (") + platzhalter(int(spalten.size())) + QStringLiteral(")"));
+    for (const Umlagezeile& u : datei.umlagen) {
+        QVariantList werte{u.bn, datum(u.gueltigAb.isValid() ? std::optional<QDate>(u.gueltigAb) : std::nullopt)};
+        for (int i = 0; i < 9; ++i) werte << satz(u.Erstattungssatz[i]) << satz(u.Beitragssatz[i]);
+        if (!db::execBound(umlage, umlage.lastQuery(), werte, &fehler)) return scheitert("umlagesatz");
+    }
+    if (fortschritt) fortschritt(2, schritte);
+
+    QSqlQuery zusatz(db);
+    zusatz.prepare(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, AG_gueltig_ab, ZS_gueltig_ab, "
+                                  "letzte_aenderung, Beitragssatz) VALUES (?,?,?,?,?)"));
+    for (const Zusatzbeitragszeile& z : datei.zusatzbeitraege)
+        if (!db::execBound(zusatz, zusatz.lastQuery(),
+                           {z.bn, datum(z.AG_gueltig_ab), datum(z.ZS_gueltig_ab), datum(z.letzte_aenderung),
+                            satz(z.Beitragssatz)},
+                           &fehler))
+            return scheitert("zusatzbeitrag");
+    if (!t.commit(&fehler)) return scheitert("zusatzbeitrag");
+    if (fortschritt) fortschritt(3, schritte);
+    return R::wert({int(datei.kassen.size()), int(datei.umlagen.size()), int(datei.zusatzbeitraege.size())});
+}
+
+bool SchreibeVersion(core::ZidoIni& ini, const Beitragssatzdatei& datei) {
+    if (!datei.version || datei.version->isEmpty()) return false;
+    return ini.setText(core::zidoini::zido::ZusatzBeitragDatum, *datei.version);
+}
+
+}  // namespace tools::qendra

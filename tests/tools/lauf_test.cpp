@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/actionlog.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "tools/common/download.h"
+#include "tools/qendra/lauf.h"
+#include "werkzeugtest.h"
+
+namespace {
+
+using namespace tools::qendra;
+using core::Button;
+
+QByteArray lies(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void schreibe(const QString& pfad, const QByteArray& inhalt) {
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
+}
+
+// The good sample with another version date: tells which file a run read.
+QByteArray lokaleDatei() {
+    return lies(werkzeugtest::beispiel(QStringLiteral("bs2024_gut.XML")))
+        .replace("<Datum>2026-01-01</Datum>", "<Datum>2025-07-01</Datum>");
+}
+
+class Server {
+public:
+    Server() {
+        QDir(ordner.path()).mkpath(QStringLiteral("bsd"));
+        QFile::copy(werkzeugtest::beispiel(QStringLiteral("bs2024_gut.XML")), ordner.filePath(QStringLiteral("bsd/bs2024.XML")));
+        tls = std::make_unique<werkzeugtest::TlsServer>(ordner.path());
+    }
+    void liefere(const QString& beispielDatei) {
+        QFile::remove(ordner.filePath(QStringLiteral("bsd/bs2024.XML")));
+        QFile::copy(werkzeugtest::beispiel(beispielDatei), ordner.filePath(QStringLiteral("bsd/bs2024.XML")));
+    }
+    QTemporaryDir ordner;
+    std::unique_ptr<werkzeugtest::TlsServer> tls;
+};
+
+Server& server() {
+    static Server s;
+    return s;
+}
+
+// One installation: working folder with zido.ini, a payroll database, the run's surroundings.
+struct Installation {
+    Installation() : ini(arbeit.filePath(QStringLiteral("zido.ini")), arbeit.path(), log) {
+        http.zertifikate = server().tls->zertifikat();
+        ini.setText(tools::kDownloadServer, server().tls->basis());
+    }
+    LaufUmgebung umgebung() {
+        LaufUmgebung u{dialogs, ini, http, arbeit.path(), werkzeugtest::abfrageOrdner(), db.datei(), schluessel};
+        u.status = [this](const QString& s) { status << s; };
+        u.zeigeBericht = [this](const QStringList& z) { bericht = z; };
+        return u;
+    }
+    QString datei(const char* name) const { return arbeit.filePath(QLatin1String(name)); }
+    QString version() { return ini.text(core::zidoini::zido::ZusatzBeitragDatum); }
+
+    QTemporaryDir arbeit;
+    core::MemoryActionLog log;
+    core::ZidoIni ini;
+    werkzeugtest::Lohndatenbank db;
+    core::ScriptedDialogs dialogs;
+    platform::HttpClient http;
+    core::Schluesselgenerator schluessel;
+    QStringList status, bericht;
+};
+
+TEST(Updatelauf, RefusedWhileThePayrollProgramRuns) {
+    ASSERT_TRUE(server().tls->laeuft());
+    Installation i;
+    auto u = i.umgebung();
+    u.laeuft = [](const QString& titel) { return titel == QLatin1String("Ravolta"); };
+    const LaufErgebnis e = UpdateStarten(u, false);
+    EXPECT_EQ(e.ausgang, LaufAusgang::Abgelehnt);
+    EXPECT_EQ(i.dialogs.texts(), QStringList{kLohnprogrammOffen});
+    EXPECT_FALSE(QFile::exists(i.datei("qzlohn.log")));
+    EXPECT_FALSE(QFile::exists(i.datei("bs2024.XML")));
+}
+
+TEST(Updatelauf, AMissingDatabaseIsReportedNotCreated) {
+    Installation i;
+    auto u = i.umgebung();
+    u.datenbankDatei = i.arbeit.filePath(QStringLiteral("leer/lohndatenbank.s3db"));
+    EXPECT_EQ(UpdateStarten(u, false).ausgang, LaufAusgang::Fehlgeschlagen);
+    EXPECT_TRUE(i.dialogs.letzteMeldung().startsWith(QStringLiteral("Fehler: Die Datenbank ")));
+    EXPECT_FALSE(QFile::exists(u.datenbankDatei));
+}
+
+TEST(Updatelauf, ACompleteRunFromTheServer) {
+    ASSERT_TRUE(server().tls->laeuft());
+    server().liefere(QStringLiteral("bs2024_gut.XML"));
+    Installation i;
+    i.db.kasse(1, QStringLiteral("10000001"), QStringLiteral("1985-01-01"), QStringLiteral("AOK"),
+               QStringLiteral("2019-01-01 10:00:00.000"));
+    i.db.kasse(1, QStringLiteral("10000001"), QStringLiteral("1990-01-01"), QStringLiteral("AOK"),
+               QStringLiteral("2019-02-01 10:00:00.000"));
+    i.db.kasse(1, QStringLiteral("10000001"), QStringLiteral("2024-01-01"), QStringLiteral("AOK"));
+    i.db.kasse(3, QStringLiteral("10000003"), QStringLiteral("2024-01-01"), QStringLiteral("IKK Alt"));
+    i.db.exec(QStringLiteral("INSERT INTO datei_personal (Mandanten_Nr, Personal_Nr, Nachname, Krankenkassen_Nr_KV) "
+                             "VALUES (1, 1, 'Muster', 3)"));
+    i.dialogs.queueButton(Button::Cancel);  // no second run
+    auto u = i.umgebung();
+    const LaufErgebnis e = UpdateStarten(u, false);
+    ASSERT_EQ(e.ausgang, LaufAusgang::Fertig) << i.dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lies(i.datei("bs2024.XML")), lies(werkzeugtest::beispiel(QStringLiteral("bs2024_gut.XML"))));
+    EXPECT_EQ(i.version(), QStringLiteral("2026-01-01"));
+    EXPECT_EQ(i.status.last(), QStringLiteral("Fertig."));
+    const QString log = QString::fromUtf8(lies(i.datei("qzlohn.log")));
+    EXPECT_TRUE(log.startsWith(QStringLiteral("DL fertig\r\n10000001\r\n10000003\r\nEinlesen fertig\r\nBN Check\r\n")))
+        << log.toStdString();
+    // Only rows from before 1990 are gone.
+    EXPECT_EQ(i.db.zeilen(QStringLiteral("SELECT DATUM FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = 1 ORDER BY "
+                                         "DatumZeit")),
+              (QStringList{QStringLiteral("1990-01-01"), QStringLiteral("2024-01-01"), QStringLiteral("2025-01-01"),
+                           QStringLiteral("2026-01-01")}));
+    EXPECT_EQ(i.db.wert(QStringLiteral("SELECT count(*) FROM krankenkassen")).toInt(), 4);
+    // The successor report is written, shown and followed by the question.
+    ASSERT_FALSE(i.bericht.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(lies(i.datei("TempBetriebsnummerErgebnis.txt"))),
+              i.bericht.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    EXPECT_EQ(i.dialogs.letzteMeldung(), kNochmalsFrage);
+    EXPECT_FALSE(e.nochmals);
+}
+
+TEST(Updatelauf, TheSecondRunStartsAfterTheFirstHasEnded) {
+    ASSERT_TRUE(server().tls->laeuft());
+    server().liefere(QStringLiteral("bs2024_gut.XML"));
+    Installation i;
+    i.db.kasse(3, QStringLiteral("10000003"), QStringLiteral("2024-01-01"), QStringLiteral("IKK Alt"));
+    auto u = i.umgebung();
+    i.dialogs.queueButton(Button::Ok);
+    const LaufErgebnis e = UpdateStarten(u, false);
+    EXPECT_EQ(e.ausgang, LaufAusgang::Fertig);
+    // The second run gave the successor's new row the rates of 2025: 3.1 + 14.6.
+    EXPECT_EQ(i.db.zeilen(QStringLiteral("SELECT DATUM, KV_allgemeiner_Beitrag, KV_ermaessigter_Beitrag, Zusatzbeitrag "
+                                         "FROM datei_krankenkasse_datum WHERE Betriebsnummer = '10000004'")),
+              QStringList{QStringLiteral("2025-01-01|17.7|17.1|3.1")});
+    EXPECT_EQ(i.dialogs.texts().count(kNochmalsFrage), 1);
+}
+
+TEST(Updatelauf, ATruncatedDownloadChangesNothing) {
+    ASSERT_TRUE(server().tls->laeuft());
+    server().liefere(QStringLiteral("bs2024_abgeschnitten.XML"));
+    Installation i;
+    schreibe(i.datei("bs2024.XML"), lokaleDatei());
+    schreibe(i.datei("qzlohn.log"), "alt");
+    i.db.kasse(1, QStringLiteral("10000001"), QStringLiteral("1985-01-01"), QStringLiteral("AOK"));
+    auto u = i.umgebung();
+    EXPECT_EQ(UpdateStarten(u, false).ausgang, LaufAusgang::Fehlgeschlagen);
+    EXPECT_TRUE(i.dialogs.letzteMeldung().startsWith(kUnvollstaendig));
+    EXPECT_EQ(lies(i.datei("bs2024.XML")), lokaleDatei());
+    EXPECT_EQ(lies(i.datei("qzlohn.log")), QByteArray("alt"));
+    EXPECT_EQ(i.db.wert(QStringLiteral("SELECT count(*) FROM krankenkassen")).toInt(), 0);
+    EXPECT_EQ(i.db.wert(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum")).toInt(), 1);
+    server().liefere(QStringLiteral("bs2024_gut.XML"));
+}
+
+TEST(Updatelauf, WhetherTheFileIsDownloaded) {
+    ASSERT_TRUE(server().tls->laeuft());
+    server().liefere(QStringLiteral("bs2024_gut.XML"));
+    struct Fall {
+        const char* name;
+        const char* mitinternet;  // nullptr: not in the file
+        bool ohneDownload;
+        Button antwort;
+        bool geladen;
+    };
+    const Fall faelle[] = {
+        {"fehlt", nullptr, false, Button::Yes, true},
+        {"Ja", "Ja", false, Button::Yes, true},
+        {"ja_klein", "ja", false, Button::Yes, false},
+        {"Nein", "Nein", false, Button::Yes, false},
+        {"Ja_ohne_Download_Ja", "Ja", true, Button::Yes, false},
+        {"Ja_ohne_Download_Nein", "Ja", true, Button::No, true},
+        {"Nein_ohne_Download_Nein", "Nein", true, Button::No, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Installation i;
+        if (f.mitinternet) i.ini.setText(kMitInternet, QLatin1String(f.mitinternet));
+        schreibe(i.datei("bs2024.XML"), lokaleDatei());
+        if (f.ohneDownload) i.dialogs.queueButton(f.antwort);
+        auto u = i.umgebung();
+        EXPECT_EQ(UpdateStarten(u, f.ohneDownload).ausgang, LaufAusgang::Fertig);
+        EXPECT_EQ(i.version(), f.geladen ? QStringLiteral("2026-01-01") : QStringLiteral("2025-07-01"));
+        EXPECT_EQ(i.dialogs.texts().contains(kOhneDownloadFrage), f.ohneDownload);
+    }
+}
+
+TEST(Updatelauf, WithoutDownloadTheLocalFileMustBeThere) {
+    Installation i;
+    i.ini.setText(kMitInternet, QStringLiteral("Nein"));
+    auto u = i.umgebung();
+    EXPECT_EQ(UpdateStarten(u, false).ausgang, LaufAusgang::Fehlgeschlagen);
+    EXPECT_EQ(i.dialogs.letzteMeldung(), QStringLiteral("Datei nicht gefunden"));
+}
+
+TEST(Updatelauf, CancelledBetweenSteps) {
+    Installation i;
+    i.ini.setText(kMitInternet, QStringLiteral("Nein"));
+    schreibe(i.datei("bs2024.XML"), lokaleDatei());
+    auto u = i.umgebung();
+    u.abgebrochen = [] { return true; };
+    EXPECT_EQ(UpdateStarten(u, false).ausgang, LaufAusgang::Abgebrochen);
+    EXPECT_EQ(i.db.wert(QStringLiteral("SELECT count(*) FROM krankenkassen")).toInt(), 0);
+    EXPECT_FALSE(QFile::exists(i.datei("qzlohn.log")));
+}
+
+TEST(Updatelauf, NoServerSetIsSaid) {
+    Installation i;
+    i.ini.setText(tools::kDownloadServer, QStringLiteral("http://download.example.org"));
+    auto u = i.umgebung();
+    EXPECT_EQ(UpdateStarten(u, false).ausgang, LaufAusgang::Fehlgeschlagen);
+    EXPECT_EQ(i.dialogs.letzteMeldung(), QStringLiteral("Es ist kein gültiger Download-Server (https) eingestellt."));
+}
+
+}  // namespace

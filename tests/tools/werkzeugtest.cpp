@@ -1,0 +1,117 @@
+#include "werkzeugtest.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include "db/connection.h"
+#include "db/migration.h"
+#include "db/schema.h"
+
+namespace werkzeugtest {
+
+QString beispiel(const QString& name) { return QStringLiteral(ZIDO_TEST_DATA_DIR "/qendra/") + name; }
+QString abfrageOrdner() { return QStringLiteral(ZIDO_SOURCE_DIR "/data/sql"); }
+
+Lohndatenbank::Lohndatenbank() : m_name(QStringLiteral("test-") + QUuid::createUuid().toString()) {
+    QString fehler;
+    auto db = db::openDatabase(datei(), m_name, &fehler);
+    EXPECT_TRUE(db) << fehler.toStdString();
+    db::createTables(*db, db::schema::payrollDatabase());
+    exec(QStringLiteral("DELETE FROM datei_krankenkasse"));
+    exec(QStringLiteral("DELETE FROM datei_krankenkasse_datum"));
+    exec(QStringLiteral("DELETE FROM datei_personal"));
+}
+
+Lohndatenbank::~Lohndatenbank() { db::closeDatabase(m_name); }
+
+void Lohndatenbank::exec(const QString& sql, const QVariantList& werte) const {
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
+    for (int i = 0; i < werte.size(); ++i) q.bindValue(i, werte[i]);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
+}
+
+QVariant Lohndatenbank::wert(const QString& sql, const QVariantList& werte) const {
+    QSqlQuery q(db());
+    q.prepare(sql);
+    for (int i = 0; i < werte.size(); ++i) q.bindValue(i, werte[i]);
+    if (!q.exec() || !q.next()) return {};
+    return q.value(0);
+}
+
+QStringList Lohndatenbank::zeilen(const QString& sql, const QVariantList& werte) const {
+    QSqlQuery q(db());
+    q.prepare(sql);
+    for (int i = 0; i < werte.size(); ++i) q.bindValue(i, werte[i]);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    QStringList liste;
+    while (q.next()) {
+        QStringList spalten;
+        for (int i = 0; i < q.record().count(); ++i)
+            spalten << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
+        liste << spalten.join(QLatin1Char('|'));
+    }
+    return liste;
+}
+
+void Lohndatenbank::kasse(qint64 nr, const QString& bn, const QString& datum, const QString& name1,
+                          const QString& datumZeit) const {
+    if (!wert(QStringLiteral("SELECT 1 FROM datei_krankenkasse WHERE Krankenkassen_Nr = ?"), {nr}).isValid())
+        exec(QStringLiteral("INSERT INTO datei_krankenkasse (Krankenkassen_Nr, Betriebsnummer, Krankenkassen_Name1) "
+                            "VALUES (?, ?, ?)"),
+             {nr, bn, name1});
+    exec(QStringLiteral("INSERT INTO datei_krankenkasse_datum (Krankenkassen_Nr, DatumZeit, DATUM, Betriebsnummer, "
+                        "KrankenkassenKey, Krankenkassen_Name1, Krankenkassen_Str, Telefon) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+         {nr, datumZeit, datum, bn, QStringLiteral("key-") + QString::number(nr) + datumZeit, name1,
+          QStringLiteral("Altstraße 1"), QStringLiteral("0711 1")});
+}
+
+TlsServer::TlsServer(const QString& ordner) {
+    QProcess erzeugen;
+    erzeugen.setStandardErrorFile(QProcess::nullDevice());
+    erzeugen.setStandardOutputFile(QProcess::nullDevice());
+    erzeugen.start(QStringLiteral("openssl"),
+                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                    QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                    QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-days"),
+                    QStringLiteral("1"), QStringLiteral("-keyout"), m_zert.filePath(QStringLiteral("key.pem")),
+                    QStringLiteral("-out"), zertifikat()});
+    if (!erzeugen.waitForFinished(30000) || erzeugen.exitCode() != 0) return;
+    quint16 port = 0;
+    {
+        QTcpServer frei;
+        if (!frei.listen(QHostAddress::LocalHost, 0)) return;
+        port = frei.serverPort();
+    }
+    m_server.setWorkingDirectory(ordner);
+    m_server.setStandardOutputFile(QProcess::nullDevice());
+    m_server.setStandardErrorFile(QProcess::nullDevice());
+    m_server.start(QStringLiteral("openssl"),
+                   {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:%1").arg(port),
+                    QStringLiteral("-cert"), zertifikat(), QStringLiteral("-key"),
+                    m_zert.filePath(QStringLiteral("key.pem")), QStringLiteral("-WWW"), QStringLiteral("-quiet")});
+    if (!m_server.waitForStarted()) return;
+    for (int versuch = 0; versuch < 200; ++versuch) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        if (probe.waitForConnected(50)) {
+            m_port = port;
+            return;
+        }
+        m_server.waitForReadyRead(20);
+    }
+}
+
+TlsServer::~TlsServer() {
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+}
+
+}  // namespace werkzeugtest
