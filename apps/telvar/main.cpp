@@ -2,19 +2,21 @@
 // fetches their processing results. It runs in the working folder it was
 // started in; zido and the launcher find it by its window title.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
 
 #include "core/actionlog.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "elster/ui/tpindialog.h"
+#include "elsterapps/brastel.h"
 #include "elsterapps/telvar.h"
 #include "elsterapps/ui/telvarfenster.h"
 #include "platform/elster.h"
 #include "platform/http.h"
 #include "platform/secrets.h"
 #include "platform/singleinstance.h"
+#include "platform/urlopener.h"
 #include "shell/companion.h"
 #include "shell/ui/aussehen.h"
 #include "shell/ui/qtdialogs.h"
@@ -63,12 +65,20 @@ int main(int argc, char** argv) {
 
     platform::HttpClient http;
     elsterapps::telvar::FensterUmgebung fu{dialogs, ini, *box, programmOrdner, arbeitsOrdner, start, &http};
-    fu.oeffne = [](const QString& ziel) {
-        const QUrl url = ziel.contains(QLatin1String("://")) ? QUrl(ziel) : QUrl::fromLocalFile(ziel);
-        (void)QDesktopServices::openUrl(url);
+    platform::DesktopUrlOpener opener;
+    fu.oeffne = [&opener](const QString& ziel) {
+        (void)opener.openUrl(ziel.contains(QLatin1String("://")) ? QUrl(ziel) : QUrl::fromLocalFile(ziel));
     };
     fu.starte = [programmOrdner, arbeitsOrdner](const QString& programm, const QStringList& argumente) {
         return shell::startDetached(shell::programmDatei(programmOrdner, programm), argumente, arbeitsOrdner);
+    };
+    elster::PinZustand pinZustand;
+    elster::TPINDialog pinDialog(ini, *box, pinZustand, [&ini, oeffne = fu.oeffne] {
+        const QString seite = ini.text(core::zidoini::zido::Webseite).trimmed();
+        if (!seite.isEmpty()) oeffne(seite + QStringLiteral("/pdf/") + QLatin1String(elsterapps::brastel::kDatenschutzPdf));
+    });
+    fu.pinFrage = [&pinDialog](const QString& methode) {
+        return pinDialog.frage(methode + QStringLiteral(": bitte Ihre PIN für die Authentifizierung eingeben."));
     };
     elsterapps::telvar::TForm1 fenster(std::move(fu), &*ablage, eric.get(), ladeFehler);
     if (eric)

@@ -71,6 +71,7 @@ Bescheinigung ausAbfrage(const QSqlQuery& q) {
     b.MandantenNr = t("MandantenNr");
     b.Art = t("Art");
     b.KmId = t("KmId");
+    b.myKmId = t("myKmId");
     b.RefKmId = t("RefKmId");
     b.Schluessel = t("Schluessel");
     b.Sprotokoll = t("Sprotokoll");
@@ -467,10 +468,14 @@ int Ablage::aendere(const Bescheinigung& wie, const QStringList& status,
         if (!spaltenNamen().contains(w.first)) return -1;
     QSqlQuery q(db());
     q.prepare(QStringLiteral("UPDATE xmlfiles SET ") + setzeTeil(werte) +
-              QStringLiteral(" WHERE rowid = :id AND Dateiname = :d AND ") + statusTeil(status));
+              QStringLiteral(" WHERE rowid = :id AND Dateiname = :d AND IFNULL(KmId, '') = :k AND "
+                             "IFNULL(myKmId, '') = :m AND ") +
+              statusTeil(status));
     binde(q, werte, status);
     q.bindValue(QStringLiteral(":id"), wie.rowid);
     q.bindValue(QStringLiteral(":d"), wie.Dateiname);
+    q.bindValue(QStringLiteral(":k"), wie.KmId);
+    q.bindValue(QStringLiteral(":m"), wie.myKmId);
     if (!q.exec()) {
         if (fehler) *fehler = q.lastError().text();
         return -1;
@@ -801,15 +806,17 @@ void Telvar::AlleSenden() {
             m_u.dialogs.error(fehler);
             return;
         }
-        bool wartet = false;
-        for (const Bescheinigung& b : liste) {
-            if (b.Status != kSendebereit) continue;
-            wartet = true;
-            sendeEine(b.rowid);
+        QList<qint64> wartend;
+        for (const Bescheinigung& b : liste)
+            if (b.Status == kSendebereit) wartend << b.rowid;
+        if (wartend.isEmpty()) break;
+        for (int i = 0; i < wartend.size(); ++i) {
+            if (m_u.fortschritt) m_u.fortschritt(i, int(wartend.size()));
+            sendeEine(wartend.at(i));
             if (m_pinAbgebrochen) break;
         }
-        if (!wartet) break;
     }
+    if (m_u.fortschritt) m_u.fortschritt(0, 0);
 }
 
 bool Telvar::Aktualisieren(const QString& scope, const QString& jahr, bool automatischDrucken, int kopien) {

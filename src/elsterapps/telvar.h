@@ -137,7 +137,7 @@ void StarteEric(platform::ElsterClient& eric, const QString& programmOrdner, con
 // One row of xmlfiles with its rowid.
 struct Bescheinigung {
     qint64 rowid = 0;
-    QString Dateiname, Status, Jahr, VonDatum, BisDatum, Vorname, Name, PersonalNr, MandantenNr, Art, KmId, RefKmId,
+    QString Dateiname, Status, Jahr, VonDatum, BisDatum, Vorname, Name, PersonalNr, MandantenNr, Art, KmId, myKmId, RefKmId,
         Schluessel, Sprotokoll, Eprotokoll, beleg, tt, gesendetam, schonGedruckt, ReferenzId, BereitstellungId,
         BereitstellungsTicket, ergebnis, Fehlergrund, bild, ausdruck;
 };
@@ -167,7 +167,9 @@ public:
     // Whether a stored row carries this ticket.
     bool ticketBekannt(const QString& ticket) const;
 
-    // Sets the columns of one row, if it still has its Dateiname and status;
+    // Sets the columns of one row, if it is still the row that was read (its
+    // rowid, which SQLite may give again after a delete, with its Dateiname
+    // and its message ids) and has one of the statuses;
     // the number of rows changed, -1 with the database's text on failure.
     int aendere(const Bescheinigung& wie, const QStringList& status,
                 const QList<std::pair<QString, QString>>& werte, QString* fehler);
@@ -210,6 +212,8 @@ struct TelvarUmgebung {
     std::function<bool()> pruefeServer = {};
     // Shows the settings page.
     std::function<void()> zeigeEinstellungen = {};
+    // The progress of sending all waiting certificates: done of all; (0, 0) at the end.
+    std::function<void(int erledigt, int gesamt)> fortschritt = {};
 };
 
 class Telvar {

@@ -256,8 +256,10 @@ protected:
         schreibe(d + QStringLiteral(".send.html"), "\xEF\xBB\xBF<html>\r\n<b>Transferticket:</b><br>\r\nTRANSFERTICKET  <br>\r\n"
                                                    "<b>Korrektur/Stornierung</b>: [ ]<br>\r\n</html>\r\n");
         QSqlQuery q(ablage->db());
-        q.prepare(QStringLiteral("INSERT INTO xmlfiles (Dateiname, Status, Jahr, Name, Art, schonGedruckt) "
-                                 "VALUES (:d, :s, :j, :n, :a, 'Nein')"));
+        q.prepare(QStringLiteral("INSERT INTO xmlfiles (Dateiname, Status, Jahr, Name, Art, schonGedruckt, KmId, myKmId) "
+                                 "VALUES (:d, :s, :j, :n, :a, 'Nein', :k, :m)"));
+        q.bindValue(QStringLiteral(":k"), QStringLiteral("KM-%1").arg(++kennungen));
+        q.bindValue(QStringLiteral(":m"), QStringLiteral("MY-%1").arg(kennungen));
         q.bindValue(QStringLiteral(":d"), d);
         q.bindValue(QStringLiteral(":s"), status);
         q.bindValue(QStringLiteral(":j"), jahr);
@@ -284,6 +286,7 @@ protected:
     int methode = 1;
     std::optional<QString> pin = QStringLiteral("1234");
     int pinFragen = 0;
+    int kennungen = 0;
     QStringList meldungen, geoeffnet, gestartet, gedruckt;
 };
 
@@ -369,8 +372,13 @@ TEST_F(TelvarTest, DreiSendenAbholenEineAbgelehntEineStorniert) {
     const qint64 a = bescheinigung(QStringLiteral("Anna"));
     const qint64 b = bescheinigung(QStringLiteral("Bernd"));
     const qint64 c = bescheinigung(QStringLiteral("Carla"));
+    QList<std::pair<int, int>> fortschritt;
+    TelvarUmgebung u = umgebung();
+    u.fortschritt = [&fortschritt](int erledigt, int gesamt) { fortschritt.append({erledigt, gesamt}); };
+    telvar = std::make_unique<Telvar>(std::move(u), *ablage);
     telvar->AlleSenden();
     EXPECT_EQ(pinFragen, 1);  // the PIN of the run serves every send
+    EXPECT_EQ(fortschritt, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {0, 0}}));
     QStringList tickets;
     for (const qint64 id : {a, b, c}) {
         const Bescheinigung z = zeile(id);
@@ -726,4 +734,81 @@ TEST_F(TelvarTest, KeinAbrufWaehrendEinesSendens) {
     EXPECT_FALSE(ListContainsText(QStringLiteral("Verbindung zum Finanzamtserver läuft"), meldungen));
     EXPECT_EQ(zeile(a).Status, QStringLiteral("gesendet"));
     EXPECT_FALSE(telvar2.beschaeftigt());
+}
+
+TEST_F(TelvarTest, ProtokollUndDokumentOeffnenNurAusDenEigenenOrdnern) {
+    const qint64 a = bescheinigung(QStringLiteral("Anna"));
+    telvar->Senden(a);
+    const Bescheinigung b = zeile(a);
+    // The preview of a sent certificate opens its processing protocol.
+    telvar->Druckvorschau(a);
+    ASSERT_FALSE(geoeffnet.isEmpty());
+    EXPECT_EQ(QFileInfo(geoeffnet.last()).canonicalFilePath(),
+              QFileInfo(QDir(arbeit).filePath(b.Sprotokoll)).canonicalFilePath());
+    EXPECT_TRUE(meldungen.last().startsWith(QStringLiteral("öffne Verarbeitungsprotokoll:")));
+
+    geoeffnet.clear();
+    telvar->OeffneDokument(a);
+    EXPECT_EQ(geoeffnet, QStringList{b.Dateiname});
+
+    // A path typed into the store that leaves the XML folder is not opened.
+    const QString fremd = dir.filePath(QStringLiteral("fremd.xml"));
+    schreibe(fremd, "<x/>");
+    ASSERT_EQ(ablage->aendere(b, {QStringLiteral("gesendet")}, {{QStringLiteral("Dateiname"), fremd}}, nullptr), 1);
+    geoeffnet.clear();
+    telvar->OeffneDokument(a);
+    EXPECT_TRUE(geoeffnet.isEmpty());
+}
+
+TEST_F(TelvarTest, TicketLandetNurInDerGesendetenZeile) {
+    const qint64 a = bescheinigung(QStringLiteral("Anna"));
+    const QString datei = zeile(a).Dateiname;
+    qint64 neu = 0;
+    TelvarUmgebung u = umgebung();
+    // While the PIN dialog is open the payroll program replaces the waiting row.
+    u.pinFrage = [&]() -> std::optional<QString> {
+        QSqlQuery q(ablage->db());
+        q.prepare(QStringLiteral("DELETE FROM xmlfiles WHERE rowid = :id"));
+        q.bindValue(QStringLiteral(":id"), a);
+        EXPECT_TRUE(q.exec());
+        // The replacement has the rowid of the deleted row again, but its own ids.
+        q.prepare(QStringLiteral("INSERT INTO xmlfiles (Dateiname, Status, Jahr, Art, KmId, myKmId) "
+                                 "VALUES (:d, 'sendebereit', '2025', 'Neu', 'KM-neu', 'MY-neu')"));
+        q.bindValue(QStringLiteral(":d"), datei);
+        EXPECT_TRUE(q.exec());
+        neu = q.lastInsertId().toLongLong();
+        return QStringLiteral("1234");
+    };
+    Telvar t(std::move(u), *ablage);
+    t.Senden(a);
+    ASSERT_NE(neu, 0);
+    EXPECT_EQ(neu, a);
+    EXPECT_EQ(zeile(neu).Status, QStringLiteral("sendebereit"));
+    EXPECT_EQ(zeile(neu).tt, QString());
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("ihr Eintrag konnte aber nicht gesetzt werden")));
+}
+
+TEST_F(TelvarTest, GesendetOhneTicketWirdNichtNochmalGesendet) {
+    // A server answer without a transfer ticket.
+    struct OhneTicket : platform::ElsterSimulation {
+        using ElsterSimulation::ElsterSimulation;
+        platform::ElsterServerMeldungen EricGetErrormessagesFromXMLAnswer(const QByteArray&) override { return {}; }
+    };
+    OhneTicket ohne(simOrdner, platform::ElsterVerfahrensnamen::aus(ini->file()));
+    (void)ohne.EricInitialisiere("plugins2", dir.path().toUtf8());
+    TelvarUmgebung u = umgebung();
+    u.eric = &ohne;
+    Telvar t(std::move(u), *ablage);
+    const qint64 a = bescheinigung(QStringLiteral("Anna"));
+    t.Senden(a);
+    const Bescheinigung b = zeile(a);
+    EXPECT_EQ(b.Status, QStringLiteral("gesendet"));
+    EXPECT_EQ(b.Fehlergrund, QStringLiteral("kein Transferticket"));
+    EXPECT_TRUE(b.Sprotokoll.startsWith(QStringLiteral("protokoll/s_ohneTicket_")));
+    EXPECT_TRUE(QFile::exists(QDir(arbeit).filePath(b.Sprotokoll)));
+    const qint64 c = bescheinigung(QStringLiteral("Carla"));
+    t.Senden(c);
+    EXPECT_NE(zeile(c).Sprotokoll, b.Sprotokoll);  // answers never overwrite each other
+    t.AlleSenden();
+    EXPECT_EQ(lies(simOrdner + QStringLiteral("/ticketnummer.txt")), QByteArray("2"));
 }

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -405,17 +406,31 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     auto* pfad = new QLabel(m_ablage->datei(), this);
     pfad->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(pfad, 1);
+    m_fortschritt = new QProgressBar(this);
+    m_fortschritt->setObjectName(QStringLiteral("ProgressBarSenden"));
+    m_fortschritt->setFormat(QStringLiteral("Senden: %v von %m"));
+    m_fortschritt->setVisible(false);
+    statusBar()->addPermanentWidget(m_fortschritt);
 
     TelvarUmgebung tu{m_u.dialogs, m_u.ini, m_u.programmOrdner, m_u.arbeitsOrdner, eric, std::move(ladeFehler),
                       [this] { return felder(); }, {}, [this](const QString& z) { meldung(z); }};
     tu.pinFrage = [this]() -> std::optional<QString> {
-        return m_u.dialogs.prompt(QStringLiteral("PIN"), QStringLiteral("Bitte Ihre PIN für die Authentifizierung eingeben."));
+        const QString methode = elster::methodenText(m_methode->currentIndex());
+        if (m_u.pinFrage) return m_u.pinFrage(methode);
+        return m_u.dialogs.prompt(QStringLiteral("PIN"), methode + QStringLiteral(": bitte Ihre PIN für die "
+                                                                                 "Authentifizierung eingeben."));
     };
     tu.oeffne = m_u.oeffne;
     tu.starte = m_u.starte;
     tu.drucke = [this](const QString& seite, bool mitDialog) { return m_drucke && m_drucke(seite, mitDialog); };
     tu.pruefeServer = [this] { return ButtonElsterStatusClick(); };
     tu.zeigeEinstellungen = [this] { m_seiten->setCurrentWidget(m_einstellungen); };
+    tu.fortschritt = [this](int erledigt, int gesamt) {
+        m_fortschritt->setVisible(gesamt > 0);
+        m_fortschritt->setRange(0, std::max(gesamt, 1));
+        m_fortschritt->setValue(erledigt);
+        m_fortschritt->repaint();
+    };
     m_telvar = std::make_unique<Telvar>(std::move(tu), *m_ablage);
 
     connect(start, &QPushButton::clicked, this, [this] { m_seiten->setCurrentWidget(m_sendeSeite); });

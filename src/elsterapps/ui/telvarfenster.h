@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -40,6 +41,9 @@ struct FensterUmgebung {
     std::function<void(const QString&)> oeffne = {};
     // Starts a program of the program folder with arguments.
     std::function<bool(const QString&, const QStringList&)> starte = {};
+    // The PIN dialog for the method's text; nothing after a cancel. Without it
+    // the PIN is asked in a plain prompt.
+    std::function<std::optional<QString>(const QString& methode)> pinFrage = {};
 };
 
 class TFormAbout : public QDialog {
@@ -137,6 +141,7 @@ private:
     QLabel* m_titel;
     QTableWidget* m_grid;
     QPlainTextEdit* m_memo;
+    QProgressBar* m_fortschritt;
     QComboBox* m_methode;
     QLabel* m_pfadLabel;
     QLineEdit* m_pfad;
