@@ -1125,6 +1125,11 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                         b.schalter.PDFModus = vorher;
                     });
                 };
+                // The certificates of all employees, as the panel's "-> von allen ArbeitnehmerInnen".
+                u.dienste.lohnsteuerbescheinigungen = [&fenster](bool) {
+                    if (auto* p = fenster.findChild<elster::ui::Bescheinigungspanel*>(QStringLiteral("PanelLohnsteuerbescheinigung")))
+                        p->Label348Click();
+                };
                 u.dienste.alleMitarbeiter = [listen] { listen->logik().ZeigeAllePersonal(); };
                 u.dienste.eubp = [&fenster, &session](const QString& ordner, const QString& jahr) {
                     BetriebspruefungsUmgebung b{.dialogs = session.dialogs(),
