@@ -52,15 +52,8 @@ social::Status SpeichereDatenlieferant(session::Session& session, core::IniFile&
                          werte, &fehler)) &&
         t.commit(&fehler);
     if (!ok) return social::Status::fehler(QStringLiteral("Der Datenlieferant konnte nicht gespeichert werden: ") + fehler);
-    const QString z = QStringLiteral("ZIDO");
-    const QList<core::IniEntry> eintraege{{z, QStringLiteral("dl_name"), d.DL_Name},
-                                          {z, QStringLiteral("dl_email"), d.DL_Email},
-                                          {z, QStringLiteral("dl_locality"), d.DL_Ort},
-                                          {z, QStringLiteral("dl_adresse"), d.DL_Strasse},
-                                          {z, QStringLiteral("dl_plz"), d.DL_PLZ},
-                                          {z, QStringLiteral("dl_country"), QStringLiteral("DE")},
-                                          {z, QStringLiteral("dl_producerId"), herstellerId},
-                                          {z, QStringLiteral("dl_producerVersion"), QStringLiteral("2025")}};
+    const QList<core::IniEntry> eintraege =
+        platform::DatenlieferantSchluessel(d.DL_Name, d.DL_Email, d.DL_Ort, d.DL_Strasse, d.DL_PLZ, herstellerId);
     if (!ini.write(eintraege)) return social::Status::fehler(QStringLiteral("zido.ini konnte nicht geschrieben werden."));
     return social::erledigt();
 }

@@ -123,4 +123,17 @@ std::unique_ptr<ElsterClient> elsterClientFuer(const core::IniFile& ini, const Q
     return std::make_unique<ElsterSimulation>(ordner, ElsterVerfahrensnamen::aus(ini));
 }
 
+QList<core::IniEntry> DatenlieferantSchluessel(const QString& name, const QString& email, const QString& ort,
+                                               const QString& strasse, const QString& plz, const QString& herstellerId) {
+    const QString z = QStringLiteral("ZIDO");
+    return {{z, QStringLiteral("dl_name"), name},
+            {z, QStringLiteral("dl_email"), email},
+            {z, QStringLiteral("dl_locality"), ort},
+            {z, QStringLiteral("dl_adresse"), strasse},
+            {z, QStringLiteral("dl_plz"), plz},
+            {z, QStringLiteral("dl_country"), QStringLiteral("DE")},
+            {z, QStringLiteral("dl_producerId"), herstellerId},
+            {z, QStringLiteral("dl_producerVersion"), QStringLiteral("2025")}};
+}
+
 }  // namespace platform

@@ -13,6 +13,7 @@
 // error of its own (ElsterCode::kFunktionFehlt), never a success.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -217,6 +218,12 @@ inline constexpr core::IniKey TestHerstellerID{"ELSTER", "TestHerstellerID", cor
 // The sender named in the transfer headers.
 inline constexpr core::IniKey DatenLieferant{"ELSTER", "DatenLieferant", core::IniForm::Text, "Velmora GmbH"};
 }  // namespace elsterini
+
+// The data-supplier keys of [ZIDO] that the ELSTER programs read (dl_name,
+// dl_email, dl_locality, dl_adresse, dl_plz, dl_country "DE", dl_producerId,
+// dl_producerVersion "2025"), in this order.
+QList<core::IniEntry> DatenlieferantSchluessel(const QString& name, const QString& email, const QString& ort,
+                                               const QString& strasse, const QString& plz, const QString& herstellerId);
 
 // Procedure and data kind of one kind of document.
 struct ElsterVerfahren {

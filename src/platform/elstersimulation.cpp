@@ -126,7 +126,7 @@ ElsterText ElsterSimulation::EricCreateTH(const ElsterTransferKopfDaten& k) {
                                            r.hasError() ? QStringLiteral("Das Dokument ist kein wohlgeformtes XML: %1")
                                                               .arg(r.errorString())
                                                         : elsterCodeText(elstercode::kTransferKopf));
-    } else if (!m_namen.kennt(k.verfahren, k.datenArt)) {
+    } else if (k.verfahren != "ElsterDatenabholung" && !m_namen.kennt(k.verfahren, k.datenArt)) {
         t.ergebnis = ElsterAufruf::mitCode(
             elstercode::kTransferKopf, QStringLiteral("Unbekanntes Verfahren %1 mit Datenart %2.")
                                            .arg(QString::fromUtf8(k.verfahren), QString::fromUtf8(k.datenArt)));
@@ -209,6 +209,41 @@ QString ElsterSimulation::pruefe(const QByteArray& daten, const QByteArray& date
     return {};
 }
 
+// The mailbox: every postfach/<ReferenzId>.xml is one provision, listed with
+// the provision id "B-" + ReferenzId; a confirmed id is noted in
+// postfach/bestaetigt.txt and no longer listed as new.
+QByteArray ElsterSimulation::postfach(const QByteArray& anfrage, bool abfrage) {
+    const QDir ordner(QDir(m_ordner).filePath(QStringLiteral("postfach")));
+    const QString bestaetigtDatei = ordner.filePath(QStringLiteral("bestaetigt.txt"));
+    QList<QByteArray> bestaetigt = liesDatei(bestaetigtDatei).split('\n');
+    QByteArray rumpf;
+    if (abfrage) {
+        const bool alle = anfrage.contains("einschraenkung=\"alle\"");
+        const QStringList objekte = ordner.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString& datei : objekte) {
+            const QString ref = QFileInfo(datei).completeBaseName();
+            const QByteArray id = "B-" + ref.toUtf8();
+            if (!alle && bestaetigt.contains(id)) continue;
+            rumpf += "<Bereitstellung id=\"" + x(id).toUtf8() + "\" bereitstellungsticket=\"T-" + x(ref.toUtf8()).toUtf8() +
+                     "\" groesse=\"" + QByteArray::number(QFileInfo(ordner.filePath(datei)).size()) +
+                     "\"><ReferenzId>" + x(ref.toUtf8()).toUtf8() + "</ReferenzId></Bereitstellung>";
+        }
+        rumpf = "<PostfachAnfrage>" + rumpf + "</PostfachAnfrage>";
+    } else {
+        static const QRegularExpression id(QStringLiteral("<Bereitstellung id=\"([^\"]*)\""));
+        QFile f(bestaetigtDatei);
+        if (ordner.exists() && f.open(QIODevice::Append)) {
+            for (auto it = id.globalMatch(QString::fromUtf8(anfrage)); it.hasNext();) f.write(it.next().captured(1).toUtf8() + '\n');
+        }
+        rumpf = "<PostfachBestaetigung/>";
+    }
+    ericLog(QStringLiteral("Postfach %1").arg(abfrage ? QStringLiteral("Anfrage") : QStringLiteral("Bestaetigung")));
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Elster xmlns=\"" + QByteArray(kNamensraum) +
+           "\"><TransferHeader version=\"11\"><RC><Rueckgabe><Code>0</Code><Text>OK</Text></Rueckgabe></RC>"
+           "</TransferHeader><DatenTeil><Nutzdatenblock><Nutzdaten><Datenabholung>" +
+           rumpf + "</Datenabholung></Nutzdaten></Nutzdatenblock></DatenTeil></Elster>";
+}
+
 bool ElsterSimulation::pinPasst(const QByteArray& pin) const {
     const QByteArray soll = liesDatei(QDir(m_ordner).filePath(QStringLiteral("pin.txt"))).trimmed();
     return soll.isEmpty() ? !pin.isEmpty() : pin == soll;
@@ -238,6 +273,13 @@ ElsterVorgang ElsterSimulation::EricBearbeiteVorgang(const QByteArray& daten, co
     if (!m_initialisiert) return ende(ElsterAufruf::mitCode(elstercode::kNichtGeladen));
     if (!(flags & (elsterflag::kPruefen | elsterflag::kSenden)))
         return ende(ElsterAufruf::mitCode(elstercode::kParameter));
+    if (datenartVersion.startsWith("PostfachAnfrage_") || datenartVersion.startsWith("PostfachBestaetigung_")) {
+        if (!krypto || !m_zertifikate.contains(krypto->zertifikat))
+            return ende(ElsterAufruf::mitCode(elstercode::kZertifikat));
+        if (!pinPasst(krypto->pin)) return ende(ElsterAufruf::mitCode(elstercode::kPinFalsch));
+        v.serverAntwort = postfach(daten, datenartVersion.startsWith("PostfachAnfrage_"));
+        return ende({});
+    }
     const QString fehler = pruefe(daten, datenartVersion);
     if (!fehler.isEmpty()) {
         v.antwort = QStringLiteral("<EricBearbeiteVorgang><Ergebnis><Fehler><Text>%1</Text></Fehler></Ergebnis>"

@@ -6,7 +6,9 @@
 //   <folder>/ticketnummer.txt   the last transfer ticket number given out
 //   <folder>/quittungen/        the receipt of each accepted send, by ticket
 //   <folder>/protokoll.pdf      the protocol PDF copied for a print request
-//   <folder>/postfach/<id>.xml  the mailbox objects that Otto delivers
+//   <folder>/postfach/<id>.xml  the mailbox objects that Otto delivers; the
+//                               mailbox query lists them, its confirmation
+//                               notes their ids in postfach/bestaetigt.txt
 //   <folder>/datenarten.txt     accepted "data kind_version" lines; missing: any
 //   <folder>/pin.txt            the PIN a certificate needs; missing: any non-empty
 //
@@ -57,6 +59,7 @@ private:
     void ottoLog(const QString& zeile) const;
     QByteArray naechstesTicket();
     bool pinPasst(const QByteArray& pin) const;
+    QByteArray postfach(const QByteArray& anfrage, bool abfrage);
 
     QString m_ordner;
     ElsterVerfahrensnamen m_namen;

@@ -136,6 +136,29 @@ StartAusgang startePenthar(ProgrammUmgebung& u) {
                                                                                     : StartAusgang::NichtGestartet;
 }
 
+StartAusgang starteTelvar(ProgrammUmgebung& u, core::ActionLog& log, bool alsAdministrator) {
+    if (laeuft(u, TitelTelvar)) {
+        log.add(QStringLiteral("Elster Lohnsteuerbescheinigung ist schon geöffnet."));
+        return StartAusgang::LaeuftSchon;
+    }
+    if (!vorhanden(u, "Telvar.exe")) {
+        log.add(QStringLiteral("Elster Modul Lohnsteuerbescheinigung wurde nicht gefunden."));
+        return StartAusgang::NichtGestartet;
+    }
+    if (alsAdministrator) log.add(QStringLiteral("Elster als Admin starten"));
+    const StartCode code = starteProgramm(u, QStringLiteral("Telvar.exe"));
+    if (code == StartCode::Gestartet) return StartAusgang::Gestartet;
+    if (alsAdministrator) return StartAusgang::NichtGestartet;
+    const QString meldung = code == StartCode::DateiFehlt
+                                ? QStringLiteral("Telvar.exe wurde nicht gefunden. Ggf. ist das Elster Modul nicht "
+                                                 "installiert worden!")
+                                : code == StartCode::Ungueltig
+                                      ? QStringLiteral("The Telvar.EXE file is invalid (non-Win32 .EXE or error in .EXE image).")
+                                      : startMeldung(code, QStringLiteral("Telvar.exe"));
+    if (!meldung.isEmpty()) u.dialogs.information(meldung);
+    return StartAusgang::NichtGestartet;
+}
+
 StartAusgang starteVorsk(ProgrammUmgebung& u) {
     if (!vorhanden(u, "Vorsk.exe")) {
         zeigeFehlergrund(u, QStringLiteral("Anwendung Vorsk.exe nicht gefunden."));

@@ -13,12 +13,14 @@
 #include <functional>
 #include <optional>
 
+#include "core/actionlog.h"
 #include "core/dialogs.h"
 
 namespace shell {
 
 inline constexpr char TitelRuvezadezidir[] = "Unfallkasse und Ruvezadezidir ermitteln";
 inline constexpr char TitelEtin[] = "etin";
+inline constexpr char TitelTelvar[] = "Elster Lohnsteuerbescheinigung";
 
 // Whether the program with this window title runs from the installation in
 // programmOrdner (it listens on the title's socket there).
@@ -86,6 +88,10 @@ StartAusgang starteEtin(ProgrammUmgebung& umgebung);
 StartAusgang starteSablent(ProgrammUmgebung& umgebung);
 // The key-file program, also started when the ELSTER key file is missing.
 StartAusgang startePenthar(ProgrammUmgebung& umgebung);
+// "Elster Modul: Lohnsteuerbescheinigungen...": a running Telvar comes to the
+// front; otherwise it is started, the steps noted in "Letzte Aktionen". There
+// is no elevation here: alsAdministrator only adds its line.
+StartAusgang starteTelvar(ProgrammUmgebung& umgebung, core::ActionLog& log, bool alsAdministrator);
 // "&Editor", "&Taschenrechner", "Zido Ordner", the remote assistance. Without
 // an installed text editor "&Editor" says kKeinEditor.
 inline const QString kKeinEditor = QStringLiteral(

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "elster/bescheinigungsablage.h"
 #include "elster/bescheinigungsdruck.h"
+#include "elster/bescheinigungsstart.h"
 #include "elster/schluesselpin.h"
 #include "platform/elster.h"
 #include "platform/schluesseldatei.h"
@@ -22,10 +23,12 @@
 #include "elster/ui/bescheinigungspanel.h"
 #include "elster/bescheinigungszeilen.h"
 #include "elstertest.h"
+#include "bescheinigungstest.h"
 #include "sessiontest.h"
 
 namespace {
 
+using bescheinigungstest::Bescheinigungsrahmen;
 using core::Decimal;
 using elster::Lohnartsumme;
 using Zeile = db::row::datei_lohnsteuerbescheinigung;
@@ -129,38 +132,6 @@ TEST(Bescheinigungszeitraum, EntryAndExit) {
     }
 }
 
-class Bescheinigungsrahmen : public sessiontest::SessionTest {
-protected:
-    void SetUp() override {
-        elstertest::ensureApp();
-        SessionTest::SetUp();
-        firma(1, QDate(2020, 1, 1), QStringLiteral("Muster GmbH"), QStringLiteral("2020-01-01 08:00:00"));
-        personal(1, 7, QDate(2020, 1, 1), QStringLiteral("Muster"), QStringLiteral("2020-01-01 08:00:00"));
-        exec(QStringLiteral("UPDATE datei_personal_datum SET Eintritt = '2019-07-01'"));
-        elstam(1, 7, QDate(2020, 1, 1), QStringLiteral("1"));
-        s->setzeMandant(1);
-        s->setzePersonal(7);
-    }
-
-    void lohn(int jahr, int monat, std::initializer_list<std::pair<int, const char*>> positionen,
-              const char* abTyp = "Abrechnung", const char* abUnter = "") {
-        const qint64 nr = ++m_nr;
-        const QDate anfang(jahr, monat, 1);
-        exec(QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, Abrechnungs_Jahr, "
-                            "Abrechnungs_Monat, Abrechnungs_Zeitraum_Von, Abrechnungs_Zeitraum_Bis, AbTyp, AbUnter) "
-                            "VALUES (?, 1, 7, ?, ?, ?, ?, ?, ?)"),
-             {nr, jahr, monat, anfang.toString(Qt::ISODate), anfang.addMonths(1).addDays(-1).toString(Qt::ISODate),
-              QString::fromLatin1(abTyp), QString::fromLatin1(abUnter)});
-        for (const auto& [lohnart, betrag] : positionen)
-            exec(QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, BetragEUR, Stunden_Tage_Stueck) "
-                                "VALUES (?, ?, ?, 1)"),
-                 {nr, lohnart, QString::fromLatin1(betrag)});
-    }
-
-    int zeilen() { return wert(QStringLiteral("SELECT COUNT(*) FROM datei_lohnsteuerbescheinigung")).toInt(); }
-
-    qint64 m_nr = 0;
-};
 
 TEST_F(Bescheinigungsrahmen, YearOfAnEmployeeWhoLeftInJune) {
     exec(QStringLiteral("UPDATE datei_personal_datum SET Austritt = '2026-06-30'"));
@@ -385,11 +356,16 @@ TEST_F(Bescheinigungsrahmen, PanelPrintsTheCopyAndNotesItInTheLogbook) {
              return QString();
          }});
     panel.resize(520, 180);
-    // The runs for the transmission program wait for it.
+    // Without the list and the transmission program their commands are off.
     auto* erstellen = panel.findChild<QLabel*>(QStringLiteral("Label152"));
     ASSERT_TRUE(erstellen);
-    EXPECT_FALSE(erstellen->isEnabled());
-    EXPECT_EQ(erstellen->toolTip(), QStringLiteral("noch nicht verfügbar"));
+    EXPECT_TRUE(erstellen->isEnabled());
+    for (const char* aus : {"Label348", "Label288"}) {
+        auto* l = panel.findChild<QLabel*>(QLatin1String(aus));
+        ASSERT_TRUE(l) << aus;
+        EXPECT_FALSE(l->isEnabled()) << aus;
+        EXPECT_EQ(l->toolTip(), QStringLiteral("noch nicht verfügbar")) << aus;
+    }
     EXPECT_TRUE(panel.findChild<QCheckBox*>(QStringLiteral("CheckBoxElsterTest"))->isHidden());
     if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty())
         panel.grab().save(bilder + QStringLiteral("/bescheinigungspanel.png"));
@@ -410,19 +386,10 @@ TEST_F(Bescheinigungsrahmen, PanelPrintsTheCopyAndNotesItInTheLogbook) {
 }
 
 TEST_F(Bescheinigungsrahmen, CertificateRunForTheTransmissionProgram) {
-    exec(QStringLiteral("UPDATE datei_personal_datum SET Vorname = 'Max', Geschlecht = 'M', Geburtsdatum = '1980-05-04'"));
-    exec(QStringLiteral("INSERT INTO datei_personal (Mandanten_Nr, Personal_Nr, IdNr) VALUES (1, 7, '86095742719')"));
-    exec(QStringLiteral("UPDATE mandant_datum SET Bundesland = 'Bayern', Finanzamtsnummer = '9143'"));
-    lohn(2026, 1, {{90002, "3000.00"}, {90100, "400.00"}});
+    vollstaendigeDaten();
     core::MemoryActionLog iniLog;
     core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
-    // The installation's key file, as the key-file program makes it.
-    const QByteArray pin = platform::neueSchluesselPin();
-    QDir().mkpath(elster::schluesselOrdner(s->programmOrdner()));
-    ASSERT_TRUE(platform::erzeugeSchluesseldatei(elster::schluesselDatei(s->programmOrdner()), pin,
-                                                 {QStringLiteral("Lohnbüro"), QStringLiteral("DE"), QStringLiteral("München"),
-                                                  QString(), QStringLiteral("dl@example.org"), QString()})
-                    .ok());
+    const QByteArray pin = schluesseldatei();
     QString meldung;
     auto eric = platform::elsterClientFuer(ini.file(), s->programmOrdner(), &meldung);
     ASSERT_TRUE(eric) << meldung.toStdString();
@@ -447,6 +414,103 @@ TEST_F(Bescheinigungsrahmen, CertificateRunForTheTransmissionProgram) {
     EXPECT_TRUE(QFile::exists(QDir(s->programmOrdner()).filePath(QStringLiteral("XML/anfrage.xml.vorlage"))));
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM protokoll WHERE Bezeichnung = 'Lohnsteuerbescheinigung'")).toInt(), 1);
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Lohnsteuerbescheinigung für Muster, Max wurde erstellt.")));
+}
+
+TEST_F(Bescheinigungsrahmen, PanelRunsForTheTransmissionProgramAndOpensIt) {
+    vollstaendigeDaten();
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    const QByteArray pin = schluesseldatei();
+    QString meldung;
+    std::shared_ptr<platform::ElsterClient> eric = platform::elsterClientFuer(ini.file(), s->programmOrdner(), &meldung);
+    ASSERT_TRUE(eric) << meldung.toStdString();
+    int telvar = 0;
+    QStringList gezeigt;
+    elster::ui::BescheinigungsUmgebung u{*s, ini, [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)}; },
+                                         [&gezeigt](const QString& f) { gezeigt << f; }, {}};
+    u.eric = eric;
+    u.schluesselPin = [pin] { return pin; };
+    u.oeffneTelvar = [&telvar] { ++telvar; };
+    u.liste = [] { return QList<qint64>{7}; };
+    u.markiert = [] { return QList<qint64>{}; };
+    elster::ui::Bescheinigungspanel panel(std::move(u));
+    auto anzahl = [this] {
+        QSqlQuery q(s->xml());
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM xmlfiles")) && q.next() ? q.value(0).toInt() : -1;
+    };
+
+    panel.findChild<QToolButton*>(QStringLiteral("SpeedButton289"))->click();
+    ASSERT_EQ(anzahl(), 1) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(gezeigt.size(), 1);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = "
+                                  "'Lohnsteuerbescheinigung für den Versand erstellt'")).toInt(), 1);
+    EXPECT_EQ(ini.file().value(QStringLiteral("ZIDO"), QStringLiteral("dl_country")).value_or(QString()), QStringLiteral("DE"));
+
+    // All employees: asked first; No runs nothing.
+    dialogs.queueButton(core::Button::No);
+    panel.findChild<QToolButton*>(QStringLiteral("SpeedButton348"))->click();
+    EXPECT_EQ(gezeigt.size(), 1);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Sollen jetzt wirklich ALLE Lohnsteuerbescheinigungen erstellt und "
+                                                      "in Elster übernommen werden ?"));
+    // Yes: the employee's waiting certificate is made again and replaces the old one.
+    dialogs.queueButton(core::Button::Yes);
+    panel.Label348Click();
+    EXPECT_EQ(gezeigt.size(), 2);
+    EXPECT_EQ(anzahl(), 1);
+    EXPECT_EQ(s->personalNr(), 7);
+
+    panel.findChild<QToolButton*>(QStringLiteral("Image6"))->click();
+    EXPECT_EQ(telvar, 1);
+}
+
+TEST_F(Bescheinigungsrahmen, WithoutTheElsterModuleTheRunOnlyPrints) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Vorname = 'Max', Geschlecht = 'M', Geburtsdatum = '1980-05-04'"));
+    lohn(2026, 1, {{90002, "3000.00"}, {90100, "400.00"}});
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    elster::Bescheinigungsstart start;
+    start.von = QDate(2026, 1, 1);
+    start.bis = QDate(2026, 12, 31);
+    EXPECT_TRUE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, start));
+    EXPECT_EQ(dialogs.shown().front().text, QStringLiteral("Info: Das Elster Modul scheint nicht installiert zu sein. "
+                                                           "Deshalb wird nur der Ausdruck erstellt."));
+    QSqlQuery q(s->xml());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM xmlfiles")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST(Bescheinigungsstapel, MarkedOrAllEmployees) {
+    struct Fall {
+        const char* name;
+        QList<qint64> liste, markiert;
+        std::optional<core::Button> antwort;
+        QList<qint64> laeufe;
+        const char* zeile;
+    } faelle[] = {
+        {"zwei_markiert", {1, 2, 3}, {3, 1}, std::nullopt, {3, 1}, nullptr},
+        {"einer_markiert_ja", {1, 2, 3}, {2}, core::Button::Yes, {1, 2, 3}, nullptr},
+        {"keiner_nein", {1, 2}, {}, core::Button::No, {}, nullptr},
+        {"leere_liste", {}, {}, core::Button::Yes, {},
+         "In der Liste links sind keine Arbeitnehmer. Bitte oben auf Mandant klicken."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        core::ScriptedDialogs dialogs;
+        core::MemoryActionLog log;
+        if (f.antwort) dialogs.queueButton(*f.antwort);
+        QList<qint64> gelaufen;
+        qint64 aktuell = 0;
+        bool geoeffnet = false;
+        elster::Stapel st{f.liste, f.markiert, [&aktuell](qint64 nr) { aktuell = nr; return nr != 0; },
+                          [&] { gelaufen << aktuell; }, [&geoeffnet] { geoeffnet = true; }};
+        EXPECT_EQ(elster::ErstelleAlleBescheinigungen(dialogs, log, st), f.laeufe.size());
+        EXPECT_EQ(gelaufen, f.laeufe);
+        EXPECT_EQ(dialogs.shown().size(), f.markiert.size() >= 2 ? 0u : 1u);
+        if (f.zeile) {
+            EXPECT_EQ(log.lines(), QStringList{QString::fromUtf8(f.zeile)});
+            EXPECT_TRUE(geoeffnet);
+        }
+    }
 }
 
 }  // namespace

@@ -155,6 +155,37 @@ TEST_F(Programme, StartCodesAndTheirMessages) {
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("The etin.exe file is invalid (non-Win32 .EXE or error in .EXE image)."));
 }
 
+TEST_F(Programme, TransmissionProgramOfTheCertificates) {
+    core::MemoryActionLog log;
+    auto u = umgebung();
+    // Missing: only the line, no message box.
+    EXPECT_EQ(shell::starteTelvar(u, log, false), StartAusgang::NichtGestartet);
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Elster Modul Lohnsteuerbescheinigung wurde nicht gefunden.")});
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    programm(QStringLiteral("Telvar.exe"));
+    EXPECT_EQ(shell::starteTelvar(u, log, true), StartAusgang::Gestartet);
+    EXPECT_EQ(log.lines().last(), QStringLiteral("Elster als Admin starten"));
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].program, shell::programmDatei(dir.path(), QStringLiteral("Telvar.exe")));
+    EXPECT_TRUE(starts[0].arguments.isEmpty());
+
+    // A start the system refuses: its text; with the admin switch none.
+    startGelingt = false;
+    EXPECT_EQ(shell::starteTelvar(u, log, false), StartAusgang::NichtGestartet);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("The Telvar.EXE file is invalid (non-Win32 .EXE or error in .EXE image)."));
+    dialogs.clear();
+    EXPECT_EQ(shell::starteTelvar(u, log, true), StartAusgang::NichtGestartet);
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    // Running already: to the front, nothing started.
+    laufend = {QStringLiteral("Elster Lohnsteuerbescheinigung")};
+    starts.clear();
+    EXPECT_EQ(shell::starteTelvar(u, log, false), StartAusgang::LaeuftSchon);
+    EXPECT_TRUE(starts.empty());
+    EXPECT_EQ(log.lines().last(), QStringLiteral("Elster Lohnsteuerbescheinigung ist schon geöffnet."));
+}
+
 TEST_F(Programme, ContributionRateUpdaterSkipsTheBackupAtClose) {
     struct Case {
         const char* name;

@@ -286,6 +286,23 @@ TEST_F(HauptmenueTest, BegleitprogrammeAusDenTools) {
     ASSERT_TRUE(mitProgrammen.eintrag(QStringLiteral("ElsterSchluesselErstellen1"))->isEnabled());
     mitProgrammen.eintrag(QStringLiteral("ElsterSchluesselErstellen1"))->trigger();
     EXPECT_EQ(gestartet, QStringList{penthar.fileName()});
+    // The certificate transmission program: missing, then there, then running already.
+    gestartet.clear();
+    QAction* telvar = mitProgrammen.eintrag(QStringLiteral("ElsterModulLohnsteuerbescheinigungen1"));
+    ASSERT_TRUE(telvar && telvar->isEnabled());
+    telvar->trigger();
+    EXPECT_TRUE(gestartet.isEmpty());
+    EXPECT_EQ(s->log().lines().last(), QStringLiteral("Elster Modul Lohnsteuerbescheinigung wurde nicht gefunden."));
+    QFile telvarDatei(shell::programmDatei(installation.programFolder(), QStringLiteral("Telvar.exe")));
+    ASSERT_TRUE(telvarDatei.open(QIODevice::WriteOnly));
+    telvarDatei.close();
+    telvarDatei.setPermissions(telvarDatei.permissions() | QFileDevice::ExeOwner);
+    telvar->trigger();
+    EXPECT_EQ(gestartet, QStringList{telvarDatei.fileName()});
+    programme.isRunning = [](const QString& titel) { return titel == QLatin1String("Elster Lohnsteuerbescheinigung"); };
+    telvar->trigger();
+    EXPECT_EQ(gestartet.size(), 1);
+    EXPECT_EQ(s->log().lines().last(), QStringLiteral("Elster Lohnsteuerbescheinigung ist schon geöffnet."));
     EXPECT_FALSE(menue->eintrag(QStringLiteral("Editor1"))->isEnabled());  // without programs
 }
 

@@ -38,10 +38,10 @@ TEST_F(Meldungen, SeiteMeldungenUnterLohnkonto) {
         EXPECT_NE(kind<QCheckBox>(name), nullptr) << name;
     EXPECT_TRUE(kind<QCheckBox>("CheckBoxBG_Jahr")->isChecked());
     EXPECT_FALSE(kind<QCheckBox>("CheckBox4")->isChecked());
-    // The wage-tax certificate: printing is there, the transmission waits for its program.
+    // The wage-tax certificate: printing, the runs for the transmission program and its start.
     ASSERT_NE(kind<QWidget>("PanelLohnsteuerbescheinigung"), nullptr);
-    EXPECT_TRUE(kind<QToolButton>("SpeedButton180")->isEnabled());
-    EXPECT_FALSE(kind<QToolButton>("SpeedButton289")->isEnabled());
+    for (const char* name : {"SpeedButton180", "SpeedButton289", "SpeedButton348", "Image6"})
+        EXPECT_TRUE(kind<QToolButton>(name)->isEnabled()) << name;
     // Without an employee the form says so instead of opening.
     klicke("SpeedButton10");
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Es ist kein Arbeitnehmer ausgewählt."));

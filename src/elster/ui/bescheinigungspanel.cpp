@@ -8,6 +8,7 @@
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "elster/bescheinigungsdruck.h"
+#include "elster/bescheinigungsstart.h"
 #include "session/logbuch.h"
 #include "session/session.h"
 
@@ -47,12 +48,20 @@ Bescheinigungspanel::Bescheinigungspanel(BescheinigungsUmgebung umgebung, QWidge
     setObjectName(QStringLiteral("PanelLohnsteuerbescheinigung"));
     auto* raster = new QGridLayout(this);
     befehl(raster, 0, QStringLiteral("Label152"), QStringLiteral("SpeedButton289"),
-           QStringLiteral("Lohnsteuerbescheinigung für ausgewählte ArbeitnehmerIn erstellen"), {}, this);
+           QStringLiteral("Lohnsteuerbescheinigung für ausgewählte ArbeitnehmerIn erstellen"), [this] { SpeedButton7Click(); },
+           this);
     auto* alle = befehl(raster, 1, QStringLiteral("Label348"), QStringLiteral("SpeedButton348"),
-                        QStringLiteral("-> von allen ArbeitnehmerInnen"), {}, this);
-    alle->setToolTip(kNochNicht);
+                        QStringLiteral("-> von allen ArbeitnehmerInnen"),
+                        m_u.liste ? std::function<void()>([this] { Label348Click(); }) : std::function<void()>(), this);
+    if (m_u.liste)
+        alle->setToolTip(QStringLiteral("Sonderfunktion : Es werden von allen AN die Bescheinigungen erstellt. Achten Sie "
+                                        "auf das richtige Datum."));
     befehl(raster, 2, QStringLiteral("Label437"), QStringLiteral("SpeedButton180"),
            QStringLiteral("Lohnsteuerbescheinigung nur drucken"), [this] { Label437Click(); }, this);
+    auto* elster = befehl(raster, 5, QStringLiteral("Label288"), QStringLiteral("Image6"), QStringLiteral("Elster Modul öffnen"),
+                          m_u.oeffneTelvar ? std::function<void()>([this] { Label288Click(); }) : std::function<void()>(),
+                          this);
+    if (m_u.oeffneTelvar) elster->setToolTip(QStringLiteral("(Lohnsteuerbescheinigungen senden, Protokolle abrufen)"));
     m_vorschau = new QCheckBox(QStringLiteral("Nach dem Erstellen, Vorschau öffnen"), this);
     m_vorschau->setObjectName(QStringLiteral("CheckBoxVorschau"));
     m_vorschau->setChecked(true);
@@ -65,6 +74,39 @@ Bescheinigungspanel::Bescheinigungspanel(BescheinigungsUmgebung umgebung, QWidge
     m_test->setVisible(m_testErlaubt);
     raster->addWidget(m_test, 4, 1);
     raster->setColumnStretch(1, 1);
+}
+
+void Bescheinigungspanel::SpeedButton7Click() {
+    const auto [von, bis] = m_u.zeitraum();
+    Bescheinigungsstart st;
+    st.eric = m_u.eric.get();
+    if (st.eric && m_u.schluesselPin) st.pin = m_u.schluesselPin();
+    st.von = von;
+    st.bis = bis;
+    st.testfall = m_testErlaubt && m_test->isChecked();
+    st.fragen = m_u.fragen;
+    if (m_vorschau->isChecked() && m_u.zeige) st.zeige = m_u.zeige;
+    (void)ErstelleBescheinigungFuerArbeitnehmer(m_u.s, m_u.ini, st);
+}
+
+void Bescheinigungspanel::Label348Click() {
+    if (!m_u.liste) return;
+    session::Session& s = m_u.s;
+    const qint64 vorher = s.personalNr();
+    const QDate bis = m_u.zeitraum().second;
+    auto waehle = [&s, bis](qint64 nr) {
+        s.setzePersonal(nr);
+        return s.GeheZuMandantPersonal(QDateTime(bis, QTime(0, 0))) && s.personal();
+    };
+    Stapel stapel{m_u.liste(), m_u.markiert ? m_u.markiert() : QList<qint64>{}, waehle, [this] { SpeedButton7Click(); },
+                  m_u.zeigeListe};
+    (void)ErstelleAlleBescheinigungen(s.dialogs(), s.log(), stapel);
+    s.setzePersonal(vorher);
+    (void)s.GeheZuMandantPersonal(QDateTime(bis, QTime(0, 0)));
+}
+
+void Bescheinigungspanel::Label288Click() {
+    if (m_u.oeffneTelvar) m_u.oeffneTelvar();
 }
 
 void Bescheinigungspanel::Label437Click() {

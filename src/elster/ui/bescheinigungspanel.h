@@ -1,20 +1,27 @@
 #pragma once
 // The panel "Lohnsteuer - Bescheinigung" of the page "Meldungen": the annual
-// wage-tax certificate of the current employee. The print-only run makes the
-// employee's print copy, opens it and prints it; the runs that hand the
-// certificate to the transmission program are disabled until that program is
-// there.
+// wage-tax certificate of the current employee or of the employees of the
+// list for the transmission program, the print-only run that makes the
+// employee's print copy, opens it and prints it, and the start of the
+// transmission program.
 
 #include <QGroupBox>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <QDate>
+#include <QList>
+
+#include "elster/bescheinigungsablage.h"
 
 class QCheckBox;
 
 namespace core {
 class ZidoIni;
+}
+namespace platform {
+class ElsterClient;
 }
 namespace session {
 class Session;
@@ -31,6 +38,20 @@ struct BescheinigungsUmgebung {
     std::function<void(const QString&)> zeige;
     // Prints an HTML file; an error text, empty when printed.
     std::function<QString(const QString&)> drucke;
+    // The ELSTER layer; null: the certificate run makes the print copy only.
+    std::shared_ptr<platform::ElsterClient> eric = {};
+    // The PIN of the installation's key file.
+    std::function<QByteArray()> schluesselPin = {};
+    // The questions before a sent certificate is replaced.
+    AblageFragen fragen = {};
+    // "Elster Modul öffnen"; without it the label is disabled.
+    std::function<void()> oeffneTelvar = {};
+    // The employees of the list (Personal_Nr) and the marked ones; without
+    // liste the batch is disabled.
+    std::function<QList<qint64>()> liste = {};
+    std::function<QList<qint64>()> markiert = {};
+    // Opens the employee list.
+    std::function<void()> zeigeListe = {};
 };
 
 class Bescheinigungspanel : public QGroupBox {
@@ -38,8 +59,14 @@ class Bescheinigungspanel : public QGroupBox {
 public:
     Bescheinigungspanel(BescheinigungsUmgebung umgebung, QWidget* parent = nullptr);
 
+    // "Lohnsteuerbescheinigung für ausgewählte ArbeitnehmerIn erstellen".
+    void SpeedButton7Click();
+    // "-> von allen ArbeitnehmerInnen".
+    void Label348Click();
     // "Lohnsteuerbescheinigung nur drucken".
     void Label437Click();
+    // "Elster Modul öffnen".
+    void Label288Click();
 
 private:
     BescheinigungsUmgebung m_u;

@@ -271,6 +271,9 @@ void Hauptmenue::verdrahte() {
                 start(*m_u.programme);
                 m_u.session->DBImage2Exit();
             });
+        aktiviere(QStringLiteral("ElsterModulLohnsteuerbescheinigungen1"), [this] {
+            (void)starteTelvar(*m_u.programme, m_u.session->log(), m_u.session->laufzeit.Optionen.ElsterAdmin);
+        });
     }
     if (auto* haupt = dynamic_cast<TForm_Hauptformular_QZ_ZUND*>(m_u.fenster); haupt && m_u.opener)
         aktiviere(QStringLiteral("Aktuellenderungen1"),

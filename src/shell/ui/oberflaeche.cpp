@@ -77,10 +77,12 @@
 #include "payments/ui/zahlungsseite.h"
 #include "session/abrechnungsmonat.h"
 #include "platform/pdfexport.h"
+#include "platform/elster.h"
 #include "platform/secrets.h"
 #include "platform/urlopener.h"
 #include "shell/backup.h"
 #include "shell/companion.h"
+#include "shell/ui/tformlohnsteuerbescheinigungfrage.h"
 #include "shell/einstellungen.h"
 #include "shell/info.h"
 #include "shell/lohnzetteldienste.h"
@@ -106,6 +108,7 @@
 #include "shell/ui/startfolge.h"
 #include "shell/ui/tformarbeitnehmerverschieben.h"
 #include "elster/anmeldungsprotokoll.h"
+#include "elster/schluesselpin.h"
 #include "elster/ui/bescheinigungspanel.h"
 #include "elster/ui/tformdlglohnsteueranmeldung.h"
 #include "shell/ui/tformabrechnungsliste.h"
@@ -417,11 +420,38 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     m.insolvenzgeldumlage = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
                                      const reporting::Listenauswahl& a) { reporting::DruckeInsolvenzgeldumlageliste(u, z, a); });
     m.berichtsLauf = berichtsLauf(fenster, session, listenSchalter);
+    const auto alleArbeitnehmer = m.alleArbeitnehmer, markierteArbeitnehmer = m.markierteArbeitnehmer;
     auto* meldungen = new reporting::ui::Meldungsseite(session, std::move(m), seiten);
     // The annual wage-tax certificate of the current employee.
     elster::ui::BescheinigungsUmgebung b{session, fenster.ini(), zeitraum,
                                          [&fenster](const QString& datei) { fenster.opener().openUrl(QUrl::fromLocalFile(datei)); },
                                          [](const QString& datei) { return DruckeHtmlDatei(datei); }};
+    // The runs for the transmission program Telvar and its start.
+    {
+        QString ohneElster;
+        b.eric = std::shared_ptr<platform::ElsterClient>(
+            platform::elsterClientFuer(fenster.ini().file(), session.installation().programFolder(), &ohneElster));
+        b.schluesselPin = [&fenster, &session]() -> QByteArray {
+            QString fehler;
+            const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(session.installation()), &fehler);
+            return box ? elster::schluesselPinsZumOeffnen(fenster.ini(), *box).value(0) : QByteArray();
+        };
+        b.fragen.grund = [&fenster] {
+            TFormLohnsteuerbescheinigungFrage frage(&fenster);
+            if (frage.exec() != QDialog::Accepted) return elster::Neuanlagegrund::Abbruch;
+            return frage.ItemIndex() == 0 ? elster::Neuanlagegrund::Korrektur : elster::Neuanlagegrund::Storno;
+        };
+        b.fragen.stornoBestaetigen = [&session] {
+            return session.dialogs().confirm(QStringLiteral("Soll jetzt wirklich eine Stornomeldung erstellt werden ?"));
+        };
+        b.oeffneTelvar = [&session] {
+            ProgrammUmgebung p{.dialogs = session.dialogs(), .programmOrdner = session.installation().programFolder()};
+            p.isRunning = [ordner = p.programmOrdner](const QString& titel) { return programmLaeuftNachVorne(titel, ordner); };
+            (void)starteTelvar(p, session.log(), session.laufzeit.Optionen.ElsterAdmin);
+        };
+        b.liste = alleArbeitnehmer;
+        b.markiert = markierteArbeitnehmer;
+    }
     if (auto* spalte = qobject_cast<QVBoxLayout*>(meldungen->layout()))
         spalte->insertWidget(spalte->count() - 1, new elster::ui::Bescheinigungspanel(std::move(b), meldungen));
     seiten->addTab(meldungen, QStringLiteral("Meldungen"));
@@ -1160,6 +1190,11 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                     schalter->PDFModus = pdf;
                     seiten->SpeedButton17Click();
                     schalter->PDFModus = vorher;
+                };
+                // The certificates of all employees, as the panel's "-> von allen ArbeitnehmerInnen".
+                u.dienste.lohnsteuerbescheinigungen = [&fenster](bool) {
+                    if (auto* p = fenster.findChild<elster::ui::Bescheinigungspanel*>(QStringLiteral("PanelLohnsteuerbescheinigung")))
+                        p->Label348Click();
                 };
                 u.dienste.alleMitarbeiter = [listen] { listen->logik().ZeigeAllePersonal(); };
                 u.dienste.eubp = [&fenster, &session](const QString& ordner, const QString& jahr) {

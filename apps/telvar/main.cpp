@@ -1,0 +1,91 @@
+// Telvar: sends the wage-tax certificates that zido stored in xmlfiles.s3db and
+// fetches their processing results. It runs in the working folder it was
+// started in; zido and the launcher find it by its window title.
+#include <QApplication>
+#include <QDir>
+#include <QUrl>
+
+#include "core/actionlog.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "elster/ui/tpindialog.h"
+#include "elsterapps/brastel.h"
+#include "elsterapps/telvar.h"
+#include "elsterapps/ui/telvarfenster.h"
+#include "platform/elster.h"
+#include "platform/http.h"
+#include "platform/secrets.h"
+#include "platform/singleinstance.h"
+#include "platform/urlopener.h"
+#include "shell/companion.h"
+#include "shell/ui/aussehen.h"
+#include "shell/ui/qtdialogs.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QLatin1String(elsterapps::telvar::kTitel));
+    (void)shell::SpracheEinrichten(app);
+    const core::Installation installation = core::Installation::forRunningProgram();
+    const QString programmOrdner = installation.programFolder();
+    const QString arbeitsOrdner = QDir::currentPath();
+    shell::QtDialogs dialogs;
+    core::MemoryActionLog log;
+    core::ZidoIni ini(installation, log);
+    (void)shell::WendeStilAn(ini.text(core::zidoini::zido::style));
+
+    // The starters find the running program by its title; a second copy is not refused.
+    platform::SingleInstance titel(QLatin1String(elsterapps::telvar::kTitel), programmOrdner);
+    (void)titel.start();
+
+    QString fehler;
+    const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(installation), &fehler);
+    if (!box) {
+        dialogs.error(fehler);
+        return 1;
+    }
+    elsterapps::telvar::Startwerte start = elsterapps::telvar::LiesStartwerte(ini, *box, dialogs);
+    std::optional<elsterapps::telvar::Ablage> ablage = elsterapps::telvar::Ablage::oeffne(start.datenbankDatei, &fehler);
+    if (!ablage) {
+        dialogs.error(fehler);
+        return 1;
+    }
+    ablage->SchemaSchritt();
+    if (start.schemaNochmal) ablage->SchemaSchritt();
+    QFile::remove(QDir(programmOrdner).filePath(QStringLiteral("telvarinfo.txt")));
+    elsterapps::telvar::debugit(programmOrdner, start.mitDebug, QStringLiteral("Starte Telvar"));
+    elsterapps::telvar::debugit(programmOrdner, start.mitDebug, QStringLiteral("Home Dir:") + arbeitsOrdner);
+    QDir(arbeitsOrdner).mkdir(QStringLiteral("XML"));
+    QDir(arbeitsOrdner).mkdir(QStringLiteral("protokoll"));
+
+    QString ladeFehler;
+    const auto eric = platform::elsterClientFuer(ini.file(), programmOrdner, &ladeFehler);
+    if (!eric)
+        dialogs.error(QStringLiteral("Fehler:") + arbeitsOrdner +
+                      QStringLiteral("/ericapi.dll wurde nicht gefunden, oder konnte nicht geladen werden."));
+
+    platform::HttpClient http;
+    elsterapps::telvar::FensterUmgebung fu{dialogs, ini, *box, programmOrdner, arbeitsOrdner, start, &http};
+    platform::DesktopUrlOpener opener;
+    fu.oeffne = [&opener](const QString& ziel) {
+        (void)opener.openUrl(ziel.contains(QLatin1String("://")) ? QUrl(ziel) : QUrl::fromLocalFile(ziel));
+    };
+    fu.starte = [programmOrdner, arbeitsOrdner](const QString& programm, const QStringList& argumente) {
+        return shell::startDetached(shell::programmDatei(programmOrdner, programm), argumente, arbeitsOrdner);
+    };
+    elster::PinZustand pinZustand;
+    elster::TPINDialog pinDialog(ini, *box, pinZustand, [&ini, oeffne = fu.oeffne] {
+        const QString seite = ini.text(core::zidoini::zido::Webseite).trimmed();
+        if (!seite.isEmpty()) oeffne(seite + QStringLiteral("/pdf/") + QLatin1String(elsterapps::brastel::kDatenschutzPdf));
+    });
+    fu.pinFrage = [&pinDialog](const QString& methode) {
+        return pinDialog.frage(methode + QStringLiteral(": bitte Ihre PIN für die Authentifizierung eingeben."));
+    };
+    elsterapps::telvar::TForm1 fenster(std::move(fu), &*ablage, eric.get(), ladeFehler);
+    if (eric)
+        elsterapps::telvar::StarteEric(*eric, programmOrdner, fenster.felder().proxy.timeout,
+                                       [&fenster](const QString& z) { fenster.meldung(z); }, dialogs);
+    QObject::connect(&titel, &platform::SingleInstance::activationRequested, &fenster,
+                     [&fenster] { platform::bringToFront(&fenster); });
+    fenster.show();
+    return app.exec();
+}

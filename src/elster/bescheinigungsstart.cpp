@@ -1,0 +1,72 @@
+#include "elster/bescheinigungsstart.h"
+
+#include "core/actionlog.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "elster/anmeldungslauf.h"
+#include "elster/bescheinigungsdruck.h"
+#include "platform/elster.h"
+#include "session/logbuch.h"
+#include "session/session.h"
+
+namespace elster {
+
+bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& st) {
+    const bool nurDrucken = st.eric == nullptr;
+    if (nurDrucken)
+        s.dialogs().information(QStringLiteral("Info: Das Elster Modul scheint nicht installiert zu sein. Deshalb wird "
+                                               "nur der Ausdruck erstellt."));
+    const db::row::Datei_QZ_Zund l = LeseDatenlieferant(s);
+    auto t = [](const std::optional<QString>& w) { return w.value_or(QString()); };
+    if (!ini.file().write(platform::DatenlieferantSchluessel(t(l.DL_Name), t(l.DL_Email), t(l.DL_Ort), t(l.DL_Strasse),
+                                                              t(l.DL_PLZ), ini.text(platform::elsterini::HerstellerID)))) {
+        s.dialogs().error(QStringLiteral("zido.ini konnte nicht geschrieben werden."));
+        return false;
+    }
+    QString seite;
+    if (nurDrucken) {
+        const auto ausdruck = ErstelleBescheinigungsausdruck(s, ini, st.von, st.bis, st.testfall);
+        if (!ausdruck) return false;
+        seite = ausdruck->seite;
+    } else {
+        const auto lauf =
+            ErstelleElsterLohnsteuerbescheinigung(s, ini, *st.eric, st.pin, st.von, st.bis, st.testfall, st.fragen);
+        if (!lauf || (lauf->ausgang != Ablageausgang::Neu && lauf->ausgang != Ablageausgang::Korrektur &&
+                      lauf->ausgang != Ablageausgang::Storniert))
+            return false;
+        seite = lauf->seite;
+    }
+    if (!seite.isEmpty() && st.zeige) st.zeige(seite);
+    // The certificate waits for the transmission program: made, not yet sent.
+    if (s.personal() && session::FrageLogbuchOnlineVersand(s))
+        session::ErzeugeLogbuchEintrag(s, session::LogbuchPerson::aus(*s.personal()), QStringLiteral("Lohnsteuerbescheinigung"),
+                                       st.von.month(), st.von.year(),
+                                       nurDrucken ? QStringLiteral("Lohnsteuerbescheinigung gedruckt")
+                                                  : QStringLiteral("Lohnsteuerbescheinigung für den Versand erstellt"),
+                                       QStringLiteral("Arbeitnehmerdaten"));
+    return true;
+}
+
+int ErstelleAlleBescheinigungen(core::Dialogs& dialogs, core::ActionLog& log, const Stapel& st) {
+    if (st.markiert.size() <= 1 &&
+        dialogs.ask(core::MessageKind::Warning,
+                    QStringLiteral("Sollen jetzt wirklich ALLE Lohnsteuerbescheinigungen erstellt und in Elster übernommen "
+                                   "werden ?"),
+                    {core::Button::Yes, core::Button::No}, core::Button::No) != core::Button::Yes)
+        return 0;
+    if (st.liste.isEmpty()) {
+        if (st.zeigeListe) st.zeigeListe();
+        log.add(QStringLiteral("In der Liste links sind keine Arbeitnehmer. Bitte oben auf Mandant klicken."));
+        return 0;
+    }
+    const QList<qint64>& wer = st.markiert.size() >= 2 ? st.markiert : st.liste;
+    int laeufe = 0;
+    for (const qint64 nr : wer) {
+        if (!st.waehle || !st.waehle(nr)) continue;
+        st.lauf();
+        ++laeufe;
+    }
+    return laeufe;
+}
+
+}  // namespace elster

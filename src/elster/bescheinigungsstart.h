@@ -1,0 +1,57 @@
+#pragma once
+// The starts of the certificate run in the payroll program: one run for the
+// current employee, and the run over the marked employees of the list or over
+// all of them. The certificate, its store row and its documents are
+// ErstelleElsterLohnsteuerbescheinigung's work.
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <functional>
+
+#include "elster/bescheinigungsablage.h"
+
+namespace core {
+class ActionLog;
+class Dialogs;
+class ZidoIni;
+}  // namespace core
+namespace platform {
+class ElsterClient;
+}
+namespace session {
+class Session;
+}
+
+namespace elster {
+
+struct Bescheinigungsstart {
+    platform::ElsterClient* eric = nullptr;  // null: the ELSTER module is missing, only the print copy
+    QByteArray pin;                          // of the installation's key file
+    QDate von, bis;                          // the working period
+    bool testfall = false;
+    AblageFragen fragen;
+    // After a run: the print copy's page, to show it.
+    std::function<void(const QString& seite)> zeige = {};
+};
+
+// "Lohnsteuerbescheinigung für ausgewählte ArbeitnehmerIn erstellen": the
+// data-supplier keys into zido.ini, the run (print-only without the ELSTER
+// module), and the logbook entry after a run that stored a certificate. True
+// when the run stored a certificate (or, print-only, wrote its page).
+bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& start);
+
+// "-> von allen ArbeitnehmerInnen": with two or more marked employees a run
+// for each of them; otherwise, after the question, a run for every employee
+// of the list. waehle makes an employee current (false: not found, no run);
+// an empty list opens it (zeigeListe) and says so in "Letzte Aktionen".
+struct Stapel {
+    QList<qint64> liste, markiert;
+    std::function<bool(qint64 personalNr)> waehle;
+    std::function<void()> lauf;
+    std::function<void()> zeigeListe = {};
+};
+// The number of runs made.
+int ErstelleAlleBescheinigungen(core::Dialogs& dialogs, core::ActionLog& log, const Stapel& stapel);
+
+}  // namespace elster

@@ -1,0 +1,659 @@
+#include "elsterapps/ui/telvarfenster.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "elsterapps/brastel.h"
+#include "shell/ui/hauptformular.h"
+
+namespace elsterapps::telvar {
+
+namespace {
+
+struct Spalte {
+    const char* feld;
+    const char* titel;
+    int breite;
+};
+constexpr Spalte kSpalten[] = {
+    {"Status", "Status", 90},          {"Art", "Art", 90},
+    {"Jahr", "Jahr", 50},              {"VonDatum", "VonDatum", 85},
+    {"BisDatum", "BisDatum", 85},      {"Vorname", "Vorname", 110},
+    {"Name", "Name", 110},             {"PersonalNr", "PersonalNr", 90},
+    {"MandantenNr", "MandantenNr", 100}, {"gesendetam", "Gesendet Datum", 115},
+    {"tt", "Transferticket", 150},     {"Ergebnis", "Rückmeldung vom Finanzamt", 150},
+    {"Fehlergrund", "Info", 200},      {"Dateiname", "XML Datei : Mandant_Arbeitnehmer_Zeitraum", 300},
+    {"ReferenzId", "Referenz Id", 120}, {"BereitstellungId", "Bereitstellung Id", 120},
+    {"BereitstellungsTicket", "Bereitstellungs Ticket", 130},
+};
+constexpr int kFehlergrundSpalte = 12;
+
+QString wert(const Bescheinigung& b, int spalte) {
+    const QString* felder[] = {&b.Status, &b.Art, &b.Jahr, &b.VonDatum, &b.BisDatum, &b.Vorname, &b.Name,
+                               &b.PersonalNr, &b.MandantenNr, &b.gesendetam, &b.tt, &b.ergebnis, &b.Fehlergrund,
+                               &b.Dateiname, &b.ReferenzId, &b.BereitstellungId, &b.BereitstellungsTicket};
+    return *felder[spalte];
+}
+
+// Background and text of a row by its status; other statuses show the stripe.
+std::pair<QColor, QColor> farben(const QString& status, qint64 rowid) {
+    if (status == QLatin1String("sendebereit")) return {Qt::white, Qt::black};
+    if (status == QLatin1String("gesendet")) return {QColor(255, 255, 0), Qt::black};
+    if (status == QLatin1String("fertig")) return {QColor(0, 128, 0), Qt::white};
+    if (status == QLatin1String("Fehler")) return {QColor(255, 0, 0), Qt::white};
+    return {rowid % 2 ? QColor(192, 192, 192) : QColor(128, 128, 128), Qt::black};
+}
+
+QLabel* verweis(const QString& name, const QString& text, QWidget* eltern, const std::function<void()>& aktion) {
+    auto* l = new QLabel(QStringLiteral("<a href=\"#\">") + text.toHtmlEscaped() + QStringLiteral("</a>"), eltern);
+    l->setObjectName(name);
+    QObject::connect(l, &QLabel::linkActivated, eltern, [aktion] { aktion(); });
+    return l;
+}
+
+QPushButton* knopf(const QString& name, const QString& text, const QString& hinweis, QWidget* eltern) {
+    auto* b = new QPushButton(text, eltern);
+    b->setObjectName(name);
+    if (!hinweis.isEmpty()) b->setToolTip(hinweis);
+    return b;
+}
+
+bool druckeMitQt(const QString& seite, bool mitDialog) {
+    const std::optional<QStringList> zeilen = LiesZeilen(seite);
+    if (!zeilen) return false;
+    QTextDocument dokument;
+    dokument.setHtml(zeilen->join(u'\n'));
+    QPrinter drucker;
+    if (mitDialog) {
+        QPrintDialog dialog(&drucker);
+        if (dialog.exec() != QDialog::Accepted) return false;
+    }
+    dokument.print(&drucker);
+    return true;
+}
+
+}  // namespace
+
+TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFormAbout"));
+    setWindowTitle(QStringLiteral("Info"));
+    auto* l = new QVBoxLayout(this);
+    auto* titel = new QLabel(QStringLiteral("<b>Elster Modul: Lohnsteuerbescheinigung SQL</b>"), this);
+    l->addWidget(titel);
+    l->addWidget(new QLabel(QStringLiteral("Version ") + QLatin1String(kVersion), this));
+    LabelAdresse = new QLabel(this);
+    LabelAdresse->setObjectName(QStringLiteral("LabelAdresse"));
+    LabelWeb = new QLabel(this);
+    LabelWeb->setObjectName(QStringLiteral("LabelWeb"));
+    l->addWidget(LabelAdresse);
+    l->addWidget(LabelWeb);
+    auto* ok = knopf(QStringLiteral("Button1"), QStringLiteral("Ok"), {}, this);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    l->addWidget(ok, 0, Qt::AlignRight);
+}
+
+TFormStorno::TFormStorno(core::Dialogs& dialogs, QString xmlOrdner, QWidget* parent)
+    : QDialog(parent), m_dialogs(dialogs), m_xml(std::move(xmlOrdner)) {
+    setObjectName(QStringLiteral("TFormStorno"));
+    setWindowTitle(QStringLiteral("Stornomeldung hinzufügen"));
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("<b>Zu stornierende Bescheinigungsdatei auswählen:</b>"), this));
+    auto* zeile = new QHBoxLayout;
+    EditAnlage = new QLineEdit(this);
+    EditAnlage->setObjectName(QStringLiteral("EditAnlage"));
+    EditAnlage->setToolTip(QStringLiteral("Wichtig : Die Dateiendung lautet .storno  - anhand dem Dateinamen und dem "
+                                          "Datum finden Sie die Datei."));
+    auto* suche = knopf(QStringLiteral("SpeedButton2"), QStringLiteral("…"), {}, this);
+    zeile->addWidget(EditAnlage, 1);
+    zeile->addWidget(suche);
+    l->addLayout(zeile);
+    auto* knoepfe = new QHBoxLayout;
+    auto* ok = knopf(QStringLiteral("ButtonOk"), QStringLiteral("Ok"), {}, this);
+    auto* abbruch = knopf(QStringLiteral("ButtonAbbruch"), QStringLiteral("Abbruch"), {}, this);
+    knoepfe->addStretch();
+    knoepfe->addWidget(ok);
+    knoepfe->addWidget(abbruch);
+    l->addLayout(knoepfe);
+    connect(suche, &QPushButton::clicked, this, &TFormStorno::SpeedButton2Click);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(abbruch, &QPushButton::clicked, this, &QDialog::reject);
+    resize(560, 130);
+}
+
+void TFormStorno::SpeedButton2Click() {
+    const std::optional<QString> datei =
+        m_dialogs.chooseOpenFile(QStringLiteral("Stornomeldung"), m_xml, QStringLiteral("xml Datei (.*storno) (*.storno)"));
+    if (datei) EditAnlage->setText(QFileInfo(*datei).absoluteFilePath());
+}
+
+TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, QString ladeFehler, QWidget* parent)
+    : QMainWindow(parent), m_u(std::move(u)), m_ablage(ablage), m_eric(eric), m_drucke(druckeMitQt) {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QLatin1String(kFensterTitel));
+    m_about = new TFormAbout(this);
+    m_storno = new TFormStorno(m_u.dialogs, QDir(m_u.arbeitsOrdner).filePath(QStringLiteral("XML")), this);
+
+    m_seiten = new QTabWidget(this);
+    m_seiten->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(m_seiten);
+
+    // Info
+    auto* info = new QWidget(m_seiten);
+    info->setObjectName(QStringLiteral("TabSheet1"));
+    auto* il = new QGridLayout(info);
+    m_titel = new QLabel(QStringLiteral("<h2>Elster : Lohnsteuerbescheinigung</h2>"), info);
+    m_titel->setObjectName(QStringLiteral("LabelTitel"));
+    auto* version = new QLabel(QStringLiteral("Version ") + QLatin1String(kVersion), info);
+    version->setObjectName(QStringLiteral("LabelVersion"));
+    m_update = knopf(QStringLiteral("UpdateButtonZido"), QStringLiteral("Update verfügbar"), {}, info);
+    m_update->setVisible(false);
+    auto* start = knopf(QStringLiteral("Button1"), QStringLiteral("Start"), {}, info);
+    il->addWidget(m_titel, 0, 0, 1, 2);
+    il->addWidget(version, 1, 0);
+    il->addWidget(m_update, 1, 1, Qt::AlignLeft);
+    il->addWidget(start, 2, 0, Qt::AlignLeft);
+    const QString hinweisSupport = QStringLiteral("(Log Datei an den Support senden)");
+    const struct {
+        const char* name;
+        const char* text;
+        QString hinweis;
+        std::function<void()> aktion;
+    } links[] = {
+        {"Label27", "Datenschutzbestimmungen", QStringLiteral("(Datenschutzbestimmungen der Finanzverwaltung, Download der PDF Datei)"),
+         [this] {
+             const QString seite = m_u.ini.text(core::zidoini::zido::Webseite).trimmed();
+             if (!seite.isEmpty() && m_u.oeffne)
+                 m_u.oeffne(seite + QStringLiteral("/pdf/") + QLatin1String(brastel::kDatenschutzPdf));
+         }},
+        {"Label15", "Auf Updates prüfen", QStringLiteral("(Prüfen, ob eine neue Version verfügbar ist)"),
+         [this] { if (m_u.starte) (void)m_u.starte(QLatin1String(brastel::kUpdater), {}); }},
+        {"Label7", "Finanzamt Serververfügbarkeit", QStringLiteral("(Prüfen, ob die Elster Server verfügbar sind)"),
+         [this] {
+             const QString a = brastel::PortalAdresse(m_u.ini, brastel::kPortalServerstatus);
+             if (!a.isEmpty() && m_u.oeffne) m_u.oeffne(a);
+         }},
+        {"Label13", "Log Datei eric.log", hinweisSupport,
+         [this] { if (m_u.oeffne) m_u.oeffne(m_u.arbeitsOrdner); }},
+        {"Label11", "Log Datei otto.log", hinweisSupport,
+         [this] { if (m_u.oeffne) m_u.oeffne(m_u.arbeitsOrdner); }},
+    };
+    int reihe = 3;
+    for (const auto& link : links) {
+        auto* l = verweis(QLatin1String(link.name), QString::fromUtf8(link.text), info, link.aktion);
+        auto* h = new QLabel(link.hinweis, info);
+        h->setStyleSheet(QStringLiteral("color: grey;"));
+        il->addWidget(l, reihe, 0);
+        il->addWidget(h, reihe++, 1);
+        if (QLatin1String(link.name) == QLatin1String("Label15")) l->setProperty("update", true);
+    }
+    il->setRowStretch(reihe, 1);
+    il->setColumnStretch(1, 1);
+    m_seiten->addTab(info, QStringLiteral("Info"));
+
+    // Send page
+    m_sendeSeite = new QWidget(m_seiten);
+    m_sendeSeite->setObjectName(QStringLiteral("TabSheet3"));
+    auto* sl = new QVBoxLayout(m_sendeSeite);
+    auto* oben = new QHBoxLayout;
+    auto* abholen = knopf(QStringLiteral("SpeedButton1"), QStringLiteral("Verarbeitungsstatus / Protokollabholung"),
+                          QStringLiteral("Ansicht aktualisieren und prüfen, ob gesendete Lohnsteuerbescheinigungen vom "
+                                         "Finanzamt verarbeitet wurden"),
+                          m_sendeSeite);
+    m_anfrage = new QComboBox(m_sendeSeite);
+    m_anfrage->setObjectName(QStringLiteral("ComboBoxAnfrage"));
+    m_anfrage->addItems({QStringLiteral("alle"), QStringLiteral("neue")});
+    m_anfrage->setCurrentIndex(1);
+    m_anfrageInfo = new QLabel(QStringLiteral("Neue: In der Regel müssen nur neue Nachrichten abgerufen werden."), m_sendeSeite);
+    m_anfrageInfo->setObjectName(QStringLiteral("LabelAnfrage"));
+    m_automatisch = new QCheckBox(QStringLiteral("Automatisch alle 10 Min. aktualisieren"), m_sendeSeite);
+    m_automatisch->setObjectName(QStringLiteral("CheckBox1"));
+    m_ausdrucken = new QCheckBox(QStringLiteral("Automatisch ausdrucken"), m_sendeSeite);
+    m_ausdrucken->setObjectName(QStringLiteral("CheckBoxAutomatischAusdrucken"));
+    m_ausdrucken->setChecked(m_u.start.automatischAusdrucken);
+    m_kopien = new QSpinBox(m_sendeSeite);
+    m_kopien->setObjectName(QStringLiteral("SpinEdit1"));
+    m_kopien->setRange(1, 5);
+    m_kopien->setValue(1);
+    m_kopien->setToolTip(QStringLiteral("Anzahl der Kopieen"));
+    oben->addWidget(abholen);
+    oben->addWidget(m_anfrage);
+    oben->addWidget(m_automatisch);
+    oben->addWidget(m_ausdrucken);
+    oben->addWidget(m_kopien);
+    oben->addStretch();
+    sl->addLayout(oben);
+    sl->addWidget(m_anfrageInfo);
+
+    auto* legende = new QHBoxLayout;
+    for (const auto& [status, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"sendebereit", "Bereit zum Senden"},
+             {"gesendet", "An das Finanzamt gesendet, dort noch nicht verarbeitet."},
+             {"Fehler", "Bescheinigung fehlerhaft, nicht verarbeitet."},
+             {"fertig", "Vom Finanzamt erfolgreich verarbeitet"}}) {
+        auto* l = new QLabel(QString::fromUtf8(text), m_sendeSeite);
+        const auto [hinten, vorn] = farben(QLatin1String(status), 0);
+        l->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 2px 6px; border: 1px solid grey;")
+                             .arg(hinten.name(), vorn.name()));
+        legende->addWidget(l);
+    }
+    legende->addStretch();
+    sl->addLayout(legende);
+
+    auto* leiste = new QHBoxLayout;
+    auto* senden = knopf(QStringLiteral("BitBtn1"), QStringLiteral("Senden"),
+                         QStringLiteral("Lohnsteuerbescheinigung jetzt an das Finanzamt senden"), m_sendeSeite);
+    auto* loeschen = knopf(QStringLiteral("BitBtn2"), QStringLiteral("Löschen"),
+                           QStringLiteral("Nicht gesendete Lohnsteuerbescheinigung löschen"), m_sendeSeite);
+    auto* korrigieren = knopf(QStringLiteral("BitBtn3"), QStringLiteral("Korrigieren"),
+                              QStringLiteral("Lohnsteuerbescheinigung korrigieren und neu an das Finanzamt senden"),
+                              m_sendeSeite);
+    auto* vorschau = knopf(QStringLiteral("BitBtn8"), QStringLiteral("Druckvorschau"), QStringLiteral("Vorschau öffnen"),
+                           m_sendeSeite);
+    auto* drucken = knopf(QStringLiteral("BitBtn9"), QStringLiteral("Drucken"), {}, m_sendeSeite);
+    auto* protokoll = knopf(QStringLiteral("BitBtn10"), QStringLiteral("Verarbeitungsprotokoll"), {}, m_sendeSeite);
+    m_elsterFehler = knopf(QStringLiteral("PanelElsterFehler"), QStringLiteral("Elster Server melden Probleme. Bitte lesen..."),
+                           {}, m_sendeSeite);
+    m_elsterFehler->setStyleSheet(QStringLiteral("background: red; color: white;"));
+    m_elsterFehler->setVisible(false);
+    m_jahr = new QComboBox(m_sendeSeite);
+    m_jahr->setObjectName(QStringLiteral("ComboBoxJahr"));
+    m_jahr->addItems({QStringLiteral("Alle"), QStringLiteral("2023"), QStringLiteral("2024"), QStringLiteral("2025"),
+                      QStringLiteral("2026"), QStringLiteral("2027")});
+    auto* filter = knopf(QStringLiteral("Button19"), QStringLiteral("Filter"), {}, m_sendeSeite);
+    for (QWidget* w : std::initializer_list<QWidget*>{senden, loeschen, korrigieren, vorschau, drucken, protokoll})
+        leiste->addWidget(w);
+    leiste->addWidget(m_elsterFehler);
+    leiste->addStretch();
+    leiste->addWidget(m_jahr);
+    leiste->addWidget(filter);
+    sl->addLayout(leiste);
+    sl->addWidget(new QLabel(QStringLiteral("Tabelle sortieren : Tabellenüberschrift anklicken."), m_sendeSeite));
+
+    m_grid = new QTableWidget(0, int(std::size(kSpalten)), m_sendeSeite);
+    m_grid->setObjectName(QStringLiteral("CRDBGrid1"));
+    QStringList titel;
+    for (const Spalte& s : kSpalten) titel << QString::fromUtf8(s.titel);
+    m_grid->setHorizontalHeaderLabels(titel);
+    for (int i = 0; i < int(std::size(kSpalten)); ++i) m_grid->setColumnWidth(i, kSpalten[i].breite);
+    m_grid->setColumnHidden(11, true);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    // Newest first until the user sorts by a column.
+    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_grid->setSortingEnabled(true);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* senden2 = new QAction(QStringLiteral("Senden - Datei an das Finanzamt senden"), m_grid);
+    auto* ausdruck = new QAction(QStringLiteral("Ausdruck für Arbeitnehmer"), m_grid);
+    ausdruck->setObjectName(QStringLiteral("AusdruckfrArbeitnehmer1"));
+    m_grid->addAction(senden2);
+    m_grid->addAction(ausdruck);
+    sl->addWidget(m_grid, 3);
+    m_memo = new QPlainTextEdit(m_sendeSeite);
+    m_memo->setObjectName(QStringLiteral("Memo2"));
+    m_memo->setReadOnly(true);
+    sl->addWidget(m_memo, 1);
+    m_seiten->addTab(m_sendeSeite, QStringLiteral("Lohnsteuerbescheinigungen senden"));
+
+    // Settings
+    m_einstellungen = new QWidget(m_seiten);
+    m_einstellungen->setObjectName(QStringLiteral("TabSheet2"));
+    auto* el = new QVBoxLayout(m_einstellungen);
+    auto* auth = new QGroupBox(QStringLiteral("Authentifizierung"), m_einstellungen);
+    auto* af = new QFormLayout(auth);
+    m_methode = new QComboBox(auth);
+    m_methode->setObjectName(QStringLiteral("EditAuthMethode"));
+    m_methode->addItems(elster::elsterMethoden());
+    m_pfadLabel = new QLabel(auth);
+    m_pfad = new QLineEdit(auth);
+    m_pfad->setObjectName(QStringLiteral("EditPathCert"));
+    af->addRow(QStringLiteral("Authentifizierungsmethode:"), m_methode);
+    af->addRow(m_pfadLabel, m_pfad);
+    auto* speichern = knopf(QStringLiteral("ButtonSpeichern"), QStringLiteral("Einstellungen speichern"), {}, auth);
+    af->addRow(QString(), speichern);
+    af->addRow(QString(), verweis(QStringLiteral("Label4"),
+                                  QStringLiteral("Bei ELSTER registrieren und das kostenlose Software-Zertifikat "
+                                                 "beantragen oder verlängern"),
+                                  auth, [this] {
+                                      const QString a = brastel::PortalAdresse(m_u.ini, brastel::kPortalStart);
+                                      if (!a.isEmpty() && m_u.oeffne) m_u.oeffne(a);
+                                  }));
+    el->addWidget(auth);
+    auto* proxy = new QGroupBox(QStringLiteral("Proxy Server / Time Out"), m_einstellungen);
+    auto* pf = new QFormLayout(proxy);
+    auto feld = [&](const char* name, const char* text) {
+        auto* e = new QLineEdit(proxy);
+        e->setObjectName(QLatin1String(name));
+        pf->addRow(QString::fromUtf8(text), e);
+        return e;
+    };
+    m_ip = feld("EditIP", "Proxy Server:");
+    m_port = feld("EditPort", "Port:");
+    m_user = feld("EditUser", "Benutzer:");
+    m_pw = feld("EditPasswort", "Passwort:");
+    m_pw->setEchoMode(QLineEdit::Password);
+    m_timeout = feld("EditTimeout", "Time Out (Sekunden):");
+    auto* proxySpeichern = knopf(QStringLiteral("ButtonProxySpeichern"), QStringLiteral("Speichern"), {}, proxy);
+    pf->addRow(QString(), proxySpeichern);
+    el->addWidget(proxy);
+    el->addStretch();
+    m_seiten->addTab(m_einstellungen, QStringLiteral("Einstellungen/Authentifizierung"));
+
+    const Startwerte& w = m_u.start;
+    m_methode->setCurrentIndex(w.anmeldung.methode);
+    zeigeFuerMethode(w.anmeldung.methode);
+    if (w.anmeldung.methode != 0) m_pfad->setText(elster::elsterPfad(w.anmeldung, w.anmeldung.methode, true));
+    m_ip->setText(w.proxy.host);
+    m_port->setText(w.proxy.port);
+    m_user->setText(w.proxy.benutzer);
+    m_pw->setText(w.proxy.passwort);
+    m_timeout->setText(w.proxy.timeout);
+    if (w.fenster) setGeometry(*w.fenster);
+    else resize(1200, 700);
+
+    // Menu
+    auto* datei = menuBar()->addMenu(QStringLiteral("Datei"));
+    datei->addAction(QStringLiteral("Elster Beenden"), this, &QWidget::close)->setObjectName(QStringLiteral("Beenden1"));
+    auto* bearbeiten = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
+    bearbeiten->addAction(QStringLiteral("Aktualisieren"), this, &TForm1::Button3Click)
+        ->setObjectName(QStringLiteral("Aktualisieren1"));
+    bearbeiten->addAction(QStringLiteral("Alle noch nicht gesendeten jetzt senden"), this,
+                          &TForm1::Allenichtgesendetejetztsenden1Click)
+        ->setObjectName(QStringLiteral("Allenichtgesendetejetztsenden1"));
+    bearbeiten->addAction(QStringLiteral("Sonderfunktion : Stornomeldung hinzufügen und senden"), this, &TForm1::Button4Click)
+        ->setObjectName(QStringLiteral("SonderfunktionStornomeldunghinzufgenundsenden1"));
+    auto* hilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    hilfe->addAction(QStringLiteral("Log Datei eric.log öffnen"), this, [this] {
+        if (m_u.oeffne) m_u.oeffne(QDir(m_u.arbeitsOrdner).filePath(QStringLiteral("eric.log")));
+    });
+    hilfe->addAction(QStringLiteral("Log Datei eric.log an Support senden"), this,
+                     [this] { if (m_u.oeffne) m_u.oeffne(m_u.arbeitsOrdner); });
+    hilfe->addAction(QStringLiteral("Installierte Elster DLL Version ermitteln"), this,
+                     &TForm1::InstallierteElsterDLLVersionermitteln1Click);
+    hilfe->addAction(QStringLiteral("Hilfe zum Korrigieren einer gesendeten Lohnsteuerbescheinigung"), this, [this] {
+        const QString seite = m_u.ini.text(core::zidoini::zido::Webseite).trimmed();
+        if (!seite.isEmpty() && m_u.oeffne) m_u.oeffne(seite + QStringLiteral("/pdf/Merkblatt_Lohnsteuerbescheinigung.pdf"));
+    });
+    hilfe->addAction(QStringLiteral("Info"), this, &TForm1::Info1Click);
+
+    auto* pfad = new QLabel(m_ablage->datei(), this);
+    pfad->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(pfad, 1);
+    m_fortschritt = new QProgressBar(this);
+    m_fortschritt->setObjectName(QStringLiteral("ProgressBarSenden"));
+    m_fortschritt->setFormat(QStringLiteral("Senden: %v von %m"));
+    m_fortschritt->setVisible(false);
+    statusBar()->addPermanentWidget(m_fortschritt);
+
+    TelvarUmgebung tu{m_u.dialogs, m_u.ini, m_u.programmOrdner, m_u.arbeitsOrdner, eric, std::move(ladeFehler),
+                      [this] { return felder(); }, {}, [this](const QString& z) { meldung(z); }};
+    tu.pinFrage = [this]() -> std::optional<QString> {
+        const QString methode = elster::methodenText(m_methode->currentIndex());
+        if (m_u.pinFrage) return m_u.pinFrage(methode);
+        return m_u.dialogs.prompt(QStringLiteral("PIN"), methode + QStringLiteral(": bitte Ihre PIN für die "
+                                                                                 "Authentifizierung eingeben."));
+    };
+    tu.oeffne = m_u.oeffne;
+    tu.starte = m_u.starte;
+    tu.drucke = [this](const QString& seite, bool mitDialog) { return m_drucke && m_drucke(seite, mitDialog); };
+    tu.pruefeServer = [this] { return ButtonElsterStatusClick(); };
+    tu.zeigeEinstellungen = [this] { m_seiten->setCurrentWidget(m_einstellungen); };
+    tu.fortschritt = [this](int erledigt, int gesamt) {
+        m_fortschritt->setVisible(gesamt > 0);
+        m_fortschritt->setRange(0, std::max(gesamt, 1));
+        m_fortschritt->setValue(erledigt);
+        m_fortschritt->repaint();
+    };
+    m_telvar = std::make_unique<Telvar>(std::move(tu), *m_ablage);
+
+    connect(start, &QPushButton::clicked, this, [this] { m_seiten->setCurrentWidget(m_sendeSeite); });
+    connect(m_update, &QPushButton::clicked, this, [this] { if (m_u.starte) (void)m_u.starte(QLatin1String(brastel::kUpdater), {}); });
+    connect(abholen, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(m_anfrage, qOverload<int>(&QComboBox::activated), this, [this] { ComboBoxAnfrageChange(); });
+    connect(m_automatisch, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+    connect(senden, &QPushButton::clicked, this, &TForm1::Panel2Click);
+    connect(senden2, &QAction::triggered, this, &TForm1::Panel2Click);
+    connect(loeschen, &QPushButton::clicked, this, &TForm1::Panel1Click);
+    connect(korrigieren, &QPushButton::clicked, this, &TForm1::Panel15Click);
+    connect(vorschau, &QPushButton::clicked, this, &TForm1::BitBtn8Click);
+    connect(drucken, &QPushButton::clicked, this, &TForm1::BitBtn9Click);
+    connect(protokoll, &QPushButton::clicked, this, &TForm1::Panel4Click);
+    connect(ausdruck, &QAction::triggered, this, &TForm1::Panel8Click);
+    connect(filter, &QPushButton::clicked, this, &TForm1::Button19Click);
+    connect(m_elsterFehler, &QPushButton::clicked, this, [this] {
+        const QString a = brastel::PortalAdresse(m_u.ini, brastel::kPortalServerstatus);
+        if (!a.isEmpty() && m_u.oeffne) m_u.oeffne(a);
+    });
+    connect(m_grid, &QTableWidget::cellClicked, this, &TForm1::CRDBGrid1CellClick);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int z, int) { CRDBGrid1DblClick(z); });
+    connect(m_methode, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        zeigeFuerMethode(i);
+        m_pfad->setText(elster::elsterPfad(m_u.start.anmeldung, i, false));
+    });
+    connect(speichern, &QPushButton::clicked, this, [this] {
+        (void)brastel::SpeichereAuthentifizierung(m_u.ini, m_u.box, m_u.dialogs, m_methode->currentIndex(), m_pfad->text(), {});
+    });
+    connect(proxySpeichern, &QPushButton::clicked, this, [this] {
+        const elster::ElsterFelder f = felder();
+        (void)brastel::SpeichereProxy(m_u.ini, m_u.box, m_u.dialogs, m_methode->currentIndex(), m_pfad->text(), {}, f.proxy);
+    });
+
+    m_timer.setObjectName(QStringLiteral("Timer1"));
+    m_timer.setInterval(600000);
+    connect(&m_timer, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    m_timer.start();
+    ladeListe();
+}
+
+void TForm1::setzeDrucker(std::function<bool(const QString&, bool)> drucke) { m_drucke = std::move(drucke); }
+
+void TForm1::zeigeFuerMethode(int methode) {
+    m_pfadLabel->setVisible(methode != 0);
+    m_pfad->setVisible(methode != 0);
+    m_pfadLabel->setText(methode == 1 ? QStringLiteral("Pfad zu Software-Zertifikat:") : QStringLiteral("Pfad zu Treiber-DLL:"));
+}
+
+elster::ElsterFelder TForm1::felder() const {
+    elster::ElsterFelder f;
+    f.methode = std::max(0, m_methode->currentIndex());
+    f.pfad = f.methode == 0 ? QString() : m_pfad->text();
+    f.proxy.host = m_ip->text();
+    f.proxy.port = m_port->text();
+    f.proxy.benutzer = m_user->text();
+    f.proxy.passwort = m_pw->text();
+    f.proxy.timeout = m_timeout->text();
+    return f;
+}
+
+void TForm1::meldung(const QString& zeile) { m_memo->appendPlainText(zeile); }
+
+void TForm1::ladeListe() {
+    const QString jahr = m_jahr->currentText().isEmpty() ? QStringLiteral("Alle") : m_jahr->currentText();
+    const QList<Bescheinigung> liste = m_ablage->zeilen(jahr);
+    m_grid->setSortingEnabled(false);
+    m_grid->setRowCount(int(liste.size()));
+    for (int r = 0; r < liste.size(); ++r) {
+        const Bescheinigung& b = liste.at(r);
+        const auto [hinten, vorn] = farben(b.Status, b.rowid);
+        for (int c = 0; c < int(std::size(kSpalten)); ++c) {
+            auto* item = new QTableWidgetItem(wert(b, c));
+            item->setData(Qt::UserRole, b.rowid);
+            item->setBackground(hinten);
+            item->setForeground(vorn);
+            m_grid->setItem(r, c, item);
+        }
+    }
+    m_grid->setSortingEnabled(true);
+    if (!liste.isEmpty()) m_grid->selectRow(0);
+}
+
+qint64 TForm1::aktuelleZeile() const {
+    const int r = m_grid->currentRow();
+    if (r < 0 || !m_grid->item(r, 0)) return 0;
+    return m_grid->item(r, 0)->data(Qt::UserRole).toLongLong();
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!m_gezeigt) {
+        m_gezeigt = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow() {
+    if (brastel::IstOemAusgabe(m_u.arbeitsOrdner)) {
+        m_titel->setText(QStringLiteral("<h2>Orvat Elster Modul Lohnsteuerbescheinigung </h2>"));
+        if (auto* l = findChild<QLabel*>(QStringLiteral("Label15"))) l->setVisible(false);
+        m_about->LabelAdresse->setText(QStringLiteral("Orvat Software GmbH + Co. KG"));
+        m_about->LabelWeb->setText(m_u.ini.text(brastel::brastelini::OemWebseite));
+    } else {
+        m_about->LabelAdresse->setText(m_u.ini.text(core::zidoini::zido::Webseite));
+    }
+    m_update->setVisible(false);
+    if (m_u.http && brastel::UpdateVerfuegbar(*m_u.http, m_u.ini.text(shell::kUpdateServer), m_u.httpTimeoutMs))
+        m_update->setVisible(true);
+}
+
+void TForm1::Button3Click() {
+    if (m_telvar->beschaeftigt()) {
+        ++m_uebersprungen;
+        return;
+    }
+    (void)m_telvar->Aktualisieren(m_anfrage->currentText(), m_jahr->currentText(), m_ausdrucken->isChecked(),
+                                  m_kopien->value());
+    m_jahr->setCurrentIndex(0);
+    ladeListe();
+}
+
+void TForm1::Timer1Timer() {
+    if (m_automatisch->isChecked()) Button3Click();
+}
+
+void TForm1::CheckBox1Click(bool an) {
+    if (an) Button3Click();
+}
+
+void TForm1::ComboBoxAnfrageChange() {
+    m_anfrageInfo->setText(m_anfrage->currentText() == QLatin1String("alle")
+                               ? QStringLiteral("Alle : Das Abrufen kann länger dauern. Falls ältere, noch nicht "
+                                                "abgerufene Nachrichten, vorhanden sind.")
+                               : QStringLiteral("Neue: In der Regel werden nur neue Nachrichten abgerufen."));
+}
+
+void TForm1::Panel2Click() {
+    if (m_telvar->beschaeftigt()) return;
+    if (const qint64 id = aktuelleZeile()) m_telvar->Senden(id);
+    ladeListe();
+}
+
+void TForm1::Allenichtgesendetejetztsenden1Click() {
+    if (m_telvar->beschaeftigt()) return;
+    m_telvar->AlleSenden();
+    ladeListe();
+}
+
+void TForm1::Panel1Click() {
+    if (const qint64 id = aktuelleZeile()) m_telvar->Loeschen(id);
+    ladeListe();
+}
+
+void TForm1::Panel15Click() {
+    if (const qint64 id = aktuelleZeile()) m_telvar->Korrigieren(id);
+    ladeListe();
+}
+
+void TForm1::BitBtn8Click() {
+    if (const qint64 id = aktuelleZeile()) m_telvar->Druckvorschau(id);
+}
+void TForm1::BitBtn9Click() {
+    if (const qint64 id = aktuelleZeile()) m_telvar->Drucken(id);
+}
+void TForm1::Panel8Click() {
+    if (const qint64 id = aktuelleZeile()) m_telvar->AusdruckFuerArbeitnehmer(id, m_ausdrucken->isChecked(), m_kopien->value());
+}
+void TForm1::Panel4Click() {
+    if (const qint64 id = aktuelleZeile()) m_telvar->Verarbeitungsprotokoll(id);
+}
+
+void TForm1::Button4Click() {
+    if (m_storno->exec() != QDialog::Accepted) return;
+    (void)m_telvar->StornomeldungHinzufuegen(m_storno->EditAnlage->text());
+    ladeListe();
+}
+
+void TForm1::Button19Click() { ladeListe(); }
+
+void TForm1::CRDBGrid1CellClick(int zeile, int spalte) {
+    if (m_grid->horizontalHeaderItem(spalte)->text() != QLatin1String(kSpalten[kFehlergrundSpalte].titel)) return;
+    const QTableWidgetItem* item = m_grid->item(zeile, spalte);
+    if (item && !item->text().isEmpty()) m_u.dialogs.information(item->text());
+}
+
+void TForm1::CRDBGrid1DblClick(int zeile) {
+    if (!m_grid->item(zeile, 0)) return;
+    m_telvar->OeffneDokument(m_grid->item(zeile, 0)->data(Qt::UserRole).toLongLong());
+}
+
+bool TForm1::ButtonElsterStatusClick() {
+    const QString adresse = brastel::PortalAdresse(m_u.ini, brastel::kServerstatusFeed);
+    if (!m_u.http || adresse.isEmpty()) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::HttpAntwort antwort = m_u.http->get(adresse, m_u.httpTimeoutMs);
+    QApplication::restoreOverrideCursor();
+    if (!antwort.ok) return false;
+    if (brastel::ServerMeldenProbleme(antwort.body)) m_elsterFehler->setVisible(true);
+    return true;
+}
+
+void TForm1::InstallierteElsterDLLVersionermitteln1Click() {
+    m_telvar->VersionErmitteln(m_memo->toPlainText().split(u'\n'));
+}
+
+void TForm1::Info1Click() { m_about->exec(); }
+
+void TForm1::speichereEnde() {
+    if (m_eric) {
+        if (const auto a = m_eric->EricBeende(); !a.ok()) {
+            meldung(QStringLiteral("Lohnsteuerbescheinigung Fehler bei EricBeende"));
+            meldung(QString::fromUtf8(m_eric->EricHoleFehlerText(a.code).text));
+        }
+    }
+    if (!SchreibeEnde(m_u.ini, m_ausdrucken->isChecked(), geometry(), 0))
+        m_u.dialogs.information(QStringLiteral("Konnte die Datei zido.ini nicht beschreiben. Die Einstellungen des "
+                                               "Fensters wurden nicht gespeichert."));
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    speichereEnde();
+    e->accept();
+}
+
+}  // namespace elsterapps::telvar

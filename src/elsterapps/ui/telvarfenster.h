@@ -1,0 +1,155 @@
+#pragma once
+// The main window of Telvar: the pages "Info", "Lohnsteuerbescheinigungen
+// senden" and "Einstellungen/Authentifizierung", the certificate list with its
+// colours and the message list, the refresh timer, and the dialogs of the
+// cancellation added by hand and the about box. The commands are
+// elsterapps::telvar::Telvar; the window reads its controls and calls them.
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "core/actionlog.h"
+#include "elsterapps/telvar.h"
+#include "platform/http.h"
+#include "platform/secrets.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace elsterapps::telvar {
+
+struct FensterUmgebung {
+    core::Dialogs& dialogs;
+    core::ZidoIni& ini;
+    const platform::SecretBox& box;
+    QString programmOrdner;
+    QString arbeitsOrdner;
+    Startwerte start;
+    // The update and server-status checks; null: neither runs.
+    platform::HttpClient* http = nullptr;
+    int httpTimeoutMs = 5000;
+    // Opens a document or an address.
+    std::function<void(const QString&)> oeffne = {};
+    // Starts a program of the program folder with arguments.
+    std::function<bool(const QString&, const QStringList&)> starte = {};
+    // The PIN dialog for the method's text; nothing after a cancel. Without it
+    // the PIN is asked in a plain prompt.
+    std::function<std::optional<QString>(const QString& methode)> pinFrage = {};
+};
+
+class TFormAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormAbout(QWidget* parent = nullptr);
+    QLabel* LabelAdresse;
+    QLabel* LabelWeb;
+};
+
+class TFormStorno : public QDialog {
+    Q_OBJECT
+public:
+    TFormStorno(core::Dialogs& dialogs, QString xmlOrdner, QWidget* parent = nullptr);
+    void SpeedButton2Click();
+    QLineEdit* EditAnlage;
+
+private:
+    core::Dialogs& m_dialogs;
+    QString m_xml;
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, QString ladeFehler,
+           QWidget* parent = nullptr);
+
+    Telvar& telvar() { return *m_telvar; }
+    // The list again from the store, with the year filter.
+    void ladeListe();
+    // The rowid of the list's current row, 0 without one.
+    qint64 aktuelleZeile() const;
+
+    void FormShow();
+    void Button3Click();  // the fetch
+    void Panel2Click();   // send
+    void Allenichtgesendetejetztsenden1Click();
+    void Panel1Click();   // delete
+    void Panel15Click();  // correct
+    void BitBtn8Click();  // preview
+    void BitBtn9Click();  // print
+    void Panel8Click();   // employee copy
+    void Panel4Click();   // processing protocol
+    void Button4Click();  // cancellation by hand
+    void Button19Click();  // year filter
+    void Timer1Timer();
+    void CheckBox1Click(bool an);
+    void ComboBoxAnfrageChange();
+    void CRDBGrid1CellClick(int zeile, int spalte);
+    void CRDBGrid1DblClick(int zeile);
+    bool ButtonElsterStatusClick();
+    void InstallierteElsterDLLVersionermitteln1Click();
+    void Info1Click();
+    void speichereEnde();
+    void meldung(const QString& zeile);
+
+    elster::ElsterFelder felder() const;
+    QTimer& timer() { return m_timer; }
+    TFormStorno& storno() { return *m_storno; }
+    // A fetch or send is asked for while another runs.
+    int uebersprungeneTicks() const { return m_uebersprungen; }
+    // How prints are made (the default prints through Qt's printer).
+    void setzeDrucker(std::function<bool(const QString&, bool)> drucke);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void zeigeFuerMethode(int methode);
+
+    FensterUmgebung m_u;
+    Ablage* m_ablage;
+    platform::ElsterClient* m_eric;
+    std::unique_ptr<Telvar> m_telvar;
+    std::unique_ptr<Ablage> m_leer;
+    std::function<bool(const QString&, bool)> m_drucke;
+    QTimer m_timer;
+    int m_uebersprungen = 0;
+    bool m_gezeigt = false;
+    TFormAbout* m_about;
+    TFormStorno* m_storno;
+    QTabWidget* m_seiten;
+    QWidget* m_sendeSeite;
+    QWidget* m_einstellungen;
+    QComboBox* m_anfrage;
+    QLabel* m_anfrageInfo;
+    QCheckBox* m_automatisch;
+    QCheckBox* m_ausdrucken;
+    QSpinBox* m_kopien;
+    QComboBox* m_jahr;
+    QPushButton* m_elsterFehler;
+    QPushButton* m_update;
+    QLabel* m_titel;
+    QTableWidget* m_grid;
+    QPlainTextEdit* m_memo;
+    QProgressBar* m_fortschritt;
+    QComboBox* m_methode;
+    QLabel* m_pfadLabel;
+    QLineEdit* m_pfad;
+    QLineEdit* m_ip;
+    QLineEdit* m_port;
+    QLineEdit* m_user;
+    QLineEdit* m_pw;
+    QLineEdit* m_timeout;
+};
+
+}  // namespace elsterapps::telvar
