@@ -42,6 +42,44 @@ QByteArray serverAntwort(const QByteArray& ticket, int code, const QString& text
         .toUtf8();
 }
 
+// The mailbox answer: one provision per object of <folder>/postfach, those
+// already confirmed only when the query asks for "alle".
+QByteArray postfachAntwort(const QString& ordner, const QByteArray& ticket, const QByteArray& anfrage) {
+    QXmlStreamReader r(anfrage);
+    bool alle = false;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("PostfachAnfrage"))
+            alle = r.attributes().value(QLatin1String("einschraenkung")) == QLatin1String("alle");
+    const QList<QByteArray> bestaetigt = liesDatei(QDir(ordner).filePath(QStringLiteral("bestaetigt.txt"))).split('\n');
+    QByteArray liste;
+    int treffer = 0;
+    const QDir postfach(QDir(ordner).filePath(QStringLiteral("postfach")));
+    for (const QFileInfo& f : postfach.entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+        const QByteArray id = f.completeBaseName().toUtf8();
+        if (!alle && bestaetigt.contains("P-" + id)) continue;
+        ++treffer;
+        liste += "<Bereitstellung id=\"P-" + id + "\" bereitstellungsticket=\"T-" + id + "\" groesse=\"" +
+                 QByteArray::number(f.size()) + "\"><Datenart>AenderungslisteDUe</Datenart><ReferenzId>" + id +
+                 "</ReferenzId></Bereitstellung>";
+    }
+    QByteArray antwort = serverAntwort(ticket, 0, QStringLiteral("Daten wurden erfolgreich angenommen."));
+    antwort.replace("</Elster>", "<DatenTeil><Nutzdatenblock><Nutzdaten><Datenabholung xmlns=\""
+                                 "http://www.elster.de/elster/elsterdatenabholung/v3\" version=\"31\">"
+                                 "<PostfachAnfrage anzahltreffer=\"" + QByteArray::number(treffer) + "\">" + liste +
+                                 "</PostfachAnfrage></Datenabholung></Nutzdaten></Nutzdatenblock></DatenTeil></Elster>");
+    return antwort;
+}
+
+// Records the provision ids of a confirmation in <folder>/bestaetigt.txt.
+void bestaetige(const QString& ordner, const QByteArray& dokument) {
+    QXmlStreamReader r(dokument);
+    QFile f(QDir(ordner).filePath(QStringLiteral("bestaetigt.txt")));
+    if (!f.open(QIODevice::Append)) return;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Bereitstellung"))
+            f.write(r.attributes().value(QLatin1String("id")).toUtf8() + '\n');
+}
+
 }  // namespace
 
 ElsterSimulation::ElsterSimulation(QString ordner, ElsterVerfahrensnamen namen)
@@ -200,7 +238,7 @@ QString ElsterSimulation::pruefe(const QByteArray& daten, const QByteArray& date
     if (verfahren.isEmpty() || kopfDatenArt.isEmpty() || vorgang.isEmpty())
         return QStringLiteral("Im TransferHeader fehlt Verfahren, DatenArt oder Vorgang.");
     if (!datenTeil) return QStringLiteral("Das Element \"DatenTeil\" fehlt.");
-    if (kopfDatenArt != datenArt)
+    if (kopfDatenArt != datenArt && kopfDatenArt != QString::fromUtf8(datenartVersion))
         return QStringLiteral("Das Dokument hat die Datenart \"%1\", angegeben wurde \"%2\".").arg(kopfDatenArt, datenArt);
     if (!m_namen.kennt(verfahren.toUtf8(), kopfDatenArt.toUtf8()))
         return QStringLiteral("Unbekanntes Verfahren %1 mit Datenart %2.").arg(verfahren, kopfDatenArt);
@@ -258,6 +296,8 @@ ElsterVorgang ElsterSimulation::EricBearbeiteVorgang(const QByteArray& daten, co
             return ende(ElsterAufruf::mitCode(elstercode::kServerAbgewiesen, QString::fromUtf8(abweisung)));
         }
         v.serverAntwort = serverAntwort(ticket, 0, QStringLiteral("Daten wurden erfolgreich angenommen."));
+        if (datenartVersion.startsWith("PostfachAnfrage")) v.serverAntwort = postfachAntwort(m_ordner, ticket, daten);
+        else if (datenartVersion.startsWith("PostfachBestaetigung")) bestaetige(m_ordner, daten);
         QDir(m_ordner).mkpath(QStringLiteral("quittungen"));
         QFile quittung(QDir(m_ordner).filePath(QStringLiteral("quittungen/%1.xml").arg(QString::fromUtf8(ticket))));
         if (quittung.open(QIODevice::WriteOnly)) quittung.write(v.serverAntwort);

@@ -6,7 +6,9 @@
 //   <folder>/ticketnummer.txt   the last transfer ticket number given out
 //   <folder>/quittungen/        the receipt of each accepted send, by ticket
 //   <folder>/protokoll.pdf      the protocol PDF copied for a print request
-//   <folder>/postfach/<id>.xml  the mailbox objects that Otto delivers
+//   <folder>/postfach/<id>.xml  the mailbox objects that Otto delivers; a
+//                               mailbox query lists each as provision "P-<id>"
+//   <folder>/bestaetigt.txt     the provision ids confirmed so far
 //   <folder>/datenarten.txt     accepted "data kind_version" lines; missing: any
 //   <folder>/pin.txt            the PIN a certificate needs; missing: any non-empty
 //
