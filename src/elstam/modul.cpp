@@ -375,13 +375,17 @@ bool ElstamModul::Senden(qint64 laufendeNr) {
     // The document goes to ERiC as the UTF-8 it was written in.
     const QByteArray dokument = zeilen->join(QString()).toUtf8();
     const Transferkopf kopf = LeseTransferkopf(dokument);
-    const QByteArray datenArt = kopf.datenArt.toUtf8();
+    // A data kind without a version suffix is its first version.
+    const QByteArray datenArt = kopf.datenArt.contains(u'_') ? kopf.datenArt.toUtf8() : kopf.datenArt.toUtf8() + "_1";
 
     // Step 1: validation.
     const platform::ElsterVorgang pruefung =
         m_eric.EricBearbeiteVorgang(dokument, datenArt, platform::elsterflag::kPruefen, nullptr, nullptr);
     if (!pruefung.ergebnis.ok()) {
-        dialogs.error(MeldeEricFehler(pruefung.ergebnis.code));
+        const QString text = MeldeEricFehler(pruefung.ergebnis.code);
+        dialogs.error(pruefung.ergebnis.fehler.isEmpty() || text.endsWith(pruefung.ergebnis.fehler)
+                          ? text
+                          : text + u'\n' + pruefung.ergebnis.fehler);
         if (pruefung.ergebnis.code == platform::elstercode::kPruefungsfehler)
             log.add(QStringLiteral("Prüfen Sie die AG Steuernummer, AN SteuerID und das AN Geburtsdatum."));
         if (status) status(QStringLiteral("Mit Fehler abgebrochen"));
