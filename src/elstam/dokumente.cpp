@@ -226,29 +226,44 @@ Transferkopf LeseTransferkopf(const QByteArray& dokument) {
     return k;
 }
 
-QStringList AnAbmeldungZeilen(const AnAbmeldung& m) {
-    const QString lieferantKopf = QStringLiteral("<DatenLieferant>") + KopfLieferantText(m.lieferant) +
-                                  QStringLiteral("</DatenLieferant>");
+QString XmlAttribut(const char* name, const QString& wert) { return attr(name, wert); }
+QString ElsterDatum(const QDate& d) { return kurz(d); }
+
+QStringList Zido2Anfang(const Zido2Kopf& k, bool sammel) {
+    const QString vier = sammel ? leer(4) : QString();
+    const QString zwei = sammel ? leer(2) : QString();
     QStringList z = kopfAnfang(QStringLiteral("ElsterZido2"));
-    z << (m.anmeldung ? QStringLiteral("<!-- Gruppe: Anmeldung -->") : QStringLiteral("<!-- Gruppe: Abmeldung -->"))
-      << QStringLiteral("<DatenArt>") +
-             DatenArtMitVersion(m.anmeldung ? QStringLiteral("DUeAnmelden") : QStringLiteral("DUeAbmelden"), m.heute) +
-             QStringLiteral("</DatenArt>")
+    z << QStringLiteral("<!-- Gruppe: ") + k.gruppe + QStringLiteral(" -->")
+      << QStringLiteral("<DatenArt>") + DatenArtMitVersion(k.datenArt, k.heute) + QStringLiteral("</DatenArt>")
       << QStringLiteral("<Vorgang>send-Auth</Vorgang>");
-    if (m.test) z << QStringLiteral("<Testmerker>700000001</Testmerker>");
+    if (k.test) z << QStringLiteral("<Testmerker>700000001</Testmerker>");
     z << QStringLiteral("<Empfaenger id=\"L\">") << QStringLiteral("  <Ziel>CS</Ziel>") << QStringLiteral("</Empfaenger>")
-      << QStringLiteral("<HerstellerID>") + x(m.herstellerId) + QStringLiteral("</HerstellerID>")
-      << QStringLiteral("<DatenLieferant>") + x(DatenlieferantKurz(m.lieferant)) + QStringLiteral("</DatenLieferant>")
-      << QStringLiteral("<Datei>") << QStringLiteral("<Verschluesselung>CMSEncryptedData</Verschluesselung>")
-      << QStringLiteral("<Kompression>GZIP</Kompression>") << QStringLiteral("<TransportSchluessel></TransportSchluessel>")
+      << QStringLiteral("<HerstellerID>") + x(k.herstellerId) + QStringLiteral("</HerstellerID>")
+      << QStringLiteral("<DatenLieferant>") + x(DatenlieferantKurz(k.lieferant)) + QStringLiteral("</DatenLieferant>")
+      << QStringLiteral("<Datei>") << vier + QStringLiteral("<Verschluesselung>CMSEncryptedData</Verschluesselung>")
+      << vier + QStringLiteral("<Kompression>GZIP</Kompression>") << QStringLiteral("<TransportSchluessel></TransportSchluessel>")
       << QStringLiteral("</Datei>") << QStringLiteral("</TransferHeader>") << QStringLiteral("<DatenTeil>")
-      << QStringLiteral("<Nutzdatenblock>") << QStringLiteral("<NutzdatenHeader version=\"11\">")
-      << QStringLiteral("<NutzdatenTicket>@NDTicket@</NutzdatenTicket>")
-      << QStringLiteral("<Empfaenger id=\"L\">CS</Empfaenger>") << leer(8) + QStringLiteral("<Hersteller>")
+      << QStringLiteral("<Nutzdatenblock>") << zwei + QStringLiteral("<NutzdatenHeader version=\"11\">")
+      << vier + QStringLiteral("<NutzdatenTicket>@NDTicket@</NutzdatenTicket>")
+      << vier + QStringLiteral("<Empfaenger id=\"L\">CS</Empfaenger>") << leer(8) + QStringLiteral("<Hersteller>")
       << leer(10) + QStringLiteral("<ProduktName>QZ-Zido</ProduktName>")
-      << leer(10) + QStringLiteral("<ProduktVersion>") + x(m.produktVersion) + QStringLiteral("</ProduktVersion>")
-      << leer(8) + QStringLiteral("</Hersteller>") << lieferantKopf << QStringLiteral("</NutzdatenHeader>")
-      << QStringLiteral("  <Nutzdaten>");
+      << leer(10) + QStringLiteral("<ProduktVersion>") + x(k.produktVersion) + QStringLiteral("</ProduktVersion>")
+      << leer(8) + QStringLiteral("</Hersteller>")
+      << QStringLiteral("<DatenLieferant>") + KopfLieferantText(k.lieferant) + QStringLiteral("</DatenLieferant>")
+      << zwei + QStringLiteral("</NutzdatenHeader>") << QStringLiteral("  <Nutzdaten>");
+    return z;
+}
+
+QStringList Zido2Ende(bool sammel) {
+    return {(sammel ? leer(2) : QString()) + QStringLiteral("</Nutzdaten>"), QStringLiteral("</Nutzdatenblock>"),
+            QStringLiteral("</DatenTeil>"), QStringLiteral("</Elster>"), QStringLiteral(" ")};
+}
+
+QStringList AnAbmeldungZeilen(const AnAbmeldung& m) {
+    QStringList z = Zido2Anfang({m.anmeldung ? QStringLiteral("Anmeldung") : QStringLiteral("Abmeldung"),
+                                 m.anmeldung ? QStringLiteral("DUeAnmelden") : QStringLiteral("DUeAbmelden"), m.test,
+                                 m.herstellerId, m.lieferant, m.produktVersion, m.heute},
+                                false);
     const QString idnr = QString(m.idnr).remove(u' ');
     if (m.anmeldung) {
         QString an = QStringLiteral("<ArbeitnehmerAn") + attr("idnr", idnr) +
@@ -269,8 +284,7 @@ QStringList AnAbmeldungZeilen(const AnAbmeldung& m) {
                  attr("gebdat", kurz(m.gebdat)) + QStringLiteral("/>")
           << QStringLiteral("</ArbeitnehmerAbmeldenRequest>");
     }
-    z << QStringLiteral("</Nutzdaten>") << QStringLiteral("</Nutzdatenblock>") << QStringLiteral("</DatenTeil>")
-      << QStringLiteral("</Elster>") << QStringLiteral(" ");
+    z << Zido2Ende(false);
     return z;
 }
 

@@ -81,6 +81,24 @@ struct Transferkopf {
 };
 Transferkopf LeseTransferkopf(const QByteArray& dokument);
 
+// The frame of the ElsterZido2 messages around their data part. The batch
+// messages indent a few lines (`sammel`).
+struct Zido2Kopf {
+    QString gruppe;    // "Anmeldung", "Abmeldung", "Ummeldung"
+    QString datenArt;  // "DUeAnmelden", … without version
+    bool test = false;
+    QString herstellerId;
+    Lieferant lieferant;
+    QString produktVersion;
+    QDate heute;
+};
+QStringList Zido2Anfang(const Zido2Kopf& k, bool sammel);
+QStringList Zido2Ende(bool sammel);
+// One attribute: a blank, the name, "=" and the escaped value in double quotes.
+QString XmlAttribut(const char* name, const QString& wert);
+// A date as "YYYYMMDD"; empty for none.
+QString ElsterDatum(const QDate& d);
+
 // The message of one employee.
 struct AnAbmeldung {
     bool anmeldung = true;
