@@ -27,12 +27,7 @@ struct Firma {
     QString stnrAG, name;
 };
 
-QDate datum(const QVariant& v) {
-    const QString t = v.toString().left(10);
-    QDate d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
+QDate datum(const QVariant& v) { return DatumAusSpalte(v); }
 
 Person ladePerson(session::Session& s) {
     Person p;
@@ -195,6 +190,15 @@ bool erstelleAnAbmeldung(session::Session& s, const AnmeldeKontext& k, const Per
 }
 
 }  // namespace
+
+QDate DatumAusSpalte(const QVariant& wert) {
+    const QString t = wert.toString().left(10);
+    QDate d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    return d;
+}
+
+QString ElsterSteuernummerDerFirma(session::Session& s) { return ladeFirma(s).stnrAG; }
 
 QDate AnmeldeReferenzDatum(const std::optional<QDate>& refDatumAG, const QDate& eintritt, const QDate& heute) {
     if (refDatumAG && refDatumAG->isValid()) return std::max(*refDatumAG, eintritt);

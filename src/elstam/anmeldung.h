@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -45,6 +46,11 @@ using VorschauDialog = std::function<std::optional<AnmeldeAntwort>(const Anmelde
 // entry; without a stored date the latest of entry, 01.01.2013 and 1 January
 // of this year, but the entry itself when it is today or later.
 QDate AnmeldeReferenzDatum(const std::optional<QDate>& refDatumAG, const QDate& eintritt, const QDate& heute);
+
+// A date column as stored ("yyyy-MM-dd…" or "dd.mm.yyyy"); invalid when empty.
+QDate DatumAusSpalte(const QVariant& wert);
+// The employer's tax number in ELSTER form from the Session company's latest row.
+QString ElsterSteuernummerDerFirma(session::Session& s);
 
 // The public key of the key file PSE, as shown in the memo of the main window.
 QString ZeigeOeffentlichenSchluessel(platform::ElsterClient& eric, const QString& pseOrdner, const QByteArray& pin,

@@ -30,12 +30,7 @@ struct Mitarbeiter {
     qint64 kasseRV = 0;
 };
 
-QDate datum(const QVariant& v) {
-    const QString t = v.toString().left(10);
-    QDate d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
+QDate datum(const QVariant& v) { return DatumAusSpalte(v); }
 
 // The employee's latest validity and his undated record; a missing ELStAM row
 // is made from the master first where the rules allow (registration, gross list).
@@ -154,22 +149,6 @@ QString ersterKopf(Art art) {
     return {};
 }
 
-struct Firma {
-    QString stnrAG;
-};
-
-Firma ladeFirma(session::Session& s) {
-    Firma f;
-    QSqlQuery q(s.lohn());
-    q.prepare(QStringLiteral("SELECT Finanzamtsnummer, Bezirksnummer, Unterscheidungsnummer, Pruefziffer FROM mandant_datum "
-                             "WHERE Mandanten_Nr = ? ORDER BY date(Datum) DESC, DatumZeit DESC LIMIT 1"));
-    q.addBindValue(s.mandantenNr());
-    if (q.exec() && q.next())
-        f.stnrAG = ElsterSteuernummer(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                      q.value(3).toString());
-    return f;
-}
-
 SammelErgebnis erstelle(session::Session& s, const AnmeldeKontext& k, Art art, const QDate& stichtag,
                         const QDate& ummeldeDatum, bool alle) {
     SammelErgebnis erg;
@@ -202,7 +181,7 @@ SammelErgebnis erstelle(session::Session& s, const AnmeldeKontext& k, Art art, c
     if (k.eric) ZeigeOeffentlichenSchluessel(*k.eric, QDir(k.arbeitsOrdner).filePath(QStringLiteral("PSE")),
                                              k.schluesselPin, dialogs);
 
-    const Firma firma = ladeFirma(s);
+    const struct { QString stnrAG; } firma{ElsterSteuernummerDerFirma(s)};
     const Lieferant lieferant = LadeLieferant(s.lohn());
     Zido2Kopf kopf{art == Art::Ummeldung ? QStringLiteral("Ummeldung") : QStringLiteral("Anmeldung"),
                    art == Art::Ummeldung ? QStringLiteral("DUeUmmelden") : QStringLiteral("DUeAnmelden"),

@@ -112,3 +112,33 @@ TEST(ElstamFarben, NachArtUndStatus) {
     EXPECT_EQ(AusgangsFarbe(QStringLiteral("gesendet"), QStringLiteral("Ummelden"))->text, QColor(128, 0, 128));
     EXPECT_FALSE(AusgangsFarbe(QStringLiteral("gesendet"), QStringLiteral("Bruttoliste")).has_value());
 }
+
+#include <QLineEdit>
+
+#include "elstam/ui/tformelstamanmeldung.h"
+
+TEST(ElstamVorschau, ZeigtDieWerteUndNimmtGeburtsdatumUndFreibetrag) {
+    app();
+    ui::TFormELStAMAnmeldung d;
+    d.fuelle({QStringLiteral("2181050800015"), QStringLiteral("12345678901"), QStringLiteral("Lohn & Co"),
+              QStringLiteral("17.05.1980"), QStringLiteral("01.04.2010"), QStringLiteral("01.01.2025"),
+              QStringLiteral("Ja")});
+    auto* ag = d.findChild<QLineEdit*>(QStringLiteral("EditAGSteuerID"));
+    ASSERT_NE(ag, nullptr);
+    EXPECT_TRUE(ag->isReadOnly());
+    EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("EditRefDatumAG"))->text(), QStringLiteral("01.01.2025"));
+    auto* gebdat = d.findChild<QLineEdit*>(QStringLiteral("EditGeburtsdatum"));
+    gebdat->clear();
+    QTest::keyClicks(gebdat, QStringLiteral("18.05.1980"));
+    auto* frei = d.findChild<QLineEdit*>(QStringLiteral("EditFreibetrag"));
+    QTest::keyClicks(frei, QStringLiteral("12a00"));  // digits only
+    d.show();
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.antwort().gebdat, QStringLiteral("18.05.1980"));
+    EXPECT_EQ(d.antwort().freibetrag, QStringLiteral("1200"));
+    // Every use starts without an allowance.
+    d.fuelle({});
+    EXPECT_TRUE(frei->text().isEmpty());
+    if (qEnvironmentVariableIsSet("ZIDO_BILDER")) d.grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/vorschau.png");
+}
