@@ -101,6 +101,23 @@ ElsterVerfahrensnamen ElsterVerfahrensnamen::aus(const core::IniFile& ini) {
 }
 
 bool ElsterVerfahrensnamen::kennt(const QByteArray& verfahren, const QByteArray& datenArt) const {
+    // The mailbox requests and the ELStAM messages have fixed names; the
+    // messages carry their version as a suffix "_<n>" of the data kind.
+    struct Fest { const char* verfahren; const char* datenArt; };
+    static constexpr Fest fest[] = {{"ElsterDatenabholung", "PostfachAnfrage"},
+                                    {"ElsterDatenabholung", "PostfachBestaetigung"},
+                                    {"ElsterDatenabholung", "ElsterZido2Daten"},
+                                    {"ElsterZido2", "DUeAnmelden"},
+                                    {"ElsterZido2", "DUeAbmelden"},
+                                    {"ElsterZido2", "DUeUmmelden"}};
+    QByteArray art = datenArt;
+    if (const qsizetype strich = art.lastIndexOf('_'); strich > 0) {
+        bool zahl = false;
+        art.mid(strich + 1).toInt(&zahl);
+        if (zahl) art.truncate(strich);
+    }
+    for (const Fest& f : fest)
+        if (verfahren == f.verfahren && art == f.datenArt) return true;
     for (const ElsterVerfahren* v : {&lohnsteuerbescheinigung, &lohnsteueranmeldung, &elstam})
         if (v->verfahren == verfahren && v->datenArt == datenArt) return true;
     return false;

@@ -200,7 +200,7 @@ QString ElsterSimulation::pruefe(const QByteArray& daten, const QByteArray& date
     if (verfahren.isEmpty() || kopfDatenArt.isEmpty() || vorgang.isEmpty())
         return QStringLiteral("Im TransferHeader fehlt Verfahren, DatenArt oder Vorgang.");
     if (!datenTeil) return QStringLiteral("Das Element \"DatenTeil\" fehlt.");
-    if (kopfDatenArt != datenArt)
+    if (kopfDatenArt != datenArt && kopfDatenArt != QString::fromUtf8(datenartVersion))
         return QStringLiteral("Das Dokument hat die Datenart \"%1\", angegeben wurde \"%2\".").arg(kopfDatenArt, datenArt);
     if (!m_namen.kennt(verfahren.toUtf8(), kopfDatenArt.toUtf8()))
         return QStringLiteral("Unbekanntes Verfahren %1 mit Datenart %2.").arg(verfahren, kopfDatenArt);
@@ -220,15 +220,18 @@ QByteArray ElsterSimulation::postfach(const QByteArray& anfrage, bool abfrage) {
     if (abfrage) {
         const bool alle = anfrage.contains("einschraenkung=\"alle\"");
         const QStringList objekte = ordner.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden, QDir::Name);
+        int treffer = 0;
         for (const QString& datei : objekte) {
             const QString ref = QFileInfo(datei).completeBaseName();
             const QByteArray id = "B-" + ref.toUtf8();
             if (!alle && bestaetigt.contains(id)) continue;
+            ++treffer;
             rumpf += "<Bereitstellung id=\"" + x(id).toUtf8() + "\" bereitstellungsticket=\"T-" + x(ref.toUtf8()).toUtf8() +
                      "\" groesse=\"" + QByteArray::number(QFileInfo(ordner.filePath(datei)).size()) +
-                     "\"><ReferenzId>" + x(ref.toUtf8()).toUtf8() + "</ReferenzId></Bereitstellung>";
+                     "\"><Datenart>AenderungslisteDUe</Datenart><ReferenzId>" + x(ref.toUtf8()).toUtf8() +
+                     "</ReferenzId></Bereitstellung>";
         }
-        rumpf = "<PostfachAnfrage>" + rumpf + "</PostfachAnfrage>";
+        rumpf = "<PostfachAnfrage anzahltreffer=\"" + QByteArray::number(treffer) + "\">" + rumpf + "</PostfachAnfrage>";
     } else {
         static const QRegularExpression id(QStringLiteral("<Bereitstellung id=\"([^\"]*)\""));
         QFile f(bestaetigtDatei);

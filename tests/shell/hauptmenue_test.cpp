@@ -98,6 +98,13 @@ TEST_F(HauptmenueTest, NamenKuerzelUndGesperrteEintraege) {
     EXPECT_EQ(aufrufe, 1);
 }
 
+TEST_F(HauptmenueTest, ElsterEintraegeDesElstamModuls) {
+    // The names the main window enables the ELStAM module and the protocol folder by.
+    ASSERT_NE(a("ElsterModulELStAMPosteingangPostausgang1"), nullptr);
+    EXPECT_EQ(a("ElsterModulELStAMPosteingangPostausgang1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    ASSERT_NE(a("ElsterOrdnermitdenProtokollDateienffnen1"), nullptr);
+}
+
 TEST_F(HauptmenueTest, DatumSetzenZeigtDenZeitraumdialogOhneWarten) {
     ASSERT_TRUE(a("Datumsetzen1")->isEnabled());
     a("Datumsetzen1")->trigger();

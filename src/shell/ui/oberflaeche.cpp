@@ -111,6 +111,7 @@
 #include "elster/schluesselpin.h"
 #include "elster/ui/bescheinigungspanel.h"
 #include "elster/ui/tformdlglohnsteueranmeldung.h"
+#include "elstam/ui/elstamstart.h"
 #include "shell/ui/tformabrechnungsliste.h"
 #include "shell/ui/tformbackup.h"
 #include "shell/ui/tformfibuexport.h"
@@ -1284,6 +1285,21 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             return ergebnis;
         };
         dialog.exec();
+        session.DBImage2Exit();
+    });
+    // The ELStAM module (Ctrl+E) and the folder of the ELSTER protocols.
+    o.menue->aktiviere(QStringLiteral("ElsterModulELStAMPosteingangPostausgang1"), [&fenster, &session] {
+        auto haken = [&fenster](const char* name) {
+            const auto* box = fenster.findChild<QCheckBox*>(QLatin1String(name));
+            return box && box->isChecked();
+        };
+        elstam::ui::OeffneElstamModul({session, fenster.ini(), &fenster.opener(), haken("CheckBoxTestfall"),
+                                       haken("CheckBoxElsterTest"), &fenster});
+    });
+    o.menue->aktiviere(QStringLiteral("ElsterOrdnermitdenProtokollDateienffnen1"), [&fenster, &session] {
+        const QString ordner = QDir(session.installation().programFolder()).filePath(QStringLiteral("protokoll"));
+        QDir().mkpath(ordner);
+        fenster.opener().openUrl(QUrl::fromLocalFile(ordner));
         session.DBImage2Exit();
     });
     auto* empfang = new elster::AnmeldungsprotokollEmpfang(session, &fenster);

@@ -1,0 +1,551 @@
+#include "elstam/modul.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "core/text.h"
+#include "db/queryfile.h"
+#include "elstam/auswertung.h"
+#include "elstam/dokumente.h"
+#include "elstam/xmlbaum.h"
+#include "platform/register.h"
+#include "session/session.h"
+
+namespace elstam {
+
+namespace {
+
+constexpr int kBestaetigungsBlock = 100;
+
+QByteArray mitBom(const QByteArray& d) { return d.startsWith("\xEF\xBB\xBF") ? d : "\xEF\xBB\xBF" + d; }
+
+bool schreibe(const QString& pfad, const QByteArray& inhalt) {
+    QDir().mkpath(QFileInfo(pfad).absolutePath());
+    QFile f(pfad);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(inhalt) == inhalt.size();
+}
+
+}  // namespace
+
+// Marks a run of the module; a second one started while the first runs is refused.
+struct ElstamModul::Lauf {
+    explicit Lauf(ElstamModul& m) : modul(m), ok(!m.m_laeuft) {
+        if (ok) m.m_laeuft = true;
+        else m.m_s.dialogs().information(QStringLiteral("Es läuft bereits ein Abruf oder Versand. Bitte warten Sie, "
+                                                        "bis dieser beendet ist."));
+    }
+    ~Lauf() {
+        if (ok) modul.m_laeuft = false;
+    }
+    ElstamModul& modul;
+    bool ok;
+};
+
+Bereitstellungen LeseBereitstellungen(const QByteArray& antwort) {
+    Bereitstellungen b;
+    const auto wurzel = leseXml(antwort);
+    if (!wurzel) return b;
+    for (const XmlKnoten* a : wurzel->alle(QStringLiteral("PostfachAnfrage")))
+        if (a->hatAttr(QStringLiteral("anzahltreffer"))) b.anzahlTreffer = a->attr(QStringLiteral("anzahltreffer")).toInt();
+    for (const XmlKnoten* p : wurzel->alle(QStringLiteral("Bereitstellung"))) {
+        Bereitstellung e;
+        e.id = p->attr(QStringLiteral("id"));
+        e.ticket = p->attr(QStringLiteral("bereitstellungsticket"));
+        if (const auto ref = p->alle(QStringLiteral("ReferenzId")); !ref.empty()) e.objektId = ref.front()->text.trimmed();
+        b.liste.push_back(e);
+    }
+    return b;
+}
+
+QByteArray BestaetigungsDokument(const QStringList& vorlage, const QStringList& ids) {
+    QString d;
+    for (const QString& z : vorlage) {
+        if (!z.contains(QLatin1String("@abholungid@"))) {
+            d += z;
+            continue;
+        }
+        for (const QString& id : ids) d += QStringLiteral("<Bereitstellung id=\"") + core::XmlMaskieren(id) + QStringLiteral("\"/>");
+    }
+    return d.toUtf8();
+}
+
+ElstamModul::ElstamModul(session::Session& s, platform::ElsterClient& eric, ModulEinstellungen e,
+                         elster::PinFrage pinFrage)
+    : m_s(s), m_eric(eric), m_e(std::move(e)), m_pinFrage(std::move(pinFrage)) {}
+
+QString ElstamModul::MeldeEricFehler(int code) {
+    const platform::ElsterText t = m_eric.EricHoleFehlerText(code);
+    const QString text = QStringLiteral("Fehler : %1: %2").arg(code).arg(QString::fromUtf8(t.text));
+    m_s.log().add(text);
+    return text;
+}
+
+std::optional<QStringList> ElstamModul::lesenVorlage(const QString& name) {
+    return LeseZeilen(QDir(m_e.arbeitsOrdner).filePath(QStringLiteral("ELO2XML/") + name));
+}
+
+elster::PinFrage ElstamModul::pinFrage() {
+    return [this](const QString& methode) -> std::optional<QString> {
+        if (m_pin) return m_pin;
+        m_gefragt = m_pinFrage ? m_pinFrage(methode) : std::nullopt;
+        return m_gefragt;
+    };
+}
+
+AbrufErgebnis ElstamModul::Abrufen(bool alle) {
+    AbrufErgebnis erg;
+    Lauf lauf(*this);
+    if (!lauf.ok) return erg;
+    core::ActionLog& log = m_s.log();
+    const QDir ordner(m_e.arbeitsOrdner);
+    for (const char* datei : {"ELO2XML/ELStAM_protokoll_anforderung.xml", "ELO2XML/ELStAM_Bestaetigung.xml"})
+        AktualisiereVorlageVersion(ordner.filePath(QLatin1String(datei)));
+    const QString anfragePfad = ordner.filePath(QStringLiteral("ELO2XML/ELStAM_anfrage.xml.vorlage"));
+    SetzeAnfrageEinschraenkung(anfragePfad, alle);
+    const auto anfrage = LeseZeilen(anfragePfad);
+    const auto bestaetigung = lesenVorlage(QStringLiteral("ELStAM_bestaetigung.xml.vorlage"));
+    if (!anfrage || !bestaetigung) {
+        m_s.dialogs().error(QStringLiteral("Die Vorlagen für den Abruf in ELO2XML fehlen. Bitte das ELStAM Modul aus "
+                                           "dem Hauptfenster neu öffnen."));
+        return erg;
+    }
+
+    QStringList meldungen;
+    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(m_eric, m_e.felder, pinFrage(), log, &meldungen);
+    for (const QString& m : meldungen) m_s.dialogs().information(m);
+    if (!sitzung.ok()) {
+        if (!sitzung.fehler.isEmpty()) m_s.dialogs().error(sitzung.fehler);
+        return erg;
+    }
+    auto schliesse = qScopeGuard([&] { (void)m_eric.EricCloseHandleToCertificate(sitzung.krypto.zertifikat); });
+
+    const platform::ElsterVorgang v = m_eric.EricBearbeiteVorgang(anfrage->join(QString()).toUtf8(),
+                                                                  "PostfachAnfrage_31",
+                                                                  platform::elsterflag::kPruefen |
+                                                                      platform::elsterflag::kSenden,
+                                                                  nullptr, &sitzung.krypto);
+    if (!v.ergebnis.ok()) {
+        const QString text = MeldeEricFehler(v.ergebnis.code);
+        const QString server = QString::fromUtf8(platform::serverRueckgabeText(v.serverAntwort));
+        if (!server.isEmpty()) log.add(QStringLiteral("Fehler : ") + server);
+        m_s.dialogs().error(server.isEmpty() ? text : text + QStringLiteral("\n") + server);
+        if (status) status(QStringLiteral("Wegen eines Fehlers abgebrochen"));
+        return erg;
+    }
+    if (m_gefragt) m_pin = m_gefragt;
+    schreibe(ordner.filePath(QStringLiteral("MeineTicketNummern.xml")), mitBom(v.serverAntwort));
+    const Bereitstellungen b = LeseBereitstellungen(v.serverAntwort);
+    erg.ok = true;
+    if (b.anzahlTreffer == 0) {
+        log.add(QStringLiteral("Es liegen keine Nachrichten vor."));
+        return erg;
+    }
+    const QString jetzt = QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
+    if (b.liste.empty()) {
+        versionMemo << jetzt + QStringLiteral(" Es liegt aktuell keine Rückmeldung bereit. Versuchen Sie es später nochmals.");
+        return erg;
+    }
+    versionMemo << jetzt + QStringLiteral(" Es liegen %1 Rückmeldungen bereit, die jetzt abgeholt werden...").arg(b.liste.size());
+
+    // Otto downloads with the same certificate and, behind a proxy, the same proxy.
+    QStringList bestaetigbar;
+    QHash<QString, QString> objektZuId;
+    (void)m_eric.OttoInstanzErzeugen(m_e.arbeitsOrdner.toUtf8());
+    const elster::ElsterProxy& p = m_e.felder.proxy;
+    if (!p.host.trimmed().isEmpty()) {
+        platform::OttoProxy proxy;
+        proxy.adresse = (p.host.trimmed() + (p.port.trimmed().isEmpty() ? QString() : u':' + p.port.trimmed())).toUtf8();
+        proxy.benutzer = p.benutzer.toUtf8();
+        proxy.passwort = p.passwort.toUtf8();
+        const platform::ElsterAufruf a = m_eric.OttoProxyKonfigurationSetzen(proxy);
+        if (!a.ok()) log.add(QStringLiteral("Fehler bei OttoProxyKonfigurationSetzen : ") + a.fehler);
+    }
+    const platform::ElsterAufruf zert = m_eric.OttoZertifikatOeffnen(m_e.felder.pfad.toUtf8(), sitzung.krypto.pin);
+    if (!zert.ok()) {
+        m_s.dialogs().error(QStringLiteral("Das Zertifikat konnte für den Abruf nicht geöffnet werden: ") + zert.fehler);
+        (void)m_eric.OttoInstanzFreigeben();
+        erg.ok = false;
+        return erg;
+    }
+    db::Abfragedateien xmlAbfragen(m_s.xml(), m_s.installation());
+    for (const Bereitstellung& e : b.liste) {
+        if (e.objektId.isEmpty()) continue;
+        QSqlQuery vorhanden(m_s.xml());
+        vorhanden.prepare(QStringLiteral("SELECT 1 FROM Elstam_Posteingang WHERE ObjektId = ?"));
+        vorhanden.addBindValue(e.objektId);
+        if (vorhanden.exec() && vorhanden.next()) {
+            // Already in the in-box: only confirmed again.
+            bestaetigbar << e.id;
+            objektZuId.insert(e.id, e.objektId);
+            continue;
+        }
+        const platform::ElsterText t = m_eric.OttoEmpfang(e.objektId.toUtf8(), m_e.herstellerId.toUtf8());
+        const QString datei = ordner.filePath(QStringLiteral("ELO2XML/abholung_") + e.objektId + QStringLiteral(".xml"));
+        if (!t.ok() || t.text.isEmpty()) {
+            ++erg.fehlerhaft;
+            log.add(QStringLiteral("Die Nachricht ") + e.objektId + QStringLiteral(" konnte nicht abgerufen werden: ") +
+                    t.ergebnis.fehler);
+            continue;
+        }
+        schreibe(ordner.filePath(QStringLiteral("ELStAM_MeinErgebnis.xml")), mitBom(t.text));
+        if (!schreibe(datei, mitBom(t.text))) {
+            ++erg.fehlerhaft;
+            log.add(QStringLiteral("Konnte die Datei : ") + datei + QStringLiteral(" nicht speichern."));
+            continue;
+        }
+        const auto wurzel = leseXml(t.text);
+        if (!wurzel) {
+            // Not confirmed: the tax administration keeps it and it is fetched again.
+            ++erg.fehlerhaft;
+            log.add(QStringLiteral("Konnte diese Datei nicht öffnen : ") + datei);
+            continue;
+        }
+        const Auswertung a = WerteAus(m_s, *wurzel, QString(), true);
+        erg.aenderungen << a.aenderungen;
+        QSqlQuery ins(m_s.xml());
+        ins.prepare(QStringLiteral("INSERT INTO Elstam_Posteingang (Steuernummer, art, ObjektId, AbgleichErfolgte, "
+                                   "EintragErfolgte, Nachricht, NachrichtTextFormat, AbholDatum, AbholZeit, status, "
+                                   "Dateiname) VALUES (?, ?, ?, 'Nein', 'Nein', ?, ?, ?, ?, ?, ?)"));
+        const QDateTime nun = QDateTime::currentDateTime();
+        for (const QVariant& w : QVariantList{a.stnrAG, a.art, e.objektId, QString::fromUtf8(t.text),
+                                              a.bericht.join(u'\n'), m_s.heute(), nun.time().toString(Qt::ISODate),
+                                              QLatin1String(kAbgeholt), datei})
+            ins.addBindValue(w);
+        if (!ins.exec()) {
+            ++erg.fehlerhaft;
+            log.add(QStringLiteral("Konnte den Datensatz im Posteingang nicht speichern.") + u' ' + ins.lastError().text());
+            continue;
+        }
+        ++erg.abgeholt;
+        bestaetigbar << e.id;
+        objektZuId.insert(e.id, e.objektId);
+    }
+    (void)m_eric.OttoZertifikatSchliessen();
+    (void)m_eric.OttoInstanzFreigeben();
+
+    for (qsizetype von = 0; von < bestaetigbar.size(); von += kBestaetigungsBlock) {
+        const QStringList ids = bestaetigbar.mid(von, kBestaetigungsBlock);
+        const platform::ElsterVorgang bv = m_eric.EricBearbeiteVorgang(
+            BestaetigungsDokument(*bestaetigung, ids), "PostfachBestaetigung_31",
+            platform::elsterflag::kPruefen | platform::elsterflag::kSenden, nullptr, &sitzung.krypto);
+        if (!bv.ergebnis.ok()) {
+            const platform::ElsterText ft = m_eric.EricHoleFehlerText(bv.ergebnis.code);
+            log.add(QStringLiteral("Fehler bei der Postfachbestätigung : %1: %2")
+                        .arg(bv.ergebnis.code)
+                        .arg(QString::fromUtf8(ft.text)));
+            continue;
+        }
+        for (const QString& id : ids) {
+            QSqlQuery up(m_s.xml());
+            up.prepare(QStringLiteral("UPDATE Elstam_Posteingang SET AbgleichErfolgte = 'Ja' WHERE ObjektId = ?"));
+            up.addBindValue(objektZuId.value(id));
+            if (up.exec()) ++erg.bestaetigt;
+        }
+        log.add(QStringLiteral("Antwort auf Postfachbestätigung : Bestätigung Ok"));
+    }
+    if (status) status(QStringLiteral("Abgleich gestartet..."));
+    log.add(QStringLiteral("Empfang abgeschlossen, jetzt erfolgt ein Abgleich der abgerufenen Objekte mit dem "
+                           "Personalstamm/Lohnsteuer/ELStAM und es werden ggf. neue Daten eingetragen..."));
+    QSqlQuery offen(m_s.xml());
+    QList<qint64> zeilen;
+    if (offen.exec(QStringLiteral("SELECT rowid FROM Elstam_Posteingang WHERE coalesce(EintragErfolgte, '') <> 'Ja' "
+                                  "ORDER BY rowid")))
+        while (offen.next()) zeilen << offen.value(0).toLongLong();
+    offen.finish();
+    for (qint64 r : zeilen) Abgleichen(r, false);
+    if (!erg.aenderungen.isEmpty()) {
+        const QString raute(109, u'#');
+        erg.aenderungen << raute
+                        << QStringLiteral("Wichtig : gehen Sie jetzt beim entsprechenden Mitarbeiter in den Personalstamm.")
+                        << QStringLiteral("Dort klicken Sie auf die Rubrik ELStAM.")
+                        << QStringLiteral("Prüfen Sie, ob die Daten automatisch eingetragen wurden. Falls nicht, diese "
+                                          "Daten von Hand eintragen.")
+                        << raute;
+        schreibe(ordner.filePath(QStringLiteral("elstam_abruf_ergebnis.txt")),
+                 mitBom(erg.aenderungen.join(QStringLiteral("\r\n")).toUtf8()));
+    }
+    if (status) status(QStringLiteral("Fertig."));
+    return erg;
+}
+
+bool ElstamModul::Abgleichen(qint64 rowid, bool wiederholen, QStringList* aenderungen) {
+    QSqlQuery q(m_s.xml());
+    q.prepare(QStringLiteral("SELECT Steuernummer, Dateiname, EintragErfolgte FROM Elstam_Posteingang WHERE rowid = ?"));
+    q.addBindValue(rowid);
+    if (!q.exec() || !q.next()) return false;
+    const QString stnr = q.value(0).toString();
+    const QString datei = q.value(1).toString();
+    const bool eingetragen = q.value(2).toString() == QLatin1String("Ja");
+    q.finish();
+    QFile f(datei);
+    if (datei.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
+    const auto wurzel = leseXml(f.readAll());
+    if (!wurzel) return false;
+    if (eingetragen && !wiederholen) return true;
+    const Auswertung a = WerteAus(m_s, *wurzel, stnr, false);
+    if (aenderungen) *aenderungen << a.aenderungen;
+    QSqlQuery up(m_s.xml());
+    up.prepare(QStringLiteral("UPDATE Elstam_Posteingang SET EintragErfolgte = 'Ja' WHERE rowid = ?"));
+    up.addBindValue(rowid);
+    if (!up.exec())
+        m_s.log().add(QStringLiteral("Problem bei TableELStAM_Posteingang Status \"EintragErfolgte\" konnte nicht "
+                                     "gesetzt werden : ") +
+                      up.lastError().text());
+    return true;
+}
+
+std::vector<OutboxZeile> ElstamModul::Ausgang(const QString& mandantenNr) const {
+    std::vector<OutboxZeile> z;
+    db::Abfragedateien xmlAbfragen(m_s.xml(), m_s.installation());
+    db::AbfrageFehler fehler;
+    auto q = xmlAbfragen.fuehreAus(QStringLiteral("SQL_ELSTAM_Ausgang.TXT"),
+                                   {{QStringLiteral("ParameterMandant"), mandantenNr}}, &fehler);
+    if (!q) {
+        m_s.dialogs().information(QStringLiteral("SQL_ELSTAM_Ausgang.TXT: ") + fehler.text());
+        return z;
+    }
+    while (q->next())
+        z.push_back({q->value(QStringLiteral("Laufende_Nr")).toLongLong(), q->value(QStringLiteral("Mandanten_Nr")).toString(),
+                     q->value(QStringLiteral("Anwendungsfall")).toString(), q->value(QStringLiteral("status")).toString(),
+                     q->value(QStringLiteral("gesendete_Datei")).toString()});
+    return z;
+}
+
+namespace {
+
+std::optional<OutboxZeile> ladeAusgang(QSqlDatabase xml, qint64 laufendeNr) {
+    QSqlQuery q(xml);
+    q.prepare(QStringLiteral("SELECT Laufende_Nr, Mandanten_Nr, Anwendungsfall, status, gesendete_Datei "
+                             "FROM Elstam_Postausgang WHERE Laufende_Nr = ?"));
+    q.addBindValue(laufendeNr);
+    if (!q.exec() || !q.next()) return std::nullopt;
+    return OutboxZeile{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                       q.value(4).toString()};
+}
+
+bool setzeStatus(QSqlDatabase xml, qint64 laufendeNr, const QString& status, const QString& fehler, QString* dbFehler) {
+    QSqlQuery q(xml);
+    q.prepare(QStringLiteral("UPDATE Elstam_Postausgang SET status = ?, Fehlermeldung = ? WHERE Laufende_Nr = ?"));
+    q.addBindValue(status);
+    q.addBindValue(fehler.isEmpty() ? QVariant() : QVariant(fehler.left(250)));
+    q.addBindValue(laufendeNr);
+    const bool ok = q.exec() && q.numRowsAffected() == 1;
+    if (!ok && dbFehler) *dbFehler = q.lastError().text();
+    return ok;
+}
+
+}  // namespace
+
+bool ElstamModul::Senden(qint64 laufendeNr) {
+    Lauf lauf(*this);
+    if (!lauf.ok) return false;
+    core::ActionLog& log = m_s.log();
+    core::Dialogs& dialogs = m_s.dialogs();
+    const std::optional<OutboxZeile> zeile = ladeAusgang(m_s.xml(), laufendeNr);
+    if (!zeile || zeile->gesendete_Datei.isEmpty()) {
+        dialogs.information(QStringLiteral("Es wurde kein Eintrag zum Senden ausgewählt."));
+        return false;
+    }
+    if (zeile->status == QLatin1String(kGesendet)) return false;
+    if (zeile->status == QLatin1String(kWirdGesendet)) {
+        dialogs.error(QStringLiteral("Diese Nachricht wurde bereits an das Finanzamt übermittelt, ihr Versand konnte "
+                                     "aber nicht eingetragen werden. Sie wird nicht nochmals gesendet. Bitte prüfen Sie "
+                                     "den Posteingang und das Protokoll."));
+        return false;
+    }
+    if (m_e.felder.methode == 1 && !QFileInfo(m_e.felder.pfad).isFile())
+        dialogs.information(QStringLiteral("Der Pfad zum Softzertifikat nicht gefunden. Bitte diesen nochmals unter "
+                                           "Einstellungen prüfen:\n\r") +
+                            m_e.felder.pfad);
+    if (status) status(QStringLiteral("Mit dem Finanzamt Server verbinden..."));
+    const QString pfad = QDir(m_e.arbeitsOrdner).filePath(zeile->gesendete_Datei);
+    const auto zeilen = LeseZeilen(pfad);
+    if (!zeilen) {
+        dialogs.error(QStringLiteral("Es wurde keine Datei zum Übertragen gefunden.\nBitte im Lohnprogramm zuerst die "
+                                     "Anmeldung/Abmeldung erstellen."));
+        return false;
+    }
+    // The document goes to ERiC as the UTF-8 it was written in.
+    const QByteArray dokument = zeilen->join(QString()).toUtf8();
+    const Transferkopf kopf = LeseTransferkopf(dokument);
+    // A data kind without a version suffix is its first version.
+    const QByteArray datenArt = kopf.datenArt.contains(u'_') ? kopf.datenArt.toUtf8() : kopf.datenArt.toUtf8() + "_1";
+
+    // Step 1: validation.
+    const platform::ElsterVorgang pruefung =
+        m_eric.EricBearbeiteVorgang(dokument, datenArt, platform::elsterflag::kPruefen, nullptr, nullptr);
+    if (!pruefung.ergebnis.ok()) {
+        const QString text = MeldeEricFehler(pruefung.ergebnis.code);
+        dialogs.error(pruefung.ergebnis.fehler.isEmpty() || text.endsWith(pruefung.ergebnis.fehler)
+                          ? text
+                          : text + u'\n' + pruefung.ergebnis.fehler);
+        if (pruefung.ergebnis.code == platform::elstercode::kPruefungsfehler)
+            log.add(QStringLiteral("Prüfen Sie die AG Steuernummer, AN SteuerID und das AN Geburtsdatum."));
+        if (status) status(QStringLiteral("Mit Fehler abgebrochen"));
+        return false;
+    }
+    // Step 2: transfer header check, certificate, send.
+    if (status) status(QStringLiteral("Daten senden..."));
+    if (m_e.felder.methode == 0) {
+        dialogs.warning(QStringLiteral("Sie haben oben unter Einstellungen keine Authentifizierung hinterlegt! Das "
+                                       "prüfen und ändern. Danach im Zido die ELStAM Meldung neu erstellen."));
+        return false;
+    }
+    QStringList meldungen;
+    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(m_eric, m_e.felder, pinFrage(), log, &meldungen);
+    for (const QString& m : meldungen) dialogs.information(m);
+    if (!sitzung.ok()) {
+        if (!sitzung.fehler.isEmpty()) dialogs.error(sitzung.fehler);
+        return false;
+    }
+    auto schliesse = qScopeGuard([&] { (void)m_eric.EricCloseHandleToCertificate(sitzung.krypto.zertifikat); });
+    const platform::ElsterText schluessel = m_eric.EricGetPublicKey(sitzung.krypto);
+    platform::ElsterTransferKopfDaten th;
+    th.dokument = dokument;
+    th.verfahren = kopf.verfahren.toUtf8();
+    th.datenArt = datenArt;
+    th.vorgang = "send-Auth";
+    th.testMerker = kopf.istTestfall() ? "700000004" : "000000000";
+    th.herstellerId = (kopf.istTestfall() ? m_e.testHerstellerId : m_e.herstellerId).toUtf8();
+    th.datenLieferant = m_e.datenLieferant.toUtf8();
+    th.versionClient = "2";
+    th.oeffentlicherSchluessel = schluessel.text;
+    if (kopf.istTestfall()) dialogs.information(QStringLiteral("Sende einen Testfall"));
+    // The header only checks the document: it is sent as written, with its own header.
+    const platform::ElsterText thErgebnis = m_eric.EricCreateTH(th);
+    if (!thErgebnis.ok()) {
+        dialogs.error(MeldeEricFehler(thErgebnis.ergebnis.code));
+        if (status) status(QStringLiteral("Wegen eines Fehlers abgebrochen"));
+        return false;
+    }
+
+    QString dbFehler;
+    if (!setzeStatus(m_s.xml(), laufendeNr, QLatin1String(kWirdGesendet), {}, &dbFehler)) {
+        dialogs.error(QStringLiteral("Die Nachricht wurde nicht gesendet, da der Postausgang nicht geändert werden "
+                                     "konnte: ") +
+                      dbFehler);
+        return false;
+    }
+    const platform::ElsterVorgang v = m_eric.EricBearbeiteVorgang(
+        dokument, datenArt, platform::elsterflag::kPruefen | platform::elsterflag::kSenden, nullptr, &sitzung.krypto);
+    if (!v.ergebnis.ok()) {
+        const QString text = MeldeEricFehler(v.ergebnis.code);
+        const QString server = QString::fromUtf8(platform::serverRueckgabeText(v.serverAntwort));
+        setzeStatus(m_s.xml(), laufendeNr, QLatin1String(kNichtGesendet), server.isEmpty() ? text : server, nullptr);
+        dialogs.error(server.isEmpty() ? text : text + u'\n' + server);
+        if (status) status(QStringLiteral("Mit Fehler abgebrochen"));
+        return false;
+    }
+    if (m_gefragt) m_pin = m_gefragt;
+    const QString ticket = QString::fromUtf8(platform::transferTicketAus(v.serverAntwort));
+    db::Abfragedateien xmlAbfragen(m_s.xml(), m_s.installation());
+    db::AbfrageFehler fehler;
+    const QDateTime nun = QDateTime::currentDateTime();
+    auto q = xmlAbfragen.fuehreAus(QStringLiteral("SQL_ELSTAM_Insert.txt"),
+                                   {{QStringLiteral("ParameterMandantenNr"), zeile->Mandanten_Nr.toLongLong()},
+                                    {QStringLiteral("ParameterLaufendeNr"), laufendeNr},
+                                    {QStringLiteral("ParameterDatum"), m_s.heute()},
+                                    {QStringLiteral("ParameterZeit"), nun},
+                                    {QStringLiteral("ParameterTT"), ticket}},
+                                   &fehler);
+    if (!q || q->numRowsAffected() != 1) {
+        // Sent, but not recorded: the row keeps "wird gesendet" and is not sent again.
+        dialogs.error(QStringLiteral("Die Nachricht wurde vom Finanzamt angenommen (Transferticket %1), der Versand "
+                                     "konnte aber nicht im Postausgang eingetragen werden: %2")
+                          .arg(ticket, q ? QStringLiteral("Eintrag nicht gefunden") : fehler.text()));
+        return false;
+    }
+    platform::ProtokollEintrag(m_s.lohn(), QString::number(m_s.mandantenNr()), QString::number(m_s.personalNr()),
+                               m_s.heute().toString(QStringLiteral("dd.MM.yyyy")), zeile->gesendete_Datei,
+                               QStringLiteral("ELStAM ") + zeile->Anwendungsfall);
+    log.add(QStringLiteral("Versendet! Sie können in Kürze, im Posteingang, die Nachrichten bzw. Änderungslisten "
+                           "abrufen."));
+    QDir(m_e.arbeitsOrdner).mkpath(QStringLiteral("protokoll"));
+    if (status) status(QStringLiteral("Fertig."));
+    return true;
+}
+
+int ElstamModul::AlleSenden(const QString& mandantenNr) {
+    int n = 0;
+    for (const OutboxZeile& z : Ausgang(mandantenNr))
+        if (z.status != QLatin1String(kGesendet) && z.status != QLatin1String(kWirdGesendet) && Senden(z.Laufende_Nr)) ++n;
+    return n;
+}
+
+bool ElstamModul::LoescheAusgang(qint64 laufendeNr) {
+    const std::optional<OutboxZeile> z = ladeAusgang(m_s.xml(), laufendeNr);
+    if (!z) return false;
+    if (!m_s.dialogs().confirm(QStringLiteral("Wollen Sie den Eintrag löschen ?"))) return false;
+    if (z->gesendete_Datei.isEmpty()) return false;
+    QFile::remove(QDir(m_e.arbeitsOrdner).filePath(z->gesendete_Datei));
+    db::Abfragedateien xmlAbfragen(m_s.xml(), m_s.installation());
+    if (!xmlAbfragen.fuehreAus(QStringLiteral("SQL_ELSTAM_Ausgang_Delete.TXT"),
+                               {{QStringLiteral("ParameterLaufendeNr"), laufendeNr}})) {
+        m_s.dialogs().information(QStringLiteral("Konnte ") + QString::number(laufendeNr) + QStringLiteral(" nicht löschen."));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+bool loescheEingangZeile(QSqlDatabase xml, qint64 rowid, QString* fehler) {
+    QSqlQuery q(xml);
+    q.prepare(QStringLiteral("SELECT Dateiname FROM Elstam_Posteingang WHERE rowid = ?"));
+    q.addBindValue(rowid);
+    if (q.exec() && q.next() && !q.value(0).toString().isEmpty()) QFile::remove(q.value(0).toString());
+    q.finish();
+    QSqlQuery d(xml);
+    d.prepare(QStringLiteral("DELETE FROM Elstam_Posteingang WHERE rowid = ?"));
+    d.addBindValue(rowid);
+    if (d.exec()) return true;
+    if (fehler) *fehler = d.lastError().text();
+    return false;
+}
+}  // namespace
+
+bool ElstamModul::LoescheEingang(qint64 rowid) {
+    if (!m_s.dialogs().confirm(QStringLiteral("Nachricht wirklich löschen ?"))) return false;
+    QString fehler;
+    if (loescheEingangZeile(m_s.xml(), rowid, &fehler)) return true;
+    m_s.dialogs().information(QStringLiteral("Fehler: ") + fehler);
+    return false;
+}
+
+int ElstamModul::LoescheAlleEingaenge(const QStringList& rowids) {
+    if (rowids.isEmpty() || !m_s.dialogs().confirm(QStringLiteral("Alle Nachrichten löschen ?"))) return 0;
+    int n = 0;
+    for (const QString& r : rowids)
+        if (loescheEingangZeile(m_s.xml(), r.toLongLong(), nullptr)) ++n;
+    return n;
+}
+
+bool ElstamModul::LoescheMandant(const QString& mandantenNr, const QString& steuernummer, const QString& name) {
+    if (name.contains(QLatin1String("Neue, noch nicht"))) return false;
+    core::Dialogs& d = m_s.dialogs();
+    if (!d.confirm(QStringLiteral("Soll der Mandant ") + name + QStringLiteral(" mit allen Nachrichten wirklich gelöscht werden ?")) ||
+        !d.confirm(QStringLiteral("Wirklich ALLES löschen ?")))
+        return false;
+    if (mandantenNr.isEmpty()) return false;
+    const db::AbfrageParameterListe p{{QStringLiteral("ParamMandantenNr"), mandantenNr},
+                                      {QStringLiteral("ParamSteuernummer"), steuernummer}};
+    db::Abfragedateien xmlAbfragen(m_s.xml(), m_s.installation());
+    for (const auto& [abfragen, datei] :
+         {std::pair<const db::Abfragedateien*, const char*>{&xmlAbfragen, "elstam_deleteposteingang.sql"},
+          {&xmlAbfragen, "elstam_deletepostausgang.sql"},
+          {&m_s.abfragen(), "elstam_deletemandant.sql"}}) {
+        if (!abfragen->fuehreAus(QLatin1String(datei), p)) {
+            d.information(QStringLiteral("Abfrage ") + QLatin1String(datei) + QStringLiteral(" fehlerhaft"));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace elstam

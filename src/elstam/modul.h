@@ -1,0 +1,124 @@
+#pragma once
+// The work of the ELStAM module without its window: fetching the mailbox
+// (query, download of each object, confirmation, reconciliation with the
+// employee master), sending the out-box, and the everyday handling of the
+// lists (deleting messages, entries and companies).
+//
+// Only one operation runs at a time: a second fetch or send started while one
+// runs (the window keeps processing events) is refused. A send is recorded
+// only after the server accepted it; the row is marked "wird gesendet" before
+// the transfer, so that a send whose acceptance could not be recorded is never
+// sent a second time by accident. A mailbox object is entered into the in-box
+// and confirmed to the tax administration only when it was downloaded
+// completely and is a well-formed document; otherwise it stays on the server
+// and is fetched again next time.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "elster/verbindung.h"
+#include "platform/elster.h"
+
+namespace session {
+class Session;
+}
+
+namespace elstam {
+
+inline constexpr char kNichtGesendet[] = "Nicht gesendet";
+inline constexpr char kGesendet[] = "gesendet";
+inline constexpr char kWirdGesendet[] = "wird gesendet";
+inline constexpr char kAbgeholt[] = "Nachricht abgeholt";
+
+struct ModulEinstellungen {
+    QString arbeitsOrdner;  // the program folder: ELO2XML, the logs and the fetched files lie there
+    QString herstellerId;
+    QString testHerstellerId;
+    QString datenLieferant;
+    elster::ElsterFelder felder;
+};
+
+// The ticket list of a mailbox answer, read as XML.
+struct Bereitstellung {
+    QString id;         // provision id, confirmed after the download
+    QString objektId;   // ReferenzId, what Otto downloads
+    QString ticket;
+};
+struct Bereitstellungen {
+    int anzahlTreffer = 0;
+    std::vector<Bereitstellung> liste;
+};
+Bereitstellungen LeseBereitstellungen(const QByteArray& antwort);
+
+// The confirmation document of the provision ids: the template's lines joined,
+// with the line holding "@abholungid@" replaced by one element per id.
+QByteArray BestaetigungsDokument(const QStringList& vorlage, const QStringList& ids);
+
+struct AbrufErgebnis {
+    bool ok = false;
+    int abgeholt = 0;
+    int bestaetigt = 0;
+    int fehlerhaft = 0;          // downloads that failed or were not readable
+    QStringList aenderungen;     // the change-list viewer's text
+};
+
+struct OutboxZeile {
+    qint64 Laufende_Nr = 0;
+    QString Mandanten_Nr, Anwendungsfall, status, gesendete_Datei;
+};
+
+class ElstamModul {
+public:
+    ElstamModul(session::Session& s, platform::ElsterClient& eric, ModulEinstellungen e, elster::PinFrage pinFrage);
+
+    bool laeuft() const { return m_laeuft; }
+    const ModulEinstellungen& einstellungen() const { return m_e; }
+    void setzeFelder(const elster::ElsterFelder& f) { m_e.felder = f; }
+
+    // Status panel 0 and the version memo's lines, as the window shows them.
+    std::function<void(const QString&)> status;
+    QStringList versionMemo;
+
+    // "Nachrichten abrufen": the mailbox of the tax administration, with the
+    // restriction "alle" or "neue".
+    AbrufErgebnis Abrufen(bool alle);
+
+    // Sends one out-box row; true when the server accepted it and the send is
+    // recorded. A row already sent is passed over without a message.
+    bool Senden(qint64 laufendeNr);
+    // Every unsent row of the company, in list order; the number sent.
+    int AlleSenden(const QString& mandantenNr);
+
+    // Reconciles one in-box row (by rowid) again; with `wiederholen` also a row
+    // already entered. False when its file is missing or unreadable.
+    bool Abgleichen(qint64 eingangRowid, bool wiederholen, QStringList* aenderungen = nullptr);
+
+    // Lists and clean-up.
+    std::vector<OutboxZeile> Ausgang(const QString& mandantenNr) const;
+    bool LoescheAusgang(qint64 laufendeNr);
+    bool LoescheEingang(qint64 rowid);
+    int LoescheAlleEingaenge(const QStringList& rowids);
+    bool LoescheMandant(const QString& mandantenNr, const QString& steuernummer, const QString& name);
+
+    // "Fehler : <code>: <text>" into the action log, the library's own text.
+    QString MeldeEricFehler(int code);
+
+private:
+    struct Lauf;
+    std::optional<QStringList> lesenVorlage(const QString& name);
+    elster::PinFrage pinFrage();
+
+    session::Session& m_s;
+    platform::ElsterClient& m_eric;
+    ModulEinstellungen m_e;
+    elster::PinFrage m_pinFrage;
+    bool m_laeuft = false;
+    // The PIN is asked until a signed call succeeded once; then it is reused
+    // while the window is open. Held in memory only.
+    std::optional<QString> m_pin;
+    std::optional<QString> m_gefragt;
+};
+
+}  // namespace elstam

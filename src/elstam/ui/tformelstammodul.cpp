@@ -1,0 +1,614 @@
+#include "elstam/ui/tformelstammodul.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/settings.h"
+#include "elstam/listenfarben.h"
+#include "platform/urlopener.h"
+#include "session/session.h"
+
+namespace elstam::ui {
+
+namespace {
+
+constexpr char kZido[] = "ZIDO";
+
+QPushButton* knopf(const char* name, const QString& text, QWidget* eltern, const QString& hinweis = {}) {
+    auto* b = new QPushButton(text, eltern);
+    b->setObjectName(QLatin1String(name));
+    if (!hinweis.isEmpty()) b->setToolTip(hinweis);
+    return b;
+}
+
+QTableWidget* raster(const char* name, const QStringList& titel, QWidget* eltern) {
+    auto* t = new QTableWidget(0, titel.size(), eltern);
+    t->setObjectName(QLatin1String(name));
+    t->setHorizontalHeaderLabels(titel);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSortingEnabled(false);
+    t->verticalHeader()->setVisible(false);
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+QString datumText(const QVariant& v) {
+    const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
+}
+
+QString zeitText(const QVariant& v) {
+    const QString t = v.toString();
+    const qsizetype leer = t.indexOf(u'T') >= 0 ? t.indexOf(u'T') : t.indexOf(u' ');
+    return (leer >= 0 ? t.mid(leer + 1) : t).left(8);
+}
+
+void faerbe(QTableWidgetItem* item, const std::optional<Zellfarbe>& f) {
+    if (!f) return;
+    item->setForeground(f->text);
+    if (f->hintergrund) item->setBackground(*f->hintergrund);
+}
+
+int iniZahl(core::ZidoIni* ini, const char* key, int vorgabe) {
+    if (!ini) return vorgabe;
+    bool ok = false;
+    const int n = ini->file().readString(QLatin1String(kZido), QLatin1String(key), QString()).toInt(&ok);
+    return ok ? n : vorgabe;
+}
+
+}  // namespace
+
+TFormElstamModul::TFormElstamModul(ModulUmgebung u, QWidget* parent)
+    : QDialog(parent), m_u(std::move(u)), m_modul(m_u.session, m_u.eric, m_u.einstellungen, m_u.pinFrage) {
+    setObjectName(QStringLiteral("TFormElstamModul"));
+    setWindowTitle(QStringLiteral("ELStAM Sende und Empfangs Modul"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    baue();
+    m_modul.status = [this](const QString& t) { zeigeStatus(t); };
+    m_logAnfang = m_u.session.log().lines().size();
+    m_panel1->setText(QStringLiteral("Arbeitsverzeichnis : ") + m_u.einstellungen.arbeitsOrdner);
+    setGeometry(iniZahl(m_u.ini, "ELStAM_pos_links", 5), iniZahl(m_u.ini, "ELStAM_pos_oben", 5),
+                iniZahl(m_u.ini, "ELStAM_pos_weite", 900), iniZahl(m_u.ini, "ELStAM_pos_hoehe", 400));
+    m_splitter->setSizes({std::max(iniZahl(m_u.ini, "ELStAM_Mandant_Breite", 230), m_splitter->widget(0)->minimumWidth()),
+                          width()});
+    ladeMandanten();
+}
+
+TFormElstamModul::~TFormElstamModul() = default;
+
+void TFormElstamModul::baue() {
+    auto* haupt = new QVBoxLayout(this);
+    haupt->setContentsMargins(4, 4, 4, 4);
+    auto* menue = new QMenuBar(this);
+    menue->setObjectName(QStringLiteral("MainMenu1"));
+    QAction* schliessen = menue->addAction(QStringLiteral("ELStAM schließen"));
+    schliessen->setObjectName(QStringLiteral("Datei1"));
+    schliessen->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    connect(schliessen, &QAction::triggered, this, &TFormElstamModul::Datei1Click);
+    QMenu* hilfe = menue->addMenu(QStringLiteral("&Hilfe"));
+    hilfe->setObjectName(QStringLiteral("Hilfe1"));
+    auto oeffne = [this](const QString& datei) {
+        if (m_u.opener) m_u.opener->openUrl(QUrl::fromLocalFile(QDir(m_u.einstellungen.arbeitsOrdner).filePath(datei)));
+    };
+    hilfe->addAction(QStringLiteral("Log Datei eric.log öffnen"), this, [oeffne] { oeffne(QStringLiteral("eric.log")); })
+        ->setObjectName(QStringLiteral("Systemtestdurchfhren1"));
+    hilfe->addAction(QStringLiteral("Log Datei otto.log öffnen"), this, [oeffne] { oeffne(QStringLiteral("otto.log")); })
+        ->setObjectName(QStringLiteral("LogDateiottolog1"));
+    hilfe->addAction(QStringLiteral("Ordner mit den Protokoll Dateien öffnen"), this,
+                     [oeffne] { oeffne(QStringLiteral("ELO2XML")); })
+        ->setObjectName(QStringLiteral("OrdnermitdenProtokollDateienffnen1"));
+    haupt->setMenuBar(menue);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    auto* links = new QGroupBox(QStringLiteral("Mandant wählen"), m_splitter);
+    links->setObjectName(QStringLiteral("GroupBoxMandant"));
+    links->setToolTip(QStringLiteral("Hier den Mandanten auswählen, um die zum Mandanten gehörigen Nachrichten anzuzeigen. "));
+    links->setMinimumWidth(60);
+    auto* linksLayout = new QVBoxLayout(links);
+    m_mandanten = raster("CRDBGrid1", {QStringLiteral("Mandant"), QStringLiteral("Steuernummer"),
+                                       QStringLiteral("Mandanten Nr.")}, links);
+    linksLayout->addWidget(m_mandanten);
+    auto* mandantLoeschen = knopf("SpeedButton12", QStringLiteral("Mandant mit allen Nachrichten löschen"), links);
+    linksLayout->addWidget(mandantLoeschen);
+    // The panel never hides its own button's text.
+    links->setMinimumWidth(std::max(60, mandantLoeschen->sizeHint().width() + 24));
+    connect(m_mandanten, &QTableWidget::itemSelectionChanged, this, &TFormElstamModul::CRDBGrid1CellClick);
+    connect(mandantLoeschen, &QPushButton::clicked, this, &TFormElstamModul::SpeedButton12Click);
+
+    m_tabs = new QTabWidget(m_splitter);
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    // Out-box
+    auto* aus = new QWidget(m_tabs);
+    aus->setObjectName(QStringLiteral("TabSheetPostausgang"));
+    auto* ausLayout = new QVBoxLayout(aus);
+    auto* ausKnoepfe = new QHBoxLayout;
+    auto* senden = knopf("Button14", QStringLiteral("Senden"), aus,
+                         QStringLiteral("Markierte Nachricht an den Finanzamt Server senden"));
+    auto* weitere = knopf("BitBtn1", QStringLiteral("weitere Funktionen"), aus);
+    auto* ausLoeschen = knopf("SpeedButton10", QStringLiteral("Löschen"), aus);
+    auto* ausBrowser = knopf("SpeedButton8", QStringLiteral("Im Browser anzeigen"), aus);
+    auto* ausAktual = knopf("Button6", QStringLiteral("Aktualisieren"), aus);
+    m_testfall = new QLabel(QStringLiteral("Testfall"), aus);
+    m_testfall->setObjectName(QStringLiteral("LabelTestfall"));
+    m_testfall->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{senden, weitere, ausLoeschen, ausBrowser, ausAktual, m_testfall})
+        ausKnoepfe->addWidget(w);
+    ausKnoepfe->addStretch();
+    ausLayout->addLayout(ausKnoepfe);
+    m_ausgang = raster("CRDBGrid3", {QString(), QStringLiteral("Status"), QStringLiteral("von Arbeitnehmer"),
+                                     QStringLiteral("Erstellt Datum"), QStringLiteral("Zeit"),
+                                     QStringLiteral("Gesendet Datum"), QStringLiteral("Zeit"),
+                                     QStringLiteral("Transferticket"), QStringLiteral("Datei")},
+                       aus);
+    m_ausgang->setToolTip(QStringLiteral("Titel anklicken um zu sortieren. In der Tabelle ganz links den Button anklicken "
+                                         "um zu suchen oder filtern"));
+    ausLayout->addWidget(m_ausgang);
+    auto* ausMenue = new QMenu(weitere);
+    ausMenue->addAction(QStringLiteral("Alle senden"), this, &TFormElstamModul::Allesenden1Click)
+        ->setObjectName(QStringLiteral("Allesenden1"));
+    ausMenue->addAction(QStringLiteral("Abbruch"))->setObjectName(QStringLiteral("Abbruch1"));
+    weitere->setMenu(ausMenue);
+    connect(senden, &QPushButton::clicked, this, &TFormElstamModul::Button14Click);
+    connect(ausLoeschen, &QPushButton::clicked, this, &TFormElstamModul::SpeedButton10Click);
+    connect(ausBrowser, &QPushButton::clicked, this, &TFormElstamModul::SpeedButton8Click);
+    connect(ausAktual, &QPushButton::clicked, this, &TFormElstamModul::Button6Click);
+    connect(m_ausgang, &QTableWidget::cellDoubleClicked, this, &TFormElstamModul::SpeedButton8Click);
+    m_tabs->addTab(aus, QStringLiteral("Postausgang"));
+
+    // In-box
+    auto* ein = new QWidget(m_tabs);
+    ein->setObjectName(QStringLiteral("TabSheetPosteingang"));
+    auto* einLayout = new QVBoxLayout(ein);
+    auto* abrufZeile = new QHBoxLayout;
+    auto* abrufen = knopf("SpeedButton5", QStringLiteral("Nachrichten abrufen"), ein,
+                          QStringLiteral("Änderungslisten abrufen und prüfen, ob auf dem Finanzamtserver neue Nachrichten "
+                                         "vorhanden sind"));
+    m_anfrage = new QComboBox(ein);
+    m_anfrage->setObjectName(QStringLiteral("ComboBoxAnfrage"));
+    m_anfrage->addItems({QStringLiteral("neue"), QStringLiteral("alle")});
+    m_anfrageInfo = new QLabel(ein);
+    m_anfrageInfo->setObjectName(QStringLiteral("LabelAnfrage"));
+    m_anfrageInfo->setWordWrap(true);
+    abrufZeile->addWidget(abrufen);
+    abrufZeile->addWidget(m_anfrage);
+    abrufZeile->addWidget(m_anfrageInfo, 1);
+    einLayout->addLayout(abrufZeile);
+    auto* einKnoepfe = new QHBoxLayout;
+    auto* anzeigen = knopf("Button18", QStringLiteral("Nachricht anzeigen"), ein);
+    auto* browser = knopf("Button20", QStringLiteral("Im Browser anzeigen"), ein);
+    auto* einLoeschen = knopf("SpeedButton11", QStringLiteral("Nachricht löschen"), ein);
+    auto* einWeitere = knopf("BitBtn6", QStringLiteral("Weitere Funktionen"), ein);
+    m_filterBox = new QComboBox(ein);
+    m_filterBox->setObjectName(QStringLiteral("ComboBoxFilter"));
+    m_filterBox->addItems(EingangsFilter());
+    auto* filter = knopf("Button26", QStringLiteral("Filter setzen"), ein);
+    auto* einAktual = knopf("Button25", QStringLiteral("Aktualisieren"), ein);
+    for (QWidget* w : std::initializer_list<QWidget*>{anzeigen, browser, einLoeschen, einWeitere, m_filterBox, filter, einAktual})
+        einKnoepfe->addWidget(w);
+    einKnoepfe->addStretch();
+    einLayout->addLayout(einKnoepfe);
+    m_eingang = raster("CRDBGrid2", {QStringLiteral("Art der Nachricht"), QStringLiteral("Abruf Datum"),
+                                     QStringLiteral("Zeit"), QStringLiteral("ObjektId (ab 2025)"),
+                                     QStringLiteral("Abgerufene Nachricht (bzw. Datei)"), QStringLiteral("Steuernummer")},
+                       ein);
+    einLayout->addWidget(m_eingang);
+    auto* einMenue = new QMenu(einWeitere);
+    einMenue->addAction(QStringLiteral("Alle Nachrichten löschen"), this, &TFormElstamModul::AlleNachrichtenlschen1Click)
+        ->setObjectName(QStringLiteral("AlleNachrichtenlschen1"));
+    einMenue->addAction(QStringLiteral("Letztes Abrufergebnis anzeigen"), this,
+                        &TFormElstamModul::LetztesAbrufergebnisanzeigen1Click)
+        ->setObjectName(QStringLiteral("LetztesAbrufergebnisanzeigen1"));
+    einMenue->addAction(QStringLiteral("Abbruch"))->setObjectName(QStringLiteral("Abbruch2"));
+    einWeitere->setMenu(einMenue);
+    connect(abrufen, &QPushButton::clicked, this, &TFormElstamModul::SpeedButton5Click);
+    connect(m_anfrage, &QComboBox::currentTextChanged, this, &TFormElstamModul::ComboBoxAnfrageChange);
+    connect(anzeigen, &QPushButton::clicked, this, &TFormElstamModul::Button18Click);
+    connect(browser, &QPushButton::clicked, this, &TFormElstamModul::Button20Click);
+    connect(einLoeschen, &QPushButton::clicked, this, &TFormElstamModul::SpeedButton11Click);
+    connect(filter, &QPushButton::clicked, this, &TFormElstamModul::Button26Click);
+    connect(einAktual, &QPushButton::clicked, this, &TFormElstamModul::Button25Click);
+    connect(m_eingang, &QTableWidget::cellDoubleClicked, this, &TFormElstamModul::Button20Click);
+    m_tabs->addTab(ein, QStringLiteral("Posteingang"));
+    m_splitter->setStretchFactor(1, 1);
+
+    auto* unten = new QSplitter(Qt::Vertical, this);
+    unten->addWidget(m_splitter);
+    m_aktionen = new QPlainTextEdit(unten);
+    m_aktionen->setObjectName(QStringLiteral("MemoAktionen"));
+    m_aktionen->setReadOnly(true);
+    m_aktionen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    unten->addWidget(m_aktionen);
+    unten->setStretchFactor(0, 3);
+    unten->setStretchFactor(1, 1);
+    haupt->addWidget(unten, 1);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    m_panel0 = new QLabel(status);
+    m_panel0->setObjectName(QStringLiteral("StatusPanel0"));
+    m_panel1 = new QLabel(status);
+    m_panel1->setObjectName(QStringLiteral("StatusPanel1"));
+    status->addWidget(m_panel0, 1);
+    status->addWidget(m_panel1, 1);
+    haupt->addWidget(status);
+    ComboBoxAnfrageChange();
+}
+
+void TFormElstamModul::zeigeAktionen() {
+    m_aktionen->setPlainText(m_u.session.log().lines().mid(m_logAnfang).join(u'\n'));
+}
+
+void TFormElstamModul::zeigeStatus(const QString& text) {
+    m_panel0->setText(text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFormElstamModul::sperre(bool an) {
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setEnabled(!an);
+}
+
+QString TFormElstamModul::aktuellerMandant() const {
+    const int r = m_mandanten->currentRow();
+    return r < 0 ? QString() : m_mandanten->item(r, 2)->text();
+}
+
+QString TFormElstamModul::aktuelleSteuernummer() const {
+    const int r = m_mandanten->currentRow();
+    return r < 0 ? QString() : m_mandanten->item(r, 1)->text();
+}
+
+void TFormElstamModul::ladeMandanten() {
+    const QString vorher = aktuellerMandant();
+    m_mandanten->setRowCount(0);
+    QSqlQuery q(m_u.session.lohn());
+    if (!q.exec(QStringLiteral("SELECT MandantenName, Steuernummer, Mandanten_Nr FROM Elstam_Mandant ORDER BY rowid"))) {
+        m_u.session.dialogs().information(QStringLiteral("Datenbankfehler: ") + q.lastError().text());
+        return;
+    }
+    int ziel = -1, ersteMitNummer = -1;
+    while (q.next()) {
+        const int r = m_mandanten->rowCount();
+        m_mandanten->insertRow(r);
+        for (int c = 0; c < 3; ++c) m_mandanten->setItem(r, c, new QTableWidgetItem(q.value(c).toString()));
+        if (q.value(2).toString() == vorher && !vorher.isEmpty()) ziel = r;
+        if (ersteMitNummer < 0 && !q.value(1).toString().isEmpty()) ersteMitNummer = r;
+    }
+    // The placeholder row without a tax number is not the company to start with.
+    if (ziel < 0) ziel = ersteMitNummer >= 0 ? ersteMitNummer : m_mandanten->rowCount() - 1;
+    if (ziel >= 0) m_mandanten->selectRow(ziel);
+    else CRDBGrid1CellClick();
+    m_mandanten->resizeColumnsToContents();
+}
+
+void TFormElstamModul::CRDBGrid1CellClick() {
+    Button6Click();
+    ladeEingang();
+}
+
+void TFormElstamModul::Button6Click() {
+    m_ausgang->setRowCount(0);
+    const QString mandant = aktuellerMandant();
+    if (mandant.isEmpty()) return;
+    QSqlQuery q(m_u.session.xml());
+    q.prepare(QStringLiteral("SELECT Laufende_Nr, Anwendungsfall, status, Von, ErstellDatum, ErstellZeit, GesendetDatum, "
+                             "GesendetZeit, transferticket, gesendete_Datei FROM Elstam_Postausgang "
+                             "WHERE Mandanten_Nr = ? ORDER BY Laufende_Nr DESC"));
+    q.addBindValue(mandant);
+    if (!q.exec()) return;
+    while (q.next()) {
+        const int r = m_ausgang->rowCount();
+        m_ausgang->insertRow(r);
+        const QStringList werte{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                datumText(q.value(4)), zeitText(q.value(5)), datumText(q.value(6)),
+                                zeitText(q.value(7)), q.value(8).toString(), q.value(9).toString()};
+        for (int c = 0; c < werte.size(); ++c) m_ausgang->setItem(r, c, new QTableWidgetItem(werte[c]));
+        m_ausgang->item(r, 0)->setData(Qt::UserRole, q.value(0));
+        const auto farbe = AusgangsFarbe(werte[1], werte[0]);
+        faerbe(m_ausgang->item(r, werte[1] == QLatin1String(kNichtGesendet) ? 1 : 0), farbe);
+    }
+    m_ausgang->resizeColumnsToContents();
+    if (m_ausgang->rowCount() > 0) m_ausgang->selectRow(0);
+}
+
+void TFormElstamModul::ladeEingang() {
+    m_eingang->setRowCount(0);
+    QString sql = QStringLiteral("SELECT rowid, art, AbholDatum, AbholZeit, ObjektId, Dateiname, Steuernummer "
+                                 "FROM Elstam_Posteingang WHERE coalesce(Steuernummer, '') = ?");
+    if (m_filter != QLatin1String("Alle")) sql += QStringLiteral(" AND art = ?");
+    QSqlQuery q(m_u.session.xml());
+    q.prepare(sql + QStringLiteral(" ORDER BY rowid DESC"));
+    q.addBindValue(aktuelleSteuernummer());
+    if (m_filter != QLatin1String("Alle")) q.addBindValue(m_filter);
+    if (!q.exec()) return;
+    while (q.next()) {
+        const int r = m_eingang->rowCount();
+        m_eingang->insertRow(r);
+        const QStringList werte{q.value(1).toString(), datumText(q.value(2)), zeitText(q.value(3)),
+                                q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
+        for (int c = 0; c < werte.size(); ++c) m_eingang->setItem(r, c, new QTableWidgetItem(werte[c]));
+        m_eingang->item(r, 0)->setData(Qt::UserRole, q.value(0));
+        faerbe(m_eingang->item(r, 0), EingangsFarbe(werte[0]));
+    }
+    m_eingang->resizeColumnsToContents();
+    if (m_eingang->rowCount() > 0) m_eingang->selectRow(0);
+}
+
+void TFormElstamModul::Button25Click() { ladeEingang(); }
+
+void TFormElstamModul::FormShow() {
+    const platform::ElsterAufruf a = m_u.eric.EricInitialisiere("plugins2", m_u.einstellungen.arbeitsOrdner.toUtf8());
+    if (!a.ok()) {
+        m_u.session.dialogs().information(QStringLiteral("ELStAM Fehler bei EricInitialisiere. Elster Fehlernummer: ") +
+                                          QString::number(a.code));
+        m_modul.MeldeEricFehler(a.code);
+    }
+    Button6Click();
+}
+
+void TFormElstamModul::FormClose() {
+    if (m_geschlossen) return;
+    m_geschlossen = true;
+    if (m_u.ini) {
+        core::IniFile& f = m_u.ini->file();
+        const QString z = QLatin1String(kZido);
+        f.writeString(z, QStringLiteral("ELStAM_pos_links"), QString::number(x()));
+        f.writeString(z, QStringLiteral("ELStAM_pos_oben"), QString::number(y()));
+        f.writeString(z, QStringLiteral("ELStAM_pos_weite"), QString::number(width()));
+        f.writeString(z, QStringLiteral("ELStAM_pos_hoehe"), QString::number(height()));
+        int breite = m_splitter->sizes().value(0);
+        if (breite < 10) breite = 100;
+        f.writeString(z, QStringLiteral("ELStAM_Mandant_Breite"), QString::number(breite));
+        f.writeString(z, QStringLiteral("ELStAM_Version"), QStringLiteral("7"));
+    }
+    (void)m_u.eric.EricBeende();
+}
+
+void TFormElstamModul::closeEvent(QCloseEvent* e) {
+    if (m_modul.laeuft()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TFormElstamModul::Datei1Click() { close(); }
+
+void TFormElstamModul::Button14Click() {
+    const int r = m_ausgang->currentRow();
+    if (r < 0) {
+        m_u.session.dialogs().information(QStringLiteral("Es wurde kein Eintrag zum Senden ausgewählt."));
+        return;
+    }
+    sperre(true);
+    const qint64 nr = m_ausgang->item(r, 0)->data(Qt::UserRole).toLongLong();
+    m_testfall->setVisible(false);
+    m_modul.Senden(nr);
+    sperre(false);
+    zeigeAktionen();
+    Button6Click();
+}
+
+void TFormElstamModul::Allesenden1Click() {
+    sperre(true);
+    m_modul.AlleSenden(aktuellerMandant());
+    sperre(false);
+    zeigeAktionen();
+    Button6Click();
+}
+
+void TFormElstamModul::ComboBoxAnfrageChange() {
+    m_anfrageInfo->setText(m_anfrage->currentText() == QLatin1String("alle")
+                               ? QStringLiteral("Alle : Das Abrufen kann sehr lange dauern, denn es werden somit auch "
+                                                "alte, schon abgerufene Nachrichten, nochmals abgerufen.")
+                               : QStringLiteral("Neue: In der Regel werden nur neue Nachrichten abgerufen."));
+}
+
+void TFormElstamModul::SpeedButton5Click() {
+    if (m_mandanten->rowCount() == 0) {
+        zeigeStatus(QStringLiteral("Es ist noch kein Mandant vorhanden, oder es sind noch keine An- oder Abmeldungen "
+                                   "gesendet worden. Somit kann keine Änderungsliste abgeholt werden."));
+        return;
+    }
+    zeigeStatus(QStringLiteral("Mit dem Finanzamt Server verbinden und Nachrichten abrufen. Bitte warten..."));
+    sperre(true);
+    const AbrufErgebnis e = m_modul.Abrufen(m_anfrage->currentText() == QLatin1String("alle"));
+    sperre(false);
+    zeigeAktionen();
+    ladeMandanten();
+    ladeEingang();
+    // The new validities are shown as the saved text file with the system's handler.
+    if (!e.aenderungen.isEmpty() && m_u.opener)
+        m_u.opener->openUrl(QUrl::fromLocalFile(
+            QDir(m_u.einstellungen.arbeitsOrdner).filePath(QStringLiteral("elstam_abruf_ergebnis.txt"))));
+    m_letzteAenderungen = e.aenderungen;
+}
+
+void TFormElstamModul::LetztesAbrufergebnisanzeigen1Click() {
+    TFormNachschlageMemo1 anzeige(m_letzteAenderungen, this);
+    anzeige.exec();
+}
+
+void TFormElstamModul::Button26Click() {
+    m_filter = m_filterBox->currentText().isEmpty() ? QStringLiteral("Alle") : m_filterBox->currentText();
+    ladeEingang();
+}
+
+void TFormElstamModul::SpeedButton10Click() {
+    const int r = m_ausgang->currentRow();
+    if (r < 0) return;
+    if (m_modul.LoescheAusgang(m_ausgang->item(r, 0)->data(Qt::UserRole).toLongLong())) Button6Click();
+}
+
+void TFormElstamModul::SpeedButton11Click() {
+    const int r = m_eingang->currentRow();
+    if (r < 0) return;
+    if (m_modul.LoescheEingang(m_eingang->item(r, 0)->data(Qt::UserRole).toLongLong())) ladeEingang();
+}
+
+void TFormElstamModul::AlleNachrichtenlschen1Click() {
+    QStringList ids;
+    for (int r = 0; r < m_eingang->rowCount(); ++r) ids << m_eingang->item(r, 0)->data(Qt::UserRole).toString();
+    if (m_modul.LoescheAlleEingaenge(ids) > 0) ladeEingang();
+}
+
+void TFormElstamModul::SpeedButton12Click() {
+    const int r = m_mandanten->currentRow();
+    if (r < 0) return;
+    if (m_modul.LoescheMandant(m_mandanten->item(r, 2)->text(), m_mandanten->item(r, 1)->text(),
+                               m_mandanten->item(r, 0)->text()))
+        ladeMandanten();
+}
+
+void TFormElstamModul::Button18Click() {
+    const int r = m_eingang->currentRow();
+    if (r < 0 || m_eingang->item(r, 4)->text().isEmpty()) {
+        zeigeStatus(QStringLiteral("Nachricht wurde noch nicht abgerufen. Es kann nichts angezeigt werden."));
+        return;
+    }
+    m_panel1->setText(QStringLiteral("Die Daten auswerten..."));
+    TFormNachschlageMemo2 anzeige(m_modul, m_u.session, m_eingang->item(r, 0)->data(Qt::UserRole).toLongLong(), this);
+    anzeige.exec();
+}
+
+void TFormElstamModul::Button20Click() {
+    if (m_eingang->rowCount() == 0) {
+        m_u.session.dialogs().information(QStringLiteral("Es sind keine zu öffnenden Nachrichten im Posteingang vorhanden."));
+        return;
+    }
+    const int r = std::max(0, m_eingang->currentRow());
+    const QString datei = m_eingang->item(r, 4)->text();
+    if (datei.isEmpty()) {
+        m_u.session.dialogs().information(QStringLiteral("Es wurde im Posteingang keine Nachricht zum öffnen gefunden."));
+        return;
+    }
+    m_panel1->setText(QStringLiteral("Öffne ") + datei);
+    if (m_u.opener) m_u.opener->openUrl(QUrl::fromLocalFile(datei));
+}
+
+void TFormElstamModul::SpeedButton8Click() {
+    if (m_ausgang->rowCount() == 0) {
+        m_u.session.dialogs().information(QStringLiteral("Es sind keine zu öffnenden Nachrichten im Postausgang vorhanden."));
+        return;
+    }
+    const int r = std::max(0, m_ausgang->currentRow());
+    const QString datei = m_ausgang->item(r, 8)->text();
+    if (datei.isEmpty()) {
+        m_u.session.dialogs().information(QStringLiteral("Es wurde im Postausgang keine Nachricht zum Öffnen gefunden."));
+        return;
+    }
+    const QString pfad = QDir(m_u.einstellungen.arbeitsOrdner).filePath(datei);
+    m_panel1->setText(QStringLiteral("Öffne ") + pfad);
+    if (m_u.opener) m_u.opener->openUrl(QUrl::fromLocalFile(pfad));
+}
+
+TFormNachschlageMemo2::TFormNachschlageMemo2(ElstamModul& modul, session::Session& s, qint64 rowid, QWidget* parent)
+    : QDialog(parent), m_modul(modul), m_s(s), m_rowid(rowid) {
+    setObjectName(QStringLiteral("TFormNachschlageMemo2"));
+    setWindowTitle(QStringLiteral("ELStAM"));
+    auto* layout = new QVBoxLayout(this);
+    auto* oben = new QHBoxLayout;
+    auto* schliessen = knopf("Button2", QStringLiteral("Schließen"), this);
+    auto* abgleich = knopf("SpeedButton5", QStringLiteral("Daten nochmals mit Personalstamm abgleichen"), this);
+    auto* kopieren = knopf("SpeedButton2", QStringLiteral("Text kopieren"), this);
+    for (QWidget* w : std::initializer_list<QWidget*>{schliessen, abgleich, kopieren}) oben->addWidget(w);
+    oben->addStretch();
+    layout->addLayout(oben);
+    auto* teiler = new QSplitter(Qt::Vertical, this);
+    m_memo1 = new QPlainTextEdit(teiler);
+    m_memo1->setObjectName(QStringLiteral("Memo1"));
+    m_memo1->setReadOnly(true);
+    m_memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* unten = new QWidget(teiler);
+    auto* untenLayout = new QVBoxLayout(unten);
+    untenLayout->setContentsMargins(0, 0, 0, 0);
+    untenLayout->addWidget(new QLabel(QStringLiteral("Originaldatei von ELStAM / Finanzamt:"), unten));
+    m_memo3 = new QPlainTextEdit(unten);
+    m_memo3->setObjectName(QStringLiteral("Memo3"));
+    m_memo3->setReadOnly(true);
+    untenLayout->addWidget(m_memo3);
+    layout->addWidget(teiler, 1);
+    connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(abgleich, &QPushButton::clicked, this, &TFormNachschlageMemo2::SpeedButton5Click);
+    connect(kopieren, &QPushButton::clicked, this, &TFormNachschlageMemo2::SpeedButton2Click);
+    resize(700, 500);
+    Button3Click();
+}
+
+void TFormNachschlageMemo2::Button3Click() {
+    QSqlQuery q(m_s.xml());
+    q.prepare(QStringLiteral("SELECT Dateiname, Nachricht, NachrichtTextFormat FROM Elstam_Posteingang WHERE rowid = ?"));
+    q.addBindValue(m_rowid);
+    if (!q.exec() || !q.next()) return;
+    QFile f(q.value(0).toString());
+    if (q.value(0).toString().isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        m_memo1->setPlainText(q.value(1).toString());
+        return;
+    }
+    QByteArray inhalt = f.readAll();
+    if (inhalt.startsWith("\xEF\xBB\xBF")) inhalt.remove(0, 3);
+    m_memo3->setPlainText(QString::fromUtf8(inhalt));
+    if (!q.value(2).toString().isEmpty()) m_memo1->setPlainText(q.value(2).toString());
+}
+
+void TFormNachschlageMemo2::SpeedButton5Click() {
+    if (!m_s.dialogs().confirm(QStringLiteral("Daten mit dem Personalstamm abgleichen ?\r\n\r\nFalls neue Gültigkeiten "
+                                              "gefunden werden, dann werden diese automatisch im\r\nPersonalstamm unter "
+                                              "Lohnsteuer / ELStAM hinzugefügt.")))
+        return;
+    m_modul.Abgleichen(m_rowid, true);
+    if (m_modul.status) m_modul.status(QStringLiteral("Fertig. Personalstamm wurde abgeglichen."));
+}
+
+void TFormNachschlageMemo2::SpeedButton2Click() { QApplication::clipboard()->setText(m_memo1->toPlainText()); }
+
+TFormNachschlageMemo1::TFormNachschlageMemo1(const QStringList& zeilen, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFormNachschlageMemo1"));
+    setWindowTitle(QStringLiteral("ELStAM - Änderungen gefunden "));
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    auto* memo = new QPlainTextEdit(this);
+    memo->setObjectName(QStringLiteral("MemoNachschlagen"));
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setPlainText(zeilen.join(u'\n'));
+    layout->addWidget(memo, 1);
+    auto* knoepfe = new QHBoxLayout;
+    auto* beenden = knopf("Button2", QStringLiteral("Beenden"), this);
+    auto* kopieren = knopf("Button4", QStringLiteral("Text kopieren"), this);
+    knoepfe->addWidget(beenden);
+    knoepfe->addWidget(kopieren);
+    knoepfe->addStretch();
+    layout->addLayout(knoepfe);
+    connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
+    connect(kopieren, &QPushButton::clicked, this, [memo] { QApplication::clipboard()->setText(memo->toPlainText()); });
+    resize(800, 500);
+}
+
+}  // namespace elstam::ui

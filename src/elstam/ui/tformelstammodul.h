@@ -1,0 +1,125 @@
+#pragma once
+// The ELStAM module window "ELStAM Sende und Empfangs Modul": the companies
+// known to ELStAM, their out-box and in-box, sending, fetching and the list
+// clean-up. The work itself is elstam::ElstamModul; the window reads the
+// selection, calls it and shows the result.
+
+#include <QDialog>
+#include <functional>
+
+#include "elstam/modul.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+class QTabWidget;
+
+namespace core {
+class ZidoIni;
+}
+namespace platform {
+class UrlOpener;
+}
+
+namespace elstam::ui {
+
+struct ModulUmgebung {
+    session::Session& session;
+    platform::ElsterClient& eric;
+    ModulEinstellungen einstellungen;
+    elster::PinFrage pinFrage;
+    core::ZidoIni* ini = nullptr;             // window place and size; null: defaults
+    platform::UrlOpener* opener = nullptr;    // opening files and folders; null: nothing opens
+};
+
+class TFormElstamModul : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormElstamModul(ModulUmgebung u, QWidget* parent = nullptr);
+    ~TFormElstamModul() override;
+
+    ElstamModul& modul() { return m_modul; }
+
+    // Handlers named as the module's controls.
+    void FormShow();
+    void FormClose();
+    void CRDBGrid1CellClick();      // a company is chosen
+    void Button6Click();            // "Aktualisieren" (out-box)
+    void Button25Click();           // "Aktualisieren" (in-box)
+    void Button14Click();           // "Senden"
+    void Allesenden1Click();        // "Alle senden"
+    void SpeedButton5Click();       // "Nachrichten abrufen"
+    void ComboBoxAnfrageChange();
+    void Button26Click();           // "Filter setzen"
+    void SpeedButton10Click();      // out-box entry deleted
+    void SpeedButton11Click();      // in-box message deleted
+    void AlleNachrichtenlschen1Click();
+    void SpeedButton12Click();      // company with all messages deleted
+    void Button18Click();           // "Nachricht anzeigen"
+    void Button20Click();           // in-box file in the browser
+    void SpeedButton8Click();       // out-box file in the browser
+    void Datei1Click();             // "ELStAM schließen"
+    void LetztesAbrufergebnisanzeigen1Click();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void baue();
+    void ladeMandanten();
+    void ladeEingang();
+    void zeigeStatus(const QString& text);
+    void zeigeAktionen();
+    QString aktuellerMandant() const;
+    QString aktuelleSteuernummer() const;
+    void sperre(bool an);
+
+    ModulUmgebung m_u;
+    ElstamModul m_modul;
+    QString m_filter = QStringLiteral("Alle");
+    QSplitter* m_splitter = nullptr;
+    QTableWidget* m_mandanten = nullptr;
+    QTableWidget* m_ausgang = nullptr;
+    QTableWidget* m_eingang = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QComboBox* m_anfrage = nullptr;
+    QComboBox* m_filterBox = nullptr;
+    QLabel* m_anfrageInfo = nullptr;
+    QLabel* m_testfall = nullptr;
+    QPlainTextEdit* m_aktionen = nullptr;
+    QLabel* m_panel0 = nullptr;
+    QLabel* m_panel1 = nullptr;
+    bool m_geschlossen = false;
+    qsizetype m_logAnfang = 0;
+    QStringList m_letzteAenderungen;
+};
+
+// The message viewer "ELStAM" of one in-box row: its readable text, the
+// fetched file, and the reconciliation again.
+class TFormNachschlageMemo2 : public QDialog {
+    Q_OBJECT
+public:
+    TFormNachschlageMemo2(ElstamModul& modul, session::Session& s, qint64 rowid, QWidget* parent = nullptr);
+    void Button3Click();        // fill from the row
+    void SpeedButton5Click();   // "Daten nochmals mit Personalstamm abgleichen"
+    void SpeedButton2Click();   // "Text kopieren"
+
+private:
+    ElstamModul& m_modul;
+    session::Session& m_s;
+    qint64 m_rowid;
+    QPlainTextEdit* m_memo1;
+    QPlainTextEdit* m_memo3;
+};
+
+// The change-list viewer "ELStAM - Änderungen gefunden " after a fetch.
+class TFormNachschlageMemo1 : public QDialog {
+    Q_OBJECT
+public:
+    TFormNachschlageMemo1(const QStringList& zeilen, QWidget* parent = nullptr);
+};
+
+}  // namespace elstam::ui

@@ -1,0 +1,83 @@
+#include "elstamtest.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace elstamtest {
+
+void ElstamTest::SetUp() {
+    SessionTest::SetUp();
+    ASSERT_TRUE(QDir().mkpath(pfad(QStringLiteral("sim/postfach"))));
+    schreibe(QStringLiteral("cert.pfx"), "Zertifikat");
+    sim = std::make_unique<platform::ElsterSimulation>(pfad(QStringLiteral("sim")), platform::ElsterVerfahrensnamen{});
+    ASSERT_TRUE(sim->EricInitialisiere("plugins2", installation.programFolder().toUtf8()).ok());
+    elstam::Vorlagenwerte w{QStringLiteral("74931"), {}, QStringLiteral("41.3")};
+    QString fehler;
+    ASSERT_TRUE(elstam::SchreibeVorlagen(installation.programFolder(), w, false, false, &fehler)) << fehler.toStdString();
+    exec(QStringLiteral("INSERT INTO mandant_datum (Mandanten_Nr, DatumZeit, Datum, MandantenKey, Firmen_Bezeichnung, "
+                        "Firmen_Name1, Firmen_Name2, Finanzamtsnummer, Bezirksnummer, Unterscheidungsnummer, Pruefziffer) "
+                        "VALUES (1, '2024-01-01 00:00:00', '2024-01-01', 'MK1', 'GmbH', 'Muster', 'Bau', '2181', '508', "
+                        "'0001', '5')"));
+    arbeitnehmer(7, QStringLiteral("12 345 678 901"), QStringLiteral("Anna"), QStringLiteral("Berg"));
+    arbeitnehmer(8, QStringLiteral("98765432109"), QStringLiteral("Bernd"), QStringLiteral("Christ"));
+    s->setzeMandant(1);
+    s->setzePersonal(7);
+    modul = std::make_unique<elstam::ElstamModul>(*s, *sim, einstellungen(), [this](const QString&) {
+        ++pinFragen;
+        return std::optional<QString>(QStringLiteral("1234"));
+    });
+}
+
+elstam::ModulEinstellungen ElstamTest::einstellungen() const {
+    elstam::ModulEinstellungen e;
+    e.arbeitsOrdner = installation.programFolder();
+    e.herstellerId = QStringLiteral("74931");
+    e.testHerstellerId = QStringLiteral("74931");
+    e.datenLieferant = QStringLiteral("Lieferant");
+    e.felder.methode = 1;
+    e.felder.pfad = pfad(QStringLiteral("cert.pfx"));
+    return e;
+}
+
+void ElstamTest::arbeitnehmer(qint64 personal, const QString& idnr, const QString& vorname, const QString& nachname,
+                              const QString& geburtsdatum, const QString& eintritt) {
+    exec(QStringLiteral("INSERT INTO datei_personal (Mandanten_Nr, Personal_Nr, Vorname, Nachname, IdNr) "
+                        "VALUES (1, ?, ?, ?, ?)"),
+         {personal, vorname, nachname, idnr});
+    exec(QStringLiteral("INSERT INTO datei_personal_datum (Mandanten_Nr, Personal_Nr, DatumZeit, Datum, AbrechnungsKey, "
+                        "Vorname, Nachname, Strasse, strnummer, PLZ, Ort, Geburtsdatum, Eintritt, istHauptarbeitgeber) "
+                        "VALUES (1, ?, '2024-01-01 00:00:00', '2024-01-01', ?, ?, ?, 'Weg', '3', '10115', 'Berlin', ?, ?, 1)"),
+         {personal, QStringLiteral("AK%1").arg(personal), vorname, nachname, geburtsdatum, eintritt});
+}
+
+void ElstamTest::schreibe(const QString& relativ, const QByteArray& inhalt) const {
+    QDir().mkpath(QFileInfo(pfad(relativ)).absolutePath());
+    QFile f(pfad(relativ));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+}
+
+QByteArray ElstamTest::lies(const QString& relativ) const {
+    QFile f(pfad(relativ));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QVariant ElstamTest::xmlWert(const QString& sql, const QVariantList& werte) {
+    QSqlQuery q(s->xml());
+    q.prepare(sql);
+    for (const QVariant& w : werte) q.addBindValue(w);
+    if (!q.exec()) {
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return {};
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void ElstamTest::xmlExec(const QString& sql, const QVariantList& werte) {
+    QSqlQuery q(s->xml());
+    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+    for (const QVariant& w : werte) q.addBindValue(w);
+    ASSERT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+}  // namespace elstamtest

@@ -1,0 +1,248 @@
+// The module against the ELSTER simulation: fetching the mailbox, sending the
+// out-box, and the clean-up of the lists.
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "elstam/anmeldung.h"
+#include "elstamtest.h"
+
+using namespace elstam;
+
+namespace {
+
+QByteArray liste(const char* idnr, const char* ab, const char* klasse) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Datenpaket><Aenderungsliste art=\"MONATSLISTE\">"
+                      "<Arbeitgeber stnrAG=\"2181050800015\"><Arbeitnehmer idnr=\"") +
+           idnr + "\"><ELStAM gueltigAb=\"" + ab + "\"><Steuerklasse nummer=\"" + klasse +
+           "\"/></ELStAM></Arbeitnehmer></Arbeitgeber></Aenderungsliste></Datenpaket>";
+}
+
+class Abruf : public elstamtest::ElstamTest {
+protected:
+    void SetUp() override {
+        ElstamTest::SetUp();
+        QByteArray zwei = liste("12345678901", "20250101", "3");
+        zwei.replace("</Arbeitgeber>", "<Arbeitnehmer idnr=\"98765432109\"><ELStAM gueltigAb=\"20250201\">"
+                                       "<Steuerklasse nummer=\"5\"/></ELStAM></Arbeitnehmer></Arbeitgeber>");
+        postfach(QStringLiteral("obj1"), zwei);
+        postfach(QStringLiteral("obj2"), "<Datenpaket><Aenderungsliste art=\"MONATSLISTE\">");  // cut off
+    }
+    QStringList bestaetigt() { return QString::fromUtf8(lies(QStringLiteral("sim/postfach/bestaetigt.txt"))).split(u'\n', Qt::SkipEmptyParts); }
+};
+
+}  // namespace
+
+TEST_F(Abruf, ZweiArbeitnehmerEinUnlesbaresObjektUndDieBestaetigung) {
+    const AbrufErgebnis e = modul->Abrufen(false);
+    EXPECT_TRUE(e.ok);
+    EXPECT_EQ(e.abgeholt, 1);
+    EXPECT_EQ(e.fehlerhaft, 1);
+    EXPECT_EQ(e.bestaetigt, 1);
+    // Only the complete, readable object is in the in-box, confirmed and entered.
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 1);
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT ObjektId || '|' || art || '|' || Steuernummer || '|' || AbgleichErfolgte || "
+                                     "'|' || EintragErfolgte || '|' || status FROM Elstam_Posteingang"))
+                  .toString(),
+              QStringLiteral("obj1|MONATSLISTE|2181050800015|Ja|Ja|Nachricht abgeholt"));
+    EXPECT_EQ(bestaetigt(), QStringList{QStringLiteral("B-obj1")});
+    EXPECT_EQ(wert(QStringLiteral("SELECT group_concat(Personal_Nr || ':' || Steuerklasse) FROM datei_elstam")).toString(),
+              QStringLiteral("7:3,8:5"));
+    EXPECT_TRUE(QFile::exists(pfad(QStringLiteral("ELO2XML/abholung_obj1.xml"))));
+    EXPECT_TRUE(lies(QStringLiteral("ELO2XML/abholung_obj1.xml")).startsWith("\xEF\xBB\xBF<?xml"));
+    EXPECT_TRUE(lies(QStringLiteral("MeineTicketNummern.xml")).contains("anzahltreffer=\"2\""));
+    EXPECT_TRUE(e.aenderungen.contains(QStringLiteral("Dort klicken Sie auf die Rubrik ELStAM.")));
+    EXPECT_TRUE(lies(QStringLiteral("elstam_abruf_ergebnis.txt")).contains("Gültigkeit : 01.02.2025"));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Antwort auf Postfachbestätigung : Bestätigung Ok")));
+    EXPECT_EQ(pinFragen, 1);
+
+    // The unreadable object stays on the server and is fetched again once it is whole.
+    postfach(QStringLiteral("obj2"), liste("12345678901", "20250601", "1"));
+    const AbrufErgebnis zwei = modul->Abrufen(false);
+    EXPECT_EQ(zwei.abgeholt, 1);
+    EXPECT_EQ(zwei.fehlerhaft, 0);
+    EXPECT_EQ(bestaetigt(), (QStringList{QStringLiteral("B-obj1"), QStringLiteral("B-obj2")}));
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_elstam")).toInt(), 3);
+    // The PIN entered once is reused while the module is open.
+    EXPECT_EQ(pinFragen, 1);
+
+    // "alle" lists the known objects again: nothing is downloaded twice, both are confirmed again.
+    const AbrufErgebnis alle = modul->Abrufen(true);
+    EXPECT_EQ(alle.abgeholt, 0);
+    EXPECT_EQ(alle.bestaetigt, 2);
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 2);
+}
+
+TEST_F(Abruf, KeineNachrichten) {
+    QFile::remove(pfad(QStringLiteral("sim/postfach/obj1.xml")));
+    QFile::remove(pfad(QStringLiteral("sim/postfach/obj2.xml")));
+    const AbrufErgebnis e = modul->Abrufen(false);
+    EXPECT_TRUE(e.ok);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Es liegen keine Nachrichten vor.")));
+    EXPECT_FALSE(QFile::exists(pfad(QStringLiteral("otto.log"))));
+}
+
+TEST_F(Abruf, AbgewieseneAnfrageLaedtNichts) {
+    schreibe(QStringLiteral("sim/abweisen.txt"), "Postfach gesperrt");
+    const AbrufErgebnis e = modul->Abrufen(false);
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 0);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Fehler : Postfach gesperrt")));
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QLatin1String("Postfach gesperrt")));
+    EXPECT_TRUE(bestaetigt().isEmpty());
+}
+
+TEST_F(Abruf, AbgebrochenePinAbfrageRuftNichtsAb) {
+    modul = std::make_unique<ElstamModul>(*s, *sim, einstellungen(),
+                                          [](const QString&) { return std::optional<QString>(); });
+    EXPECT_FALSE(modul->Abrufen(false).ok);
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 0);
+}
+
+namespace {
+
+class Versand : public elstamtest::ElstamTest {
+protected:
+    // An out-box row "Nicht gesendet" with a registration document.
+    qint64 meldung(bool test = false) {
+        AnAbmeldung m;
+        m.stnrAG = QLatin1String(elstamtest::kStnrAG);
+        m.idnr = QStringLiteral("12345678901");
+        m.beginn = QDate(2010, 4, 1);
+        m.refDatumAG = QDate(2025, 1, 1);
+        m.gebdat = QDate(1980, 5, 17);
+        m.herstellerId = QStringLiteral("74931");
+        m.lieferant.Name = QStringLiteral("Jürgen Müller & Söhne");
+        m.produktVersion = QStringLiteral("2025.7.0");
+        m.heute = QDate(2026, 1, 5);
+        m.test = test;
+        const QString datei = QStringLiteral("ELO2XML/ELStAM_Anmeldung_%1.xml").arg(++zaehler);
+        EXPECT_TRUE(SchreibeDokument(pfad(datei), AnAbmeldungZeilen(m), nullptr));
+        QString fehler;
+        EXPECT_TRUE(TrageInPostausgangEin(*s, 1, m.stnrAG, QStringLiteral("Berg Anna 7"), QStringLiteral("Anmeldung"),
+                                          datei, &fehler))
+            << fehler.toStdString();
+        return xmlWert(QStringLiteral("SELECT max(Laufende_Nr) FROM Elstam_Postausgang")).toLongLong();
+    }
+    QString status(qint64 nr) {
+        return xmlWert(QStringLiteral("SELECT status FROM Elstam_Postausgang WHERE Laufende_Nr = ?"), {nr}).toString();
+    }
+    int zaehler = 0;
+};
+
+}  // namespace
+
+TEST_F(Versand, AngenommenWirdEingetragen) {
+    const qint64 nr = meldung();
+    EXPECT_EQ(status(nr), QStringLiteral("Nicht gesendet"));
+    ASSERT_TRUE(modul->Senden(nr)) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(status(nr), QStringLiteral("gesendet"));
+    const QString ticket =
+        xmlWert(QStringLiteral("SELECT transferticket FROM Elstam_Postausgang WHERE Laufende_Nr = ?"), {nr}).toString();
+    EXPECT_TRUE(ticket.startsWith(QLatin1String("sim-")));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Bezeichnung FROM protokoll")).toString(), QStringLiteral("ELStAM Anmeldung"));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Versendet! Sie können in Kürze, im Posteingang, die Nachrichten "
+                                                    "bzw. Änderungslisten abrufen.")));
+    // The receipt of the simulation holds the ticket; the document went unchanged (UTF-8).
+    EXPECT_TRUE(QFile::exists(pfad(QStringLiteral("sim/quittungen/") + ticket + QStringLiteral(".xml"))));
+    // A sent row is passed over without a message.
+    dialogs.clear();
+    EXPECT_FALSE(modul->Senden(nr));
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM protokoll")).toInt(), 1);
+}
+
+TEST_F(Versand, AbgewiesenBleibtNichtGesendet) {
+    const qint64 nr = meldung();
+    schreibe(QStringLiteral("sim/abweisen.txt"), "Steuernummer unbekannt");
+    EXPECT_FALSE(modul->Senden(nr));
+    EXPECT_EQ(status(nr), QStringLiteral("Nicht gesendet"));
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT Fehlermeldung FROM Elstam_Postausgang WHERE Laufende_Nr = ?"), {nr}).toString(),
+              QStringLiteral("Steuernummer unbekannt"));
+    // No register entry for a send that did not happen.
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM protokoll")).toInt(), 0);
+    QFile::remove(pfad(QStringLiteral("sim/abweisen.txt")));
+    EXPECT_TRUE(modul->Senden(nr));
+    EXPECT_EQ(status(nr), QStringLiteral("gesendet"));
+}
+
+TEST_F(Versand, NichtEingetragenerVersandWirdNichtWiederholt) {
+    const qint64 nr = meldung();
+    // The record of the send fails after the server accepted it.
+    schreibeAbfrage(QStringLiteral("SQL_ELSTAM_Insert.txt"), "UPDATE Elstam_Postausgang SET nichtda = 1 WHERE Laufende_Nr = :ParameterLaufendeNr");
+    EXPECT_FALSE(modul->Senden(nr));
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QLatin1String("Die Nachricht wurde vom Finanzamt angenommen")));
+    EXPECT_EQ(status(nr), QStringLiteral("wird gesendet"));
+    const int quittungen = QDir(pfad(QStringLiteral("sim/quittungen"))).entryList(QDir::Files).size();
+    EXPECT_FALSE(modul->Senden(nr));
+    EXPECT_EQ(QDir(pfad(QStringLiteral("sim/quittungen"))).entryList(QDir::Files).size(), quittungen);
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM protokoll")).toInt(), 0);
+}
+
+TEST_F(Versand, PruefungsfehlerSendetNichts) {
+    const qint64 nr = meldung();
+    schreibe(xmlWert(QStringLiteral("SELECT gesendete_Datei FROM Elstam_Postausgang WHERE Laufende_Nr = ?"), {nr})
+                 .toString(),
+             "<Elster><kaputt>");
+    EXPECT_FALSE(modul->Senden(nr));
+    EXPECT_EQ(status(nr), QStringLiteral("Nicht gesendet"));
+    EXPECT_FALSE(QDir(pfad(QStringLiteral("sim/quittungen"))).exists());
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QLatin1String("Fehler : 610001002: ")));
+}
+
+TEST_F(Versand, FehlendeDatei) {
+    const qint64 nr = meldung();
+    QFile::remove(pfad(QStringLiteral("ELO2XML/ELStAM_Anmeldung_1.xml")));
+    EXPECT_FALSE(modul->Senden(nr));
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Es wurde keine Datei zum Übertragen gefunden.\nBitte im "
+                                                      "Lohnprogramm zuerst die Anmeldung/Abmeldung erstellen."));
+}
+
+TEST_F(Versand, TestfallUndAlleSenden) {
+    meldung(true);
+    meldung();
+    EXPECT_EQ(modul->AlleSenden(QStringLiteral("1")), 2);
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Sende einen Testfall")));
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Postausgang WHERE status = 'gesendet'")).toInt(), 2);
+    EXPECT_EQ(modul->AlleSenden(QStringLiteral("1")), 0);
+}
+
+namespace {
+class Listen : public elstamtest::ElstamTest {};
+}  // namespace
+
+TEST_F(Listen, LoeschenVonAusgangEingangUndMandant) {
+    QString fehler;
+    ASSERT_TRUE(SichereElstamMandant(*s, 1, QLatin1String(elstamtest::kStnrAG), &fehler)) << fehler.toStdString();
+    EXPECT_EQ(wert(QStringLiteral("SELECT group_concat(coalesce(Mandanten_Nr, '-') || ':' || MandantenName, '|') "
+                                  "FROM Elstam_Mandant")).toString(),
+              QStringLiteral("-:Neue, noch nicht abgerufene Nachrichten|1:GmbH Muster Bau"));
+    ASSERT_TRUE(SichereElstamMandant(*s, 1, QLatin1String(elstamtest::kStnrAG), &fehler));
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM Elstam_Mandant")).toInt(), 2);
+
+    schreibe(QStringLiteral("ELO2XML/a.xml"), "x");
+    ASSERT_TRUE(TrageInPostausgangEin(*s, 1, QLatin1String(elstamtest::kStnrAG), QStringLiteral("Alle"),
+                                      QStringLiteral("Anmeldung"), QStringLiteral("ELO2XML/a.xml"), &fehler));
+    const qint64 nr = xmlWert(QStringLiteral("SELECT Laufende_Nr FROM Elstam_Postausgang")).toLongLong();
+    dialogs.queueButton(core::Button::No);
+    EXPECT_FALSE(modul->LoescheAusgang(nr));
+    dialogs.queueButton(core::Button::Yes);
+    EXPECT_TRUE(modul->LoescheAusgang(nr));
+    EXPECT_FALSE(QFile::exists(pfad(QStringLiteral("ELO2XML/a.xml"))));
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Postausgang")).toInt(), 0);
+
+    for (int i = 0; i < 3; ++i)
+        xmlExec(QStringLiteral("INSERT INTO Elstam_Posteingang (Steuernummer, Dateiname) VALUES (?, ?)"),
+                {QLatin1String(elstamtest::kStnrAG), pfad(QStringLiteral("ELO2XML/e%1.xml").arg(i))});
+    dialogs.queueButton(core::Button::Yes);
+    EXPECT_EQ(modul->LoescheAlleEingaenge({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}), 3);
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 0);
+
+    // The placeholder company survives every attempt.
+    EXPECT_FALSE(modul->LoescheMandant(QString(), QString(), QStringLiteral("Neue, noch nicht abgerufene Nachrichten")));
+    dialogs.queueButton(core::Button::Yes);
+    dialogs.queueButton(core::Button::Yes);
+    EXPECT_TRUE(modul->LoescheMandant(QStringLiteral("1"), QLatin1String(elstamtest::kStnrAG), QStringLiteral("GmbH")));
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM Elstam_Mandant")).toInt(), 1);
+}

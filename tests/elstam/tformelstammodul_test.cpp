@@ -1,0 +1,144 @@
+// The module window offscreen: the company list, fetching into the in-box,
+// sending from the out-box, the colours of the lists.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "elstam/anmeldung.h"
+#include "elstam/listenfarben.h"
+#include "elstam/ui/tformelstammodul.h"
+#include "elstamtest.h"
+
+using namespace elstam;
+
+namespace {
+
+void app() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "test_elstam";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+class Fenster : public elstamtest::ElstamTest {
+protected:
+    void SetUp() override {
+        app();
+        ElstamTest::SetUp();
+        QString fehler;
+        ASSERT_TRUE(SichereElstamMandant(*s, 1, QLatin1String(elstamtest::kStnrAG), &fehler));
+        schreibe(QStringLiteral("ELO2XML/alt.xml"), "x");
+        ASSERT_TRUE(TrageInPostausgangEin(*s, 1, QLatin1String(elstamtest::kStnrAG), QStringLiteral("Berg Anna 7"),
+                                          QStringLiteral("Anmeldung"), QStringLiteral("ELO2XML/alt.xml"), &fehler));
+        postfach(QStringLiteral("obj1"),
+                 "<Datenpaket><Aenderungsliste art=\"ANMELDEBESTAETIGUNGSLISTE\"><Arbeitgeber stnrAG=\"2181050800015\">"
+                 "<Arbeitnehmer idnr=\"12345678901\"><ELStAM gueltigAb=\"20250101\"><Steuerklasse nummer=\"1\"/>"
+                 "</ELStAM></Arbeitnehmer></Arbeitgeber></Aenderungsliste></Datenpaket>");
+        fenster = std::make_unique<ui::TFormElstamModul>(
+            ui::ModulUmgebung{*s, *sim, einstellungen(),
+                              [](const QString&) { return std::optional<QString>(QStringLiteral("1234")); }});
+        fenster->resize(1366, 768);
+        fenster->FormShow();
+    }
+    void TearDown() override {
+        fenster.reset();
+        ElstamTest::TearDown();
+    }
+    QTableWidget* raster(const char* name) { return fenster->findChild<QTableWidget*>(QLatin1String(name)); }
+    QPushButton* knopf(const char* name) { return fenster->findChild<QPushButton*>(QLatin1String(name)); }
+    std::unique_ptr<ui::TFormElstamModul> fenster;
+};
+
+}  // namespace
+
+TEST_F(Fenster, MandantAusgangUndAbruf) {
+    QTableWidget* mandanten = raster("CRDBGrid1");
+    ASSERT_NE(mandanten, nullptr);
+    ASSERT_EQ(mandanten->rowCount(), 2);
+    // The company with a tax number is chosen at the start, not the placeholder.
+    EXPECT_EQ(mandanten->currentRow(), 1);
+    EXPECT_EQ(mandanten->item(1, 0)->text(), QStringLiteral("GmbH Muster Bau"));
+    QTableWidget* ausgang = raster("CRDBGrid3");
+    ASSERT_EQ(ausgang->rowCount(), 1);
+    EXPECT_EQ(ausgang->item(0, 1)->text(), QStringLiteral("Nicht gesendet"));
+    EXPECT_EQ(ausgang->item(0, 1)->background().color(), QColor(Qt::darkGreen));
+    EXPECT_EQ(ausgang->horizontalHeaderItem(2)->text(), QStringLiteral("von Arbeitnehmer"));
+
+    QTest::mouseClick(knopf("SpeedButton5"), Qt::LeftButton);
+    QTableWidget* eingang = raster("CRDBGrid2");
+    ASSERT_EQ(eingang->rowCount(), 1);
+    EXPECT_EQ(eingang->item(0, 0)->text(), QStringLiteral("ANMELDEBESTAETIGUNGSLISTE"));
+    EXPECT_EQ(eingang->item(0, 3)->text(), QStringLiteral("obj1"));
+    EXPECT_EQ(eingang->item(0, 1)->text(), QStringLiteral("14.03.2025"));
+    EXPECT_EQ(eingang->item(0, 0)->background().color(), QColor(Qt::darkGreen));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Steuerklasse FROM datei_elstam WHERE Personal_Nr = 7")).toString(),
+              QStringLiteral("1"));
+
+    auto* filter = fenster->findChild<QComboBox*>(QStringLiteral("ComboBoxFilter"));
+    filter->setCurrentText(QStringLiteral("MONATSLISTE"));
+    QTest::mouseClick(knopf("Button26"), Qt::LeftButton);
+    EXPECT_EQ(eingang->rowCount(), 0);
+    filter->setCurrentText(QStringLiteral("Alle"));
+    QTest::mouseClick(knopf("Button26"), Qt::LeftButton);
+    EXPECT_EQ(eingang->rowCount(), 1);
+
+    if (qEnvironmentVariableIsSet("ZIDO_BILDER")) {
+        fenster->grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/elstammodul_ausgang.png");
+        fenster->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        fenster->grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/elstammodul_eingang.png");
+    }
+}
+
+TEST_F(Fenster, SendenAusDemAusgang) {
+    // The out-box entry's file is no ELSTER document: the check refuses it and the row stays.
+    QTest::mouseClick(knopf("Button14"), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QLatin1String("Fehler : 610001002")));
+    EXPECT_EQ(raster("CRDBGrid3")->item(0, 1)->text(), QStringLiteral("Nicht gesendet"));
+    EXPECT_TRUE(knopf("Button14")->isEnabled());
+}
+
+TEST(ElstamFarben, NachArtUndStatus) {
+    EXPECT_EQ(EingangsFarbe(QStringLiteral("ABMELDEBESTAETIGUNGSLISTE"))->hintergrund, QColor(Qt::red));
+    EXPECT_EQ(EingangsFarbe(QStringLiteral("MONATSLISTE"))->hintergrund, QColor(Qt::yellow));
+    EXPECT_FALSE(EingangsFarbe(QStringLiteral("UMMELDEBESTAETIGUNGSLISTE")).has_value());
+    EXPECT_EQ(AusgangsFarbe(QStringLiteral("gesendet"), QStringLiteral("Abmeldung"))->text, QColor(Qt::red));
+    EXPECT_EQ(AusgangsFarbe(QStringLiteral("gesendet"), QStringLiteral("Ummelden"))->text, QColor(128, 0, 128));
+    EXPECT_FALSE(AusgangsFarbe(QStringLiteral("gesendet"), QStringLiteral("Bruttoliste")).has_value());
+}
+
+#include <QLineEdit>
+
+#include "elstam/ui/tformelstamanmeldung.h"
+
+TEST(ElstamVorschau, ZeigtDieWerteUndNimmtGeburtsdatumUndFreibetrag) {
+    app();
+    ui::TFormELStAMAnmeldung d;
+    d.fuelle({QStringLiteral("2181050800015"), QStringLiteral("12345678901"), QStringLiteral("Lohn & Co"),
+              QStringLiteral("17.05.1980"), QStringLiteral("01.04.2010"), QStringLiteral("01.01.2025"),
+              QStringLiteral("Ja")});
+    auto* ag = d.findChild<QLineEdit*>(QStringLiteral("EditAGSteuerID"));
+    ASSERT_NE(ag, nullptr);
+    EXPECT_TRUE(ag->isReadOnly());
+    EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("EditRefDatumAG"))->text(), QStringLiteral("01.01.2025"));
+    auto* gebdat = d.findChild<QLineEdit*>(QStringLiteral("EditGeburtsdatum"));
+    gebdat->clear();
+    QTest::keyClicks(gebdat, QStringLiteral("18.05.1980"));
+    auto* frei = d.findChild<QLineEdit*>(QStringLiteral("EditFreibetrag"));
+    QTest::keyClicks(frei, QStringLiteral("12a00"));  // digits only
+    d.show();
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.antwort().gebdat, QStringLiteral("18.05.1980"));
+    EXPECT_EQ(d.antwort().freibetrag, QStringLiteral("1200"));
+    // Every use starts without an allowance.
+    d.fuelle({});
+    EXPECT_TRUE(frei->text().isEmpty());
+    if (qEnvironmentVariableIsSet("ZIDO_BILDER")) d.grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/vorschau.png");
+}
