@@ -38,6 +38,10 @@ public:
     void zeigeMandant();
     // Shows the validity with this creation stamp.
     void zeigeGueltigkeit(int index);
+    // A click in the validity list: the validity with exactly this MandantenKey
+    // (unsaved edits of the one shown are saved first); none: "Fehler beim
+    // Refresh.Mandant" in the action list.
+    void DBGrid22CellClick(const QString& mandantenKey);
 
     // The handlers of the page.
     bool Speichern();        // the page's save

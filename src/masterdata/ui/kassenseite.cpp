@@ -124,9 +124,14 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     kopf->addWidget(jetzt);
     auto* plausi = knopf(m_kk, "Label24", QStringLiteral("Plausibilitätsprüfung jetzt starten"));
     auto* aktualisieren = knopf(m_kk, "Label318", QStringLiteral("Aktualisieren"));
+    auto* suche = knopf(m_kk, "Label150", QStringLiteral("Betriebsnummer suchen"));
+    suche->setToolTip(QStringLiteral("Betriebsnummer aus der Datenbank suchen"));
+    connect(suche, &QPushButton::clicked, this, [this] {
+        if (betriebsnummernsuche) betriebsnummernsuche();
+    });
     // The commands in a row of their own, so the page fits a small screen.
     auto* befehle = new QHBoxLayout;
-    for (QPushButton* k : {speichern, gneu, gweg, bn, plausi, aktualisieren}) befehle->addWidget(k);
+    for (QPushButton* k : {speichern, gneu, gweg, bn, plausi, aktualisieren, suche}) befehle->addWidget(k);
     befehle->addStretch();
     connect(bn, &QPushButton::clicked, this, [this] {
         if (m_aktuell < 0) return;
@@ -380,6 +385,7 @@ void KassenSeite::Label320Click() {
 
 void KassenSeite::Label297Click() {
     TFormNeueKrankenkasse dialog(m_session, m_seiten);
+    dialog.betriebsnummernsuche = betriebsnummernsuche;
     if (zeigeModal(dialog) != QDialog::Accepted || dialog.angelegt() == 0) return;
     m_session.setzeKrankenkasse(dialog.angelegt());
     ladeListe();

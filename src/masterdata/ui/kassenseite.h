@@ -55,6 +55,8 @@ public:
     std::function<void()> kasseGewaehlt;
     // "unter weitere Daten / Rechengrößen": the main window shows that page.
     std::function<void()> zeigeRechengroessen;
+    // "Betriebsnummer suchen" (Label150, also in the new-fund dialog): the company-number program.
+    std::function<void()> betriebsnummernsuche;
     // The shared memo editor: the text changed, or nullopt when cancelled.
     std::function<std::optional<QString>(const QString& text)> memoDialog;
     const std::vector<db::row::datei_krankenkasse_datum>& gueltigkeiten() const { return m_gueltigkeiten; }
