@@ -326,6 +326,34 @@ TEST_F(SeitenTest, BetriebsnummerSuchenUndVerstecktesAnlegen) {
               1);
 }
 
+// "jetzt festlegen, welche Umlagealternativen verwendet werden sollen" on the fund page:
+// the assignment dialog of the current company for the fund shown there.
+TEST_F(SeitenTest, UmlagenFestlegenVonDerKassenseite) {
+    firma(1, {2025, 1, 1}, QStringLiteral("Huber KG"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Huber KG')"));
+    for (qint64 nr : {1, 2}) {
+        kasse(nr, {2025, 1, 1}, nr == 1 ? QStringLiteral("AOK") : QStringLiteral("TK"),
+              QStringLiteral("2025-01-01 08:00:0%1.000").arg(nr));
+        exec(QStringLiteral("INSERT INTO datei_krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1, Betriebsnummer) "
+                            "VALUES (?, ?, ?)"),
+             {nr, nr == 1 ? QStringLiteral("AOK") : QStringLiteral("TK"), QStringLiteral("1000000%1").arg(nr)});
+    }
+    s->setzeMandant(1);
+    firmen->zeigeMandant();
+    kassen->umlagenFestlegen = [this](qint64 kasse) { firmen->UmlagenFestlegen(kasse); };
+    s->setzeKrankenkasse(2);
+    QString gezeigt;
+    antworten.push_back([&gezeigt](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("TFormMandantKasse"));
+        gezeigt = finde<QLabel>(d, "LabelKrankenkasse")->text();
+    });
+    auto* knopf = finde<QPushButton>(fenster, "Label203");
+    EXPECT_EQ(knopf->text(), QStringLiteral("jetzt festlegen, welche Umlagealternativen verwendet werden sollen"));
+    klick(fenster, "Label203");
+    EXPECT_EQ(gezeigt, QStringLiteral("Krankenkasse : 10000002 TK"));
+    EXPECT_TRUE(antworten.empty());
+}
+
 // A click in the company's validity list shows the validity of exactly that key.
 TEST_F(SeitenTest, GueltigkeitAusDerListe) {
     firma(1, {2024, 1, 1}, QStringLiteral("Huber KG"), QStringLiteral("2024-01-01 08:00:00.000"));

@@ -516,6 +516,16 @@ void FirmenSeite::SpeedButton136Click() {
     zeigeZuordnungen();
 }
 
+void FirmenSeite::UmlagenFestlegen(qint64 kasse) {
+    ladeKassen();
+    for (int zeile = 0; zeile < static_cast<int>(m_kassenNummern.size()); ++zeile)
+        if (m_kassenNummern[zeile] == kasse) {
+            DBGrid11CellClick(zeile);
+            SpeedButton136Click();
+            return;
+        }
+}
+
 void FirmenSeite::SpeedButton137Click() {
     const int zeile = m_zuordnungen->currentRow();
     if (zeile < 0 || zeile >= static_cast<int>(m_zuordnungsNummern.size())) return;

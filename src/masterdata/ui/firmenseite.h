@@ -55,6 +55,9 @@ public:
     void Label27Click();     // "Prüfen": the company check, its report shown
     void EditBetriebsnummerExit();
     void SpeedButton136Click();  // "Hinzufügen" of a levy assignment
+    // "Hinzufügen" for the fund `kasse` of the fund page (its label Label203 there);
+    // nothing when the company has no validity or the fund is not listed.
+    void UmlagenFestlegen(qint64 kasse);
     void SpeedButton137Click();  // "Entfernen"
     void DBGrid11CellClick(int zeile);
     // A click on an assignment: its U1 alternative's columns in yellow.

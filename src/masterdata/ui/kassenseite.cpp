@@ -163,6 +163,12 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     m_bemerkung->viewport()->installEventFilter(this);
     ml->addWidget(m_bemerkung);
     felder->layout()->addWidget(memo);
+    auto* umlagen = knopf(felder, "Label203", QStringLiteral("jetzt festlegen, welche Umlagealternativen verwendet werden sollen"));
+    felder->layout()->addWidget(umlagen);
+    felder->layout()->setAlignment(umlagen, Qt::AlignLeft);
+    connect(umlagen, &QPushButton::clicked, this, [this] {
+        if (umlagenFestlegen && m_session.krankenkassenNr() > 0) umlagenFestlegen(m_session.krankenkassenNr());
+    });
     auto* rechengroessen = knopf(felder, "Label333", QStringLiteral("unter weitere Daten / Rechengrößen"));
     felder->layout()->addWidget(rechengroessen);
     felder->layout()->setAlignment(rechengroessen, Qt::AlignLeft);

@@ -694,6 +694,9 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         o.kassen = kassen;
         kassen->kasseGewaehlt = [listen = o.listen] { listen->logik().KListeAktualisieren(); };
         kassen->memoDialog = memoDialog(fenster);
+        if (o.firmen) kassen->umlagenFestlegen = [firmen = QPointer(o.firmen)](qint64 kasse) {
+            if (firmen) firmen->UmlagenFestlegen(kasse);
+        };
         kassen->zeigeRechengroessen = [&fenster] {
             QWidget* weitere = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten"));
             if (!weitere) return;
