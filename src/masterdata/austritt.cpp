@@ -95,4 +95,10 @@ AustrittErgebnis TrageAustrittEin(session::Session& session, const GueltigkeitsS
     return r;
 }
 
+QDate AbmeldedatumVorgabe(const std::optional<QDate>& eintritt, const std::optional<QDate>& austritt,
+                          const QDate& heute) {
+    if (austritt && austritt->isValid() && (!eintritt || !eintritt->isValid() || *austritt >= *eintritt)) return *austritt;
+    return heute;
+}
+
 }  // namespace masterdata

@@ -32,4 +32,10 @@ struct AustrittErgebnis {
 AustrittErgebnis TrageAustrittEin(session::Session& session, const GueltigkeitsSchluessel& schluessel,
                                   const std::optional<QDate>& austritt);
 
+// The preset of the ELStAM deregistration date on the employee page: the exit
+// date when there is one and it is not before the entry, otherwise today. (An
+// employee without entry and exit gets today, not the zero date.)
+QDate AbmeldedatumVorgabe(const std::optional<QDate>& eintritt, const std::optional<QDate>& austritt,
+                          const QDate& heute);
+
 }  // namespace masterdata

@@ -178,7 +178,8 @@ bool Hauptlisten::KListeAktualisieren() {
 }
 
 bool Hauptlisten::LadeFirmen() {
-    const db::AbfrageParameterListe parameter{{QStringLiteral("pStufe"), static_cast<int>(firmenStufe)}};
+    const db::AbfrageParameterListe parameter{{QStringLiteral("pStufe"), static_cast<int>(firmenStufe)},
+                                              {QStringLiteral("pABC"), firmenNachName ? 1 : 0}};
     if (!ladeOderMelde(firmen, QStringLiteral("SQL_MandantOhneDatum.TXT"), parameter, {}, true)) return false;
     // The chooser stays on the current company when it is listed.
     for (int i = 0; i < static_cast<int>(firmen.zeilen.size()); ++i)
@@ -273,6 +274,23 @@ void Hauptlisten::ZeigeUnterdruecktPN() {
 
 void Hauptlisten::ZeigeAlleFirmen() {
     firmenStufe = Anzeigestufe::Alle;
+    LadeFirmen();
+}
+
+void Hauptlisten::ZeigeNichtUnterdrueckteFirmen() {
+    firmenStufe = Anzeigestufe::NichtUnterdrueckt;
+    firmenNachName = false;
+    LadeFirmen();
+}
+
+void Hauptlisten::ZeigeUnterdrueckteFirmen() {
+    firmenStufe = Anzeigestufe::NurUnterdrueckt;
+    LadeFirmen();
+}
+
+void Hauptlisten::ZeigeFirmenABC() {
+    firmenStufe = Anzeigestufe::NichtUnterdrueckt;
+    firmenNachName = true;
     LadeFirmen();
 }
 

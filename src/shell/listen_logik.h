@@ -76,6 +76,12 @@ public:
     void ZeigeNichtUnterdrucktPN();     // SpeedButton109Click
     void ZeigeUnterdruecktPN();         // SpeedButton182Click
     void ZeigeAlleFirmen();             // BitBtn3Click
+    // The company list's filters: not suppressed by number (SpeedButton145Click,
+    // the number order again), suppressed only in the order shown
+    // (SpeedButton146Click), not suppressed by name (SpeedButton249Click).
+    void ZeigeNichtUnterdrueckteFirmen();
+    void ZeigeUnterdrueckteFirmen();
+    void ZeigeFirmenABC();
 
     // Employee search (SpeedButton194): with "Geburtsdatum" the text must be a
     // date (else false, nothing happens); otherwise the surname, exact and
@@ -102,6 +108,7 @@ public:
     Tabelle kliste;          // QueryKListe
 
     Anzeigestufe firmenStufe = Anzeigestufe::NichtUnterdrueckt;
+    bool firmenNachName = false;  // the company list ordered by Firmen_Name1
     Anzeigestufe personalStufe = Anzeigestufe::NichtUnterdrueckt;  // AustrittArbeitnehmerLevel
     AbcAnzeige abcAnzeige = AbcAnzeige::Personalnummer;
     bool lohnartenGesperrt = false;  // the wage-type list's controls during its reload

@@ -40,6 +40,29 @@ TEST_F(Austritt, MitAbmeldung) {
               1);
 }
 
+// The ELStAM deregistration date preset: the exit unless it lies before the entry or is missing.
+TEST(Abmeldedatum, VorgabeAusEintrittUndAustritt) {
+    const QDate heute(2025, 6, 10);
+    struct Fall {
+        const char* name;
+        std::optional<QDate> eintritt, austritt;
+        QDate erwartet;
+    };
+    const Fall faelle[] = {
+        {"austritt_nach_eintritt", QDate(2024, 1, 1), QDate(2025, 3, 31), QDate(2025, 3, 31)},
+        {"austritt_gleich_eintritt", QDate(2025, 3, 1), QDate(2025, 3, 1), QDate(2025, 3, 1)},
+        {"austritt_vor_eintritt", QDate(2025, 3, 1), QDate(2024, 12, 31), heute},
+        {"ohne_austritt", QDate(2025, 3, 1), std::nullopt, heute},
+        {"ungueltiger_austritt", QDate(2025, 3, 1), QDate(), heute},
+        {"ohne_eintritt", std::nullopt, QDate(2025, 3, 31), QDate(2025, 3, 31)},
+        {"ohne_beide", std::nullopt, std::nullopt, heute},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(AbmeldedatumVorgabe(f.eintritt, f.austritt, heute), f.erwartet);
+    }
+}
+
 TEST_F(Austritt, DezemberWandeltJahresmeldung) {
     const auto k = neuerArbeitnehmer(7);
     ereignis(QStringLiteral("7"), QStringLiteral("50"));

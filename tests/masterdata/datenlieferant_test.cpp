@@ -68,6 +68,11 @@ TEST_F(DatenlieferantTest, UebernehmenAusDerFirmaSchreibtKeinIni) {
     QTest::mouseClick(seite.findChild<QPushButton*>(QStringLiteral("BitBtn10")), Qt::LeftButton);
     EXPECT_EQ(wertIni("dl_name"), QStringLiteral("Huber KG"));
     EXPECT_EQ(wertIni("dl_locality"), QStringLiteral("Passau"));
+    // The page's help button stays disabled: there is no help file.
+    auto* hilfe = seite.findChild<QPushButton*>(QStringLiteral("SpeedButton150"));
+    ASSERT_NE(hilfe, nullptr);
+    EXPECT_FALSE(hilfe->isEnabled());
+    EXPECT_EQ(hilfe->toolTip(), QStringLiteral("noch nicht verfügbar"));
 }
 
 }  // namespace

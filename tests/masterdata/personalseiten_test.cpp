@@ -94,10 +94,15 @@ TEST_F(Seiten, VomAnlegenBisZumLoeschen) {
         klasse->setCurrentIndex(klasse->findText(QStringLiteral("1")));
         finde<QPushButton>(&d, "Button1")->click();
     };
-    QString angezeigt;
+    QString angezeigt, titel, kasse;
     seiten->nameAngezeigt = [&angezeigt](const QString& name) { angezeigt = name; };
+    seiten->titelAngezeigt = [&titel](const QString& text) { titel = text; };
+    seiten->kasseAngezeigt = [&kasse](const QString& name) { kasse = name; };
     finde<QPushButton>(seiten.get(), "Label302")->click();
     EXPECT_EQ(angezeigt, QStringLiteral("Lena Berger"));
+    EXPECT_EQ(titel, QStringLiteral("Lena Berger (1)"));
+    EXPECT_EQ(finde<QLabel>(seiten.get(), "LabelNameAnmeldung")->text(), QStringLiteral("Lena Berger (1)"));
+    EXPECT_EQ(kasse, QStringLiteral("AOK"));
     EXPECT_EQ(v(QStringLiteral("SELECT Nachname FROM datei_personal WHERE Personal_Nr = 1")), QStringLiteral("Berger"));
     EXPECT_EQ(v(QStringLiteral("SELECT Eintritt FROM datei_personal_datum WHERE Personal_Nr = 1")),
               QStringLiteral("2025-02-01"));
@@ -205,6 +210,9 @@ TEST_F(Seiten, VomAnlegenBisZumLoeschen) {
         EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0) << t;
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss")), 0);
     EXPECT_FALSE(finde<QPushButton>(seiten.get(), "Button4")->isEnabled());
+    // Without an employee the other pages' labels and the fund panel are emptied.
+    EXPECT_TRUE(titel.isEmpty());
+    EXPECT_TRUE(kasse.isEmpty());
 }
 
 TEST_F(Seiten, PersonengruppeFragtVorDenVorgaben) {
@@ -365,12 +373,22 @@ TEST_F(Seiten, AustrittsfeldNurMitAustrittOderSchalter) {
     seiten->ladeAktuell();
     QDateEdit* austritt = finde<QDateEdit>(seiten.get(), "DateTimePickerPersonalAustritt");
     EXPECT_FALSE(austritt->isVisible());  // 01.01.1900 lies before the entry
+    // The ELStAM deregistration date: today until the exit is not before the entry.
+    QDateEdit* abmeldung = finde<QDateEdit>(seiten.get(), "DateTimeAbmeldung");
+    EXPECT_EQ(seiten->DateTimeAbmeldung(), abmeldung);
+    EXPECT_EQ(abmeldung->date(), s->heute());
     finde<QPushButton>(seiten.get(), "Label91")->click();
     EXPECT_TRUE(austritt->isVisible());
     finde<QPushButton>(seiten.get(), "Label91")->click();
     exec(QStringLiteral("UPDATE datei_personal_datum SET Austritt = Eintritt"));
     seiten->ladeAktuell();
     EXPECT_TRUE(austritt->isVisible());  // exit on the entry day
+    EXPECT_EQ(abmeldung->date(), QDate(2025, 1, 1));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Austritt = '2025-06-30'"));
+    seiten->ladeAktuell();
+    EXPECT_EQ(abmeldung->date(), QDate(2025, 6, 30));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Austritt = Eintritt"));
+    seiten->ladeAktuell();
     // The caption names the validity's date, with its time when it has one.
     EXPECT_EQ(seiten->PageControl2()->tabText(0), QStringLiteral("Personal ab 01.01.2025"));
     exec(QStringLiteral("UPDATE datei_personal_datum SET Datum = '2025-01-01T08:30:00'"));
@@ -486,7 +504,10 @@ TEST_F(Seiten, KircheAusDemBundesland) {
               QStringLiteral("1"));
 
     // "Beenden" keeps the confession.
-    dialog = [](QDialog& d) { finde<QPushButton>(&d, "BitBtn2")->click(); };
+    dialog = [](QDialog& d) {
+        EXPECT_EQ(finde<QPushButton>(&d, "Button2")->text(), QStringLiteral("Beenden"));
+        finde<QPushButton>(&d, "Button2")->click();
+    };
     finde<QPushButton>(seiten.get(), "Label446")->click();
     EXPECT_EQ(v(QStringLiteral("SELECT Kirche_Arbeitnehmer FROM datei_personal_datum WHERE Personal_Nr = 3")),
               QStringLiteral("2"));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -21,6 +22,8 @@
 #include "masterdata/krankenkasse.h"
 #include "masterdata/ui/firmenseite.h"
 #include "masterdata/ui/kassenseite.h"
+#include "masterdata/ui/seitendruck.h"
+#include "druckblaetter.h"
 #include "masterdata/ui/tformgueltigkeit.h"
 #include "masterdata/ui/tformmandantkasse.h"
 #include "masterdata/ui/tformneuekrankenkasse.h"
@@ -289,6 +292,129 @@ TEST_F(SeitenTest, NeueKasseMitPrueflauf) {
     EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum")).toInt(), 0);
     klick(dialog, "ButtonKasseAnlegen");
     EXPECT_GT(dialog.angelegt(), 0);
+}
+
+// "Betriebsnummer suchen" on the fund page and in the new-fund dialog starts the
+// company-number program; the dialog's hidden second button creates the fund too.
+TEST_F(SeitenTest, BetriebsnummerSuchenUndVerstecktesAnlegen) {
+    int gesucht = 0;
+    kassen->betriebsnummernsuche = [&gesucht] { ++gesucht; };
+    seiten->setCurrentIndex(1);
+    kassen->PageControl3()->setCurrentIndex(1);
+    fenster.show();
+    auto* suche = finde<QPushButton>(fenster, "Label150");
+    EXPECT_EQ(suche->text(), QStringLiteral("Betriebsnummer suchen"));
+    EXPECT_EQ(suche->toolTip(), QStringLiteral("Betriebsnummer aus der Datenbank suchen"));
+    klick(fenster, "Label150");
+    EXPECT_EQ(gesucht, 1);
+    antworten.push_back([&gesucht](QDialog& d) {
+        d.show();
+        klick(d, "LabelBetriebsnummerSuchen");
+        EXPECT_EQ(gesucht, 2);
+        auto* eintragen = finde<QPushButton>(d, "ButtonNeueKasseEintragen");
+        EXPECT_EQ(eintragen->text(), QStringLiteral("Ok, neue Krankenkasse eintragen"));
+        EXPECT_FALSE(eintragen->isVisible());
+        finde<QLineEdit>(d, "DBEditKrankenkassen_Name1")->setText(QStringLiteral("BKK Nord"));
+        finde<QDateEdit>(d, "DateTimePickerAb")->setDate(QDate(2025, 1, 1));
+        finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("10000003"));
+        eintragen->click();
+    });
+    kassen->PageControl3()->setCurrentIndex(0);
+    klick(fenster, "Label297");
+    EXPECT_EQ(s->krankenkassenNr(), 1);
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum WHERE Betriebsnummer = '10000003'")).toInt(),
+              1);
+}
+
+// "jetzt festlegen, welche Umlagealternativen verwendet werden sollen" on the fund page:
+// the assignment dialog of the current company for the fund shown there.
+TEST_F(SeitenTest, UmlagenFestlegenVonDerKassenseite) {
+    firma(1, {2025, 1, 1}, QStringLiteral("Huber KG"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Huber KG')"));
+    for (qint64 nr : {1, 2}) {
+        kasse(nr, {2025, 1, 1}, nr == 1 ? QStringLiteral("AOK") : QStringLiteral("TK"),
+              QStringLiteral("2025-01-01 08:00:0%1.000").arg(nr));
+        exec(QStringLiteral("INSERT INTO datei_krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1, Betriebsnummer) "
+                            "VALUES (?, ?, ?)"),
+             {nr, nr == 1 ? QStringLiteral("AOK") : QStringLiteral("TK"), QStringLiteral("1000000%1").arg(nr)});
+    }
+    s->setzeMandant(1);
+    firmen->zeigeMandant();
+    kassen->umlagenFestlegen = [this](qint64 kasse) { firmen->UmlagenFestlegen(kasse); };
+    s->setzeKrankenkasse(2);
+    QString gezeigt;
+    antworten.push_back([&gezeigt](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("TFormMandantKasse"));
+        gezeigt = finde<QLabel>(d, "LabelKrankenkasse")->text();
+    });
+    auto* knopf = finde<QPushButton>(fenster, "Label203");
+    EXPECT_EQ(knopf->text(), QStringLiteral("jetzt festlegen, welche Umlagealternativen verwendet werden sollen"));
+    klick(fenster, "Label203");
+    EXPECT_EQ(gezeigt, QStringLiteral("Krankenkasse : 10000002 TK"));
+    EXPECT_TRUE(antworten.empty());
+}
+
+// A click in the company's validity list shows the validity of exactly that key.
+TEST_F(SeitenTest, GueltigkeitAusDerListe) {
+    firma(1, {2024, 1, 1}, QStringLiteral("Huber KG"), QStringLiteral("2024-01-01 08:00:00.000"));
+    firma(1, {2025, 1, 1}, QStringLiteral("Huber GmbH"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Huber GmbH')"));
+    s->setzeMandant(1);
+    firmen->zeigeMandant();
+    const QString alt = wert(QStringLiteral("SELECT MandantenKey FROM mandant_datum WHERE Datum = '2024-01-01'")).toString();
+    ASSERT_FALSE(alt.isEmpty());
+    auto* ab = finde<QDateEdit>(*firmen->TabSheetMandantDaten(), "DateTimePickerMandant");
+    firmen->DBGrid22CellClick(alt);
+    EXPECT_EQ(ab->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(finde<QLineEdit>(*firmen->TabSheetMandantDaten(), "DBEditFirmen_Name1")->text(), QStringLiteral("Huber KG"));
+    // A key that is only the beginning of one finds nothing.
+    firmen->DBGrid22CellClick(alt.left(alt.size() - 1));
+    EXPECT_EQ(ab->date(), QDate(2024, 1, 1));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Fehler beim Refresh.Mandant")));
+}
+
+// "aktualisieren" in the church-tax group saves the validity again: the state's rate is set anew.
+TEST_F(SeitenTest, KirchensteuerAktualisieren) {
+    firma(1, {2025, 1, 1}, QStringLiteral("Huber KG"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Huber KG')"));
+    exec(QStringLiteral("UPDATE mandant_datum SET Bundesland = 'Bayern', KiSt = 9"));
+    s->setzeMandant(1);
+    firmen->zeigeMandant();
+    auto* knopf = finde<QPushButton>(*firmen->TabSheetMandantDaten(), "Label87");
+    ASSERT_NE(knopf, nullptr);
+    EXPECT_EQ(qobject_cast<QGroupBox*>(knopf->parentWidget())->title(), QStringLiteral("Pauschale Kirchensteuer %"));
+    klick(*firmen->TabSheetMandantDaten(), "Label87");
+    EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT KiSt FROM mandant_datum")).toDouble(), 8.0);
+}
+
+// The company print has four sheets, the fund print one.
+TEST_F(SeitenTest, FirmenUndKassenseitenDrucken) {
+    const QList<QWidget*> firma = masterdata::FirmenDruckseiten(&fenster);
+    const QList<QWidget*> kasse = masterdata::KassenDruckseiten(&fenster);
+    ASSERT_EQ(firma.size(), 4);
+    EXPECT_EQ(firma.front(), firmen->TabSheetMandantDaten());
+    ASSERT_EQ(kasse.size(), 1);
+    EXPECT_EQ(druckblaetter::Blaetter(firma), 4);
+    EXPECT_EQ(druckblaetter::Blaetter(kasse), 1);
+}
+
+// The company page's help buttons sit in their groups and stay disabled: there is no help file.
+TEST_F(SeitenTest, HilfeknoepfeOhneHilfedatei) {
+    const std::pair<const char*, const char*> knoepfe[] = {
+        {"SpeedButton87", "Pauschale Kirchensteuer %"},
+        {"SpeedButton103", "Steuernummer für die Elster Datenübertragung"},
+        {"SpeedButton140", "Einstellungen"},
+    };
+    for (const auto& [name, gruppe] : knoepfe) {
+        SCOPED_TRACE(name);
+        auto* k = finde<QPushButton>(*firmen->TabSheetMandantDaten(), name);
+        ASSERT_NE(k, nullptr);
+        EXPECT_FALSE(k->isEnabled());
+        EXPECT_EQ(k->toolTip(), QStringLiteral("noch nicht verfügbar"));
+        auto* box = qobject_cast<QGroupBox*>(k->parentWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->title(), QString::fromUtf8(gruppe));
+    }
 }
 
 TEST_F(SeitenTest, PortalUndBetriebsnummernantrag) {

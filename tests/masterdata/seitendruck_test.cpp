@@ -1,12 +1,10 @@
 // Printing the employee pages as screen images.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include "masterdata/ui/personalseiten.h"
 #include "masterdata/ui/seitendruck.h"
+#include "druckblaetter.h"
 #include "personaltest.h"
 
 using namespace masterdata;
@@ -28,19 +26,7 @@ TEST_F(Druck, AchtSeitenEinBlattJe) {
     seiten.resize(1366, 768);
     const QList<QWidget*> liste = PersonalDruckseiten(&seiten);
     ASSERT_EQ(liste.size(), 8);
-    QBuffer puffer;
-    puffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&puffer);
-        pdf.setResolution(600);
-        QPainter painter;
-        ASSERT_TRUE(painter.begin(&pdf));
-        DruckeSeiten(painter, pdf, liste);
-        painter.end();
-    }
-    const QByteArray inhalt = puffer.data();
-    EXPECT_EQ(inhalt.count("/Type /Page\n") + inhalt.count("/Type /Page\r") + inhalt.count("/Type /Page "), 8)
-        << inhalt.left(200).toStdString();
+    EXPECT_EQ(druckblaetter::Blaetter(liste), 8);
 }
 
 }  // namespace

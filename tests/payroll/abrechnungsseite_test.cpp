@@ -70,6 +70,7 @@ protected:
                 ++lohnartGefragt;
                 return lohnartwahl;
             };
+        u.lohnartenliste = [this](bool zeigen) { seitenliste.push_back(zeigen); };
         seite = new payroll::Abrechnungsseite(*s, tabs, u);
         tabs->resize(1366, 768);
         tabs->show();
@@ -104,6 +105,7 @@ protected:
     bool mitLohnartwahl = true;
     std::optional<std::pair<qint64, QString>> lohnartwahl{std::pair{qint64(15000), QStringLiteral("Stundenlohn")}};
     int lohnartGefragt = 0;
+    std::vector<bool> seitenliste;  // each show (true) and hide of the side panel's wage-type list
 };
 
 TEST_F(Seite, ErstellenBearbeitenBerechnen) {
@@ -252,6 +254,38 @@ TEST_F(Seite, DoppelklickAufDieLohnartSchlaegtNach) {
     auto* editor = g->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
+}
+
+// The side panel's wage-type list: shown by a click in the wage-type column,
+// hidden when the user moves to another column; its double click inserts the
+// wage type, but not into a locked payroll or in read-only mode.
+TEST_F(Seite, LohnartenlisteDerSeitenleiste) {
+    baue();
+    QTest::mouseClick(finde<QPushButton>("SpeedButtonNeueAbrechnung"), Qt::LeftButton);
+    tabs->setCurrentIndex(1);
+    seite->DBGridPlus3DblClick(10000, QStringLiteral("Gehalt"));
+    auto* g = finde<QTableWidget>("DBGridPosition");
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(g->item(0, 0)->text(), QStringLiteral("10000"));
+    EXPECT_EQ(g->item(0, 1)->text(), QStringLiteral("Gehalt"));
+    EXPECT_EQ(g->item(0, 2)->text(), QStringLiteral("1"));
+    EXPECT_EQ(g->item(0, 4)->text(), QStringLiteral("100"));
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs));
+    seitenliste.clear();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 1)).center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 0)).center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 2)).center());
+    // Into "Bezeichnung" leaves the rate column (hide), into the wage type (hide, show), out again (hide).
+    EXPECT_EQ(seitenliste, (std::vector<bool>{false, false, true, false}));
+
+    exec(QStringLiteral("UPDATE datei_abrechnung SET abGesperrt = 'gesperrt'"));
+    seite->DBGridPlus3DblClick(10001, QStringLiteral("Lohn"));
+    EXPECT_EQ(anzahl(QStringLiteral("datei_position")), 1);
+    exec(QStringLiteral("UPDATE datei_abrechnung SET abGesperrt = ''"));
+    s->laufzeit.NurLesezugriff = true;
+    seite->DBGridPlus3DblClick(10001, QStringLiteral("Lohn"));
+    EXPECT_EQ(anzahl(QStringLiteral("datei_position")), 1);
 }
 
 TEST_F(Seite, OhneNachschlagenBleibtLaEinfuegenAus) {

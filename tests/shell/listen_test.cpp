@@ -1,9 +1,11 @@
 // The lists and choosers of the main window on a small database: three
 // companies (2 suppressed, 3 without employees), three employees of company 1
 // (12 suppressed).
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -358,6 +360,93 @@ TEST_F(ListenTest, ElstamStatusInFarbe) {
             EXPECT_EQ(vorn.value<QBrush>().color(), QColor(Qt::red));
         }
     }
+}
+
+// The company list of "Firma" > "Übersicht": its filters and order, deactivated
+// companies in red, and the popup that switches a company's state.
+TEST_F(ListenTest, FirmenlisteFilterUndUnterdrueckt) {
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1, unterdrueckt) VALUES (4, 'Anker AG', 0)"));
+    QWidget fenster;
+    shell::HauptlistenAnsicht ansicht(*s, &fenster);
+    ansicht.Start();
+    QWidget* uebersicht = ansicht.firmenUebersicht();
+    ASSERT_NE(uebersicht, nullptr);
+    auto* liste = uebersicht->findChild<QTableView*>(QStringLiteral("DBGrid13"));
+    ASSERT_NE(liste, nullptr);
+    QStringList titel;
+    for (int c = 0; c < liste->model()->columnCount(); ++c)
+        if (!liste->isColumnHidden(c)) titel << liste->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titel, (QStringList{QStringLiteral("Nr."), QStringLiteral("Name")}));
+    auto nummern = [liste] {
+        QStringList n;
+        for (int r = 0; r < liste->model()->rowCount(); ++r) n << liste->model()->index(r, 0).data().toString();
+        return n;
+    };
+    auto knopf = [uebersicht](const char* name) {
+        auto* k = uebersicht->findChild<QToolButton*>(QLatin1String(name));
+        EXPECT_NE(k, nullptr) << name;
+        return k;
+    };
+    EXPECT_EQ(nummern(), (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
+
+    struct Fall {
+        const char* knopf;
+        const char* hint;
+        QStringList erwartet;
+    };
+    const Fall faelle[] = {
+        {"SpeedButton249", "ABC sortiert anzeigen", {QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("3")}},
+        {"SpeedButton146", "Alle unterdrückten MandantInnen anzeigen", {QStringLiteral("2")}},
+        // Back to the number order.
+        {"SpeedButton145", "Alle nicht unterdrückten MandantInnen anzeigen",
+         {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.knopf);
+        QToolButton* k = knopf(f.knopf);
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->toolTip(), QString::fromUtf8(f.hint));
+        k->click();
+        EXPECT_EQ(nummern(), f.erwartet);
+    }
+
+    // Every company: the deactivated one in red, in this list and in the chooser.
+    ansicht.firmaAuswaehlen()->findChild<QToolButton*>(QStringLiteral("BitBtn3"))->click();
+    ASSERT_EQ(nummern(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    for (QTableView* grid : {liste, ansicht.grid(QStringLiteral("DBGrid17"))})
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QVariant farbe = grid->model()->index(r, 0).data(Qt::ForegroundRole);
+            SCOPED_TRACE(grid->objectName().toStdString() + " " + std::to_string(r));
+            if (r == 1)
+                EXPECT_EQ(farbe.value<QBrush>().color(), QColor(Qt::red));
+            else
+                EXPECT_FALSE(farbe.isValid());
+        }
+
+    // "Unterdrückt Status ändern" on the row of company 3, twice: the state goes and comes back.
+    QAction* status = nullptr;
+    for (QAction* a : liste->actions())
+        if (a->objectName() == QLatin1String("Unterdrcktndern2")) status = a;
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("Unterdrückt Status ändern"));
+    auto unterdrueckt = [this] {
+        QSqlQuery q(s->lohn());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT unterdrueckt FROM mandant WHERE Mandanten_Nr = 3")) && q.next());
+        return q.value(0).toInt();
+    };
+    liste->setCurrentIndex(liste->model()->index(2, 0));
+    status->trigger();
+    EXPECT_EQ(unterdrueckt(), 1);
+    EXPECT_EQ(liste->model()->index(2, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    liste->setCurrentIndex(liste->model()->index(2, 0));
+    status->trigger();
+    EXPECT_EQ(unterdrueckt(), 0);
+    // Read-only mode changes nothing.
+    s->laufzeit.NurLesezugriff = true;
+    liste->setCurrentIndex(liste->model()->index(2, 0));
+    status->trigger();
+    EXPECT_EQ(unterdrueckt(), 0);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDateEdit>
@@ -74,6 +75,30 @@ TEST_F(Mitarbeiterseiten, ZeigenDenGewaehltenArbeitnehmer) {
     EXPECT_TRUE(haupt->currentWidget()->isAncestorOf(seiten));
     EXPECT_EQ(fenster->findChild<QLabel*>(QStringLiteral("LabePersonalNameAnzeige"))->text(),
               QStringLiteral("Lena Berger (1)"));
+    // The employee's fund in panel 1 of the status bar, the name in panel 2; the name label
+    // also at the top of the payroll and payroll-account pages and on the page "ELStAM".
+    EXPECT_EQ(fenster->findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"))->text(), QStringLiteral("AOK"));
+    EXPECT_EQ(fenster->findChild<QLabel*>(QStringLiteral("StatusBar1Panel2"))->text(), QStringLiteral("Lena Berger"));
+    for (const char* kopie : {"LabePersonalNameAnzeigeAbrechnung", "LabePersonalNameAnzeigeLohnkonto", "LabelNameAnmeldung"}) {
+        SCOPED_TRACE(kopie);
+        auto* label = fenster->findChild<QLabel*>(QLatin1String(kopie));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("Lena Berger (1)"));
+    }
+    EXPECT_TRUE(fenster->findChild<QWidget*>(QStringLiteral("TabSheetAbrechnung"))
+                    ->isAncestorOf(fenster->findChild<QLabel*>(QStringLiteral("LabePersonalNameAnzeigeAbrechnung"))));
+    EXPECT_TRUE(fenster->findChild<QWidget*>(QStringLiteral("TabSheetLohnkonto"))
+                    ->isAncestorOf(fenster->findChild<QLabel*>(QStringLiteral("LabePersonalNameAnzeigeLohnkonto"))));
+    // The side panel's wage-type list waits hidden until the payroll's wage-type column is clicked.
+    auto* seitenpanel = fenster->findChild<QTabWidget*>(QStringLiteral("PageControlUebersicht"));
+    ASSERT_NE(seitenpanel, nullptr);
+    auto* lohnarten = fenster->findChild<QTableWidget*>(QStringLiteral("DBGridPlus3"));
+    ASSERT_NE(lohnarten, nullptr);
+    EXPECT_EQ(lohnarten->toolTip(), QStringLiteral("per Doppelklick in die Abrechnung übernehmen"));
+    ASSERT_GE(seitenpanel->indexOf(lohnarten), 0);
+    EXPECT_FALSE(seitenpanel->isTabVisible(seitenpanel->indexOf(lohnarten)));
+    // Without an exit the ELStAM deregistration date is today.
+    EXPECT_EQ(fenster->findChild<QDateEdit*>(QStringLiteral("DateTimeAbmeldung"))->date(), s.heute());
     // The edit menu's "Datensatz löschen" (hidden) has its command: no "noch nicht verfügbar".
     EXPECT_NE(oberflaeche.menue->eintrag(QStringLiteral("Datensatzlschen1"))->toolTip(), shell::nochNichtVerfuegbar);
 

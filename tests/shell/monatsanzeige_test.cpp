@@ -340,12 +340,15 @@ TEST_F(Monatsanzeige, DatumsteilObenImLinkenPanelDieAuswahlDarunterBisZumBoden) 
     EXPECT_TRUE(panel39->isAncestorOf(panel7->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePickerBis"))));
     EXPECT_EQ(panel39->height(), 80);
     EXPECT_EQ(panel39->mapTo(panel7, QPoint(0, 0)).y(), 0);
-    // No "Datum" page any more: the choosers only, right below the date part.
+    // No "Datum" page any more: the choosers only, right below the date part, and the
+    // payroll's wage-type list hidden until the wage-type column is clicked.
     auto* auswahl = panel7->findChild<QTabWidget*>(QStringLiteral("PageControlUebersicht"));
     ASSERT_NE(auswahl, nullptr);
-    ASSERT_EQ(auswahl->count(), 2);
+    ASSERT_EQ(auswahl->count(), 3);
     EXPECT_EQ(auswahl->tabText(0), QStringLiteral("Firma auswählen"));
     EXPECT_EQ(auswahl->tabText(1), QStringLiteral("Personal auswählen"));
+    EXPECT_EQ(auswahl->tabText(2), QStringLiteral("Lohnarten"));
+    EXPECT_FALSE(auswahl->isTabVisible(2));
     EXPECT_TRUE(panel35->isAncestorOf(auswahl));
     // Nothing blank below: the upper part reaches the panel's bottom, taller than its least height.
     EXPECT_EQ(panel35->mapTo(panel7, QPoint(0, panel35->height())).y(), panel7->height());

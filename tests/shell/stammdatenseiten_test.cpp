@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -84,6 +85,31 @@ TEST_F(Stammdatenseiten, FolgenDerGewaehltenFirma) {
     bild(QStringLiteral("hauptfenster_krankenkasse"));
     fenster->pageControl()->setCurrentIndex(1);
     bild(QStringLiteral("hauptfenster_global"));
+
+    // "Firma" > "Übersicht": the company list beside the validities, its filters also in the menu.
+    auto* panel42 = fenster->findChild<QWidget*>(QStringLiteral("Panel42"));
+    ASSERT_NE(panel42, nullptr);
+    auto* firmenliste = panel42->findChild<QTableView*>(QStringLiteral("DBGrid13"));
+    ASSERT_NE(firmenliste, nullptr);
+    EXPECT_NE(panel42->findChild<QTableView*>(QStringLiteral("DBGrid22")), nullptr);
+    for (const char* name : {"AllenichtunterdrcktenDatenstze1", "AlleunterdrcktenDatenstze1", "FirmenstammBildschirm1",
+                             "KrankenkassenstammBildschirm1"}) {
+        SCOPED_TRACE(name);
+        QAction* eintrag = o.menue->eintrag(QLatin1String(name));
+        ASSERT_NE(eintrag, nullptr);
+        EXPECT_NE(eintrag->toolTip(), shell::nochNichtVerfuegbar);
+    }
+    exec(s, QStringLiteral("UPDATE mandant SET unterdrueckt = 1 WHERE Mandanten_Nr = 3"));
+    o.menue->eintrag(QStringLiteral("AlleunterdrcktenDatenstze1"))->trigger();
+    ASSERT_EQ(firmenliste->model()->rowCount(), 1);
+    EXPECT_EQ(firmenliste->model()->index(0, 1).data().toString(), QStringLiteral("Bäckerei Huber"));
+    o.menue->eintrag(QStringLiteral("AllenichtunterdrcktenDatenstze1"))->trigger();
+    EXPECT_EQ(firmenliste->model()->rowCount(), 0);
+    fenster->pageControl()->setCurrentIndex(3);
+    fenster->findChild<QTabWidget*>(QStringLiteral("PageControl4"))->setCurrentIndex(0);
+    o.menue->eintrag(QStringLiteral("AlleunterdrcktenDatenstze1"))->trigger();
+    QCoreApplication::processEvents();
+    bild(QStringLiteral("hauptfenster_firmenuebersicht"));
 }
 
 TEST_F(Stammdatenseiten, ArbeitnehmerMitAbrechnungenVerschieben) {

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSqlQuery>
@@ -193,6 +195,24 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
         reiter->addTab(rolle, QString::fromUtf8(r.titel));
     }
     spalte->addWidget(reiter, 1);
+    // The help buttons of three groups (see hilfeKnopf).
+    for (const auto& [gruppe, name] : {std::pair{"Pauschale Kirchensteuer %", "SpeedButton87"},
+                                       std::pair{"Steuernummer für die Elster Datenübertragung", "SpeedButton103"},
+                                       std::pair{"Einstellungen", "SpeedButton140"}})
+        for (auto* box : reiter->findChildren<QGroupBox*>())
+            if (box->title() == QString::fromUtf8(gruppe))
+                if (auto* form = qobject_cast<QFormLayout*>(box->layout())) {
+                    auto* zeile = new QHBoxLayout;
+                    // "aktualisieren" saves the validity again, so the church-tax rules are applied anew.
+                    if (QLatin1String(name) == QLatin1String("SpeedButton87")) {
+                        auto* aktualisieren = knopf(box, "Label87", QStringLiteral("aktualisieren"));
+                        zeile->addWidget(aktualisieren);
+                        connect(aktualisieren, &QPushButton::clicked, this, &FirmenSeite::Speichern);
+                    }
+                    zeile->addWidget(hilfeKnopf(box, name));
+                    zeile->addStretch();
+                    form->addRow(zeile);
+                }
     PageControl4->addTab(m_daten, QStringLiteral("MandantIn"));
     // The tab shown is drawn highlighted, the others normal.
     for (QTabWidget* seiten : {reiter, PageControl4}) {
@@ -293,6 +313,16 @@ void FirmenSeite::zeigeMandant() {
                            QStringLiteral(" zuordnen."));
     ladeKassen();
     zeigeZuordnungen();
+}
+
+void FirmenSeite::DBGrid22CellClick(const QString& mandantenKey) {
+    if (!SpeichereWennGeaendert()) return;
+    for (int i = 0; i < static_cast<int>(m_gueltigkeiten.size()); ++i)
+        if (!mandantenKey.isEmpty() && m_gueltigkeiten[i].MandantenKey == mandantenKey) {
+            zeigeGueltigkeit(i);
+            return;
+        }
+    m_session.log().add(QStringLiteral("Fehler beim Refresh.Mandant"));
 }
 
 void FirmenSeite::zeigeGueltigkeit(int index) {
@@ -484,6 +514,16 @@ void FirmenSeite::SpeedButton136Click() {
     TFormMandantKasse dialog(m_session, m_session.mandantenNr(), m_kassenNummern[zeile], mitU1, m_kassen);
     zeigeModal(dialog);
     zeigeZuordnungen();
+}
+
+void FirmenSeite::UmlagenFestlegen(qint64 kasse) {
+    ladeKassen();
+    for (int zeile = 0; zeile < static_cast<int>(m_kassenNummern.size()); ++zeile)
+        if (m_kassenNummern[zeile] == kasse) {
+            DBGrid11CellClick(zeile);
+            SpeedButton136Click();
+            return;
+        }
 }
 
 void FirmenSeite::SpeedButton137Click() {

@@ -38,6 +38,10 @@ public:
     void zeigeMandant();
     // Shows the validity with this creation stamp.
     void zeigeGueltigkeit(int index);
+    // A click in the validity list: the validity with exactly this MandantenKey
+    // (unsaved edits of the one shown are saved first); none: "Fehler beim
+    // Refresh.Mandant" in the action list.
+    void DBGrid22CellClick(const QString& mandantenKey);
 
     // The handlers of the page.
     bool Speichern();        // the page's save
@@ -51,6 +55,9 @@ public:
     void Label27Click();     // "Prüfen": the company check, its report shown
     void EditBetriebsnummerExit();
     void SpeedButton136Click();  // "Hinzufügen" of a levy assignment
+    // "Hinzufügen" for the fund `kasse` of the fund page (its label Label203 there);
+    // nothing when the company has no validity or the fund is not listed.
+    void UmlagenFestlegen(qint64 kasse);
     void SpeedButton137Click();  // "Entfernen"
     void DBGrid11CellClick(int zeile);
     // A click on an assignment: its U1 alternative's columns in yellow.

@@ -1,5 +1,7 @@
 #include "masterdata/ui/formhelfer.h"
 
+#include <QPushButton>
+
 #include <QBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -67,6 +69,17 @@ QWidget* scrollbarerInhalt(QWidget* seite, const char* name) {
     rahmen->setContentsMargins(0, 0, 0, 0);
     rahmen->addWidget(bereich);
     return innen;
+}
+
+}  // namespace masterdata::ui
+
+namespace masterdata::ui {
+
+QPushButton* hilfeKnopf(QWidget* parent, const char* name) {
+    auto* knopf = benannt(new QPushButton(QStringLiteral("Hilfe"), parent), name);
+    knopf->setEnabled(false);
+    knopf->setToolTip(QStringLiteral("noch nicht verfügbar"));
+    return knopf;
 }
 
 }  // namespace masterdata::ui

@@ -46,3 +46,12 @@ namespace masterdata::ui {
 QWidget* scrollbarerInhalt(QWidget* seite, const char* name);
 
 }  // namespace masterdata::ui
+
+class QPushButton;
+namespace masterdata::ui {
+
+// A help button (hint "Hilfe öffnen" once it works). The system has no help
+// file yet, so it stays disabled with "noch nicht verfügbar".
+QPushButton* hilfeKnopf(QWidget* parent, const char* name);
+
+}  // namespace masterdata::ui

@@ -124,9 +124,14 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     kopf->addWidget(jetzt);
     auto* plausi = knopf(m_kk, "Label24", QStringLiteral("Plausibilitätsprüfung jetzt starten"));
     auto* aktualisieren = knopf(m_kk, "Label318", QStringLiteral("Aktualisieren"));
+    auto* suche = knopf(m_kk, "Label150", QStringLiteral("Betriebsnummer suchen"));
+    suche->setToolTip(QStringLiteral("Betriebsnummer aus der Datenbank suchen"));
+    connect(suche, &QPushButton::clicked, this, [this] {
+        if (betriebsnummernsuche) betriebsnummernsuche();
+    });
     // The commands in a row of their own, so the page fits a small screen.
     auto* befehle = new QHBoxLayout;
-    for (QPushButton* k : {speichern, gneu, gweg, bn, plausi, aktualisieren}) befehle->addWidget(k);
+    for (QPushButton* k : {speichern, gneu, gweg, bn, plausi, aktualisieren, suche}) befehle->addWidget(k);
     befehle->addStretch();
     connect(bn, &QPushButton::clicked, this, [this] {
         if (m_aktuell < 0) return;
@@ -158,6 +163,12 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     m_bemerkung->viewport()->installEventFilter(this);
     ml->addWidget(m_bemerkung);
     felder->layout()->addWidget(memo);
+    auto* umlagen = knopf(felder, "Label203", QStringLiteral("jetzt festlegen, welche Umlagealternativen verwendet werden sollen"));
+    felder->layout()->addWidget(umlagen);
+    felder->layout()->setAlignment(umlagen, Qt::AlignLeft);
+    connect(umlagen, &QPushButton::clicked, this, [this] {
+        if (umlagenFestlegen && m_session.krankenkassenNr() > 0) umlagenFestlegen(m_session.krankenkassenNr());
+    });
     auto* rechengroessen = knopf(felder, "Label333", QStringLiteral("unter weitere Daten / Rechengrößen"));
     felder->layout()->addWidget(rechengroessen);
     felder->layout()->setAlignment(rechengroessen, Qt::AlignLeft);
@@ -380,6 +391,7 @@ void KassenSeite::Label320Click() {
 
 void KassenSeite::Label297Click() {
     TFormNeueKrankenkasse dialog(m_session, m_seiten);
+    dialog.betriebsnummernsuche = betriebsnummernsuche;
     if (zeigeModal(dialog) != QDialog::Accepted || dialog.angelegt() == 0) return;
     m_session.setzeKrankenkasse(dialog.angelegt());
     ladeListe();

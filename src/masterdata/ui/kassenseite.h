@@ -55,6 +55,11 @@ public:
     std::function<void()> kasseGewaehlt;
     // "unter weitere Daten / Rechengrößen": the main window shows that page.
     std::function<void()> zeigeRechengroessen;
+    // "Betriebsnummer suchen" (Label150, also in the new-fund dialog): the company-number program.
+    std::function<void()> betriebsnummernsuche;
+    // "jetzt festlegen, welche Umlagealternativen verwendet werden sollen" (Label203):
+    // the current company's levy assignment for this fund, as "Hinzufügen" on "Umlagesätze zuordnen".
+    std::function<void(qint64 kasse)> umlagenFestlegen;
     // The shared memo editor: the text changed, or nullopt when cancelled.
     std::function<std::optional<QString>(const QString& text)> memoDialog;
     const std::vector<db::row::datei_krankenkasse_datum>& gueltigkeiten() const { return m_gueltigkeiten; }

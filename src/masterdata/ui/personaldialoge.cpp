@@ -657,12 +657,12 @@ TFormKirche::TFormKirche(const std::vector<Kirche>& kirchen, QWidget* parent) : 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch();
     auto* ok = benannt(new QPushButton(S("Ausgewählte Kirche übernehmen"), this), "BitBtn1");
-    auto* beenden = benannt(new QPushButton(S("Beenden"), this), "BitBtn2");
+    auto* beenden = benannt(new QPushButton(S("Beenden"), this), "Button2");
     knoepfe->addWidget(ok);
     knoepfe->addWidget(beenden);
     spalte->addLayout(knoepfe);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
+    connect(beenden, &QPushButton::clicked, this, &TFormKirche::Button2Click);
     connect(m_kirchen, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
     resize(620, 360);
 }

@@ -172,6 +172,7 @@ public:
     TFormKirche(const std::vector<Kirche>& kirchen, QWidget* parent = nullptr);
     // The chosen church's Kuerzel; empty without a choice.
     QString kuerzel() const;
+    void Button2Click() { reject(); }  // "Beenden": closes without a choice
 
 private:
     QTableWidget* m_kirchen;

@@ -31,6 +31,7 @@
 #include "masterdata/gueltigkeit.h"
 #include "masterdata/kinder.h"
 #include "masterdata/kirche.h"
+#include "masterdata/krankenkasse.h"
 #include "masterdata/neuer_arbeitnehmer.h"
 #include "masterdata/personal_loeschen.h"
 #include "masterdata/personal_pruefungen.h"
@@ -365,6 +366,12 @@ void PersonalSeiten::baueElstamSeite() {
     auto* seite = new QWidget(m_seiten);
     seite->setObjectName(S("TabSheet34"));
     auto* spalte = new QVBoxLayout(seite);
+    m_nameAnmeldung = new QLabel(seite);
+    m_nameAnmeldung->setObjectName(S("LabelNameAnmeldung"));
+    QFont fett = m_nameAnmeldung->font();
+    fett.setBold(true);
+    m_nameAnmeldung->setFont(fett);
+    spalte->addWidget(m_nameAnmeldung);
     auto* zeile = new QHBoxLayout;
     auto* neu = new QPushButton(S("Neuer Eintrag, z.B.  wegen Änderung der ELStAM"), seite);
     neu->setObjectName(S("NeuerElstamEintrag"));
@@ -372,6 +379,15 @@ void PersonalSeiten::baueElstamSeite() {
     aendern->setObjectName(S("SpeedButton61"));
     zeile->addWidget(neu);
     zeile->addWidget(aendern);
+    zeile->addSpacing(24);
+    auto* abmeldungText = new QLabel(S("Abmeldung zum:"), seite);
+    m_abmeldung = new QDateEdit(seite);
+    m_abmeldung->setObjectName(S("DateTimeAbmeldung"));
+    m_abmeldung->setDisplayFormat(S("dd.MM.yyyy"));
+    m_abmeldung->setCalendarPopup(true);
+    abmeldungText->setBuddy(m_abmeldung);
+    zeile->addWidget(abmeldungText);
+    zeile->addWidget(m_abmeldung);
     zeile->addStretch();
     spalte->addLayout(zeile);
     m_elstam = new QTableWidget(seite);
@@ -698,9 +714,21 @@ void PersonalSeiten::zeigeAn() {
         m_name->setText(m_gueltigkeit->text(S("Vorname")) + S(" ") + m_gueltigkeit->text(S("Nachname")) + S(" (") +
                         m_gueltigkeit->text(S("Personal_Nr")) + u')');
         if (nameAngezeigt) nameAngezeigt(m_gueltigkeit->text(S("Vorname")) + S(" ") + m_gueltigkeit->text(S("Nachname")));
+        m_nameAnmeldung->setText(m_name->text());
+        if (titelAngezeigt) titelAngezeigt(m_name->text());
+        if (kasseAngezeigt) {
+            const auto kasse = KasseOhneDatum(m_session, m_gueltigkeit->zahl(S("Krankenkassen_Nr_KV")));
+            kasseAngezeigt(kasse ? kasse->Krankenkassen_Name1.value_or(QString()) : QString());
+        }
+        m_abmeldung->setDate(AbmeldedatumVorgabe(m_gueltigkeit->datum(S("Eintritt")), m_gueltigkeit->datum(S("Austritt")),
+                                                 m_session.heute()));
     } else {
         m_seiten->setTabText(0, S("Personal"));
         m_name->setText(S("Keine ArbeitnehmerIn gewählt"));
+        m_nameAnmeldung->clear();
+        if (titelAngezeigt) titelAngezeigt(QString());
+        if (kasseAngezeigt) kasseAngezeigt(QString());
+        m_abmeldung->setDate(m_session.heute());
     }
     zeigeElstam();
     zeigeFehlzeiten();

@@ -19,6 +19,7 @@
 class QDialog;
 class QGridLayout;
 class QSpinBox;
+class QDateEdit;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -123,6 +124,13 @@ public:
     std::function<int(QDialog&)> zeigeModal;
     // The name of the employee shown ("Vorname Nachname"), after every display; for the status bar.
     std::function<void(const QString& name)> nameAngezeigt;
+    // The page's name label "Vorname Nachname (Personal_Nr)", after every display; the
+    // payroll and payroll-account pages show it too (empty: no employee).
+    std::function<void(const QString& text)> titelAngezeigt;
+    // The name of the employee's health-insurance fund, after every display; for the status bar.
+    std::function<void(const QString& kasse)> kasseAngezeigt;
+    // The date of an ELStAM deregistration (page "ELStAM"), preset from the exit.
+    QDateEdit* DateTimeAbmeldung() const { return m_abmeldung; }
     // Called after an employee was created, changed in the lists' columns or deleted.
     std::function<void(qint64 personalNr)> personalGeaendert;
 
@@ -168,6 +176,8 @@ private:
     bool m_zeigtAn = false;
     QTabWidget* m_seiten = nullptr;
     QLabel* m_name = nullptr;
+    QLabel* m_nameAnmeldung = nullptr;  // LabelNameAnmeldung on the page "ELStAM"
+    QDateEdit* m_abmeldung = nullptr;
     QMenu* m_popup = nullptr;
     QTableWidget* m_elstam = nullptr;
     std::vector<qint64> m_elstamNummern;  // Laufende_Nr per grid row

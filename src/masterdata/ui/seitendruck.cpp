@@ -26,16 +26,31 @@ void DruckeSeiten(QPainter& painter, QPagedPaintDevice& drucker, const QList<QWi
     }
 }
 
-QList<QWidget*> PersonalDruckseiten(QWidget* personalSeiten) {
+namespace {
+
+QList<QWidget*> druckseiten(QWidget* wurzel, std::initializer_list<const char*> namen) {
     QList<QWidget*> seiten;
-    for (const char* name : {"TabSheetPersonaldaten", "TabSheet17", "TabSheet18", "TabSheet12", "TabSheetMiniJob",
-                             "TabSheetSozialversicherungsdaten", "TabSheetLohnsteuerdaten", "TabSheet27"})
-        if (auto* s = personalSeiten->findChild<QWidget*>(QString::fromLatin1(name))) {
+    for (const char* name : namen)
+        if (auto* s = wurzel->findChild<QWidget*>(QString::fromLatin1(name))) {
             // A page of fields is a scroll area: its inner widget holds them all.
             auto* flaeche = qobject_cast<QScrollArea*>(s);
             seiten << (flaeche && flaeche->widget() ? flaeche->widget() : s);
         }
     return seiten;
 }
+
+}  // namespace
+
+QList<QWidget*> PersonalDruckseiten(QWidget* personalSeiten) {
+    return druckseiten(personalSeiten, {"TabSheetPersonaldaten", "TabSheet17", "TabSheet18", "TabSheet12", "TabSheetMiniJob",
+                                        "TabSheetSozialversicherungsdaten", "TabSheetLohnsteuerdaten", "TabSheet27"});
+}
+
+QList<QWidget*> FirmenDruckseiten(QWidget* fenster) {
+    return druckseiten(fenster, {"TabSheetMandantDaten", "TabSheetMandantFinanzamt", "TabSheetMandantSteuer",
+                                 "TabSheetMandantSV"});
+}
+
+QList<QWidget*> KassenDruckseiten(QWidget* fenster) { return druckseiten(fenster, {"TabSheetKK"}); }
 
 }  // namespace masterdata

@@ -21,5 +21,9 @@ void DruckeSeiten(QPainter& painter, QPagedPaintDevice& drucker, const QList<QWi
 
 // The employee pages in print order (those that exist).
 QList<QWidget*> PersonalDruckseiten(QWidget* personalSeiten);
+// The company's pages "MandantIn", "Finanzamt, Arbeitsagentur", "Steuer" and
+// "SV", and the fund page "Krankenkasse", below the window (those that exist).
+QList<QWidget*> FirmenDruckseiten(QWidget* fenster);
+QList<QWidget*> KassenDruckseiten(QWidget* fenster);
 
 }  // namespace masterdata

@@ -46,6 +46,12 @@ TFormNeueKrankenkasse::TFormNeueKrankenkasse(session::Session& session, QWidget*
     m_hinweis = benannt(new QLabel(QStringLiteral("(Betriebsnummer der Krankenkasse, nicht die der Firma)"), bn),
                         "LabelBetriebsnummerHinweis");
     bf->addWidget(m_hinweis, 1);
+    auto* suche = benannt(new QPushButton(QStringLiteral("Betriebsnummer suchen"), bn), "LabelBetriebsnummerSuchen");
+    suche->setToolTip(QStringLiteral("Betriebsnummer aus der Datenbank suchen"));
+    bf->addWidget(suche);
+    connect(suche, &QPushButton::clicked, this, [this] {
+        if (betriebsnummernsuche) betriebsnummernsuche();
+    });
     spalte->addWidget(bn);
 
     m_versorgung = benannt(new QCheckBox(QStringLiteral("Versorgungskrankenkasse (z.B. Ärzteversorgung, RAe, Apotheker)"), this),
@@ -124,12 +130,18 @@ TFormNeueKrankenkasse::TFormNeueKrankenkasse(session::Session& session, QWidget*
     // The clean-up is offered only after a refused duplicate; its button stays hidden.
     auto* prueflauf = benannt(new QPushButton(QStringLiteral("Prüflauf"), this), "ButtonPruefLauf");
     prueflauf->setVisible(false);
+    // A second button of the same creation, kept hidden as the first one replaced it.
+    auto* eintragen = benannt(new QPushButton(QStringLiteral("Ok, neue Krankenkasse eintragen"), this),
+                              "ButtonNeueKasseEintragen");
+    eintragen->setVisible(false);
     knoepfe->addWidget(anlegen);
     knoepfe->addWidget(abbrechen);
+    knoepfe->addWidget(eintragen);
     knoepfe->addWidget(prueflauf);
     spalte->addLayout(knoepfe);
     connect(m_suchen, &QPushButton::clicked, this, &TFormNeueKrankenkasse::SucheSaetze);
     connect(anlegen, &QPushButton::clicked, this, &TFormNeueKrankenkasse::Anlegen);
+    connect(eintragen, &QPushButton::clicked, this, &TFormNeueKrankenkasse::Anlegen);
     connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(prueflauf, &QPushButton::clicked, this, &TFormNeueKrankenkasse::PruefLaufClick);
 }

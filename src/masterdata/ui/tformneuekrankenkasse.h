@@ -4,6 +4,7 @@
 // refusal keeps the dialog open with its message.
 
 #include <QDialog>
+#include <functional>
 
 #include "session/session.h"
 
@@ -27,6 +28,9 @@ public:
     void Anlegen();
     // "Prüflauf": the clean-up of rate rows left behind by a deleted fund.
     void PruefLaufClick();
+
+    // "Betriebsnummer suchen": the company-number program (the main window's command).
+    std::function<void()> betriebsnummernsuche;
 
 private:
     void dummyGeaendert();

@@ -308,6 +308,13 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
             m_grid->editItem(m_grid->item(zeile, spalte));
         }
     });
+    // The side panel's wage-type list while the wage-type column is worked on.
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int, int spalte, int, int vorher) {
+        if (vorher >= 0 && vorher != spalte && m_u.lohnartenliste) m_u.lohnartenliste(false);
+    });
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int, int spalte) {
+        if (spalte == kLohnart && m_u.lohnartenliste) m_u.lohnartenliste(true);
+    });
     connect(m_filter, &QButtonGroup::idClicked, this, [this](int) { RadioGroupFilterClick(); });
     connect(m_farbig, &QCheckBox::toggled, this, [this](bool) { PositionenAkt(); });
     connect(aktualisieren, &QPushButton::clicked, this, [this] { PositionenAkt(); });
@@ -491,11 +498,20 @@ void Abrechnungsseite::SpeedButton57Click() {
         return;
     }
     const auto lohnart = m_u.waehleLohnart();
-    const auto a = social::LadeAbrechnung(m_s, nr);
-    if (!lohnart || !a) return;
+    if (lohnart) fuegeLohnartEin(lohnart->first, lohnart->second);
+}
+
+void Abrechnungsseite::DBGridPlus3DblClick(qint64 lohnart, const QString& bezeichnung) {
+    const qint64 nr = m_s.abrechnungsNr();
+    if (m_s.laufzeit.NurLesezugriff || nr == 0 || IstGesperrt(m_s, nr)) return;
+    fuegeLohnartEin(lohnart, bezeichnung);
+}
+
+void Abrechnungsseite::fuegeLohnartEin(qint64 lohnart, const QString& bezeichnung) {
+    const auto a = social::LadeAbrechnung(m_s, m_s.abrechnungsNr());
+    if (!a) return;
     // As from the wage-type list: quantity 1, the full factor, no rate yet.
-    auto r = FuegePositionEin(m_s, *a, Position(static_cast<int>(lohnart->first), lohnart->second, Decimal(1),
-                                                Decimal(100), Decimal(0)));
+    auto r = FuegePositionEin(m_s, *a, Position(static_cast<int>(lohnart), bezeichnung, Decimal(1), Decimal(100), Decimal(0)));
     PositionenAkt();
     if (r) zeigePosition(*r, kSatz);
 }

@@ -56,6 +56,9 @@ struct AbrechnungsseiteUmgebung {
     std::function<void()> auszahlungsliste;
     // The message form with the recalculation's lines; empty: an information box.
     std::function<void(const QString& text)> zeigeProtokoll;
+    // The side panel's wage-type list "Lohnarten" (DBGridPlus3): shown (true) on a
+    // click in the positions' wage-type column, hidden when the user leaves a column.
+    std::function<void(bool zeigen)> lohnartenliste;
     // The payslip's services and the commands on a whole payroll.
     AbrechnungsbefehleUmgebung befehle;
 };
@@ -82,6 +85,10 @@ public slots:
     void SpeedButton22Click();  // "Markierte Abrechnung berechnen"
     void SpeedButton89Click();  // delete the marked position
     void SpeedButton57Click();  // "LA Einfügen": look up a wage type and insert it
+    // A double click in the side panel's wage-type list: that wage type as a new
+    // position of the current payroll (quantity 1, factor 100). Nothing in
+    // read-only mode or on a locked payroll; a failure is not reported.
+    void DBGridPlus3DblClick(qint64 lohnart, const QString& bezeichnung);
     void NavigatorEinfuegen();  // DBNavigator5: insert
     void RadioGroupFilterClick();
     // Correction, quick creation, net to gross, the wage-type expert and ZVK.
@@ -103,6 +110,7 @@ public slots:
 
 private:
     void zelleGeaendert(int zeile, int spalte);
+    void fuegeLohnartEin(qint64 lohnart, const QString& bezeichnung);
     void beschrifte();
     // Shows the position `rowid` (also when the filter hides it) and selects its cell.
     void zeigePosition(qint64 rowid, int spalte);

@@ -166,6 +166,10 @@ constexpr GridSpalte personalPicker[] = {
     {"Personal_Nr", "Pers.-Nr", F::Zahl}, {"Nachname", "Nachname"}, {"Vorname", "Vorname"},
     {"PLZ", "PLZ"},                        {"Ort", "Ort"},
 };
+constexpr GridSpalte firmenuebersicht[] = {
+    {"Mandanten_Nr", "Nr.", F::Zahl, 40},
+    {"Firmen_Name1", "Name"},
+};
 constexpr GridSpalte firmenliste[] = {
     {"Datum", "Gültig ab", F::Datum},
     {"Firmen_Name1", "Name"},
@@ -245,6 +249,7 @@ const std::span<const GridSpalte> Firmenwahl = firmenwahl;
 const std::span<const GridSpalte> Personalwahl = personalwahl;
 const std::span<const GridSpalte> PersonalPicker = personalPicker;
 const std::span<const GridSpalte> Firmenliste = firmenliste;
+const std::span<const GridSpalte> Firmenuebersicht = firmenuebersicht;
 const std::span<const GridSpalte> Personalliste = personalliste;
 const std::span<const GridSpalte> Kassenliste = kassenliste;
 const std::span<const GridSpalte> Abrechnungen = abrechnungen;

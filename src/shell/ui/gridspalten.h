@@ -65,6 +65,7 @@ extern const std::span<const GridSpalte> Firmenwahl;         // DBGrid17
 extern const std::span<const GridSpalte> Personalwahl;       // DBGrid18
 extern const std::span<const GridSpalte> PersonalPicker;     // TFormPersonalPicker
 extern const std::span<const GridSpalte> Firmenliste;        // DBGrid22
+extern const std::span<const GridSpalte> Firmenuebersicht;   // DBGrid13
 extern const std::span<const GridSpalte> Personalliste;      // DBGrid23
 extern const std::span<const GridSpalte> Kassenliste;        // DBGrid12
 extern const std::span<const GridSpalte> Abrechnungen;       // DBGridAbrechnungen

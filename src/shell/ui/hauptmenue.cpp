@@ -384,6 +384,11 @@ void Hauptmenue::nachTabwechsel() {
         TabSheetKrankenkasseEnter();
     else if (seite->objectName() == QLatin1String("TabSheetAbrechnung") && m_u.listen)
         m_u.listen->logik().A_Akt();
+    // Entering "Firma" or "Personal" reads the validity list again.
+    else if (seite->objectName() == QLatin1String("TabSheetMandant") && m_u.listen)
+        m_u.listen->logik().M_Aktuallisieren();
+    else if (seite->objectName() == QLatin1String("TabSheetPersonal") && m_u.listen)
+        m_u.listen->logik().P_Aktuallisieren();
     else if (seite->objectName() == QLatin1String("TabSheetLohnkonto") && m_u.session)
         if (auto* ummeldung = seite->findChild<QDateTimeEdit*>(QStringLiteral("DateTimePickerUmmeldung")))
             ummeldung->setDate(m_u.session->heute());

@@ -1,13 +1,16 @@
 #include "shell/ui/listen.h"
 
+#include <QAction>
 #include <QBrush>
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "masterdata/firma.h"
 #include "masterdata/personalliste.h"
 #include "shell/ui/gridspalten.h"
 #include "shell/ui/tdbgridplus.h"
@@ -54,7 +57,7 @@ void TabellenModell::neuLaden() {
 }
 
 HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* parent)
-    : QObject(parent), m_logik(session) {
+    : QObject(parent), m_session(session), m_logik(session) {
     m_firmaSeite = new QWidget(parent);
     m_firmaSeite->setObjectName(QStringLiteral("TabSheetFirmaAuswaehlen"));
     m_firmaSeite->setWindowTitle(QStringLiteral("Firma auswählen"));
@@ -65,6 +68,11 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
                            0, Qt::AlignLeft);
     auto* dbGrid17 = neuesGrid(QStringLiteral("DBGrid17"), m_logik.firmen, gridspalten::Firmenwahl, m_firmaSeite);
     firmaLayout->addWidget(dbGrid17);
+    // Deactivated companies in red, here and in the company list of "Firma".
+    const auto rotWennUnterdrueckt = [](const Tabelle& t, int zeile) {
+        return masterdata::ZeileRot(t.wert(zeile, QStringLiteral("unterdrueckt"))) ? QColor(Qt::red) : QColor();
+    };
+    m_grids.back().second->schriftfarbe = rotWennUnterdrueckt;
 
     m_personalSeite = new QWidget(parent);
     m_personalSeite->setObjectName(QStringLiteral("TabSheetPersonalAuswaehlen"));
@@ -95,9 +103,7 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
     auto* dbGrid18 = neuesGrid(QStringLiteral("DBGrid18"), m_logik.abc, gridspalten::Personalwahl, m_personalSeite);
     personalLayout->addWidget(dbGrid18);
     // Suppressed employees in red.
-    m_grids.back().second->schriftfarbe = [](const Tabelle& t, int zeile) {
-        return masterdata::ZeileRot(t.wert(zeile, QStringLiteral("unterdrueckt"))) ? QColor(Qt::red) : QColor();
-    };
+    m_grids.back().second->schriftfarbe = rotWennUnterdrueckt;
     // The ELStAM registration state in its colours.
     m_grids.back().second->zellfarben = [](const Tabelle& t, int zeile, int spalte) {
         if (spalte != t.spalte(QStringLiteral("ELStAMStatus"))) return std::pair<QColor, QColor>{};
@@ -110,6 +116,50 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
     ablage->setObjectName(QStringLiteral("ListenAblage"));
     ablage->hide();
     parent = ablage;
+    m_firmenUebersicht = new QWidget(parent);
+    m_firmenUebersicht->setObjectName(QStringLiteral("PanelFirmenliste"));
+    auto* uebersicht = new QVBoxLayout(m_firmenUebersicht);
+    uebersicht->setContentsMargins(0, 0, 0, 0);
+    // Two rows of buttons: the list is narrow.
+    auto* filter = new QGridLayout;
+    struct Filterknopf {
+        const char* name;
+        const char* text;
+        const char* hint;
+        void (Hauptlisten::*zeige)();
+    };
+    const Filterknopf filterknoepfe[] = {
+        {"SpeedButton249", "ABC", "ABC sortiert anzeigen", &Hauptlisten::ZeigeFirmenABC},
+        {"SpeedButton145", "Aktive", "Alle nicht unterdrückten MandantInnen anzeigen",
+         &Hauptlisten::ZeigeNichtUnterdrueckteFirmen},
+        {"SpeedButton146", "Unterdrückte", "Alle unterdrückten MandantInnen anzeigen",
+         &Hauptlisten::ZeigeUnterdrueckteFirmen},
+    };
+    int platz = 0;
+    for (const Filterknopf& k : filterknoepfe) {
+        QToolButton* knopf = neuerKnopf(QLatin1String(k.name), QString::fromUtf8(k.text), QString::fromUtf8(k.hint),
+                                        m_firmenUebersicht);
+        connect(knopf, &QToolButton::clicked, this, [this, zeige = k.zeige] { (m_logik.*zeige)(); });
+        filter->addWidget(knopf, platz / 2, platz % 2);
+        ++platz;
+    }
+    // "Aktualisieren": the company's validities read again.
+    QToolButton* aktualisieren = neuerKnopf(QStringLiteral("Label322"), QStringLiteral("Aktualisieren"),
+                                            QStringLiteral("Aktualisieren"), m_firmenUebersicht);
+    connect(aktualisieren, &QToolButton::clicked, this, [this] { m_logik.M_Aktuallisieren(); });
+    filter->addWidget(aktualisieren, platz / 2, platz % 2);
+    filter->setColumnStretch(2, 1);
+    uebersicht->addLayout(filter);
+    QTableView* dbGrid13 =
+        neuesGrid(QStringLiteral("DBGrid13"), m_logik.firmen, gridspalten::Firmenuebersicht, m_firmenUebersicht);
+    m_grids.back().second->schriftfarbe = rotWennUnterdrueckt;
+    uebersicht->addWidget(dbGrid13, 1);
+    auto* statusAendern = new QAction(QStringLiteral("Unterdrückt Status ändern"), dbGrid13);
+    statusAendern->setObjectName(QStringLiteral("Unterdrcktndern2"));
+    dbGrid13->setContextMenuPolicy(Qt::ActionsContextMenu);
+    dbGrid13->addAction(statusAendern);
+    connect(statusAendern, &QAction::triggered, this, &HauptlistenAnsicht::Unterdrcktndern2Click);
+    connect(dbGrid13, &QTableView::clicked, this, [this](const QModelIndex& i) { m_logik.FirmaGewaehlt(i.row()); });
     neuesGrid(QStringLiteral("DBGrid22"), m_logik.mliste, gridspalten::Firmenliste, parent);
     neuesGrid(QStringLiteral("DBGrid23"), m_logik.pliste, gridspalten::Personalliste, parent);
     neuesGrid(QStringLiteral("DBGrid12"), m_logik.kliste, gridspalten::Kassenliste, parent);
@@ -142,6 +192,16 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
 }
 
 HauptlistenAnsicht::~HauptlistenAnsicht() { m_logik.geaendert = nullptr; }
+
+void HauptlistenAnsicht::Unterdrcktndern2Click() {
+    if (m_logik.firmen.leer() || m_session.laufzeit.NurLesezugriff) return;
+    // The row the popup was opened on, else the current company.
+    const QTableView* liste = grid(QStringLiteral("DBGrid13"));
+    const int zeile = liste && liste->currentIndex().isValid() ? liste->currentIndex().row() : m_logik.firmen.aktuell;
+    const qint64 mandant = m_logik.firmen.wert(zeile, QStringLiteral("Mandanten_Nr")).toLongLong();
+    if (const auto r = masterdata::SchalteUnterdrueckt(m_session, mandant); !r) m_session.dialogs().information(r.fehler());
+    m_logik.LadeFirmen();
+}
 
 QTableView* HauptlistenAnsicht::neuesGrid(const QString& name, const Tabelle& tabelle,
                                           std::span<const GridSpalte> spalten, QWidget* parent) {

@@ -56,6 +56,10 @@ public:
     // "Personal auswählen" (DBGrid18 and the display buttons).
     QWidget* firmaAuswaehlen() const { return m_firmaSeite; }
     QWidget* personalAuswaehlen() const { return m_personalSeite; }
+    // The company list of the page "Firma" > "Übersicht": DBGrid13 under its
+    // filter buttons, with the popup "Unterdrückt Status ändern".
+    QWidget* firmenUebersicht() const { return m_firmenUebersicht; }
+    void Unterdrcktndern2Click();
 
     // The grids, by their object names: DBGrid17, DBGrid18, DBGrid22 (companies),
     // DBGrid23 (employees), DBGrid12 (funds), DBGridAbrechnungen, DBGridEreignisse,
@@ -85,8 +89,10 @@ private:
     QToolButton* neuerKnopf(const QString& name, const QString& text, const QString& hint, QWidget* parent);
     void zeigeAn();
 
+    session::Session& m_session;
     Hauptlisten m_logik;
     QWidget* m_firmaSeite = nullptr;
+    QWidget* m_firmenUebersicht = nullptr;
     QWidget* m_personalSeite = nullptr;
     TFormPersonalPicker* m_picker = nullptr;
     TFormSuchen* m_suchen = nullptr;

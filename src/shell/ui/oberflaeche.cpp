@@ -33,7 +33,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QItemSelectionModel>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <functional>
@@ -49,6 +51,7 @@
 #include "documents/zeitraumlisten.h"
 #include "masterdata/firma.h"
 #include "masterdata/iban.h"
+#include "masterdata/lohnartkatalog.h"
 #include "masterdata/umlagebericht.h"
 #include "masterdata/verschieben.h"
 #include "masterdata/ui/entfernungsgruppe.h"
@@ -587,9 +590,33 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
         if (vorher) vorher();
         if (seiten) seiten->folgeSitzung();
     };
-    // The employee shown in panel 2 of the status bar.
+    // The employee shown in panel 2 of the status bar, the employee's fund in panel 1.
     seiten->nameAngezeigt = [&fenster](const QString& name) {
         if (auto* panel = fenster.statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Panel2"))) panel->setText(name);
+    };
+    seiten->kasseAngezeigt = [&fenster](const QString& kasse) {
+        if (auto* panel = fenster.statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"))) panel->setText(kasse);
+    };
+    // The employee's name label, also on the pages "Abrechnung" (beside the tabs of
+    // PageControll, where it takes no height from the page) and "Lohnkonto" (on top).
+    std::vector<QPointer<QLabel>> namenskopien;
+    auto namenslabel = [&namenskopien](QWidget* parent, const char* name) {
+        auto* label = new QLabel(parent);
+        label->setObjectName(QLatin1String(name));
+        QFont fett = label->font();
+        fett.setBold(true);
+        label->setFont(fett);
+        label->setContentsMargins(8, 0, 8, 0);
+        namenskopien.emplace_back(label);
+        return label;
+    };
+    if (auto* pageControll = fenster.pageControl()->findChild<QTabWidget*>(QStringLiteral("PageControll")))
+        pageControll->setCornerWidget(namenslabel(pageControll, "LabePersonalNameAnzeigeAbrechnung"), Qt::TopRightCorner);
+    if (auto* lohnkonto = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetLohnkonto")))
+        static_cast<QBoxLayout*>(layoutVon(lohnkonto))->insertWidget(0, namenslabel(lohnkonto, "LabePersonalNameAnzeigeLohnkonto"));
+    seiten->titelAngezeigt = [namenskopien](const QString& text) {
+        for (const auto& label : namenskopien)
+            if (label) label->setText(text);
     };
     baueWochenarbeitszeit(fenster, *seiten, logik);
     seiten->personalGeaendert = [&logik, &session = fenster.sitzung()](qint64 personalNr) {
@@ -652,7 +679,14 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     };
 
     lege(&fenster, *o.listen, "DBGrid12", "Panel54");
-    lege(&fenster, *o.listen, "DBGrid22", "Panel42");
+    // The company list beside the selected company's validities.
+    if (auto* panel42 = fenster.findChild<QWidget*>(QStringLiteral("Panel42")))
+        if (QTableView* gueltigkeiten = o.listen->grid(QStringLiteral("DBGrid22"))) {
+            auto* nebeneinander = new QHBoxLayout;
+            nebeneinander->addWidget(o.listen->firmenUebersicht(), 1);
+            nebeneinander->addWidget(gueltigkeiten, 1);
+            static_cast<QBoxLayout*>(layoutVon(panel42))->addLayout(nebeneinander, 1);
+        }
     lege(&fenster, *o.listen, "DBGrid23", "Panel58");
     baueMitarbeiterseiten(fenster, *o.listen);
     lege(&fenster, *o.listen, "DBGridAbrechnungen", "Panel5");
@@ -707,12 +741,24 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         };
         firmen->zeigeMandant();
         fenster.registriereVorTabwechsel([firmen = QPointer(firmen)] { return !firmen || firmen->SpeichereWennGeaendert(); });
+        // A click in the validity list shows that validity, a double click the sub-page "MandantIn" with it.
+        if (QTableView* gueltigkeiten = o.listen->grid(QStringLiteral("DBGrid22"))) {
+            QObject::connect(gueltigkeiten, &QTableView::clicked, firmen, [firmen, listen = o.listen](const QModelIndex& i) {
+                firmen->DBGrid22CellClick(listen->logik().mliste.wert(i.row(), QStringLiteral("MandantenKey")).toString());
+            });
+            QObject::connect(gueltigkeiten, &QTableView::doubleClicked, firmen, [firmen, pageControl4] {
+                pageControl4->setCurrentWidget(firmen->TabSheetMandantDaten());
+            });
+        }
     }
     if (auto* kk = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetKrankenkasse"))) {
         auto* kassen = new masterdata::ui::KassenSeite(session, kk);
         o.kassen = kassen;
         kassen->kasseGewaehlt = [listen = o.listen] { listen->logik().KListeAktualisieren(); };
         kassen->memoDialog = memoDialog(fenster);
+        if (o.firmen) kassen->umlagenFestlegen = [firmen = QPointer(o.firmen)](qint64 kasse) {
+            if (firmen) firmen->UmlagenFestlegen(kasse);
+        };
         kassen->zeigeRechengroessen = [&fenster] {
             QWidget* weitere = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten"));
             if (!weitere) return;
@@ -826,6 +872,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             session.DBImage2Exit();
         });
 
+    // "Betriebsnummer suchen" on the fund page and in the new-fund dialog: the menu's company-number program.
+    if (o.kassen)
+        o.kassen->betriebsnummernsuche = [aktion = QPointer(o.menue->eintrag(QStringLiteral("Betriebsnummerdateianzeigen1")))] {
+            if (aktion) aktion->trigger();
+        };
+
     // "Interne Datensicherung...": one dialog for the run; after "Backup jetzt
     // starten" the close makes the backup.
     auto* formBackup = new TFormBackup(&fenster);
@@ -935,7 +987,45 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         u.memoManager = [&fenster, &session](bool uebernahme) {
             return MemoManagerAusfuehren(session.lohn(), session.dialogs(), uebernahme, &fenster);
         };
+        // The side panel's tab "Lohnarten": every wage type, a double click inserts it as a position.
+        auto* lohnarten = new QTableWidget(0, 2);
+        lohnarten->setObjectName(QStringLiteral("DBGridPlus3"));
+        lohnarten->setHorizontalHeaderLabels({QStringLiteral("Lohnart Nr"), QStringLiteral("Bezeichnung")});
+        lohnarten->setToolTip(QStringLiteral("per Doppelklick in die Abrechnung übernehmen"));
+        lohnarten->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        lohnarten->setSelectionBehavior(QAbstractItemView::SelectRows);
+        lohnarten->setSelectionMode(QAbstractItemView::SingleSelection);
+        lohnarten->verticalHeader()->hide();
+        lohnarten->horizontalHeader()->setStretchLastSection(true);
+        if (auto* seitenpanel = fenster.findChild<QTabWidget*>(QStringLiteral("PageControlUebersicht"))) {
+            lohnarten->setParent(seitenpanel);
+            seitenpanel->setTabVisible(seitenpanel->addTab(lohnarten, QStringLiteral("Lohnarten")), false);
+            u.lohnartenliste = [seitenpanel, lohnarten, &session](bool zeigen) {
+                const int reiter = seitenpanel->indexOf(lohnarten);
+                if (!zeigen) {
+                    seitenpanel->setTabVisible(reiter, false);
+                    if (QWidget* personal = seitenpanel->findChild<QWidget*>(QStringLiteral("TabSheetPersonalAuswaehlen")))
+                        seitenpanel->setCurrentWidget(personal);
+                    return;
+                }
+                // Read again each time, so a wage type added to the catalogue meanwhile is offered.
+                if (const auto katalog = masterdata::LeseKatalog(session.lohn(), 0)) {
+                    lohnarten->setRowCount(static_cast<int>(katalog->size()));
+                    for (int i = 0; i < lohnarten->rowCount(); ++i) {
+                        const auto& l = (*katalog)[static_cast<std::size_t>(i)];
+                        lohnarten->setItem(i, 0, new QTableWidgetItem(QString::number(l.nr)));
+                        lohnarten->setItem(i, 1, new QTableWidgetItem(l.bezeichnung));
+                    }
+                    lohnarten->resizeColumnToContents(0);
+                }
+                seitenpanel->setTabVisible(reiter, true);
+                seitenpanel->setCurrentIndex(reiter);
+            };
+        }
         auto* seite = new payroll::Abrechnungsseite(session, pageControll, std::move(u));
+        QObject::connect(lohnarten, &QTableWidget::cellDoubleClicked, seite, [seite, lohnarten](int zeile, int) {
+            seite->DBGridPlus3DblClick(lohnarten->item(zeile, 0)->text().toLongLong(), lohnarten->item(zeile, 1)->text());
+        });
         // The menu's memo manager offers the take-over while the payroll list is shown.
         o.menue->aktiviere(QStringLiteral("MemoManager1"), [seite] { seite->SpeedButton21Click(); });
         o.menue->aktiviere(QStringLiteral("NeueAbrechnungerstellen1"), [seite] { seite->SpeedButtonNeueAbrechnungClick(); });
@@ -979,6 +1069,11 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         for (const char* name : {"ExterneDatensicherungbzwWiederherstellung1", "Arbeitszeugnis1", "FragenundAntworten1",
                                  "FragenundAntworten2", "SQLAbfrageManager1"})
             if (QAction* eintrag = o.menue->eintrag(QLatin1String(name))) eintrag->setVisible(false);
+    // "Firma anzeigen" > "Alle nicht unterdrückten Datensätze" and "Alle unterdrückten Datensätze".
+    o.menue->aktiviere(QStringLiteral("AllenichtunterdrcktenDatenstze1"),
+                       [listen = o.listen] { listen->logik().ZeigeNichtUnterdrueckteFirmen(); });
+    o.menue->aktiviere(QStringLiteral("AlleunterdrcktenDatenstze1"),
+                       [listen = o.listen] { listen->logik().ZeigeUnterdrueckteFirmen(); });
     // "Firma anzeigen" > "Alle auf nicht unterdrückt ändern".
     o.menue->aktiviere(QStringLiteral("Alleaufnichtunterdrcktndern1"), [&session, listen = o.listen] {
         if (const auto r = masterdata::AlleFirmenAktiv(session); !r) session.dialogs().information(r.fehler());
@@ -1064,10 +1159,10 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         if (auto* seiten = tab->findChild<masterdata::PersonalSeiten*>()) seiten->PersonalstammmitAbrechnungenlschen1Click();
     };
     o.menue->aktiviere(QStringLiteral("Datensatzlschen1"), loeschen);
-    // "Personalstamm Bildschirm (8 Seiten)": the employee pages on the default printer.
-    o.menue->aktiviere(QStringLiteral("PersonalstammBildschirm8Seiten1"), [&fenster, &session] {
-        auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();
-        if (!seiten) return;
+    // "Personalstamm Bildschirm (8 Seiten)", "Firmenstamm Bildschirm" and "Krankenkassenstamm
+    // Bildschirm": the pages as they look on screen, on the default printer.
+    const auto druckeBildschirm = [&fenster, &session](const QList<QWidget*>& seiten) {
+        if (seiten.isEmpty()) return;
         QPrinter* drucker = nullptr;
         std::unique_ptr<QPrinter> standard;
         QPainter painter;
@@ -1075,9 +1170,17 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             session.dialogs().error(fehler);
             return;
         }
-        masterdata::DruckeSeiten(painter, *drucker, masterdata::PersonalDruckseiten(seiten));
+        masterdata::DruckeSeiten(painter, *drucker, seiten);
         painter.end();
+    };
+    o.menue->aktiviere(QStringLiteral("PersonalstammBildschirm8Seiten1"), [&fenster, druckeBildschirm] {
+        if (auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>())
+            druckeBildschirm(masterdata::PersonalDruckseiten(seiten));
     });
+    o.menue->aktiviere(QStringLiteral("FirmenstammBildschirm1"),
+                       [&fenster, druckeBildschirm] { druckeBildschirm(masterdata::FirmenDruckseiten(&fenster)); });
+    o.menue->aktiviere(QStringLiteral("KrankenkassenstammBildschirm1"),
+                       [&fenster, druckeBildschirm] { druckeBildschirm(masterdata::KassenDruckseiten(&fenster)); });
     // "Personalstamm mit Lohnarten": the employee sheet of the validity shown, as preview or at once.
     o.menue->aktiviere(QStringLiteral("PersonalstammmitLohnarten1"), [&fenster, &session] {
         auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();
