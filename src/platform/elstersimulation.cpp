@@ -280,6 +280,12 @@ ElsterVorgang ElsterSimulation::EricBearbeiteVorgang(const QByteArray& daten, co
         if (!krypto || !m_zertifikate.contains(krypto->zertifikat))
             return ende(ElsterAufruf::mitCode(elstercode::kZertifikat));
         if (!pinPasst(krypto->pin)) return ende(ElsterAufruf::mitCode(elstercode::kPinFalsch));
+        // A refusal of the server holds for the mailbox as for a send.
+        const QByteArray abweisung = liesDatei(QDir(m_ordner).filePath(QStringLiteral("abweisen.txt"))).trimmed();
+        if (!abweisung.isEmpty()) {
+            v.serverAntwort = serverAntwort(naechstesTicket(), elstercode::kServerAbgewiesen, QString::fromUtf8(abweisung));
+            return ende(ElsterAufruf::mitCode(elstercode::kServerAbgewiesen, QString::fromUtf8(abweisung)));
+        }
         v.serverAntwort = postfach(daten, datenartVersion.startsWith("PostfachAnfrage_"));
         return ende({});
     }
