@@ -86,19 +86,35 @@ int meldeFortschritt(void* f, curl_off_t gesamt, curl_off_t geladen, curl_off_t,
     return (*fortschritt)(static_cast<qint64>(geladen), static_cast<qint64>(gesamt)) ? 0 : 1;
 }
 
+// An easy handle with the options every request shares, cleaned up when it
+// goes; curl is null when libcurl cannot start.
+struct Anfrage {
+    CURL* curl = nullptr;
+    char fehlerpuffer[CURL_ERROR_SIZE] = {};
+    Anfrage(const QString& url, const char* protokolle, bool folgeUmleitungen, const QString& zertifikate, int timeoutMs) {
+        static CurlInit init;
+        curl = curl_easy_init();
+        if (curl)
+            richteEin(curl, url.toUtf8(), protokolle, folgeUmleitungen, QFile::encodeName(zertifikate), timeoutMs,
+                      fehlerpuffer);
+    }
+    ~Anfrage() {
+        if (curl) curl_easy_cleanup(curl);
+    }
+    Anfrage(const Anfrage&) = delete;
+    Anfrage& operator=(const Anfrage&) = delete;
+};
+
 // A GET, or a POST of body with its content type, collected up to the limit.
 HttpAntwort sende(const QString& url, const QByteArray* contentType, const QByteArray* body, int timeoutMs,
                   bool folgeUmleitungen, const QString& zertifikate) {
-    static CurlInit init;
+    Anfrage a(url, "http,https", folgeUmleitungen, zertifikate, timeoutMs);
     HttpAntwort antwort;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
+    if (!a.curl) {
         antwort.fehler = QStringLiteral("libcurl kann nicht gestartet werden");
         return antwort;
     }
-    const QByteArray adresse = url.toUtf8();
-    char fehlerpuffer[CURL_ERROR_SIZE] = {};
-    richteEin(curl, adresse, "http,https", folgeUmleitungen, QFile::encodeName(zertifikate), timeoutMs, fehlerpuffer);
+    CURL* curl = a.curl;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, sammleBegrenzt);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &antwort.body);
     curl_slist* kopf = nullptr;
@@ -108,8 +124,7 @@ HttpAntwort sende(const QString& url, const QByteArray* contentType, const QByte
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body->size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->constData());
     }
-    werteAus(curl, curl_easy_perform(curl), fehlerpuffer, antwort);
-    curl_easy_cleanup(curl);
+    werteAus(curl, curl_easy_perform(curl), a.fehlerpuffer, antwort);
     curl_slist_free_all(kopf);
     return antwort;
 }
@@ -125,16 +140,13 @@ HttpAntwort HttpClient::post(const QString& url, const QByteArray& contentType, 
 }
 
 HttpAntwort HttpClient::ladeInDatei(const QString& url, int timeoutMs, QIODevice& ziel, const Fortschritt& fortschritt) {
-    static CurlInit init;
+    Anfrage a(url, "https", folgeUmleitungen, zertifikate, timeoutMs);
     HttpAntwort antwort;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
+    if (!a.curl) {
         antwort.fehler = QStringLiteral("libcurl kann nicht gestartet werden");
         return antwort;
     }
-    const QByteArray adresse = url.toUtf8();
-    char fehlerpuffer[CURL_ERROR_SIZE] = {};
-    richteEin(curl, adresse, "https", folgeUmleitungen, QFile::encodeName(zertifikate), timeoutMs, fehlerpuffer);
+    CURL* curl = a.curl;
     DateiZiel dateiZiel{&ziel, curl};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, schreibeInDatei);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &dateiZiel);
@@ -144,10 +156,9 @@ HttpAntwort HttpClient::ladeInDatei(const QString& url, int timeoutMs, QIODevice
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
     const CURLcode code = curl_easy_perform(curl);
-    werteAus(curl, code, fehlerpuffer, antwort);
+    werteAus(curl, code, a.fehlerpuffer, antwort);
     if (code == CURLE_ABORTED_BY_CALLBACK) antwort.fehler = QStringLiteral("Abgebrochen");
     if (dateiZiel.schreibfehler) antwort.fehler = QStringLiteral("Die Datei kann nicht geschrieben werden: ") + ziel.errorString();
-    curl_easy_cleanup(curl);
     return antwort;
 }
 
