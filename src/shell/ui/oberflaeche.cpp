@@ -1030,15 +1030,19 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         o.menue->aktiviere(QStringLiteral("MemoManager1"), [seite] { seite->SpeedButton21Click(); });
         o.menue->aktiviere(QStringLiteral("NeueAbrechnungerstellen1"), [seite] { seite->SpeedButtonNeueAbrechnungClick(); });
         o.menue->aktiviere(QStringLiteral("Abrechnungberechnen1"), [seite] { seite->SpeedButton22Click(); });
-        // "Abrechnung berechnen" while the payroll page is shown, "Neue
-        // Abrechnung erstellen" while its tab "Abrechnungen" is.
+        o.menue->aktiviere(QStringLiteral("Urlaubsentgeltberechnen1"), [seite] { seite->Urlaubsentgeltberechnen1Click(); });
+        o.menue->aktiviere(QStringLiteral("Mutterschaftsgeldberechnen1"), [seite] { seite->Mutterschaftsgeldberechnen1Click(); });
+        // "Abrechnung berechnen" and the holiday-pay and maternity-pay
+        // calculators while the payroll page is shown, "Neue Abrechnung
+        // erstellen" while its tab "Abrechnungen" is.
         auto freigeben = [&fenster, pageControll, menue = o.menue] {
             QWidget* seiteAbrechnung = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetAbrechnung"));
             const bool aufSeite = fenster.pageControl()->currentWidget() == seiteAbrechnung;
             const bool aufListe =
                 aufSeite && pageControll->currentWidget() &&
                 pageControll->currentWidget()->objectName() == QLatin1String("TabSheetAbrechnungsNr");
-            if (QAction* a = menue->eintrag(QStringLiteral("Abrechnungberechnen1"))) a->setEnabled(aufSeite);
+            for (const char* name : {"Abrechnungberechnen1", "Urlaubsentgeltberechnen1", "Mutterschaftsgeldberechnen1"})
+                if (QAction* a = menue->eintrag(QLatin1String(name))) a->setEnabled(aufSeite);
             if (QAction* a = menue->eintrag(QStringLiteral("NeueAbrechnungerstellen1"))) a->setEnabled(aufListe);
         };
         QObject::connect(fenster.pageControl(), &QTabWidget::currentChanged, &fenster, freigeben);
