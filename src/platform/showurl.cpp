@@ -49,6 +49,10 @@ ClassifiedAddress classifyAddress(const QString& address) {
         if (!url.isValid() || url.host().isEmpty()) return refused();
         return {UrlTarget::WebAddress, url};
     }
+    if (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel") || scheme == QLatin1String("msteams")) {
+        if (!url.isValid()) return refused();
+        return {UrlTarget::Link, url};
+    }
     if (scheme == QLatin1String("file")) {
         if (!url.isValid() || !url.isLocalFile()) return refused();
         path = url.toLocalFile();

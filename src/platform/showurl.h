@@ -14,7 +14,9 @@
 
 namespace platform {
 
-enum class UrlTarget { WebAddress, Document, Folder, Refused };
+// Link: a mail, telephone or chat address (mailto:, tel:, msteams:) for the
+// program the desktop has for it.
+enum class UrlTarget { WebAddress, Document, Folder, Link, Refused };
 
 struct ClassifiedAddress {
     UrlTarget target = UrlTarget::Refused;
