@@ -11,6 +11,7 @@
 #include "documents/berichtsrahmen.h"
 #include "platform/showurl.h"
 #include "platform/urlopener.h"
+#include "session/session.h"
 
 namespace documents {
 
@@ -131,6 +132,20 @@ void OeffneAnlage(const QString& url, platform::UrlOpener& opener, core::Dialogs
     const platform::ClassifiedAddress a = platform::classifyAddress(url);
     if (a.target == platform::UrlTarget::Refused || !opener.openUrl(a.url))
         dialogs.warning(QStringLiteral("Die Datei konnte nicht geöffnet, oder gefunden werden."));
+}
+
+void LegeAnlageInCloudAb(Berichtsumgebung& u, qint64 mandant, qint64 personal, const QString& url) {
+    if (!u.einstellungen.DokumenteCloudLaden || u.einstellungen.cloudOrdner.trimmed().isEmpty()) return;
+    const QString name = QFileInfo(url).fileName();
+    const QString ziel = QDir(u.einstellungen.cloudOrdner)
+                             .filePath(QStringLiteral("Zido/Firma %1/Personalnummer %2/").arg(mandant).arg(personal) +
+                                       name);
+    if (QFileInfo::exists(ziel)) {
+        u.session.dialogs().warning(QStringLiteral("Die Datei ") + name +
+                                    QStringLiteral(" liegt bereits im Cloud Ordner und wurde nicht ersetzt."));
+        return;
+    }
+    LegeInCloudAb(u, mandant, personal, url, QStringLiteral("Das Dokument wurde in die Cloud hinterlegt"));
 }
 
 }  // namespace documents

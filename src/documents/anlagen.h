@@ -25,6 +25,8 @@ class UrlOpener;
 
 namespace documents {
 
+struct Berichtsumgebung;
+
 struct AnlagenAblage {
     QString url;          // what the row names
     bool kopiert = false; // a checked copy lies in the folder
@@ -67,5 +69,11 @@ AnlagenErgebnis LegeAbgelegteDateiAb(QSqlDatabase db, const QString& dropZiel, c
 // Opens a row's file with the desktop: nothing for an empty address; a file
 // that cannot be opened or is refused says so.
 void OeffneAnlage(const QString& url, platform::UrlOpener& opener, core::Dialogs& dialogs);
+
+// "In die Cloud kopieren": with the cloud switch on, the file goes into the
+// employee's cloud folder under its file name; a file of that name there is
+// kept as it is and the user told. Only a checked copy is noted in "Letzte
+// Aktionen" and announced to the employee by the info mail.
+void LegeAnlageInCloudAb(Berichtsumgebung& u, qint64 mandant, qint64 personal, const QString& url);
 
 }  // namespace documents
