@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -111,6 +114,42 @@ TEST_F(Anlagentabs, FirmaHatAnlagenUndProtokoll) {
     EXPECT_TRUE(titel.contains(QStringLiteral("Protokoll der Datenverarbeitungsvorgänge")));
     EXPECT_TRUE(kind<QWidget>("TabSheetAnlagenMandant")->isAncestorOf(kind<QTableView>("DBGridAnlagenMandant")));
     EXPECT_TRUE(kind<QWidget>("TabSheetProtokoll")->isAncestorOf(kind<QTableView>("DBGridProtokoll")));
+}
+
+// Double-clicks on the contact fields open links with the text the field shows.
+TEST_F(Anlagentabs, KontaktfelderPerDoppelklick) {
+    struct Fall {
+        const char* seite;
+        const char* feld;
+        const char* text;
+        const char* link;  // empty: nothing is opened
+    };
+    const Fall faelle[] = {
+        {"PersonalSeiten", "Feld_Telefon", "0171 / 123-45", "tel:+4917112345"},
+        {"PersonalSeiten", "Feld_Mobil", "lena@example.de", "msteams:/l/chat/0/0?users=lena@example.de"},
+        {"PersonalSeiten", "Feld_email", "lena@example.de", "mailto:lena@example.de"},
+        {"TabSheetMandantDaten", "DBEditFinanzamt_Fax", "030 1234", ""},
+        {"TabSheetMandantDaten", "DBEditFinanzamt_Fax", "fa@example.de", "mailto:fa@example.de"},
+        {"TabSheetMandantDaten", "DBEditBerater_Telefonnummer", "+41 44 000 00 00", "tel:+41440000000"},
+        {"TabSheetKrankenkasse", "DBEditEmail", "kasse@example.de", "mailto:kasse@example.de"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.feld);
+        auto* seite = kind<QWidget>(f.seite);
+        ASSERT_TRUE(seite);
+        auto* feld = seite->findChild<QLineEdit*>(QString::fromLatin1(f.feld));
+        ASSERT_TRUE(feld);
+        opener.geoeffnet.clear();
+        feld->setText(QString::fromUtf8(f.text));
+        QTest::mouseDClick(feld, Qt::LeftButton);
+        if (!*f.link) {
+            EXPECT_TRUE(opener.geoeffnet.empty());
+            continue;
+        }
+        ASSERT_EQ(opener.geoeffnet.size(), 1u);
+        EXPECT_EQ(opener.geoeffnet[0].toString(), QString::fromUtf8(f.link));
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("lena@example.de"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "documents/anlagen.h"
 #include "documents/ui/anlagenseite.h"
+#include "documents/ui/kontaktfelder.h"
 #include "platform/smtp.h"
 #include "session/session.h"
 #include "shell/lohnzetteldienste.h"
@@ -112,6 +113,27 @@ void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& l
     ablage->beobachte(gridMandant, QStringLiteral("Mandant"));
     ablage->beobachte(gridPersonal, QStringLiteral("Personal"));
     ablage->beobachte(gridKinder, QStringLiteral("Kinder"));
+
+    // Double-clicks on the mail and telephone fields of the pages.
+    using documents::Kontaktart;
+    auto* kontakte = new documents::Kontaktfelder(fenster.opener(), &fenster);
+    const auto verbinde = [kontakte](QWidget* seite, std::initializer_list<std::pair<const char*, Kontaktart>> felder) {
+        if (!seite) return;
+        for (const auto& [name, art] : felder)
+            kontakte->verbinde(seite->findChild<QLineEdit*>(QString::fromLatin1(name)), art);
+    };
+    verbinde(fenster.findChild<QWidget*>(QStringLiteral("PersonalSeiten")),
+             {{"Feld_email", Kontaktart::Mail}, {"Feld_Telefon", Kontaktart::Telefon}, {"Feld_Mobil", Kontaktart::Telefon}});
+    verbinde(fenster.findChild<QWidget*>(QStringLiteral("TabSheetMandantDaten")),
+             {{"DBEditeMail", Kontaktart::Mail},
+              {"DBEditFirmen_Telefon", Kontaktart::Telefon},
+              {"DBEditBerater_Emailadresse", Kontaktart::Mail},
+              {"DBEditBerater_Telefonnummer", Kontaktart::Telefon},
+              {"DBEditFinanzamt_Tel", Kontaktart::Telefon},
+              {"DBEditFinanzamt_Fax", Kontaktart::Fax}});
+    verbinde(fenster.findChild<QWidget*>(QStringLiteral("TabSheetKrankenkasse")),
+             {{"DBEditEmail", Kontaktart::Mail}, {"DBEditTelefon", Kontaktart::Telefon}});
+    verbinde(&fenster, {{"DBEditDL_Email", Kontaktart::Mail}, {"DBEditDL_Telefon", Kontaktart::Telefon}});
 }
 
 }  // namespace shell
