@@ -1,5 +1,13 @@
 #include "documents/kontaktlinks.h"
 
+#include <QDir>
+#include <QVariant>
+
+#include "core/dialogs.h"
+#include "documents/berichtsrahmen.h"
+#include "platform/urlopener.h"
+#include "session/session.h"
+
 namespace documents {
 
 QUrl MailLink(const QString& adresse) { return QUrl(QStringLiteral("mailto:") + adresse.trimmed()); }
@@ -28,6 +36,22 @@ std::optional<QUrl> SammelMailLink(const QStringList& adressen) {
     QString link = QStringLiteral("mailto:") + alle.takeFirst();
     if (!alle.isEmpty()) link += QStringLiteral("?bcc=") + alle.join(QLatin1Char(';')) + QLatin1Char(';');
     return QUrl(link);
+}
+
+void MailAnAlle(const session::Session& session, platform::UrlOpener& opener) {
+    db::AbfrageFehler fehler;
+    auto q = OeffneBerichtsabfrage(
+        session, {QStringLiteral("emailanalle.sql"), {}, {{QStringLiteral("ParameterMandant"), session.mandantenNr()}}},
+        &fehler);
+    if (!q) {
+        session.dialogs().warning(fehler.art == db::AbfrageFehlerArt::NichtGefunden
+                                      ? QDir::toNativeSeparators(fehler.pfad) + QStringLiteral(" wurde nicht gefunden")
+                                      : QStringLiteral("Temp Datei konnte nicht erstellt werden"));
+        return;
+    }
+    QStringList adressen;
+    while (q->next()) adressen << q->value(0).toString();
+    if (const auto link = SammelMailLink(adressen)) (void)opener.openUrl(*link);
 }
 
 }  // namespace documents

@@ -8,6 +8,16 @@
 #include <QUrl>
 #include <optional>
 
+namespace core {
+class Dialogs;
+}
+namespace platform {
+class UrlOpener;
+}
+namespace session {
+class Session;
+}
+
 namespace documents {
 
 // "mailto:" + the address as it stands (an empty one opens an empty message).
@@ -31,5 +41,10 @@ std::optional<QUrl> FaxMailLink(const QString& text);
 // The first address is the recipient, every further one a blind copy, each
 // followed by ";". No address: nothing.
 std::optional<QUrl> SammelMailLink(const QStringList& adressen);
+
+// "E-Mail an alle MitarbeiterInnen senden": the addresses of emailanalle.sql
+// for the current company in one new message of the mail program; nothing
+// is sent by the program.
+void MailAnAlle(const session::Session& session, platform::UrlOpener& opener);
 
 }  // namespace documents

@@ -233,3 +233,39 @@ TEST(Kontaktlinks, DesktopNimmtLinksAn) {
 }
 
 }  // namespace
+
+namespace {
+
+class MailAnAlle : public dokumenttest::DokumentTest {};
+
+TEST_F(MailAnAlle, ErsteAdresseEmpfaengerDieAnderenBlindkopie) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET email = NULL"));
+    Merker opener;
+    documents::MailAnAlle(*s, opener);
+    EXPECT_TRUE(opener.geoeffnet.isEmpty());
+
+    exec(QStringLiteral("UPDATE datei_personal_datum SET email = 'erste@example.de' WHERE Personal_Nr = 7"));
+    documents::MailAnAlle(*s, opener);
+    ASSERT_EQ(opener.geoeffnet.size(), 1);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("mailto:erste@example.de"));
+
+    arbeitnehmer(12, QStringLiteral("Zwölf"), QStringLiteral("Zora"), {{QStringLiteral("email"), QStringLiteral("z@example.de")}});
+    arbeitnehmer(9, QStringLiteral("Neun"), QStringLiteral("Nina"), {{QStringLiteral("email"), QStringLiteral("n@example.de")}});
+    arbeitnehmer(10, QStringLiteral("Ohne"), QStringLiteral("Otto"), {{QStringLiteral("email"), QStringLiteral(" ")}});
+    opener.geoeffnet.clear();
+    documents::MailAnAlle(*s, opener);
+    ASSERT_EQ(opener.geoeffnet.size(), 1);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("mailto:erste@example.de?bcc=n@example.de;z@example.de;"));
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    loescheAbfrage(QStringLiteral("emailanalle.sql"));
+    documents::MailAnAlle(*s, opener);
+    EXPECT_TRUE(dialogs.letzteMeldung().endsWith(QStringLiteral("/emailanalle.sql wurde nicht gefunden")))
+        << dialogs.letzteMeldung().toStdString();
+    schreibeAbfrage(QStringLiteral("emailanalle.sql"), "SELECT email FROM gibtsnicht");
+    documents::MailAnAlle(*s, opener);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Temp Datei konnte nicht erstellt werden"));
+    EXPECT_EQ(opener.geoeffnet.size(), 1);
+}
+
+}  // namespace

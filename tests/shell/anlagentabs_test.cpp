@@ -150,6 +150,13 @@ TEST_F(Anlagentabs, KontaktfelderPerDoppelklick) {
         EXPECT_EQ(opener.geoeffnet[0].toString(), QString::fromUtf8(f.link));
     }
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("lena@example.de"));
+
+    // The collective mail of the company's address group.
+    exec(QStringLiteral("UPDATE datei_personal_datum SET email = 'lena@example.de'"));
+    opener.geoeffnet.clear();
+    klicke("Label482");
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("mailto:lena@example.de"));
 }
 
 }  // namespace

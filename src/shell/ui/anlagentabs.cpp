@@ -1,11 +1,14 @@
 #include "shell/ui/anlagentabs.h"
 
 #include <QDateEdit>
+#include <QFormLayout>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 
 #include "documents/anlagen.h"
+#include "documents/kontaktlinks.h"
 #include "documents/ui/anlagenseite.h"
 #include "documents/ui/kontaktfelder.h"
 #include "platform/smtp.h"
@@ -134,6 +137,16 @@ void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& l
     verbinde(fenster.findChild<QWidget*>(QStringLiteral("TabSheetKrankenkasse")),
              {{"DBEditEmail", Kontaktart::Mail}, {"DBEditTelefon", Kontaktart::Telefon}});
     verbinde(&fenster, {{"DBEditDL_Email", Kontaktart::Mail}, {"DBEditDL_Telefon", Kontaktart::Telefon}});
+    // The collective mail below the company's e-mail field.
+    if (auto* mail = fenster.findChild<QLineEdit*>(QStringLiteral("DBEditeMail")))
+        if (auto* form = qobject_cast<QFormLayout*>(mail->parentWidget()->layout())) {
+            auto* alle = new QPushButton(QStringLiteral("E-Mail an alle MitarbeiterInnen senden"), mail->parentWidget());
+            alle->setObjectName(QStringLiteral("Label482"));
+            alle->setToolTip(QStringLiteral("Email an alle Mitarbeiter senden, sofern die Adressen eingetragen sind"));
+            form->addRow(QString(), alle);
+            QObject::connect(alle, &QPushButton::clicked, &fenster,
+                             [&fenster, &s] { documents::MailAnAlle(s, fenster.opener()); });
+        }
 }
 
 }  // namespace shell
