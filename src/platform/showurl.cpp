@@ -39,6 +39,12 @@ ClassifiedAddress refused() { return {}; }
 
 }  // namespace
 
+bool isContactLink(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() &&
+           (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel") || scheme == QLatin1String("msteams"));
+}
+
 ClassifiedAddress classifyAddress(const QString& address) {
     const QString a = address.trimmed();
     if (a.isEmpty() || a.contains(QChar(0))) return refused();
@@ -48,10 +54,6 @@ ClassifiedAddress classifyAddress(const QString& address) {
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         if (!url.isValid() || url.host().isEmpty()) return refused();
         return {UrlTarget::WebAddress, url};
-    }
-    if (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel") || scheme == QLatin1String("msteams")) {
-        if (!url.isValid()) return refused();
-        return {UrlTarget::Link, url};
     }
     if (scheme == QLatin1String("file")) {
         if (!url.isValid() || !url.isLocalFile()) return refused();

@@ -14,9 +14,7 @@
 
 namespace platform {
 
-// Link: a mail, telephone or chat address (mailto:, tel:, msteams:) for the
-// program the desktop has for it.
-enum class UrlTarget { WebAddress, Document, Folder, Link, Refused };
+enum class UrlTarget { WebAddress, Document, Folder, Refused };
 
 struct ClassifiedAddress {
     UrlTarget target = UrlTarget::Refused;
@@ -27,6 +25,10 @@ struct ClassifiedAddress {
 // have one of the document types (PDF, XFA data, office and text documents,
 // images) and no content of a program or script, also behind a link.
 ClassifiedAddress classifyAddress(const QString& address);
+
+// A mail, telephone or chat link (mailto:, tel:, msteams:) for the program the
+// desktop has for it; classifyAddress refuses these, openUrl takes them.
+bool isContactLink(const QUrl& url);
 
 struct ShowUrlContext {
     QString defaultbrowser;  // Datei_Ini.defaultbrowser; five characters or more when set

@@ -227,9 +227,13 @@ TEST(Kontaktlinks, MailFaxUndSammelmail) {
 
 // The links reach the desktop's opener; programs still do not.
 TEST(Kontaktlinks, DesktopNimmtLinksAn) {
-    for (const char* link : {"mailto:a@x.de?bcc=b@x.de;", "tel:+4930123", "msteams:/l/chat/0/0?users=a@x.de"})
-        EXPECT_EQ(platform::classifyAddress(QString::fromUtf8(link)).target, platform::UrlTarget::Link) << link;
-    EXPECT_EQ(platform::classifyAddress(QStringLiteral("javascript:alert(1)")).target, platform::UrlTarget::Refused);
+    for (const char* link : {"mailto:a@x.de?bcc=b@x.de;", "tel:+4930123", "msteams:/l/chat/0/0?users=a@x.de"}) {
+        EXPECT_TRUE(platform::isContactLink(QUrl(QString::fromUtf8(link)))) << link;
+        // Opening a document or a web page still refuses them.
+        EXPECT_EQ(platform::classifyAddress(QString::fromUtf8(link)).target, platform::UrlTarget::Refused) << link;
+    }
+    EXPECT_FALSE(platform::isContactLink(QUrl(QStringLiteral("javascript:alert(1)"))));
+    EXPECT_FALSE(platform::isContactLink(QUrl(QStringLiteral("file:///bin/sh"))));
 }
 
 }  // namespace
