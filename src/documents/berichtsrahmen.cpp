@@ -132,12 +132,18 @@ CloudKopie KopiereInCloud(const QString& cloudOrdner, qint64 mandantenNr, qint64
                                        QStringLiteral(" konnte nicht in die Cloud kopiert werden."));
     if (!original) return gescheitert;
     if (QFileInfo::exists(kopie) && !QFile::remove(kopie)) return gescheitert;
-    if (!QFile::copy(pdf, kopie)) return gescheitert;
-    if (QFileInfo(kopie).size() != QFileInfo(pdf).size() || pruefsumme(kopie) != original) {
-        QFile::remove(kopie);
-        return gescheitert;
-    }
+    if (!KopiereGeprueft(pdf, kopie)) return gescheitert;
     return {kopie, {}};
+}
+
+bool KopiereGeprueft(const QString& quelle, const QString& ziel) {
+    const auto original = pruefsumme(quelle);
+    if (!original || !QFile::copy(quelle, ziel)) return false;
+    if (QFileInfo(ziel).size() != QFileInfo(quelle).size() || pruefsumme(ziel) != original) {
+        QFile::remove(ziel);
+        return false;
+    }
+    return true;
 }
 
 QString DateinamenTeil(const QString& text) {

@@ -88,6 +88,10 @@ struct CloudKopie {
 };
 CloudKopie KopiereInCloud(const QString& cloudOrdner, qint64 mandantenNr, qint64 personalNr, const QString& pdf);
 
+// Copies quelle to ziel (which must not exist) and keeps the copy only when it
+// has the size and the SHA-256 of the original.
+bool KopiereGeprueft(const QString& quelle, const QString& ziel);
+
 // The copy of a written PDF into the employee's cloud folder; `meldung` goes
 // to "Letzte Aktionen" and the information mail to the employee only after a
 // checked copy. A failed copy is shown and nothing else happens.

@@ -39,6 +39,12 @@ ClassifiedAddress refused() { return {}; }
 
 }  // namespace
 
+bool isContactLink(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() &&
+           (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel") || scheme == QLatin1String("msteams"));
+}
+
 ClassifiedAddress classifyAddress(const QString& address) {
     const QString a = address.trimmed();
     if (a.isEmpty() || a.contains(QChar(0))) return refused();

@@ -26,6 +26,10 @@ struct ClassifiedAddress {
 // images) and no content of a program or script, also behind a link.
 ClassifiedAddress classifyAddress(const QString& address);
 
+// A mail, telephone or chat link (mailto:, tel:, msteams:) for the program the
+// desktop has for it; classifyAddress refuses these, openUrl takes them.
+bool isContactLink(const QUrl& url);
+
 struct ShowUrlContext {
     QString defaultbrowser;  // Datei_Ini.defaultbrowser; five characters or more when set
     core::ActionLog& log;    // "Letzte Aktionen"

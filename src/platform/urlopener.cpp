@@ -10,7 +10,8 @@ namespace platform {
 
 bool DesktopUrlOpener::openUrl(const QUrl& url) {
     // Checked here as well, so that no caller can hand a program to the desktop.
-    if (classifyAddress(url.toString(QUrl::FullyEncoded)).target == UrlTarget::Refused) return false;
+    if (!isContactLink(url) && classifyAddress(url.toString(QUrl::FullyEncoded)).target == UrlTarget::Refused)
+        return false;
     return QDesktopServices::openUrl(url);
 }
 

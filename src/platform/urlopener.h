@@ -17,7 +17,7 @@ public:
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
 };
 
-// openUrl refuses what classifyAddress (showurl.h) refuses.
+// openUrl refuses what classifyAddress (showurl.h) refuses, contact links apart.
 class DesktopUrlOpener : public UrlOpener {
 public:
     bool openUrl(const QUrl& url) override;

@@ -199,7 +199,8 @@ TEST_F(HauptmenueTest, OrdnerDerWerkzeugleisteOeffnenOderSagenWarumNicht) {
         const char* spalte;
     };
     for (const Eingestellt& e : {Eingestellt{"ToolButton8", "formularebackuppfad"},
-                                 Eingestellt{"ToolButton9", "pdfabrechnungenbackuppfad"}}) {
+                                 Eingestellt{"ToolButton9", "pdfabrechnungenbackuppfad"},
+                                 Eingestellt{"ToolButton10", "cloudOrdner"}}) {
         SCOPED_TRACE(e.knopf);
         const QString setze = QStringLiteral("UPDATE Datei_Margin SET %1 = ?").arg(QLatin1String(e.spalte));
         opener.geoeffnet.clear();

@@ -1,6 +1,7 @@
 // The payroll program's mails, sent to a local SMTP server.
 
 #include "shell/smtpmail.h"
+#include "shell/berichtsmail.h"
 
 #include <gtest/gtest.h>
 
@@ -339,3 +340,56 @@ TEST(MailTexte, CompanyWithoutSecondNameGivesAnEmptyLine) {
 }
 
 }  // namespace
+
+// A loaded report mailed to the employee as PDF from the folder "pdf".
+TEST_F(Mail, BerichtAlsPdfAnDenArbeitnehmer) {
+    const QString arbeit = inst.file(QStringLiteral("arbeit"));
+    QByteArray inhalt = "%PDF-1.7\nerste";
+    int exporte = 0;
+    shell::Berichtsmail b;
+    b.arbeitsordner = arbeit;
+    b.an = QStringLiteral("juergen@example.org");
+    b.exportiere = [&](const QString& ordner, const QString& name) -> platform::Result {
+        ++exporte;
+        if (inhalt.isEmpty()) return {QStringLiteral("Export fehlgeschlagen")};
+        shelltest::writeFile(QDir(ordner).filePath(name), inhalt);
+        return {};
+    };
+    auto u = umgebung();
+    b.sende = [&](const QString& an, const QString& betreff, const QString& pfad) {
+        return shell::SendeMailJetzt(u, {}, an, betreff, pfad);
+    };
+    const QString name = QStringLiteral("Arbeitszeitenliste_Weiß_Jürgen_31032025_091500.pdf");
+
+    // Outside the e-mail mode only the folder is made.
+    shell::MaileBerichtAlsPDF(b, dialogs, name, QStringLiteral("Arbeitszeiten Liste"));
+    EXPECT_TRUE(QDir(arbeit + QStringLiteral("/pdf")).exists());
+    EXPECT_EQ(exporte, 0);
+
+    b.EMailModus = true;
+    dialogs.queueButton(core::Button::Yes);
+    shell::MaileBerichtAlsPDF(b, dialogs, name, QStringLiteral("Arbeitszeiten Liste"));
+    ASSERT_EQ(server->messages().size(), 1u);
+    const auto mail = empfangen();
+    ASSERT_TRUE(mail.ok) << mail.error.toStdString();
+    EXPECT_EQ(mail.subject, QStringLiteral("Arbeitszeiten Liste"));
+    EXPECT_EQ(mail.to, QStringLiteral("juergen@example.org"));
+    ASSERT_EQ(mail.attachments.size(), 1u);
+    EXPECT_TRUE(QFile::exists(arbeit + QStringLiteral("/pdf/") + name));
+
+    // A failing export sends nothing, not even the earlier file of that name.
+    inhalt.clear();
+    dialogs.clear();
+    shell::MaileBerichtAlsPDF(b, dialogs, name, QStringLiteral("Arbeitszeiten Liste"));
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Export fehlgeschlagen"));
+    EXPECT_EQ(server->messages().size(), 1u);
+    EXPECT_FALSE(QFile::exists(arbeit + QStringLiteral("/pdf/") + name));
+
+    // A name with a folder in it stays in "pdf"; No sends nothing, the file stays.
+    inhalt = "%PDF-1.7\nzweite";
+    dialogs.queueButton(core::Button::No);
+    shell::MaileBerichtAlsPDF(b, dialogs, QStringLiteral("../weg.pdf"), QStringLiteral("Arbeitszeiten Liste"));
+    EXPECT_EQ(server->messages().size(), 1u);
+    EXPECT_TRUE(QFile::exists(arbeit + QStringLiteral("/pdf/.._weg.pdf")));
+    EXPECT_FALSE(QFile::exists(arbeit + QStringLiteral("/weg.pdf")));
+}

@@ -310,7 +310,8 @@ void Hauptmenue::verdrahte() {
         // The setting-based buttons have no fallback and leave the current folder
         // alone; a folder that is not set or not there is told.
         for (const auto& [knopf, spalte] : {std::pair{"ToolButton8", "formularebackuppfad"},
-                                            std::pair{"ToolButton9", "pdfabrechnungenbackuppfad"}})
+                                            std::pair{"ToolButton9", "pdfabrechnungenbackuppfad"},
+                                            std::pair{"ToolButton10", "cloudOrdner"}})
             aktiviere(QLatin1String(knopf), [this, spalte = spalte] {
                 const QString ordner = marginPfad(*m_u.session, spalte);
                 const OrdnerPruefung pruefung = PruefeOrdner(ordner, OrdnerArt::Eingestellt);

@@ -89,6 +89,7 @@
 #include "shell/einstellungen.h"
 #include "shell/info.h"
 #include "shell/lohnzetteldienste.h"
+#include "shell/ui/anlagentabs.h"
 #include "shell/shellhelfer.h"
 #include "shell/sqlconsole.h"
 #include "shell/ui/aussehen.h"
@@ -1444,6 +1445,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             o.menue->aktiviere(QLatin1String(name), [zahlung, befehl = befehl] { (zahlung->*befehl)(); });
     }
     o.menue->aktiviere(QStringLiteral("FiBuDateninExcelexportieren1"), fibuExport);
+    // The attachment tabs of company and employee, the register and the dropped files.
+    baueAnlagentabs(fenster, *o.listen, berichtsLauf(fenster, session, berichtsschalter));
     o.listen->Start();
     // The pages the payroll and the master data fill later.
     for (int i = 0; i < fenster.pageControl()->count(); ++i) ZeigeHinweisWennLeer(fenster.pageControl()->widget(i));
