@@ -1,5 +1,6 @@
 #include "shell/ui/anlagentabs.h"
 
+#include <QScrollArea>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QPushButton>
@@ -69,10 +70,16 @@ void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& l
             const QString an = s.personal() ? s.personal()->email.value_or(QString()).trimmed() : QString();
             (void)LohnzettelDiensteFuer(s, mail).sendeMail(von, an, QStringLiteral("Dokument aus der Lohnbuchhaltung"), url);
         };
+        // In a scroll area like the other pages below the fields, so that the
+        // grid does not raise the least height of the employee page.
+        auto* rolle = new QScrollArea(seiten);
+        rolle->setObjectName(QStringLiteral("TabSheetAnlagenLohnkonto"));
+        rolle->setWidgetResizable(true);
+        rolle->setFrameShape(QFrame::NoFrame);
         auto* seite = new documents::Anlagenseite(documents::Anlagenliste::Personal, gridPersonal, s.lohn(),
-                                                  fenster.opener(), s.dialogs(), std::move(d), seiten);
-        seite->setObjectName(QStringLiteral("TabSheetAnlagenLohnkonto"));
-        seiten->addTab(seite, QStringLiteral("Anlagen Lohnkonto"));
+                                                  fenster.opener(), s.dialogs(), std::move(d), rolle);
+        rolle->setWidget(seite);
+        seiten->addTab(rolle, QStringLiteral("Anlagen Lohnkonto"));
     }
     if (auto* firma = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl4"))) {
         if (gridMandant) {
