@@ -20,7 +20,8 @@ Listenergebnis DruckeListe(Berichtsumgebung& u, const Listenauftrag& a) {
         daten = platform::report::tableFromQuery(*q);
         q->finish();
     } else {
-        if (!a.abfrageFehler.isEmpty()) d.warning(a.abfrageFehler);
+        if (!a.abfrageFehler.isEmpty())
+            d.warning(a.abfrageFehler + (a.abfrageFehlerMitMeldung ? fehler.datenbankMeldung : QString()));
         else if (fehler.art == db::AbfrageFehlerArt::NichtGefunden) d.error(fehler.pfad + QStringLiteral(" wurde nicht gefunden"));
         else d.error(fehler.datenbankMeldung);
         if (a.abfrageFehlerEndet) return Listenergebnis::Abgebrochen;

@@ -29,6 +29,7 @@ struct Listenauftrag {
     // Failing query: this warning (empty: the database's message in an error
     // box), then the list ends or goes on without rows.
     QString abfrageFehler;
+    bool abfrageFehlerMitMeldung = false;  // the database's message follows abfrageFehler
     bool abfrageFehlerEndet = true;
     // Failing template or output: MeldeReportFehler with reportName when set,
     // else this warning, else the failure's own text in an error box; an empty

@@ -191,14 +191,10 @@ void DruckeBNWVerlauf(Berichtsumgebung& u, qint64 kasse, int jahr, int vorlagenJ
     a.abfrage.parameter = {{QStringLiteral("ParameterKrankenkasse"), kasse},
                            {QStringLiteral("ParameterMandant"), s.mandantenNr()},
                            {QStringLiteral("ParameterJahr"), jahr}};
-    a.abfrageFehler.clear();
-    a.ausgabeFehler = QStringLiteral("Report konnte nicht geladen werden.");
     // A database error names itself.
-    db::AbfrageFehler fehler;
-    if (auto q = documents::OeffneBerichtsabfrage(s, a.abfrage, &fehler); !q) {
-        s.dialogs().warning(QStringLiteral("Fehler Beitragsnachweis Verlauf erstellen : ") + fehler.datenbankMeldung);
-        return;
-    }
+    a.abfrageFehler = QStringLiteral("Fehler Beitragsnachweis Verlauf erstellen : ");
+    a.abfrageFehlerMitMeldung = true;
+    a.ausgabeFehler = QStringLiteral("Report konnte nicht geladen werden.");
     documents::DruckeListe(u, a);
 }
 

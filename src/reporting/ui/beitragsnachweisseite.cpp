@@ -331,10 +331,23 @@ void Beitragsnachweisseite::ButtonSonderfallKorrekturBeitragsnachweisClick() { l
 // Without estimate, from the statement month's own payrolls.
 void Beitragsnachweisseite::ButtonSonderfallKorrekturBeitragsnachweisMinijobsClick() { lauf(true, false, true); }
 
-void Beitragsnachweisseite::alleMarkierten(const std::function<void(int)>& je) {
+QList<int> Beitragsnachweisseite::markierteZeilen() const {
     QList<int> zeilen;
     for (const QModelIndex& i : m_liste->selectionModel()->selectedRows()) zeilen << i.row();
     std::sort(zeilen.begin(), zeilen.end());
+    return zeilen;
+}
+
+bool Beitragsnachweisseite::markiereAktuelleWennKeine() {
+    if (!m_liste->selectionModel()->selectedRows().isEmpty()) return true;
+    const auto zeile = aktuelleZeile();
+    if (!zeile) return false;
+    m_liste->selectionModel()->select(m_modell->index(*zeile, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return true;
+}
+
+void Beitragsnachweisseite::alleMarkierten(const std::function<void(int)>& je) {
+    const QList<int> zeilen = markierteZeilen();
     m_markiert = static_cast<int>(zeilen.size());
     for (int z : zeilen) {
         m_liste->setCurrentIndex(m_modell->index(z, 0));
@@ -351,13 +364,9 @@ void Beitragsnachweisseite::SpeedButton29Click() {
         m_session.dialogs().information(e.fehler());
         return;
     }
-    if (m_liste->selectionModel()->selectedRows().isEmpty()) {
-        if (!aktuelleZeile()) {
-            db::ZeigeFehlergrund(m_session.abfragen(), m_session.dialogs(), QStringLiteral("73"));
-            return;
-        }
-        m_liste->selectionModel()->select(m_modell->index(*aktuelleZeile(), 0),
-                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!markiereAktuelleWennKeine()) {
+        db::ZeigeFehlergrund(m_session.abfragen(), m_session.dialogs(), QStringLiteral("73"));
+        return;
     }
     alleMarkierten([this](int z) {
         const qint64 kasse = m_modell->item(z, Nr)->text().toLongLong();
@@ -422,15 +431,9 @@ QDate Beitragsnachweisseite::zeitraumVon() const {
 
 void Beitragsnachweisseite::SpeedButton25Click() {
     if (m_laeuft || !m_u.berichtsLauf) return;
-    if (m_liste->selectionModel()->selectedRows().isEmpty() && aktuelleZeile())
-        m_liste->selectionModel()->select(m_modell->index(*aktuelleZeile(), 0),
-                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!markiereAktuelleWennKeine()) return;
     QList<qint64> kassen;
-    QList<int> zeilen;
-    for (const QModelIndex& i : m_liste->selectionModel()->selectedRows()) zeilen << i.row();
-    std::sort(zeilen.begin(), zeilen.end());
-    for (int z : zeilen) kassen << m_modell->item(z, Nr)->text().toLongLong();
-    if (kassen.isEmpty()) return;
+    for (int z : markierteZeilen()) kassen << m_modell->item(z, Nr)->text().toLongLong();
     const auto [von, bis] = m_u.dialogZeitraum ? m_u.dialogZeitraum() : std::pair{zeitraumVon(), m_session.zeitraum.bis.date()};
     const QDate datum = zeitraumVon();
     m_u.berichtsLauf([&](documents::Berichtsumgebung& u) { DruckeBerechnungsgrundlage(u, von, bis, datum, kassen); });

@@ -104,6 +104,10 @@ private:
     std::optional<int> aktuelleZeile() const;
     void setzeLaufend(bool an);
     void alleMarkierten(const std::function<void(int zeile)>& je);
+    // The marked rows in list order.
+    QList<int> markierteZeilen() const;
+    // Marks the current row when none is marked; false when the list has none.
+    bool markiereAktuelleWennKeine();
     void fuelleKassen(const QString& datei, const db::AbfrageParameterListe& parameter, bool letzte);
     std::optional<qint64> aktuelleKasse() const;
     QDate zeitraumVon() const;

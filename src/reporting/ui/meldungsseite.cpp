@@ -111,17 +111,15 @@ Meldungsseite::Meldungsseite(session::Session& session, MeldungsseitenUmgebung u
     zeigeFormular = [](TFormSV& f) { f.exec(); };
 }
 
-void Meldungsseite::SpeedButton49Click() {
+void Meldungsseite::aagAntrag(AAGAntrag art) {
     if (!m_u.berichtsLauf) return;
     const QDate datum = m_session.zeitraum.von.isValid() ? m_session.zeitraum.von.date() : m_session.heute();
-    m_u.berichtsLauf([&](documents::Berichtsumgebung& u) { DruckeAAGAntrag(u, AAGAntrag::KrankheitMutterschaft, datum); });
+    m_u.berichtsLauf([&](documents::Berichtsumgebung& u) { DruckeAAGAntrag(u, art, datum); });
 }
 
-void Meldungsseite::Label244Click() {
-    if (!m_u.berichtsLauf) return;
-    const QDate datum = m_session.zeitraum.von.isValid() ? m_session.zeitraum.von.date() : m_session.heute();
-    m_u.berichtsLauf([&](documents::Berichtsumgebung& u) { DruckeAAGAntrag(u, AAGAntrag::Krankenkasse, datum); });
-}
+void Meldungsseite::SpeedButton49Click() { aagAntrag(AAGAntrag::KrankheitMutterschaft); }
+
+void Meldungsseite::Label244Click() { aagAntrag(AAGAntrag::Krankenkasse); }
 
 void Meldungsseite::Label181Click() {
     if (m_u.berichtsLauf) m_u.berichtsLauf([](documents::Berichtsumgebung& u) { documents::BitBtn6Click(u); });

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "documents/berichtsrahmen.h"
+#include "reporting/aagantrag.h"
 #include "reporting/beitragslisten.h"
 #include "reporting/svmeldung.h"
 #include "reporting/ui/tformsv.h"
@@ -73,6 +74,8 @@ public:
     std::function<void(TFormSV&)> zeigeFormular;
 
 private:
+    // The AAG application of the current employee at the main window's period start.
+    void aagAntrag(AAGAntrag art);
     session::Session& m_session;
     MeldungsseitenUmgebung m_u;
     QCheckBox *m_bgJahr, *m_uvAlle, *m_lkJahr, *m_ueberweisung;
