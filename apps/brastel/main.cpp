@@ -13,8 +13,10 @@
 #include "elsterapps/ui/tformfehlertext.h"
 #include "platform/elster.h"
 #include "platform/http.h"
+#include "platform/schliessanfrage.h"
 #include "platform/secrets.h"
 #include "platform/showurl.h"
+#include "platform/singleinstance.h"
 #include "shell/companion.h"
 #include "shell/ui/aussehen.h"
 #include "shell/ui/qtdialogs.h"
@@ -87,6 +89,10 @@ int main(int argc, char** argv) {
         return shell::startDetached(shell::programmDatei(programmOrdner, programm), {}, arbeitsOrdner);
     };
     elsterapps::brastel::TForm1 fenster(brastel, std::move(fu));
+    // Found by its title and asked to close by the other programs; a second copy is not refused.
+    platform::SingleInstance titel(QApplication::applicationName(), programmOrdner);
+    (void)titel.start();
+    platform::acceptCloseRequests(titel.server(), &fenster);
     fenster.show();
     const int ergebnis = app.exec();
     brastel.Beende();

@@ -8,6 +8,8 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "platform/http.h"
+#include "platform/schliessanfrage.h"
+#include "platform/singleinstance.h"
 #include "platform/urlopener.h"
 #include "shell/companion.h"
 #include "shell/drucken.h"
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
     u.laeuft = [programmOrdner](const QString& titel) { return shell::programmLaeuft(titel, programmOrdner); };
     u.drucke = [](const QStringList& zeilen) { return shell::DruckeTextzeilen(zeilen); };
     tools::qendra::TForm1 fenster(std::move(u));
+    // Found by its title and asked to close by the other programs; a second copy is not refused.
+    platform::SingleInstance titel(QApplication::applicationName(), programmOrdner);
+    (void)titel.start();
+    platform::acceptCloseRequests(titel.server(), &fenster);
     fenster.show();
     return app.exec();
 }

@@ -15,6 +15,7 @@
 #include "platform/elster.h"
 #include "platform/http.h"
 #include "platform/secrets.h"
+#include "platform/schliessanfrage.h"
 #include "platform/singleinstance.h"
 #include "platform/urlopener.h"
 #include "shell/companion.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
                                        [&fenster](const QString& z) { fenster.meldung(z); }, dialogs);
     QObject::connect(&titel, &platform::SingleInstance::activationRequested, &fenster,
                      [&fenster] { platform::bringToFront(&fenster); });
+    platform::acceptCloseRequests(titel.server(), &fenster);
     fenster.show();
     return app.exec();
 }

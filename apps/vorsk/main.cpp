@@ -6,10 +6,10 @@
 #include "core/actionlog.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "platform/schliessanfrage.h"
 #include "platform/singleinstance.h"
 #include "shell/ui/aussehen.h"
 #include "shell/ui/qtdialogs.h"
-#include "tools/common/schliessen.h"
 #include "tools/vorsk/suche.h"
 #include "tools/vorsk/ui/tform1.h"
 
@@ -33,11 +33,7 @@ int main(int argc, char** argv) {
     tools::vorsk::TForm1 fenster(db, dialogs);
     QObject::connect(&instanz, &platform::SingleInstance::activationRequested, &fenster,
                      [&fenster] { platform::bringToFront(&fenster); });
-    instanz.server().setNoticeHandler([&fenster](quint32 code, const QString&) -> quint32 {
-        if (code != tools::kBitteSchliessen) return 0;
-        QMetaObject::invokeMethod(&fenster, &QWidget::close, Qt::QueuedConnection);
-        return 1;
-    });
+    platform::acceptCloseRequests(instanz.server(), &fenster);
     fenster.show();
     return app.exec();
 }

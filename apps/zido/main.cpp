@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/paths.h"
+#include "platform/schliessanfrage.h"
 #include "platform/singleinstance.h"
 #include "shell/ui/aussehen.h"
 #include "shell/ui/hauptformular.h"
@@ -58,5 +59,7 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, window.get(),
                      [w = window.get()] { platform::bringToFront(w); });
+    // Another program of the installation (backup, updater) asks it to close as its user would.
+    platform::acceptCloseRequests(instance.server(), window.get());
     return app.exec();
 }

@@ -2,16 +2,22 @@
 // Asking another program of the installation to close as if its user had
 // closed it: a notice on the program's socket (platform/ipc.h) with the code
 // kBitteSchliessen. The receiver closes its window through its ordinary close
-// handling and answers 1; a program that does not know the code answers 0.
+// handling and answers 1 (platform/schliessanfrage.h); a program that does not
+// know the code answers 0.
 
 #include <QString>
 
+#include "platform/schliessanfrage.h"
+
 namespace tools {
 
-inline constexpr quint32 kBitteSchliessen = 0x51434C53;
+inline constexpr quint32 kBitteSchliessen = platform::kCloseRequest;
 
 // Sends the request to the program with this window title; true when it
 // answered that it closes. Nothing is sent when it does not run.
 bool BitteSchliessen(const QString& titel, const QString& programmOrdner);
+
+// Waits up to ms for the program to end; true when it no longer runs.
+bool WarteBisBeendet(const QString& titel, const QString& programmOrdner, int ms);
 
 }  // namespace tools

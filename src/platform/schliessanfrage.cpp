@@ -1,0 +1,45 @@
+#include "platform/schliessanfrage.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace platform {
+
+bool requestClose(const QString& programTitle, const QString& installationFolder) {
+    const QString name = programSocketName(programTitle, installationFolder);
+    if (!programRunning(name)) return false;
+    const SendResult r = sendProgramMessage(name, {ProgramMessage::Kind::Notice, kCloseRequest, {}}, 2000);
+    return r.status == SendResult::Status::Answered && r.answer == 1;
+}
+
+bool waitUntilEnded(const QString& programTitle, const QString& installationFolder, int timeoutMs) {
+    const QString name = programSocketName(programTitle, installationFolder);
+    QDeadlineTimer deadline(timeoutMs);
+    // A local loop with a timer, so the window stays painted and a receiver in
+    // this process can close meanwhile, without busy waiting.
+    while (programRunning(name)) {
+        if (deadline.hasExpired()) return false;
+        QEventLoop loop;
+        QTimer::singleShot(std::min<qint64>(50, std::max<qint64>(1, deadline.remainingTime())), &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void acceptCloseRequests(ProgramMessageServer& server, QWidget* window, ProgramMessageServer::NoticeHandler others) {
+    QPointer<QWidget> target(window);
+    server.setNoticeHandler([target, others = std::move(others)](quint32 code, const QString& text) -> quint32 {
+        if (code != kCloseRequest) return others ? others(code, text) : 0;
+        if (!target) return 0;
+        // Queued: the answer goes out first, and the close's own questions
+        // do not run inside the socket's handler.
+        QMetaObject::invokeMethod(target.data(), &QWidget::close, Qt::QueuedConnection);
+        return 1;
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/schliessanfrage.h"
+
+#include <QCloseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/singleinstance.h"
+#include "testsupport.h"
+
+namespace {
+
+const QString titel = QStringLiteral("Elster Lohnsteuerbescheinigung");
+
+// A program's main window: its close handling asks the user, who may say no.
+class Fenster : public QWidget {
+public:
+    bool schliessenErlaubt = true;
+    int closeEvents = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        ++closeEvents;
+        if (schliessenErlaubt)
+            e->accept();
+        else
+            e->ignore();
+    }
+};
+
+// The program as the others see it: its socket, and a window that ends the
+// program (stops listening) when it has really closed.
+struct Programm {
+    explicit Programm(const QString& ordner) : instanz(titel, ordner) {
+        fenster.show();
+        start = instanz.start();
+        platform::acceptCloseRequests(instanz.server(), &fenster, [this](quint32 code, const QString&) -> quint32 {
+            andereCodes << code;
+            return 7;
+        });
+        fenster.setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    void beendeWennGeschlossen() {
+        if (!fenster.isVisible()) instanz.server().close();
+    }
+    Fenster fenster;
+    platform::SingleInstance instanz;
+    platform::SingleInstance::Start start;
+    QList<quint32> andereCodes;
+};
+
+TEST(CloseRequest, TheWindowClosesThroughItsCloseEvent) {
+    testsupport::ensureApp();
+    QTemporaryDir ordner;
+    Programm p(ordner.path());
+    ASSERT_EQ(p.start, platform::SingleInstance::Start::First);
+
+    EXPECT_TRUE(platform::requestClose(titel, ordner.path()));
+    // The answer comes first; the close runs when the program handles its events.
+    QTRY_COMPARE(p.fenster.closeEvents, 1);
+    EXPECT_FALSE(p.fenster.isVisible());
+    p.beendeWennGeschlossen();
+    EXPECT_TRUE(platform::waitUntilEnded(titel, ordner.path(), 2000));
+}
+
+TEST(CloseRequest, AUserWhoKeepsTheWindowKeepsTheProgramRunning) {
+    testsupport::ensureApp();
+    QTemporaryDir ordner;
+    Programm p(ordner.path());
+    p.fenster.schliessenErlaubt = false;
+
+    EXPECT_TRUE(platform::requestClose(titel, ordner.path()));
+    QTRY_COMPARE(p.fenster.closeEvents, 1);
+    EXPECT_TRUE(p.fenster.isVisible());
+    p.beendeWennGeschlossen();
+    // The sender's time limit runs out; it must not go on as if it had ended.
+    EXPECT_FALSE(platform::waitUntilEnded(titel, ordner.path(), 200));
+}
+
+TEST(CloseRequest, OtherCodesGoToTheProgramsOwnHandler) {
+    testsupport::ensureApp();
+    QTemporaryDir ordner;
+    Programm p(ordner.path());
+    const auto r = platform::sendProgramMessage(platform::programSocketName(titel, ordner.path()),
+                                                {platform::ProgramMessage::Kind::Notice, 42, QStringLiteral("x")}, 2000);
+    EXPECT_EQ(r.status, platform::SendResult::Status::Answered);
+    EXPECT_EQ(r.answer, 7u);
+    EXPECT_EQ(p.andereCodes, QList<quint32>{42});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.fenster.closeEvents, 0);
+}
+
+TEST(CloseRequest, NothingIsSentWhenTheProgramDoesNotRun) {
+    testsupport::ensureApp();
+    QTemporaryDir ordner;
+    EXPECT_FALSE(platform::requestClose(titel, ordner.path()));
+    EXPECT_TRUE(platform::waitUntilEnded(titel, ordner.path(), 0));
+}
+
+}  // namespace
