@@ -14,6 +14,8 @@
 #include "masterdata/ui/tformneuekrankenkasse.h"
 #include "masterdata/ui/tformneuermandant.h"
 #include "masterdata/ui/tformsteuernummer.h"
+#include "platform/ipc.h"
+#include "platform/schliessanfrage.h"
 #include "sessiontest.h"
 
 namespace {
@@ -111,6 +113,37 @@ TEST_F(DialogTest, NeueKasseImDialog) {
               QStringLiteral("2024-03-01"));
     EXPECT_EQ(wert(QStringLiteral("SELECT U1_allgemeiner_Beitrag FROM datei_krankenkasse_datum")).toString(),
               QStringLiteral("1.6"));
+}
+
+// The company-number program as the dialog sees it: it listens under its
+// title and ends (stops listening) once asked to close.
+struct Betriebsnummernprogramm {
+    explicit Betriebsnummernprogramm(const QString& programmOrdner)
+        : server(platform::programSocketName(QStringLiteral("Betriebsnummerdatei Download"), programmOrdner)) {
+        EXPECT_TRUE(server.listen());
+        server.setNoticeHandler([this](quint32 code, const QString&) -> quint32 {
+            if (code != platform::kCloseRequest) return 0;
+            ++anfragen;
+            QMetaObject::invokeMethod(&server, &platform::ProgramMessageServer::close, Qt::QueuedConnection);
+            return 1;
+        });
+    }
+    platform::ProgramMessageServer server;
+    int anfragen = 0;
+};
+
+TEST_F(DialogTest, AnlegenUndAbbrechenSchliessenDasBetriebsnummernprogramm) {
+    for (const char* knopf : {"ButtonKasseAnlegen", "ButtonAbbrechen"}) {
+        SCOPED_TRACE(knopf);
+        Betriebsnummernprogramm vorsk(s->installation().programFolder());
+        TFormNeueKrankenkasse d(*s);
+        finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("10000003"));
+        QTest::mouseClick(finde<QPushButton>(d, knopf), Qt::LeftButton);
+        EXPECT_EQ(vorsk.anfragen, 1);
+        // Waited for: it has ended before the dialog goes on.
+        EXPECT_FALSE(vorsk.server.isListening());
+        EXPECT_EQ(d.result(), qstrcmp(knopf, "ButtonAbbrechen") == 0 ? QDialog::Rejected : QDialog::Accepted);
+    }
 }
 
 TEST_F(DialogTest, PlatzhalterKasseVersteecktDieSuche) {

@@ -13,8 +13,21 @@
 
 #include "masterdata/krankenkasse.h"
 #include "masterdata/ui/formhelfer.h"
+#include "platform/schliessanfrage.h"
 
 namespace masterdata::ui {
+
+namespace {
+
+// The company-number program reads the fund tables; it is asked to close as
+// its user would and waited for, but the dialog goes on when it stays open.
+void schliesseBetriebsnummernprogramm(const session::Session& s) {
+    const QString titel = QStringLiteral("Betriebsnummerdatei Download");
+    const QString ordner = s.installation().programFolder();
+    if (platform::requestClose(titel, ordner)) (void)platform::waitUntilEnded(titel, ordner, 5000);
+}
+
+}  // namespace
 
 TFormNeueKrankenkasse::TFormNeueKrankenkasse(session::Session& session, QWidget* parent)
     : QDialog(parent), m_session(session) {
@@ -142,7 +155,10 @@ TFormNeueKrankenkasse::TFormNeueKrankenkasse(session::Session& session, QWidget*
     connect(m_suchen, &QPushButton::clicked, this, &TFormNeueKrankenkasse::SucheSaetze);
     connect(anlegen, &QPushButton::clicked, this, &TFormNeueKrankenkasse::Anlegen);
     connect(eintragen, &QPushButton::clicked, this, &TFormNeueKrankenkasse::Anlegen);
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(abbrechen, &QPushButton::clicked, this, [this] {
+        schliesseBetriebsnummernprogramm(m_session);
+        reject();
+    });
     connect(prueflauf, &QPushButton::clicked, this, &TFormNeueKrankenkasse::PruefLaufClick);
 }
 
@@ -174,6 +190,7 @@ void TFormNeueKrankenkasse::SucheSaetze() {
 }
 
 void TFormNeueKrankenkasse::Anlegen() {
+    schliesseBetriebsnummernprogramm(m_session);
     NeueKrankenkasse neu;
     neu.Krankenkassen_Name1 = m_name->text();
     neu.gueltigAb = m_ab->date();
