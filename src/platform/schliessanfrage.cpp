@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace platform {
 
 bool requestClose(const QString& programTitle, const QString& installationFolder) {

@@ -261,6 +261,19 @@ TEST(Sulvero, AWalDatabaseIsBackedUpWithItsWalRowsAndRestoredIntoAFreshFolder) {
                                   QStringLiteral(" wieder hergestellt...")));
 }
 
+TEST(Sulvero, WithoutABackupFolderNothingIsWrittenAndNobodyAsked) {
+    for (const QString& ordner : {QString(), QStringLiteral("/gibt/es/nicht")}) {
+        SCOPED_TRACE(ordner.toStdString());
+        Installation i;
+        i.laufend << QStringLiteral("Ravolta");
+        const SicherungsErgebnis s = Datensicherung(i.u, ordner);
+        EXPECT_FALSE(s.gestartet);
+        EXPECT_TRUE(i.gefragt.isEmpty());
+        EXPECT_EQ(i.dialogs.letzteMeldung(),
+                  QStringLiteral("Bitte den Ordner wählen, in dem die Sicherung abgelegt werden soll."));
+    }
+}
+
 TEST(Sulvero, TheSettingsStayWhenTheUserKeepsThem) {
     Installation quelle;
     schreibe(quelle.programm(QStringLiteral("zido.ini")), "neu");

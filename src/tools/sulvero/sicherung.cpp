@@ -111,6 +111,11 @@ SicherungsErgebnis Datensicherung(Umgebung& u, const QString& backupOrdner, cons
         u.dialogs.error(kBackupOrdnerFehlt);
         return e;
     }
+    // A list without a selection must not write into the working folder.
+    if (backupOrdner.isEmpty() || !QFileInfo(backupOrdner).isDir()) {
+        u.dialogs.error(QStringLiteral("Bitte den Ordner wählen, in dem die Sicherung abgelegt werden soll."));
+        return e;
+    }
     // 3. Files are packed only when nobody has them open.
     if (const QStringList offen = SchliesseProgramme(u); !offen.isEmpty()) {
         const QString text = abgelehnt(QStringLiteral("Datensicherung"), offen);
