@@ -382,6 +382,25 @@ TEST(Sulvero, AnArchiveWithEntriesOutsideItsFolderIsRefusedWhole) {
     }
 }
 
+TEST(Sulvero, AFileThatCannotBePutInPlaceBringsTheOldStateBack) {
+    Installation i;
+    // "a" is a file in the target, so "a/b.txt" of the archive cannot be written.
+    schreibe(i.programm(QStringLiteral("protokoll/a")), "datei");
+    schreibe(i.programm(QStringLiteral("protokoll/c.txt")), "alt");
+    const QString archiv = i.ablage(QStringLiteral("zido_protokoll_dateien1.zip"));
+    auto zip = platform::ZipWriter::create(archiv, nullptr);
+    ASSERT_TRUE(zip->addData("neu", QStringLiteral("c.txt")).ok());
+    ASSERT_TRUE(zip->addData("neu", QStringLiteral("a/b.txt")).ok());
+    ASSERT_TRUE(zip->close().ok());
+    i.dialogs.queueButton(core::Button::Yes);
+    EXPECT_FALSE(Wiederherstellen(i.u, archiv).ok);
+    EXPECT_TRUE(i.dialogs.letzteMeldung().endsWith(QStringLiteral("Der bisherige Stand wurde zurückgelegt.")))
+        << i.dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(lies(i.programm(QStringLiteral("protokoll/c.txt"))), QByteArray("alt"));
+    EXPECT_EQ(lies(i.programm(QStringLiteral("protokoll/a"))), QByteArray("datei"));
+    EXPECT_NE(i.log.last(), kFertig);
+}
+
 TEST(Sulvero, ADamagedDatabaseInTheArchiveReplacesNothing) {
     Installation i;
     i.datenbank(QStringLiteral("lohndatenbank.s3db"), {QStringLiteral("aktuell")});
