@@ -554,7 +554,7 @@ bool ElstamModul::MarkiereGelesen(qint64 rowid) {
     q.addBindValue(rowid);
     if (!q.exec() || !q.next()) return false;
     const QString id = q.value(0).toString().trimmed();
-    if (id.isEmpty() || q.value(1).toString() == QLatin1String("gelöscht")) return false;
+    if (id.isEmpty() || q.value(1).toString() == QStringLiteral("gelöscht")) return false;
     q.finish();
     Lauf lauf(*this);
     if (!lauf.ok) return false;
@@ -621,7 +621,7 @@ int ElstamModul::LoescheGelesene(const QStringList& rowids) {
         QSqlQuery q(m_s.xml());
         q.prepare(QStringLiteral("SELECT PostAufServerLoeschen FROM Elstam_Posteingang WHERE rowid = ?"));
         q.addBindValue(r.toLongLong());
-        if (!q.exec() || !q.next() || q.value(0).toString() != QLatin1String("gelöscht")) continue;
+        if (!q.exec() || !q.next() || q.value(0).toString() != QStringLiteral("gelöscht")) continue;
         q.finish();
         if (loescheEingangZeile(m_s.xml(), r.toLongLong(), nullptr)) ++n;
     }
