@@ -304,4 +304,9 @@ TEST_F(VollesFenster, EinstellungenGeltenFuerDieNaechstenAufrufe) {
         seiten->setCurrentIndex(1);
         fenster->grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/elstammodul_eingang_voll.png");
     }
+    // Closing by the menu stores the page.
+    fenster->findChild<QLineEdit*>(QStringLiteral("EditIP"))->setText(QStringLiteral("proxy.local"));
+    fenster->Datei1Click();
+    EXPECT_EQ(ini->text(core::zidoini::elster::la_proxyip), QStringLiteral("proxy.local"));
+    EXPECT_EQ(ini->text(core::zidoini::elster::la_PathSoftCert), pfad(QStringLiteral("fehlt.pfx")));
 }

@@ -474,7 +474,11 @@ void TFormElstamModul::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-void TFormElstamModul::Datei1Click() { close(); }
+void TFormElstamModul::Datei1Click() {
+    // Closing by the menu keeps what the page "Einstellungen" shows.
+    if (m_einstellungen) m_einstellungen->Button9Click();
+    close();
+}
 
 void TFormElstamModul::Button14Click() {
     const int r = m_ausgang->currentRow();
