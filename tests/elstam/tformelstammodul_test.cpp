@@ -246,6 +246,10 @@ TEST_F(VollesFenster, NachrichtenfensterDrucktTextUndDatei) {
         return std::make_unique<QPdfWriter>(drucke.back());
     };
     anzeige.opener = &opener;
+    if (qEnvironmentVariableIsSet("ZIDO_BILDER")) {
+        anzeige.show();
+        anzeige.grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/nachrichtenfenster.png");
+    }
     QTest::mouseClick(anzeige.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
     ASSERT_EQ(drucke.size(), 1);
     // "XML Datei drucken" outside a batch also opens the file.

@@ -770,7 +770,7 @@ TFormNachschlageMemo2::TFormNachschlageMemo2(ElstamModul& modul, session::Sessio
     connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(abgleich, &QPushButton::clicked, this, &TFormNachschlageMemo2::SpeedButton5Click);
     connect(kopieren, &QPushButton::clicked, this, &TFormNachschlageMemo2::SpeedButton2Click);
-    resize(700, 500);
+    resize(900, 550);
     Button3Click();
 }
 
