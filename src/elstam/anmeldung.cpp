@@ -9,6 +9,7 @@
 #include "core/dates.h"
 #include "core/dialogs.h"
 #include "elstam/dokumente.h"
+#include "masterdata/elstam.h"
 #include "session/session.h"
 
 namespace elstam {
@@ -145,45 +146,26 @@ bool erstelleAnAbmeldung(session::Session& s, const AnmeldeKontext& k, const Per
                                 .arg(s.mandantenNr())
                                 .arg(s.personalNr())
                                 .arg(jetzt.datum, jetzt.zeit);
-    const QString pfad = QDir(k.arbeitsOrdner).filePath(relativ);
 
-    // File, company row, out-box row and the employee's state together.
-    QSqlDatabase lohn = s.lohn(), xml = s.xml();
-    QString fehler;
-    if (!lohn.transaction() || !xml.transaction()) {
-        lohn.rollback();
-        dialogs.error(QStringLiteral("Fehler beim Eintragen der ELStAM Meldung: ") + lohn.lastError().text());
+    const PostausgangsErgebnis e = StelleInPostausgang(
+        s, k.arbeitsOrdner, AnAbmeldungZeilen(m),
+        {s.mandantenNr(), firma.stnrAG, p.Nachname + u' ' + p.Vorname + u' ' + QString::number(s.personalNr()), art,
+         relativ},
+        [&](QSqlDatabase& lohn, QString* fehler) {
+            QSqlQuery status(lohn);
+            status.prepare(anmeldung ? QStringLiteral("UPDATE datei_personal SET refDatumAG = ?, ELStAMStatus = "
+                                                      "'Angemeldet' WHERE Mandanten_Nr = ? AND Personal_Nr = ?")
+                                     : QStringLiteral("UPDATE datei_personal SET ELStAMStatus = 'Abgemeldet' "
+                                                      "WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
+            if (anmeldung) status.addBindValue(refDatum);
+            status.addBindValue(s.mandantenNr());
+            status.addBindValue(s.personalNr());
+            return ausfuehren(status, fehler);
+        });
+    if (!e.ok) {
+        dialogs.error(e.dateiFehler ? e.fehler : QStringLiteral("Fehler beim Eintragen der ELStAM Meldung: ") + e.fehler);
         return false;
     }
-    bool fertig = false;
-    auto zurueck = qScopeGuard([&] {
-        if (fertig) return;
-        xml.rollback();
-        lohn.rollback();
-        QFile::remove(pfad);
-    });
-    if (!SchreibeDokument(pfad, AnAbmeldungZeilen(m), &fehler)) {
-        dialogs.error(fehler);
-        return false;
-    }
-    QSqlQuery status(lohn);
-    status.prepare(anmeldung ? QStringLiteral("UPDATE datei_personal SET refDatumAG = ?, ELStAMStatus = 'Angemeldet' "
-                                              "WHERE Mandanten_Nr = ? AND Personal_Nr = ?")
-                             : QStringLiteral("UPDATE datei_personal SET ELStAMStatus = 'Abgemeldet' "
-                                              "WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
-    if (anmeldung) status.addBindValue(refDatum);
-    status.addBindValue(s.mandantenNr());
-    status.addBindValue(s.personalNr());
-    if (!SichereElstamMandant(s, s.mandantenNr(), firma.stnrAG, &fehler) ||
-        !TrageInPostausgangEin(s, s.mandantenNr(), firma.stnrAG,
-                               p.Nachname + u' ' + p.Vorname + u' ' + QString::number(s.personalNr()), art, relativ,
-                               &fehler) ||
-        !ausfuehren(status, &fehler) || !xml.commit() || !lohn.commit()) {
-        if (fehler.isEmpty()) fehler = lohn.lastError().text();
-        dialogs.error(QStringLiteral("Fehler beim Eintragen der ELStAM Meldung: ") + fehler);
-        return false;
-    }
-    fertig = true;
     dialogs.information(QStringLiteral("Die Meldung wurde in den Postausgang gestellt.\n\rDiese kann jetzt mit dem "
                                        "ELStAM Modul an das Finanzamt versendet werden."));
     return true;
@@ -269,6 +251,47 @@ bool TrageInPostausgangEin(session::Session& s, qint64 mandant, const QString& s
     return ausfuehren(q, fehler);
 }
 
+PostausgangsErgebnis StelleInPostausgang(session::Session& s, const QString& arbeitsOrdner, const QStringList& zeilen,
+                                         const Postausgangseintrag& eintrag,
+                                         const std::function<bool(QSqlDatabase& lohn, QString* fehler)>& stamm) {
+    PostausgangsErgebnis e;
+    QSqlDatabase lohn = s.lohn(), xml = s.xml();
+    if (!lohn.transaction()) {
+        e.fehler = lohn.lastError().text();
+        return e;
+    }
+    if (!xml.transaction()) {
+        e.fehler = xml.lastError().text();
+        lohn.rollback();
+        return e;
+    }
+    const QString pfad = QDir(arbeitsOrdner).filePath(eintrag.datei);
+    auto zurueck = qScopeGuard([&] {
+        if (e.ok) return;
+        xml.rollback();
+        lohn.rollback();
+        QFile::remove(pfad);
+    });
+    if (!SchreibeDokument(pfad, zeilen, &e.fehler)) {
+        e.dateiFehler = true;
+        return e;
+    }
+    if ((stamm && !stamm(lohn, &e.fehler)) || !SichereElstamMandant(s, eintrag.mandant, eintrag.stnrAG, &e.fehler) ||
+        !TrageInPostausgangEin(s, eintrag.mandant, eintrag.stnrAG, eintrag.von, eintrag.anwendungsfall, eintrag.datei,
+                               &e.fehler))
+        return e;
+    if (!xml.commit()) {
+        e.fehler = xml.lastError().text();
+        return e;
+    }
+    if (!lohn.commit()) {
+        e.fehler = lohn.lastError().text();
+        return e;
+    }
+    e.ok = true;
+    return e;
+}
+
 bool ElstamAnmelden(session::Session& s, const AnmeldeKontext& k, const VorschauDialog& vorschau) {
     core::Dialogs& dialogs = s.dialogs();
     const Person p = ladePerson(s);
@@ -300,7 +323,11 @@ bool ElstamAnmelden(session::Session& s, const AnmeldeKontext& k, const Vorschau
                             kurz(d) + QStringLiteral(" an."));
         return false;
     }
-    return erstelleAnAbmeldung(s, k, p, true, p.Eintritt, d, vorschau);
+    if (!erstelleAnAbmeldung(s, k, p, true, p.Eintritt, d, vorschau)) return false;
+    // The tax data the office will send replace this row; until then the
+    // payroll reads the record's own.
+    (void)masterdata::UebernimmElstamAusStamm(s.lohn(), s.mandantenNr(), s.personalNr(), s.heute());
+    return true;
 }
 
 bool ElstamAbmelden(session::Session& s, const AnmeldeKontext& k, const QDate& pickerDatum) {

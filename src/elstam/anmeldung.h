@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -57,7 +59,8 @@ QString ZeigeOeffentlichenSchluessel(platform::ElsterClient& eric, const QString
                                      core::Dialogs& dialogs);
 
 // "ELStAM Anmeldung erstellen" for the Session's current company and employee.
-// True when the message was put into the out-box.
+// True when the message was put into the out-box; an employee without an
+// ELStAM row then gets one from the record (the validity in force today).
 bool ElstamAnmelden(session::Session& s, const AnmeldeKontext& k, const VorschauDialog& vorschau);
 // "ELStAM Abmeldung erstellen" with the date of the picker.
 bool ElstamAbmelden(session::Session& s, const AnmeldeKontext& k, const QDate& pickerDatum);
@@ -68,5 +71,24 @@ bool ElstamAbmelden(session::Session& s, const AnmeldeKontext& k, const QDate& p
 bool SichereElstamMandant(session::Session& s, qint64 mandant, const QString& stnrAG, QString* fehler);
 bool TrageInPostausgangEin(session::Session& s, qint64 mandant, const QString& stnrAG, const QString& von,
                            const QString& anwendungsfall, const QString& datei, QString* fehler);
+
+// One message into the out-box as a unit over both connections: the file
+// written (through a temporary file), the changes of the employee master made
+// (`stamm`, on the payroll connection; may be empty), the company row ensured
+// and the out-box row added, then both committed. Any failure rolls both
+// connections back and removes the file.
+struct Postausgangseintrag {
+    qint64 mandant = 0;
+    QString stnrAG, von, anwendungsfall;
+    QString datei;  // relative to the working folder, as stored in the out-box
+};
+struct PostausgangsErgebnis {
+    bool ok = false;
+    bool dateiFehler = false;  // the file could not be written; fehler is the whole text
+    QString fehler;            // else the database's text
+};
+PostausgangsErgebnis StelleInPostausgang(session::Session& s, const QString& arbeitsOrdner, const QStringList& zeilen,
+                                         const Postausgangseintrag& eintrag,
+                                         const std::function<bool(QSqlDatabase& lohn, QString* fehler)>& stamm);
 
 }  // namespace elstam

@@ -189,6 +189,11 @@ bool SchreibeVorlagen(const QString& ordner, const Vorlagenwerte& w, bool testPr
     return alle;
 }
 
+bool SchreibeBestaetigungVorlage(const QString& ordner, const Vorlagenwerte& w, bool test, QString* fehler) {
+    return SchreibeDokument(QDir(ordner).filePath(QStringLiteral("ELO2XML/ELStAM_bestaetigung.xml.vorlage")),
+                            BestaetigungVorlage(w, test), fehler);
+}
+
 bool SetzeAnfrageEinschraenkung(const QString& pfad, bool alle) {
     auto zeilen = LeseZeilen(pfad);
     if (!zeilen) return false;

@@ -62,6 +62,10 @@ QStringList ProtokollAnforderung(const Vorlagenwerte& w, bool test, Protokollart
 bool SchreibeVorlagen(const QString& ordner, const Vorlagenwerte& w, bool testProtokoll, bool testPostfach,
                       QString* fehler);
 
+// Only the mailbox confirmation template, as the certificate run writes it
+// after a certificate was stored for sending.
+bool SchreibeBestaetigungVorlage(const QString& ordner, const Vorlagenwerte& w, bool test, QString* fehler);
+
 // The query template's restriction: "alle" or "neue". False when the file
 // cannot be read or written.
 bool SetzeAnfrageEinschraenkung(const QString& pfad, bool alle);

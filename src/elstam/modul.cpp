@@ -548,4 +548,109 @@ bool ElstamModul::LoescheMandant(const QString& mandantenNr, const QString& steu
     return true;
 }
 
+bool ElstamModul::MarkiereGelesen(qint64 rowid) {
+    QSqlQuery q(m_s.xml());
+    q.prepare(QStringLiteral("SELECT AbholungIDNr, PostAufServerLoeschen FROM Elstam_Posteingang WHERE rowid = ?"));
+    q.addBindValue(rowid);
+    if (!q.exec() || !q.next()) return false;
+    const QString id = q.value(0).toString().trimmed();
+    if (id.isEmpty() || q.value(1).toString() == QStringLiteral("gelöscht")) return false;
+    q.finish();
+    Lauf lauf(*this);
+    if (!lauf.ok) return false;
+    core::Dialogs& dialogs = m_s.dialogs();
+    auto ende = qScopeGuard([this] {
+        if (status) status(QStringLiteral("Funktion : Nachricht löschen beendet."));
+    });
+    if (status) status(QStringLiteral("Markiere Nachricht auf dem Finanzamtserver mit IDNr. als gelesen: ") + id);
+    const std::optional<QStringList> vorlage = lesenVorlage(QStringLiteral("ELStAM_Bestaetigung.xml"));
+    if (!vorlage) {
+        dialogs.information(QStringLiteral("Fehler. Konnte die Nachricht nicht auf dem Finanzamtserver als gelesen "
+                                           "markieren !"));
+        return false;
+    }
+    // The id comes from the database: escaped like every value of a document.
+    const QByteArray dokument = vorlage->join(QString()).replace(QStringLiteral("@id@"), core::XmlMaskieren(id)).toUtf8();
+    const Transferkopf kopf = LeseTransferkopf(dokument);
+    const QByteArray datenArt = kopf.datenArt.contains(u'_') ? kopf.datenArt.toUtf8() : kopf.datenArt.toUtf8() + "_1";
+    QStringList meldungen;
+    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(m_eric, m_e.felder, pinFrage(), m_s.log(), &meldungen);
+    for (const QString& m : meldungen) dialogs.information(m);
+    if (!sitzung.ok()) {
+        if (!sitzung.fehler.isEmpty()) dialogs.error(sitzung.fehler);
+        return false;
+    }
+    auto schliesse = qScopeGuard([&] { (void)m_eric.EricCloseHandleToCertificate(sitzung.krypto.zertifikat); });
+    const platform::ElsterVorgang v = m_eric.EricBearbeiteVorgang(
+        dokument, datenArt, platform::elsterflag::kPruefen | platform::elsterflag::kSenden, nullptr, &sitzung.krypto);
+    if (!v.ergebnis.ok()) {
+        dialogs.error(MeldeEricFehler(v.ergebnis.code));
+        return false;
+    }
+    if (m_gefragt) m_pin = m_gefragt;
+    QSqlQuery u(m_s.xml());
+    u.prepare(QStringLiteral("UPDATE Elstam_Posteingang SET PostAufServerLoeschen = 'gelöscht' WHERE rowid = ?"));
+    u.addBindValue(rowid);
+    if (!u.exec() || u.numRowsAffected() != 1) {
+        dialogs.information(QStringLiteral("Fehler bei Vorgang : PostAufServerLoeschen in Datenbank eintragen."));
+        return false;
+    }
+    if (status) status(QStringLiteral("Nachricht gelöscht: ") + id);
+    return true;
+}
+
+int ElstamModul::MarkiereAlleGelesen(const QStringList& rowids) {
+    int n = 0;
+    for (const QString& r : rowids) {
+        QSqlQuery q(m_s.xml());
+        q.prepare(QStringLiteral("SELECT coalesce(Dateiname, '') <> '' AND coalesce(ObjektId, '') <> '' "
+                                 "FROM Elstam_Posteingang WHERE rowid = ?"));
+        q.addBindValue(r.toLongLong());
+        if (!q.exec() || !q.next() || !q.value(0).toBool()) continue;
+        q.finish();
+        if (MarkiereGelesen(r.toLongLong())) ++n;
+    }
+    if (status) status(QStringLiteral("Es wurden %1 Nachrichten als gelesen markiert.").arg(n));
+    return n;
+}
+
+int ElstamModul::LoescheGelesene(const QStringList& rowids) {
+    if (!m_s.dialogs().confirm(QStringLiteral("Wollen Sie alle Einträge löschen ?"))) return 0;
+    int n = 0;
+    for (const QString& r : rowids) {
+        QSqlQuery q(m_s.xml());
+        q.prepare(QStringLiteral("SELECT PostAufServerLoeschen FROM Elstam_Posteingang WHERE rowid = ?"));
+        q.addBindValue(r.toLongLong());
+        if (!q.exec() || !q.next() || q.value(0).toString() != QStringLiteral("gelöscht")) continue;
+        q.finish();
+        if (loescheEingangZeile(m_s.xml(), r.toLongLong(), nullptr)) ++n;
+    }
+    if (status) status(QStringLiteral("Es wurden %1 Nachrichten gelöscht.").arg(n));
+    return n;
+}
+
+std::optional<QString> ElstamModul::VersionErmitteln() {
+    const QString log = QDir(m_e.arbeitsOrdner).filePath(QStringLiteral("eric.log"));
+    QFile f(log);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        m_s.dialogs().information(f.errorString());
+        return std::nullopt;
+    }
+    // The MSXML classes of the original platform do not exist here.
+    f.write("MS XML Version \r\n");
+    f.close();
+    const platform::ElsterText v = m_eric.EricVersion();
+    if (!v.ok()) {
+        m_s.dialogs().information(v.ergebnis.fehler.isEmpty() ? QString::number(v.ergebnis.code) : v.ergebnis.fehler);
+        return std::nullopt;
+    }
+    versionMemo << QString::fromUtf8(v.text);
+    const QString datei = QDir(m_e.arbeitsOrdner).filePath(QStringLiteral("elsterversion.txt"));
+    if (!schreibe(datei, versionMemo.join(QStringLiteral("\r\n")).toUtf8())) {
+        m_s.dialogs().information(QStringLiteral("Konnte die Datei ") + datei + QStringLiteral(" nicht schreiben."));
+        return std::nullopt;
+    }
+    return datei;
+}
+
 }  // namespace elstam

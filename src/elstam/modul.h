@@ -102,6 +102,23 @@ public:
     int LoescheAlleEingaenge(const QStringList& rowids);
     bool LoescheMandant(const QString& mandantenNr, const QString& steuernummer, const QString& name);
 
+    // Marks one older in-box message (one with an AbholungIDNr) read on the
+    // tax administration's server: the receipt confirmation
+    // ELO2XML/ELStAM_Bestaetigung.xml with the message's id, signed and sent.
+    // Only after the server accepted it is the row "gelöscht". True when it was
+    // marked now; a row without AbholungIDNr or already marked is left alone.
+    bool MarkiereGelesen(qint64 eingangRowid);
+    // Every row with a file and an ObjektId; the number actually marked.
+    int MarkiereAlleGelesen(const QStringList& rowids);
+    // Deletes the rows marked read on the server, with their files, after the
+    // question; the number deleted.
+    int LoescheGelesene(const QStringList& rowids);
+
+    // "Version ermitteln": the line "MS XML Version " appended to eric.log
+    // (there is no MSXML here, so without a number), the library's version in
+    // elsterversion.txt. The file written, or nothing after a failure (shown).
+    std::optional<QString> VersionErmitteln();
+
     // "Fehler : <code>: <text>" into the action log, the library's own text.
     QString MeldeEricFehler(int code);
 

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -291,51 +290,34 @@ SammelErgebnis erstelle(session::Session& s, const AnmeldeKontext& k, Art art, c
             if (!alle) von = mitarbeiter.front().Nachname + u' ' + mitarbeiter.front().Vorname;
             break;
     }
-    const QString pfad = QDir(k.arbeitsOrdner).filePath(erg.datei);
-    QSqlDatabase lohn = s.lohn(), xml = s.xml();
-    QString fehler;
-    if (!lohn.transaction() || !xml.transaction()) {
-        lohn.rollback();
-        dialogs.error(QStringLiteral("Konnte die Nachricht nicht in den Postausgang stellen: ") + lohn.lastError().text());
+    const PostausgangsErgebnis e = StelleInPostausgang(
+        s, k.arbeitsOrdner, z, {s.mandantenNr(), firma.stnrAG, von, anwendungsfall, erg.datei},
+        [&](QSqlDatabase& lohn, QString* fehler) {
+            for (const Aenderung& a : aenderungen) {
+                QSqlQuery q(lohn);
+                q.prepare(QStringLiteral("UPDATE datei_personal SET refDatumAG = ?, ELStAMStatus = 'Angemeldet' "
+                                         "WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
+                q.addBindValue(a.ref);
+                q.addBindValue(s.mandantenNr());
+                q.addBindValue(a.personal);
+                if (!q.exec()) {
+                    *fehler = q.lastError().text();
+                    return false;
+                }
+            }
+            return true;
+        });
+    if (!e.ok) {
+        if (e.dateiFehler) dialogs.error(e.fehler);
+        else
+            dialogs.error((art == Art::AnmeldungAlle ? QStringLiteral("Konnte die Anmeldung von allen Arbeitnehmern nicht "
+                                                                      "in den Postausgang stellen.")
+                           : art == Art::Ummeldung ? QStringLiteral("Konnte die Ummeldung nicht in den Postausgang stellen.")
+                                                   : QStringLiteral("Konnte die Bruttoliste nicht in den Postausgang "
+                                                                    "stellen.")) +
+                          u' ' + e.fehler);
         return erg;
     }
-    bool fertig = false;
-    auto zurueck = qScopeGuard([&] {
-        if (fertig) return;
-        xml.rollback();
-        lohn.rollback();
-        QFile::remove(pfad);
-    });
-    if (!SchreibeDokument(pfad, z, &fehler)) {
-        dialogs.error(fehler);
-        return erg;
-    }
-    bool ok = true;
-    for (const Aenderung& a : aenderungen) {
-        QSqlQuery q(lohn);
-        q.prepare(QStringLiteral("UPDATE datei_personal SET refDatumAG = ?, ELStAMStatus = 'Angemeldet' "
-                                 "WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
-        q.addBindValue(a.ref);
-        q.addBindValue(s.mandantenNr());
-        q.addBindValue(a.personal);
-        if (!q.exec()) {
-            fehler = q.lastError().text();
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && SichereElstamMandant(s, s.mandantenNr(), firma.stnrAG, &fehler) &&
-         TrageInPostausgangEin(s, s.mandantenNr(), firma.stnrAG, von, anwendungsfall, erg.datei, &fehler) &&
-         xml.commit() && lohn.commit();
-    if (!ok) {
-        dialogs.error((art == Art::AnmeldungAlle ? QStringLiteral("Konnte die Anmeldung von allen Arbeitnehmern nicht in "
-                                                                  "den Postausgang stellen.")
-                       : art == Art::Ummeldung  ? QStringLiteral("Konnte die Ummeldung nicht in den Postausgang stellen.")
-                                                : QStringLiteral("Konnte die Bruttoliste nicht in den Postausgang stellen.")) +
-                      u' ' + fehler);
-        return erg;
-    }
-    fertig = true;
     erg.ok = true;
     if (art == Art::Ummeldung && !alle) {
         const Aenderung& a = aenderungen.front();

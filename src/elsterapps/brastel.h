@@ -18,6 +18,7 @@
 #include "core/actionlog.h"
 #include "core/dialogs.h"
 #include "core/settings.h"
+#include "elster/portal.h"
 #include "elster/verbindung.h"
 #include "platform/elster.h"
 #include "platform/http.h"
@@ -49,9 +50,9 @@ inline constexpr char kAusgabeMarker[] = "orvat.inc";
 // The ELSTER-module updater; it lies in the program folder when installed.
 inline constexpr char kUpdater[] = "Telvaru.exe";
 // Pages of the ELSTER portal ([ZIDO] ElsterPortal) and the server-status feed.
-inline constexpr char kPortalStart[] = "/eportal/start";
-inline constexpr char kPortalServerstatus[] = "/elsterweb/svs";
-inline constexpr char kServerstatusFeed[] = "/extern/serverstatus_rss.xml";
+using elster::kPortalServerstatus;
+using elster::kPortalStart;
+using elster::kServerstatusFeed;
 // The data-protection information of the PIN dialog, on the maker's web site
 // ([ZIDO] Webseite) and as a local copy in the working folder.
 inline constexpr char kDatenschutzPdf[] = "Informationen_zu_Artikel_12_bis_14_Datenschutz-Grundverordnung.pdf";
@@ -67,11 +68,8 @@ std::optional<QString> LetzteUpdateVersion(const QByteArray& xml);
 // Asks the download server whether a newer version than this program's is
 // offered. An empty server, no answer or an unreadable document: false.
 bool UpdateVerfuegbar(platform::HttpClient& http, const QString& server, int timeoutMs);
-// The server-status feed reports a problem: an item of the channel whose
-// description is "Fehler" or "Hinweis". False for anything unreadable.
-bool ServerMeldenProbleme(const QByteArray& rss);
-// An address below [ZIDO] ElsterPortal; empty when the setting is empty.
-QString PortalAdresse(const core::ZidoIni& ini, const char* pfad);
+using elster::PortalAdresse;
+using elster::ServerMeldenProbleme;
 // The edition marker lies in the working folder.
 bool IstOemAusgabe(const QString& arbeitsOrdner);
 

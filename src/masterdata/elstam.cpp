@@ -204,4 +204,10 @@ bool UebernimmElstamAusStamm(QSqlDatabase db, const PersonalZeile& g, const Pers
     return q.exec();
 }
 
+bool UebernimmElstamAusStamm(QSqlDatabase db, qint64 mandant, qint64 personal, const QDate& am) {
+    const std::optional<PersonalZeile> gueltig = GueltigkeitAm(db, mandant, personal, am);
+    const std::optional<PersonalZeile> stamm = LadePersonal(db, mandant, personal);
+    return gueltig && stamm && UebernimmElstamAusStamm(db, *gueltig, *stamm);
+}
+
 }  // namespace masterdata

@@ -57,6 +57,11 @@ QStringList RefDatumAGErklaerung();
 // additions only where above 0. True when a row was made.
 bool UebernimmElstamAusStamm(QSqlDatabase db, const PersonalZeile& gueltigkeit, const PersonalZeile& personal);
 
+// The same for an employee by number, from the validity in force at `am` (the
+// main window takes today): the certificate run and the registration make a
+// missing row this way before they read it. True when a row was made.
+bool UebernimmElstamAusStamm(QSqlDatabase db, qint64 mandant, qint64 personal, const QDate& am);
+
 // The employee's ELStAM rows, newest valid-from date first.
 std::vector<PersonalZeile> LadeElstam(QSqlDatabase db, qint64 mandant, qint64 personal);
 

@@ -145,3 +145,40 @@ TEST_F(Anmeldung, AbmeldungMitDatumDerAuswahl) {
     EXPECT_EQ(wert(QStringLiteral("SELECT ELStAMStatus FROM datei_personal WHERE Personal_Nr = 7")).toString(),
               QStringLiteral("Abgemeldet"));
 }
+
+TEST_F(Anmeldung, OhneElstamZeileWirdSieAusDemStammAngelegt) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Lohnsteuerklasse = 3, Kinderfreibetrag = '1.5' "
+                        "WHERE Personal_Nr = 7"));
+    auto elstamZeilen = [this] {
+        return wert(QStringLiteral("SELECT count(*) FROM datei_elstam WHERE Personal_Nr = 7")).toInt();
+    };
+    // A registration that is cancelled leaves the master as it was.
+    dialogs.queueButton(core::Button::No);
+    EXPECT_FALSE(ElstamAnmelden(*s, kontext, vorschau(QString())));
+    EXPECT_EQ(elstamZeilen(), 0);
+
+    dialogs.queueButton(core::Button::Yes);
+    ASSERT_TRUE(ElstamAnmelden(*s, kontext, vorschau(QString())));
+    EXPECT_EQ(elstamZeilen(), 1);
+    // Entered in 2010: valid from the start of the electronic procedure.
+    EXPECT_EQ(wert(QStringLiteral("SELECT gueltig_ab || '|' || Steuerklasse || '|' || Kinderfreibetrag || '|' || "
+                                  "SteuerIDNr FROM datei_elstam WHERE Personal_Nr = 7"))
+                  .toString(),
+              QStringLiteral("2013-01-01|3|1.5|12 345 678 901"));
+
+    // A second registration keeps the row there is.
+    dialogs.queueButton(core::Button::Yes);
+    ASSERT_TRUE(ElstamAnmelden(*s, kontext, vorschau(QString())));
+    EXPECT_EQ(elstamZeilen(), 1);
+}
+
+TEST_F(Anmeldung, OhnePostausgangBleibtAllesWieEsWar) {
+    xmlExec(QStringLiteral("ALTER TABLE Elstam_Postausgang RENAME TO Elstam_Postausgang_weg"));
+    dialogs.queueButton(core::Button::Yes);
+    EXPECT_FALSE(ElstamAnmelden(*s, kontext, vorschau(QString())));
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QLatin1String("Fehler beim Eintragen der ELStAM Meldung: ")))
+        << dialogs.letzteMeldung().toStdString();
+    EXPECT_TRUE(QDir(pfad(QStringLiteral("ELO2XML"))).entryList({QStringLiteral("ELStAM_Anmeldung*")}).isEmpty());
+    EXPECT_TRUE(wert(QStringLiteral("SELECT ELStAMStatus FROM datei_personal WHERE Personal_Nr = 7")).isNull());
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM Elstam_Mandant")).toInt(), 0);
+}

@@ -246,3 +246,67 @@ TEST_F(Listen, LoeschenVonAusgangEingangUndMandant) {
     EXPECT_TRUE(modul->LoescheMandant(QStringLiteral("1"), QLatin1String(elstamtest::kStnrAG), QStringLiteral("GmbH")));
     EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM Elstam_Mandant")).toInt(), 1);
 }
+
+namespace {
+
+// Older in-box rows: with an AbholungIDNr (fetched before 2025) or without.
+class Gelesen : public elstamtest::ElstamTest {
+protected:
+    qint64 zeile(const QString& abholungId, const QString& objektId, const QString& datei = QStringLiteral("alt.xml")) {
+        schreibe(QStringLiteral("ELO2XML/") + datei, "<Datenpaket/>");
+        xmlExec(QStringLiteral("INSERT INTO Elstam_Posteingang (Steuernummer, AbholungIDNr, ObjektId, Dateiname, "
+                               "PostAufServerLoeschen) VALUES (?, ?, ?, ?, 'nicht gelöscht')"),
+                {QLatin1String(elstamtest::kStnrAG), abholungId, objektId, pfad(QStringLiteral("ELO2XML/") + datei)});
+        return xmlWert(QStringLiteral("SELECT max(rowid) FROM Elstam_Posteingang")).toLongLong();
+    }
+    QString markiert(qint64 rowid) {
+        return xmlWert(QStringLiteral("SELECT PostAufServerLoeschen FROM Elstam_Posteingang WHERE rowid = ?"), {rowid})
+            .toString();
+    }
+};
+
+}  // namespace
+
+TEST_F(Gelesen, NurNachAnnahmeDesServersUndNurMitAbholungId) {
+    const qint64 alt = zeile(QStringLiteral("4711<&>"), QStringLiteral("obj1"), QStringLiteral("a.xml"));
+    const qint64 neu = zeile(QString(), QStringLiteral("obj2"), QStringLiteral("b.xml"));
+    QStringList status;
+    modul->status = [&status](const QString& t) { status << t; };
+
+    // A refusal of the server leaves the row as it was.
+    schreibe(QStringLiteral("sim/abweisen.txt"), "Server nicht erreichbar");
+    EXPECT_FALSE(modul->MarkiereGelesen(alt));
+    EXPECT_EQ(markiert(alt), QStringLiteral("nicht gelöscht"));
+    QFile::remove(pfad(QStringLiteral("sim/abweisen.txt")));
+
+    // All: only the row with an AbholungIDNr is marked, and the count says so.
+    EXPECT_EQ(modul->MarkiereAlleGelesen({QString::number(alt), QString::number(neu)}), 1);
+    EXPECT_EQ(markiert(alt), QStringLiteral("gelöscht"));
+    EXPECT_EQ(markiert(neu), QStringLiteral("nicht gelöscht"));
+    EXPECT_TRUE(status.contains(QStringLiteral("Es wurden 1 Nachrichten als gelesen markiert.")));
+    EXPECT_TRUE(status.contains(QStringLiteral("Nachricht gelöscht: 4711<&>")));
+    // The PIN is kept after the first accepted call only: asked for the refused
+    // call and once more; a row already marked is not sent again.
+    EXPECT_EQ(pinFragen, 2);
+    EXPECT_FALSE(modul->MarkiereGelesen(alt));
+    // The receipt went to the server.
+    EXPECT_FALSE(QDir(pfad(QStringLiteral("sim/quittungen"))).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(lies(QStringLiteral("ELO2XML/ELStAM_Bestaetigung.xml")).contains("@id@"));
+
+    // Marked rows keep file and row until they are deleted here.
+    EXPECT_TRUE(QFile::exists(pfad(QStringLiteral("ELO2XML/a.xml"))));
+    dialogs.queueButton(core::Button::Yes);
+    EXPECT_EQ(modul->LoescheGelesene({QString::number(alt), QString::number(neu)}), 1);
+    EXPECT_FALSE(QFile::exists(pfad(QStringLiteral("ELO2XML/a.xml"))));
+    EXPECT_TRUE(QFile::exists(pfad(QStringLiteral("ELO2XML/b.xml"))));
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 1);
+}
+
+TEST_F(Gelesen, VersionInDieDateiUndInsProtokoll) {
+    schreibe(QStringLiteral("eric.log"), "Start\r\n");
+    const std::optional<QString> datei = modul->VersionErmitteln();
+    ASSERT_TRUE(datei) << dialogs.letzteMeldung().toStdString();
+    EXPECT_TRUE(lies(QStringLiteral("eric.log")).contains("Start\r\nMS XML Version \r\n"));
+    EXPECT_FALSE(lies(QStringLiteral("elsterversion.txt")).isEmpty());
+    EXPECT_EQ(*datei, pfad(QStringLiteral("elsterversion.txt")));
+}

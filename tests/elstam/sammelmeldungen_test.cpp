@@ -94,3 +94,15 @@ TEST_F(Sammel, UmmeldungEinesArbeitnehmers) {
               QStringLiteral("altes refDatumAG 01.01.2013"));
     EXPECT_EQ(xmlWert(QStringLiteral("SELECT Von FROM Elstam_Postausgang")).toString(), QStringLiteral("Berg Anna"));
 }
+
+TEST_F(Sammel, OhnePostausgangKeineNeuenReferenzdaten) {
+    xmlExec(QStringLiteral("ALTER TABLE Elstam_Postausgang RENAME TO Elstam_Postausgang_weg"));
+    dialogs.queueButton(core::Button::Yes);
+    const SammelErgebnis e = ErstelleAnmeldungAlle(*s, kontext, QDate(2025, 3, 1));
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(
+        QLatin1String("Konnte die Anmeldung von allen Arbeitnehmern nicht in den Postausgang stellen. ")))
+        << dialogs.letzteMeldung().toStdString();
+    EXPECT_FALSE(QFile::exists(pfad(e.datei)));
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_personal WHERE ELStAMStatus = 'Angemeldet'")).toInt(), 0);
+}

@@ -142,3 +142,175 @@ TEST(ElstamVorschau, ZeigtDieWerteUndNimmtGeburtsdatumUndFreibetrag) {
     EXPECT_TRUE(frei->text().isEmpty());
     if (qEnvironmentVariableIsSet("ZIDO_BILDER")) d.grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/vorschau.png");
 }
+
+#include <QMenu>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include "core/settings.h"
+#include "elster/ui/elstereinstellungen.h"
+#include "platform/http.h"
+#include "platform/secrets.h"
+#include "platform/urlopener.h"
+
+namespace {
+
+class MerkenderOpener : public platform::UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override {
+        geoeffnet << url;
+        return true;
+    }
+    bool startDetached(const QString&, const QStringList&) override { return true; }
+    QList<QUrl> geoeffnet;
+};
+
+// The feed of the server status, as the tax administration publishes it.
+class FeedHttp : public platform::HttpClient {
+public:
+    platform::HttpAntwort get(const QString& url, int) override {
+        gefragt << url;
+        platform::HttpAntwort a;
+        a.ok = true;
+        a.status = 200;
+        a.body = "<rss><channel><title>Status</title><item><title>ELStAM</title><description>" + beschreibung +
+                 "</description></item></channel></rss>";
+        return a;
+    }
+    QByteArray beschreibung = "OK";
+    QStringList gefragt;
+};
+
+// The window with everything the program hands it: the settings, an opener,
+// the feed and printers that write PDF files.
+class VollesFenster : public Fenster {
+protected:
+    void SetUp() override {
+        Fenster::SetUp();
+        fenster.reset();
+        ASSERT_TRUE(pdfOrdner.isValid());
+        QString fehler;
+        box = platform::SecretBox::open(pfad(QStringLiteral("zido.key")), &fehler);
+        ASSERT_TRUE(box) << fehler.toStdString();
+        ini = std::make_unique<core::ZidoIni>(installation, iniLog);
+        ini->file().writeString(QStringLiteral("ELSTER"), QStringLiteral("la_AuthMethode"), QStringLiteral("1"));
+        ini->file().writeString(QStringLiteral("ELSTER"), QStringLiteral("la_PathSoftCert"), pfad(QStringLiteral("cert.pfx")));
+        ui::ModulUmgebung u{*s, *sim, einstellungen(),
+                            [](const QString&) { return std::optional<QString>(QStringLiteral("1234")); }, ini.get(),
+                            &opener};
+        u.box = box.get();
+        u.http = &http;
+        u.drucker = [this]() -> std::unique_ptr<QPagedPaintDevice> {
+            drucke << pdfOrdner.filePath(QStringLiteral("druck%1.pdf").arg(drucke.size()));
+            return std::make_unique<QPdfWriter>(drucke.back());
+        };
+        fenster = std::make_unique<ui::TFormElstamModul>(std::move(u));
+        fenster->resize(1366, 768);
+        fenster->FormShow();
+        QTest::mouseClick(knopf("SpeedButton5"), Qt::LeftButton);
+        ASSERT_EQ(raster("CRDBGrid2")->rowCount(), 1);
+        // The fetch showed its result file.
+        opener.geoeffnet.clear();
+    }
+    QAction* aktion(const char* name) { return fenster->findChild<QAction*>(QLatin1String(name)); }
+
+    core::MemoryActionLog iniLog;
+    std::unique_ptr<platform::SecretBox> box;
+    std::unique_ptr<core::ZidoIni> ini;
+    MerkenderOpener opener;
+    FeedHttp http;
+    QTemporaryDir pdfOrdner;
+    QStringList drucke;
+};
+
+}  // namespace
+
+TEST_F(VollesFenster, DruckenDerAbgerufenenNachrichten) {
+    raster("CRDBGrid2")->selectRow(0);
+    ASSERT_NE(aktion("ImHTMLformatiertdrucken1"), nullptr);
+    aktion("ImHTMLformatiertdrucken1")->trigger();
+    ASSERT_EQ(drucke.size(), 1);
+    EXPECT_GT(QFileInfo(drucke[0]).size(), 0);
+    // The batch print opens nothing in another program.
+    EXPECT_TRUE(opener.geoeffnet.isEmpty());
+    aktion("Alledrucken1")->trigger();
+    EXPECT_EQ(drucke.size(), 2);
+    EXPECT_FALSE(aktion("ImTextFormatdrucken1")->isVisible());
+}
+
+TEST_F(VollesFenster, NachrichtenfensterDrucktTextUndDatei) {
+    const qint64 rowid = raster("CRDBGrid2")->item(0, 0)->data(Qt::UserRole).toLongLong();
+    ui::TFormNachschlageMemo2 anzeige(fenster->modul(), *s, rowid, fenster.get());
+    anzeige.drucker = [this]() -> std::unique_ptr<QPagedPaintDevice> {
+        drucke << pdfOrdner.filePath(QStringLiteral("memo%1.pdf").arg(drucke.size()));
+        return std::make_unique<QPdfWriter>(drucke.back());
+    };
+    anzeige.opener = &opener;
+    if (qEnvironmentVariableIsSet("ZIDO_BILDER")) {
+        anzeige.show();
+        anzeige.grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/nachrichtenfenster.png");
+    }
+    QTest::mouseClick(anzeige.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
+    ASSERT_EQ(drucke.size(), 1);
+    // "XML Datei drucken" outside a batch also opens the file.
+    EXPECT_TRUE(anzeige.SpeedButton4Click());
+    EXPECT_EQ(drucke.size(), 2);
+    ASSERT_EQ(opener.geoeffnet.size(), 1);
+    EXPECT_TRUE(opener.geoeffnet[0].toLocalFile().endsWith(QLatin1String(".xml")));
+    // A file that is gone prints nothing.
+    QFile::remove(opener.geoeffnet[0].toLocalFile());
+    EXPECT_FALSE(anzeige.SpeedButton4Click());
+    EXPECT_EQ(drucke.size(), 2);
+
+    ui::TFormNachschlageMemo1 liste({QStringLiteral("Änderung 1"), QStringLiteral("Änderung 2")}, fenster.get());
+    liste.drucker = anzeige.drucker;
+    QTest::mouseClick(liste.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    EXPECT_EQ(drucke.size(), 3);
+}
+
+TEST_F(VollesFenster, ServerstatusUndHilfe) {
+    auto* panel = knopf("PanelElsterFehler");
+    ASSERT_NE(panel, nullptr);
+    fenster->ButtonStatusClick();
+    ASSERT_EQ(http.gefragt.size(), 1);
+    EXPECT_EQ(http.gefragt[0], QStringLiteral("https://www.elster.de/extern/serverstatus_rss.xml"));
+    EXPECT_TRUE(panel->isHidden());
+    http.beschreibung = "Hinweis";
+    fenster->ButtonStatusClick();
+    EXPECT_FALSE(panel->isHidden());
+    QTest::mouseClick(panel, Qt::LeftButton);
+    ASSERT_EQ(opener.geoeffnet.size(), 1);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("https://www.elster.de/elsterweb/svs"));
+    // Without an address of their own these stay off.
+    for (const char* name : {"AnleitungundMerkblatt1", "OttoVersionanzeigen1"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(aktion(name), nullptr);
+        EXPECT_FALSE(aktion(name)->isEnabled());
+        EXPECT_EQ(aktion(name)->toolTip(), QStringLiteral("noch nicht verfügbar"));
+    }
+}
+
+TEST_F(VollesFenster, EinstellungenGeltenFuerDieNaechstenAufrufe) {
+    auto* seiten = fenster->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_EQ(seiten->count(), 3);
+    EXPECT_EQ(seiten->tabText(2), QStringLiteral("Einstellungen"));
+    ASSERT_NE(fenster->einstellungen(), nullptr);
+    // An unsaved path of the page is what the next fetch uses: no certificate, no fetch.
+    fenster->findChild<QLineEdit*>(QStringLiteral("EditPathCert"))->setText(pfad(QStringLiteral("fehlt.pfx")));
+    auto* methode = fenster->findChild<QComboBox*>(QStringLiteral("EditAuthMethode"));
+    methode->setCurrentIndex(1);
+    QTest::mouseClick(knopf("SpeedButton5"), Qt::LeftButton);
+    EXPECT_EQ(fenster->modul().einstellungen().felder.pfad, pfad(QStringLiteral("fehlt.pfx")));
+    if (qEnvironmentVariableIsSet("ZIDO_BILDER")) {
+        fenster->show();
+        seiten->setCurrentIndex(2);
+        fenster->grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/elstammodul_einstellungen.png");
+        seiten->setCurrentIndex(1);
+        fenster->grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/elstammodul_eingang_voll.png");
+    }
+    // Closing by the menu stores the page.
+    fenster->findChild<QLineEdit*>(QStringLiteral("EditIP"))->setText(QStringLiteral("proxy.local"));
+    fenster->Datei1Click();
+    EXPECT_EQ(ini->text(core::zidoini::elster::la_proxyip), QStringLiteral("proxy.local"));
+    EXPECT_EQ(ini->text(core::zidoini::elster::la_PathSoftCert), pfad(QStringLiteral("fehlt.pfx")));
+}

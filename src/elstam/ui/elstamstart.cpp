@@ -2,7 +2,9 @@
 
 #include "core/settings.h"
 #include "elstam/dokumente.h"
+#include "elstam/ui/tformelstamanmeldung.h"
 #include "elstam/ui/tformelstammodul.h"
+#include "elster/schluesselpin.h"
 #include "elster/ui/tpindialog.h"
 #include "elster/verbindung.h"
 #include "platform/secrets.h"
@@ -45,11 +47,49 @@ void OeffneElstamModul(const StartUmgebung& u) {
     elster::TPINDialog pinDialog(u.ini, *box, zustand, {}, u.parent);
     ModulUmgebung m{s, *eric, e, [&pinDialog](const QString& methode) { return pinDialog.frage(methode); }, &u.ini,
                     u.opener};
+    m.box = &*box;
+    m.http = u.http;
     TFormElstamModul fenster(std::move(m), u.parent);
     fenster.FormShow();
     fenster.exec();
     fenster.FormClose();
     s.DBImage2Exit();
+}
+
+namespace {
+
+// Runs a builder with its context; false when there is no ELSTER layer.
+bool mitKontext(const MeldungsUmgebung& u, const std::function<bool(const AnmeldeKontext&)>& baue) {
+    session::Session& s = u.session;
+    const QString programm = s.installation().programFolder();
+    QString meldung;
+    std::unique_ptr<platform::ElsterClient> eric = platform::elsterClientFuer(u.ini.file(), programm, &meldung);
+    if (!eric) {
+        s.dialogs().information(QStringLiteral("Fehler: Elster Modul ericapi.dll kann nicht geladen werden."));
+        return false;
+    }
+    AnmeldeKontext k;
+    k.arbeitsOrdner = programm;
+    k.herstellerId = u.ini.text(platform::elsterini::HerstellerID);
+    k.produktVersion = u.ini.text(core::zidoini::zido::lohnversion);
+    k.test = u.test;
+    k.eric = eric.get();
+    QString fehler;
+    if (const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(s.installation()), &fehler))
+        k.schluesselPin = elster::schluesselPinsZumOeffnen(u.ini, *box).value(0);
+    k.starteSchluesselErzeugung = u.starteSchluesselErzeugung;
+    return baue(k);
+}
+
+}  // namespace
+
+bool ElstamAnmeldungErstellen(const MeldungsUmgebung& u) {
+    const VorschauDialog vorschau = u.vorschau ? u.vorschau : VorschauAlsDialog(u.parent);
+    return mitKontext(u, [&](const AnmeldeKontext& k) { return ElstamAnmelden(u.session, k, vorschau); });
+}
+
+bool ElstamAbmeldungErstellen(const MeldungsUmgebung& u, const QDate& pickerDatum) {
+    return mitKontext(u, [&](const AnmeldeKontext& k) { return ElstamAbmelden(u.session, k, pickerDatum); });
 }
 
 }  // namespace elstam::ui

@@ -3,14 +3,22 @@
 // zido.ini, the connection settings, the request templates in ELO2XML, the
 // PIN dialog, and the module window shown modally.
 
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "elstam/anmeldung.h"
+
 class QWidget;
 
 namespace core {
 class ZidoIni;
 }
 namespace platform {
+class HttpClient;
 class UrlOpener;
-}
+}  // namespace platform
 namespace session {
 class Session;
 }
@@ -24,9 +32,26 @@ struct StartUmgebung {
     bool testProtokoll = false;  // "Testfall" of the ELStAM page
     bool testPostfach = false;   // "Testfall, keine Buchung auf dem Finanzamtserver"
     QWidget* parent = nullptr;
+    platform::HttpClient* http = nullptr;  // the server-status feed
 };
 
 // "ELStAM Posteingang / Postausgang Modul öffnen".
 void OeffneElstamModul(const StartUmgebung& u);
+
+// The registration commands of the employee page.
+struct MeldungsUmgebung {
+    session::Session& session;
+    core::ZidoIni& ini;
+    bool test = false;  // "Testfall" of the ELStAM page
+    QWidget* parent = nullptr;
+    // Starts the key-file program; empty when it is not installed.
+    std::function<std::optional<QString>()> starteSchluesselErzeugung = {};
+    // The registration's preview; empty: the dialog TFormELStAMAnmeldung.
+    VorschauDialog vorschau = {};
+};
+// The ELSTER layer, the installation's identity and the key file's PIN for
+// the builders; nothing (message shown) without an ELSTER layer.
+bool ElstamAnmeldungErstellen(const MeldungsUmgebung& u);
+bool ElstamAbmeldungErstellen(const MeldungsUmgebung& u, const QDate& pickerDatum);
 
 }  // namespace elstam::ui

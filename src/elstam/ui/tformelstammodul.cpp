@@ -7,6 +7,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <tuple>
+#include <utility>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,8 +28,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
 #include "core/settings.h"
+#include "elstam/dokumente.h"
 #include "elstam/listenfarben.h"
+#include "elster/portal.h"
+#include "elster/ui/elstereinstellungen.h"
+#include "platform/http.h"
 #include "platform/urlopener.h"
 #include "session/session.h"
 
@@ -122,7 +132,44 @@ void TFormElstamModul::baue() {
     hilfe->addAction(QStringLiteral("Ordner mit den Protokoll Dateien öffnen"), this,
                      [oeffne] { oeffne(QStringLiteral("ELO2XML")); })
         ->setObjectName(QStringLiteral("OrdnermitdenProtokollDateienffnen1"));
+    // The log files for the support: the folder that holds them.
+    hilfe->addAction(QStringLiteral("Log Datei an Support senden. (Datei eric.log)"), this, [oeffne] { oeffne(QString()); })
+        ->setObjectName(QStringLiteral("ProtokollDateiericlogsenden1"));
+    hilfe->addAction(QStringLiteral("Log Datei an Support senden. (Datei otto.log)"), this, [oeffne] { oeffne(QString()); })
+        ->setObjectName(QStringLiteral("LogDateianSupportsendenDateiericlog1"));
+    hilfe->addSeparator();
+    hilfe->addAction(QStringLiteral("Elster Server Verfügbarkeit anzeigen"), this,
+                     &TFormElstamModul::ElsterServerVerfgbarkeitanzeigen1Click)
+        ->setObjectName(QStringLiteral("ElsterServerVerfgbarkeitanzeigen1"));
+    // The maker's guide has no address yet, and the ELSTER layer offers no
+    // Otto version.
+    for (const auto& [name, text] : {std::pair{"AnleitungundMerkblatt1", "Anleitung und Merkblatt"},
+                                     std::pair{"OttoVersionanzeigen1", "Otto Version anzeigen"}}) {
+        QAction* a = hilfe->addAction(QString::fromUtf8(text));
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(false);
+        a->setToolTip(QStringLiteral("noch nicht verfügbar"));
+    }
+    hilfe->setToolTipsVisible(true);
     haupt->setMenuBar(menue);
+    // The tool bar's red notice, and the hidden diagnostics.
+    auto* werkzeug = new QHBoxLayout;
+    m_elsterFehler = knopf("PanelElsterFehler", QStringLiteral("Elster Server melden Probleme. Info lesen ..."), this);
+    m_elsterFehler->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; font-weight: bold;"));
+    m_elsterFehler->setVisible(false);
+    connect(m_elsterFehler, &QPushButton::clicked, this, &TFormElstamModul::ElsterServerVerfgbarkeitanzeigen1Click);
+    werkzeug->addWidget(m_elsterFehler);
+    for (const auto& [name, text, handler] :
+         {std::tuple{"Button4", "Version ermitteln", &TFormElstamModul::Button4Click},
+          std::tuple{"ButtonStatus", "Elster Status", &TFormElstamModul::ButtonStatusClick},
+          std::tuple{"Button23", "Arbeitsverzeichnis ermitteln", &TFormElstamModul::Button23Click}}) {
+        auto* b = knopf(name, QString::fromUtf8(text), this);
+        b->setVisible(false);
+        connect(b, &QPushButton::clicked, this, handler);
+        werkzeug->addWidget(b);
+    }
+    werkzeug->addStretch();
+    haupt->addLayout(werkzeug);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
@@ -209,7 +256,19 @@ void TFormElstamModul::baue() {
     m_filterBox->addItems(EingangsFilter());
     auto* filter = knopf("Button26", QStringLiteral("Filter setzen"), ein);
     auto* einAktual = knopf("Button25", QStringLiteral("Aktualisieren"), ein);
-    for (QWidget* w : std::initializer_list<QWidget*>{anzeigen, browser, einLoeschen, einWeitere, m_filterBox, filter, einAktual})
+    auto* drucken = knopf("BitBtn3", QStringLiteral("Drucken"), ein);
+    auto* druckMenue = new QMenu(drucken);
+    druckMenue->addAction(QStringLiteral("Drucken"), this, &TFormElstamModul::ImHTMLformatiertdrucken1Click)
+        ->setObjectName(QStringLiteral("ImHTMLformatiertdrucken1"));
+    druckMenue->addAction(QStringLiteral("Alle drucken"), this, &TFormElstamModul::AlleabgerufenenNachrichtendrucken1Click)
+        ->setObjectName(QStringLiteral("Alledrucken1"));
+    QAction* textDruck = druckMenue->addAction(QStringLiteral("Im Text Format drucken"), this, &TFormElstamModul::Button17Click);
+    textDruck->setObjectName(QStringLiteral("ImTextFormatdrucken1"));
+    textDruck->setVisible(false);
+    druckMenue->addAction(QStringLiteral("Abbruch"))->setObjectName(QStringLiteral("Abbruch3"));
+    drucken->setMenu(druckMenue);
+    for (QWidget* w : std::initializer_list<QWidget*>{anzeigen, browser, drucken, einLoeschen, einWeitere, m_filterBox,
+                                                      filter, einAktual})
         einKnoepfe->addWidget(w);
     einKnoepfe->addStretch();
     einLayout->addLayout(einKnoepfe);
@@ -221,6 +280,18 @@ void TFormElstamModul::baue() {
     auto* einMenue = new QMenu(einWeitere);
     einMenue->addAction(QStringLiteral("Alle Nachrichten löschen"), this, &TFormElstamModul::AlleNachrichtenlschen1Click)
         ->setObjectName(QStringLiteral("AlleNachrichtenlschen1"));
+    einMenue->addAction(QStringLiteral("Alle Nachrichten auf dem Finanzamtserver als gelesen markieren - 2024 und älter"),
+                        this, &TFormElstamModul::AlleaufdemFinanzamtserverlschen1Click)
+        ->setObjectName(QStringLiteral("AlleaufdemFinanzamtserverlschen1"));
+    QAction* einzeln = einMenue->addAction(QStringLiteral("Markierte Nachricht auf dem Finanzamtserver als gelesen markieren"),
+                                           this, &TFormElstamModul::SpeedButton6Click);
+    einzeln->setObjectName(QStringLiteral("NachrichtaufdemFinanzamtserverlschen1"));
+    einzeln->setVisible(false);
+    QAction* gelesene = einMenue->addAction(
+        QStringLiteral("Alle auf dem Finanzamtserver als gelesen markierte Nachrichten hier löschen"), this,
+        &TFormElstamModul::AlleaufdemFinanzamtservergelschtenNachrichtenhierlschen1Click);
+    gelesene->setObjectName(QStringLiteral("AlleaufdemFinanzamtservergelschtenNachrichtenhierlschen1"));
+    gelesene->setVisible(false);
     einMenue->addAction(QStringLiteral("Letztes Abrufergebnis anzeigen"), this,
                         &TFormElstamModul::LetztesAbrufergebnisanzeigen1Click)
         ->setObjectName(QStringLiteral("LetztesAbrufergebnisanzeigen1"));
@@ -235,6 +306,11 @@ void TFormElstamModul::baue() {
     connect(einAktual, &QPushButton::clicked, this, &TFormElstamModul::Button25Click);
     connect(m_eingang, &QTableWidget::cellDoubleClicked, this, &TFormElstamModul::Button20Click);
     m_tabs->addTab(ein, QStringLiteral("Posteingang"));
+    if (m_u.ini && m_u.box) {
+        m_einstellungen = new elster::ui::ElsterEinstellungenSeite(
+            {*m_u.ini, *m_u.box, m_u.session.dialogs(), m_u.opener, m_u.einstellungen.arbeitsOrdner}, m_tabs);
+        m_tabs->addTab(m_einstellungen, QStringLiteral("Einstellungen"));
+    }
     m_splitter->setStretchFactor(1, 1);
 
     auto* unten = new QSplitter(Qt::Vertical, this);
@@ -398,7 +474,11 @@ void TFormElstamModul::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-void TFormElstamModul::Datei1Click() { close(); }
+void TFormElstamModul::Datei1Click() {
+    // Closing by the menu keeps what the page "Einstellungen" shows.
+    if (m_einstellungen) m_einstellungen->Button9Click();
+    close();
+}
 
 void TFormElstamModul::Button14Click() {
     const int r = m_ausgang->currentRow();
@@ -406,6 +486,7 @@ void TFormElstamModul::Button14Click() {
         m_u.session.dialogs().information(QStringLiteral("Es wurde kein Eintrag zum Senden ausgewählt."));
         return;
     }
+    uebernimmFelder();
     sperre(true);
     const qint64 nr = m_ausgang->item(r, 0)->data(Qt::UserRole).toLongLong();
     m_testfall->setVisible(false);
@@ -416,6 +497,7 @@ void TFormElstamModul::Button14Click() {
 }
 
 void TFormElstamModul::Allesenden1Click() {
+    uebernimmFelder();
     sperre(true);
     m_modul.AlleSenden(aktuellerMandant());
     sperre(false);
@@ -437,6 +519,7 @@ void TFormElstamModul::SpeedButton5Click() {
         return;
     }
     zeigeStatus(QStringLiteral("Mit dem Finanzamt Server verbinden und Nachrichten abrufen. Bitte warten..."));
+    uebernimmFelder();
     sperre(true);
     const AbrufErgebnis e = m_modul.Abrufen(m_anfrage->currentText() == QLatin1String("alle"));
     sperre(false);
@@ -452,7 +535,118 @@ void TFormElstamModul::SpeedButton5Click() {
 
 void TFormElstamModul::LetztesAbrufergebnisanzeigen1Click() {
     TFormNachschlageMemo1 anzeige(m_letzteAenderungen, this);
+    anzeige.drucker = [this] { return drucker(); };
     anzeige.exec();
+}
+
+void TFormElstamModul::uebernimmFelder() {
+    if (m_einstellungen) m_modul.setzeFelder(m_einstellungen->felder());
+}
+
+std::unique_ptr<QPagedPaintDevice> TFormElstamModul::drucker() const {
+    if (m_u.drucker) return m_u.drucker();
+    return std::make_unique<QPrinter>();
+}
+
+QStringList TFormElstamModul::eingangsIds() const {
+    QStringList ids;
+    for (int r = 0; r < m_eingang->rowCount(); ++r) ids << m_eingang->item(r, 0)->data(Qt::UserRole).toString();
+    return ids;
+}
+
+void TFormElstamModul::oeffne(const QString& adresse) {
+    if (adresse.isEmpty() || !m_u.opener || !m_u.opener->openUrl(QUrl(adresse)))
+        m_u.session.dialogs().information(QStringLiteral("Konnte URL ") + adresse + QStringLiteral(" nicht öffnen."));
+}
+
+void TFormElstamModul::druckeEingang(int zeile) {
+    m_panel1->setText(QStringLiteral("Die Daten auswerten..."));
+    TFormNachschlageMemo2 anzeige(m_modul, m_u.session, m_eingang->item(zeile, 0)->data(Qt::UserRole).toLongLong(), this);
+    anzeige.drucker = [this] { return drucker(); };
+    anzeige.sammelDruck = true;
+    (void)anzeige.SpeedButton4Click();
+}
+
+void TFormElstamModul::ImHTMLformatiertdrucken1Click() {
+    const int r = m_eingang->currentRow();
+    if (r < 0 || m_eingang->item(r, 4)->text().isEmpty()) {
+        zeigeStatus(QStringLiteral("Nachricht wurde noch nicht abgerufen. Es kann nichts angezeigt werden."));
+        return;
+    }
+    druckeEingang(r);
+}
+
+void TFormElstamModul::AlleabgerufenenNachrichtendrucken1Click() {
+    for (int r = 0; r < m_eingang->rowCount(); ++r)
+        if (!m_eingang->item(r, 4)->text().isEmpty()) druckeEingang(r);
+}
+
+void TFormElstamModul::Button17Click() {
+    if (m_eingang->rowCount() == 0) {
+        m_u.session.dialogs().information(QStringLiteral("Es sind keine Nachrichten zum Drucken im Posteingang vorhanden."));
+        return;
+    }
+    const int r = std::max(0, m_eingang->currentRow());
+    const QString datei = m_eingang->item(r, 4)->text();
+    if (datei.isEmpty()) {
+        zeigeStatus(QStringLiteral("Es sind keine Nachrichten zum Drucken im Posteingang vorhanden. Nachricht wurde noch "
+                                   "nicht abgerufen."));
+        return;
+    }
+    const QString text = QString(datei).replace(QStringLiteral(".xml"), QStringLiteral(".txt"));
+    m_panel1->setText(QStringLiteral("Drucke Datei ") + text);
+    const std::optional<QStringList> zeilen = LeseZeilen(text);
+    if (!zeilen) return;
+    if (auto d = drucker()) PrintTStrings(*d, *zeilen);
+}
+
+void TFormElstamModul::SpeedButton6Click() {
+    if (m_eingang->rowCount() == 0) {
+        m_u.session.log().add(QStringLiteral("Es sind keine Nachrichten im Posteingang vorhanden."));
+        zeigeAktionen();
+        return;
+    }
+    const int r = std::max(0, m_eingang->currentRow());
+    uebernimmFelder();
+    sperre(true);
+    (void)m_modul.MarkiereGelesen(m_eingang->item(r, 0)->data(Qt::UserRole).toLongLong());
+    sperre(false);
+    zeigeAktionen();
+}
+
+void TFormElstamModul::AlleaufdemFinanzamtserverlschen1Click() {
+    uebernimmFelder();
+    sperre(true);
+    (void)m_modul.MarkiereAlleGelesen(eingangsIds());
+    sperre(false);
+    zeigeAktionen();
+}
+
+void TFormElstamModul::AlleaufdemFinanzamtservergelschtenNachrichtenhierlschen1Click() {
+    if (m_modul.LoescheGelesene(eingangsIds()) > 0) ladeEingang();
+}
+
+void TFormElstamModul::Button4Click() {
+    if (const std::optional<QString> datei = m_modul.VersionErmitteln(); datei && m_u.opener)
+        m_u.opener->openUrl(QUrl::fromLocalFile(*datei));
+}
+
+void TFormElstamModul::ButtonStatusClick() {
+    if (!m_u.http || !m_u.ini) return;
+    const QString adresse = elster::PortalAdresse(*m_u.ini, elster::kServerstatusFeed);
+    if (adresse.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const platform::HttpAntwort antwort = m_u.http->get(adresse, 20000);
+    QApplication::restoreOverrideCursor();
+    if (antwort.ok && elster::ServerMeldenProbleme(antwort.body)) m_elsterFehler->setVisible(true);
+}
+
+void TFormElstamModul::ElsterServerVerfgbarkeitanzeigen1Click() {
+    oeffne(m_u.ini ? elster::PortalAdresse(*m_u.ini, elster::kPortalServerstatus) : QString());
+}
+
+void TFormElstamModul::Button23Click() {
+    m_u.session.dialogs().information(QDir(m_u.einstellungen.arbeitsOrdner).filePath(QStringLiteral("ericapi.dll")));
 }
 
 void TFormElstamModul::Button26Click() {
@@ -494,6 +688,9 @@ void TFormElstamModul::Button18Click() {
     }
     m_panel1->setText(QStringLiteral("Die Daten auswerten..."));
     TFormNachschlageMemo2 anzeige(m_modul, m_u.session, m_eingang->item(r, 0)->data(Qt::UserRole).toLongLong(), this);
+    anzeige.drucker = [this] { return drucker(); };
+    anzeige.opener = m_u.opener;
+    anzeige.imBrowser = [this] { Button20Click(); };
     anzeige.exec();
 }
 
@@ -537,7 +734,23 @@ TFormNachschlageMemo2::TFormNachschlageMemo2(ElstamModul& modul, session::Sessio
     auto* schliessen = knopf("Button2", QStringLiteral("Schließen"), this);
     auto* abgleich = knopf("SpeedButton5", QStringLiteral("Daten nochmals mit Personalstamm abgleichen"), this);
     auto* kopieren = knopf("SpeedButton2", QStringLiteral("Text kopieren"), this);
-    for (QWidget* w : std::initializer_list<QWidget*>{schliessen, abgleich, kopieren}) oben->addWidget(w);
+    auto* drucken = knopf("SpeedButton3", QStringLiteral("Drucken"), this);
+    auto* browser = knopf("SpeedButton6", QStringLiteral("Im Browser anzeigen"), this);
+    auto* weitere = knopf("BitBtn6", QStringLiteral("..."), this, QStringLiteral("Weitere Funktionen"));
+    auto* menue = new QMenu(weitere);
+    menue->addAction(QStringLiteral("Text direkt drucken"), this, &TFormNachschlageMemo2::SpeedButton3Click)
+        ->setObjectName(QStringLiteral("Textdirektdrucken1"));
+    menue->addAction(QStringLiteral("Drucken mit Druckvorschau"), this, &TFormNachschlageMemo2::Button4Click)
+        ->setObjectName(QStringLiteral("DruckenmitDruckvorschau1"));
+    menue->addAction(QStringLiteral("XML Datei drucken"), this, [this] { (void)SpeedButton4Click(); })
+        ->setObjectName(QStringLiteral("XMLDateidrucken1"));
+    weitere->setMenu(menue);
+    for (QWidget* w : std::initializer_list<QWidget*>{schliessen, drucken, weitere, abgleich, browser, kopieren})
+        oben->addWidget(w);
+    connect(drucken, &QPushButton::clicked, this, &TFormNachschlageMemo2::SpeedButton3Click);
+    connect(browser, &QPushButton::clicked, this, [this] {
+        if (imBrowser) imBrowser();
+    });
     oben->addStretch();
     layout->addLayout(oben);
     auto* teiler = new QSplitter(Qt::Vertical, this);
@@ -557,7 +770,7 @@ TFormNachschlageMemo2::TFormNachschlageMemo2(ElstamModul& modul, session::Sessio
     connect(schliessen, &QPushButton::clicked, this, &QDialog::reject);
     connect(abgleich, &QPushButton::clicked, this, &TFormNachschlageMemo2::SpeedButton5Click);
     connect(kopieren, &QPushButton::clicked, this, &TFormNachschlageMemo2::SpeedButton2Click);
-    resize(700, 500);
+    resize(900, 550);
     Button3Click();
 }
 
@@ -566,8 +779,9 @@ void TFormNachschlageMemo2::Button3Click() {
     q.prepare(QStringLiteral("SELECT Dateiname, Nachricht, NachrichtTextFormat FROM Elstam_Posteingang WHERE rowid = ?"));
     q.addBindValue(m_rowid);
     if (!q.exec() || !q.next()) return;
-    QFile f(q.value(0).toString());
-    if (q.value(0).toString().isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    m_datei = q.value(0).toString();
+    QFile f(m_datei);
+    if (m_datei.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         m_memo1->setPlainText(q.value(1).toString());
         return;
     }
@@ -588,6 +802,32 @@ void TFormNachschlageMemo2::SpeedButton5Click() {
 
 void TFormNachschlageMemo2::SpeedButton2Click() { QApplication::clipboard()->setText(m_memo1->toPlainText()); }
 
+void TFormNachschlageMemo2::SpeedButton3Click() {
+    if (!drucker) return;
+    if (auto d = drucker()) PrintWithBorder(*d, m_memo1->toPlainText().split(u'\n'));
+}
+
+void TFormNachschlageMemo2::Button4Click() {
+    if (m_datei.isEmpty()) return;
+    QPrinter vorschauDrucker;
+    QPrintPreviewDialog vorschau(&vorschauDrucker, this);
+    vorschau.setWindowTitle(QStringLiteral("ELStAM"));
+    const QStringList zeilen = m_memo1->toPlainText().split(u'\n');
+    connect(&vorschau, &QPrintPreviewDialog::paintRequested, this,
+            [zeilen](QPrinter* p) { PrintWithBorder(*p, zeilen); });
+    vorschau.exec();
+}
+
+bool TFormNachschlageMemo2::SpeedButton4Click() {
+    if (m_datei.isEmpty() || !QFileInfo(m_datei).isFile() || !drucker) return false;
+    if (!sammelDruck && opener) opener->openUrl(QUrl::fromLocalFile(m_datei));
+    QFile f(m_datei);
+    std::unique_ptr<QPagedPaintDevice> d = drucker();
+    if (!d) return false;
+    if (!f.open(QIODevice::ReadOnly)) return PrintTStrings(*d, m_memo1->toPlainText().split(u'\n')) > 0;
+    return DruckeHtml(*d, XmlDruckHtml(f.readAll(), QFileInfo(m_datei).fileName()));
+}
+
 TFormNachschlageMemo1::TFormNachschlageMemo1(const QStringList& zeilen, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFormNachschlageMemo1"));
     setWindowTitle(QStringLiteral("ELStAM - Änderungen gefunden "));
@@ -599,16 +839,25 @@ TFormNachschlageMemo1::TFormNachschlageMemo1(const QStringList& zeilen, QWidget*
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setPlainText(zeilen.join(u'\n'));
     layout->addWidget(memo, 1);
+    m_zeilen = zeilen;
     auto* knoepfe = new QHBoxLayout;
     auto* beenden = knopf("Button2", QStringLiteral("Beenden"), this);
     auto* kopieren = knopf("Button4", QStringLiteral("Text kopieren"), this);
+    auto* drucken = knopf("Button1", QStringLiteral("Drucken"), this);
     knoepfe->addWidget(beenden);
     knoepfe->addWidget(kopieren);
+    knoepfe->addWidget(drucken);
+    connect(drucken, &QPushButton::clicked, this, &TFormNachschlageMemo1::Button1Click);
     knoepfe->addStretch();
     layout->addLayout(knoepfe);
     connect(beenden, &QPushButton::clicked, this, &QDialog::reject);
     connect(kopieren, &QPushButton::clicked, this, [memo] { QApplication::clipboard()->setText(memo->toPlainText()); });
     resize(800, 500);
+}
+
+void TFormNachschlageMemo1::Button1Click() {
+    if (!drucker) return;
+    if (auto d = drucker()) PrintTStrings(*d, m_zeilen);
 }
 
 }  // namespace elstam::ui

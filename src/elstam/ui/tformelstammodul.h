@@ -5,8 +5,11 @@
 // selection, calls it and shows the result.
 
 #include <QDialog>
+#include <QPagedPaintDevice>
 #include <functional>
+#include <memory>
 
+#include "elstam/druck.h"
 #include "elstam/modul.h"
 
 class QComboBox;
@@ -21,7 +24,12 @@ namespace core {
 class ZidoIni;
 }
 namespace platform {
+class HttpClient;
+class SecretBox;
 class UrlOpener;
+}  // namespace platform
+namespace elster::ui {
+class ElsterEinstellungenSeite;
 }
 
 namespace elstam::ui {
@@ -33,6 +41,9 @@ struct ModulUmgebung {
     elster::PinFrage pinFrage;
     core::ZidoIni* ini = nullptr;             // window place and size; null: defaults
     platform::UrlOpener* opener = nullptr;    // opening files and folders; null: nothing opens
+    const platform::SecretBox* box = nullptr; // with ini: the page "Einstellungen"
+    platform::HttpClient* http = nullptr;     // the server-status feed; null: not read
+    DruckerFabrik drucker = {};               // null: the system's default printer
 };
 
 class TFormElstamModul : public QDialog {
@@ -63,6 +74,20 @@ public:
     void SpeedButton8Click();       // out-box file in the browser
     void Datei1Click();             // "ELStAM schließen"
     void LetztesAbrufergebnisanzeigen1Click();
+    // Printing the fetched messages.
+    void ImHTMLformatiertdrucken1Click();            // "Drucken": the current message
+    void AlleabgerufenenNachrichtendrucken1Click();  // "Alle drucken"
+    void Button17Click();                            // "Im Text Format drucken"
+    // Older messages marked read on the tax administration's server.
+    void SpeedButton6Click();                        // the current message
+    void AlleaufdemFinanzamtserverlschen1Click();    // "… als gelesen markieren - 2024 und älter"
+    void AlleaufdemFinanzamtservergelschtenNachrichtenhierlschen1Click();
+    // Diagnostics and help.
+    void Button4Click();       // "Version ermitteln"
+    void ButtonStatusClick();  // "Elster Status": the red panel when the feed reports problems
+    void ElsterServerVerfgbarkeitanzeigen1Click();
+    void Button23Click();      // "Arbeitsverzeichnis ermitteln"
+    elster::ui::ElsterEinstellungenSeite* einstellungen() const { return m_einstellungen; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -76,6 +101,12 @@ private:
     QString aktuellerMandant() const;
     QString aktuelleSteuernummer() const;
     void sperre(bool an);
+    void uebernimmFelder();
+    std::unique_ptr<QPagedPaintDevice> drucker() const;
+    // Shows and prints one in-box row's fetched file, as the batch print does.
+    void druckeEingang(int zeile);
+    QStringList eingangsIds() const;
+    void oeffne(const QString& adresse);
 
     ModulUmgebung m_u;
     ElstamModul m_modul;
@@ -92,6 +123,8 @@ private:
     QPlainTextEdit* m_aktionen = nullptr;
     QLabel* m_panel0 = nullptr;
     QLabel* m_panel1 = nullptr;
+    QPushButton* m_elsterFehler = nullptr;
+    elster::ui::ElsterEinstellungenSeite* m_einstellungen = nullptr;
     bool m_geschlossen = false;
     qsizetype m_logAnfang = 0;
     QStringList m_letzteAenderungen;
@@ -106,11 +139,23 @@ public:
     void Button3Click();        // fill from the row
     void SpeedButton5Click();   // "Daten nochmals mit Personalstamm abgleichen"
     void SpeedButton2Click();   // "Text kopieren"
+    void SpeedButton3Click();   // "Drucken", "Text direkt drucken": the message text
+    void Button4Click();        // "Drucken mit Druckvorschau"
+    // "XML Datei drucken": the fetched file, escaped as a whole; outside a
+    // batch print the file is also opened with the system's handler. When the
+    // file is gone the message text is printed instead. False: nothing printed.
+    bool SpeedButton4Click();
+
+    DruckerFabrik drucker;
+    platform::UrlOpener* opener = nullptr;
+    std::function<void()> imBrowser;  // "Im Browser anzeigen"
+    bool sammelDruck = false;
 
 private:
     ElstamModul& m_modul;
     session::Session& m_s;
     qint64 m_rowid;
+    QString m_datei;
     QPlainTextEdit* m_memo1;
     QPlainTextEdit* m_memo3;
 };
@@ -120,6 +165,12 @@ class TFormNachschlageMemo1 : public QDialog {
     Q_OBJECT
 public:
     TFormNachschlageMemo1(const QStringList& zeilen, QWidget* parent = nullptr);
+    void Button1Click();  // "Drucken"
+
+    DruckerFabrik drucker;
+
+private:
+    QStringList m_zeilen;
 };
 
 }  // namespace elstam::ui

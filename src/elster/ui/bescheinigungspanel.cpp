@@ -86,7 +86,9 @@ void Bescheinigungspanel::SpeedButton7Click() {
     st.testfall = m_testErlaubt && m_test->isChecked();
     st.fragen = m_u.fragen;
     if (m_vorschau->isChecked() && m_u.zeige) st.zeige = m_u.zeige;
-    (void)ErstelleBescheinigungFuerArbeitnehmer(m_u.s, m_u.ini, st);
+    if (m_u.elstamEintrag) m_u.elstamEintrag();
+    if (ErstelleBescheinigungFuerArbeitnehmer(m_u.s, m_u.ini, st) && st.eric && m_u.bestaetigungsVorlage)
+        m_u.bestaetigungsVorlage();
 }
 
 void Bescheinigungspanel::Label348Click() {
@@ -112,6 +114,7 @@ void Bescheinigungspanel::Label288Click() {
 void Bescheinigungspanel::Label437Click() {
     session::Session& s = m_u.s;
     const auto [von, bis] = m_u.zeitraum();
+    if (m_u.elstamEintrag) m_u.elstamEintrag();
     const auto ausdruck = ErstelleBescheinigungsausdruck(s, m_u.ini, von, bis, m_testErlaubt && m_test->isChecked());
     if (!ausdruck) return;
     s.log().add(QStringLiteral("Lohnsteuerbescheinigung für ") + ausdruck->name + QStringLiteral(" wurde gedruckt."));

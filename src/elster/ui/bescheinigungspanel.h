@@ -52,6 +52,10 @@ struct BescheinigungsUmgebung {
     std::function<QList<qint64>()> markiert = {};
     // Opens the employee list.
     std::function<void()> zeigeListe = {};
+    // Before each run: an employee without ELStAM row gets one from the record.
+    std::function<void()> elstamEintrag = {};
+    // After a certificate was stored for sending: the mailbox confirmation template.
+    std::function<void()> bestaetigungsVorlage = {};
 };
 
 class Bescheinigungspanel : public QGroupBox {

@@ -390,6 +390,21 @@ void PersonalSeiten::baueElstamSeite() {
     zeile->addWidget(m_abmeldung);
     zeile->addStretch();
     spalte->addLayout(zeile);
+    auto* meldungen = new QHBoxLayout;
+    auto* anmelden = new QPushButton(S("ELStAM Anmeldung erstellen"), seite);
+    anmelden->setObjectName(S("SpeedButtonAnmeldung"));
+    anmelden->setProperty("hinweis", S("Die Anmeldung in den Postausgang des ELStAM Moduls stellen"));
+    auto* abmelden = new QPushButton(S("ELStAM Abmeldung erstellen"), seite);
+    abmelden->setObjectName(S("SpeedButtonAbmeldung"));
+    abmelden->setProperty("hinweis", S("Die Abmeldung zum gewählten Datum in den Postausgang des ELStAM Moduls stellen"));
+    meldungen->addWidget(anmelden);
+    meldungen->addWidget(abmelden);
+    meldungen->addStretch();
+    spalte->addLayout(meldungen);
+    connect(anmelden, &QPushButton::clicked, this, &PersonalSeiten::SpeedButtonAnmeldung);
+    connect(abmelden, &QPushButton::clicked, this, &PersonalSeiten::SpeedButtonAbmeldungClick);
+    m_dienstKnoepfe.emplace_back(anmelden, [this] { return bool(m_dienste.elstamAnmeldung); });
+    m_dienstKnoepfe.emplace_back(abmelden, [this] { return bool(m_dienste.elstamAbmeldung); });
     m_elstam = new QTableWidget(seite);
     m_elstam->setObjectName(S("DBGridElstam"));
     m_elstam->setColumnCount(6);
@@ -1080,6 +1095,21 @@ void PersonalSeiten::zeigeDienstKnoepfe() {
         knopf->setEnabled(da && dienst);
         knopf->setToolTip(dienst ? knopf->property("hinweis").toString() : S("noch nicht verfügbar"));
     }
+}
+
+void PersonalSeiten::SpeedButtonAnmeldung() {
+    if (!m_gueltigkeit || m_session.laufzeit.NurLesezugriff || !m_dienste.elstamAnmeldung) return;
+    if (hatAenderungen() && !speichere()) return;
+    m_dienste.elstamAnmeldung();
+    ladeAktuell();
+}
+
+void PersonalSeiten::SpeedButtonAbmeldungClick() {
+    if (!m_gueltigkeit || m_session.laufzeit.NurLesezugriff || !m_dienste.elstamAbmeldung) return;
+    const QDate datum = m_abmeldung->date();
+    if (hatAenderungen() && !speichere()) return;
+    m_dienste.elstamAbmeldung(datum);
+    ladeAktuell();
 }
 
 void PersonalSeiten::setzeDienste(PersonalDienste dienste) {

@@ -44,6 +44,10 @@ struct PersonalDienste {
     std::function<void(int thema)> hilfe;                     // a topic of the program's help
     std::function<void()> taetigkeitssuche;                   // the employment agency's activity-key search
     std::function<void(const QString& text)> zeigeNachricht;  // the window "Wichtige Information"
+    // The ELStAM registration and deregistration of the current employee (the
+    // deregistration with the date of the picker DateTimeAbmeldung).
+    std::function<void()> elstamAnmeldung;
+    std::function<void(const QDate& datum)> elstamAbmeldung;
 };
 
 class PersonalSeiten : public QWidget {
@@ -83,6 +87,10 @@ public:
     void ElstamEintrag(bool neu);
     // The page "ELStAM" shown: a missing ELStAM row is taken over from the record.
     void TabSheet34Show();
+    // "ELStAM Anmeldung erstellen" and "ELStAM Abmeldung erstellen": pending
+    // edits are saved first, the page shows the new state afterwards.
+    void SpeedButtonAnmeldung();
+    void SpeedButtonAbmeldungClick();
 
     // "Kind hinzufügen", "Aktualisieren" and "Nachweis Formular" of the page "Pflegeversicherung".
     void JLabel19Click();

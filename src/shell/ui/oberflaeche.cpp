@@ -115,7 +115,9 @@
 #include "elster/schluesselpin.h"
 #include "elster/ui/bescheinigungspanel.h"
 #include "elster/ui/tformdlglohnsteueranmeldung.h"
+#include "elstam/dokumente.h"
 #include "elstam/ui/elstamstart.h"
+#include "masterdata/elstam.h"
 #include "shell/ui/tformabrechnungsliste.h"
 #include "shell/ui/tformbackup.h"
 #include "shell/ui/tformfibuexport.h"
@@ -456,6 +458,19 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         };
         b.liste = alleArbeitnehmer;
         b.markiert = markierteArbeitnehmer;
+        b.elstamEintrag = [&session] {
+            (void)masterdata::UebernimmElstamAusStamm(session.lohn(), session.mandantenNr(), session.personalNr(),
+                                                      session.heute());
+        };
+        b.bestaetigungsVorlage = [&fenster, &session, eric = b.eric] {
+            const auto* test = fenster.findChild<QCheckBox*>(QStringLiteral("CheckBoxTestfall"));
+            const elstam::Vorlagenwerte werte{fenster.ini().text(platform::elsterini::HerstellerID),
+                                              elstam::LadeLieferant(session.lohn()),
+                                              elstam::EricVersionsnummer(eric->EricVersion().text)};
+            if (QString fehler; !elstam::SchreibeBestaetigungVorlage(session.installation().programFolder(), werte,
+                                                                      test && test->isChecked(), &fehler))
+                session.dialogs().error(fehler);
+        };
     }
     if (auto* spalte = qobject_cast<QVBoxLayout*>(meldungen->layout()))
         spalte->insertWidget(spalte->count() - 1, new elster::ui::Bescheinigungspanel(std::move(b), meldungen));
@@ -573,6 +588,23 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
     if (const QUrl suche(fenster.ini().text(kTaetigkeitssuche));
         suche.scheme() == QLatin1String("https") || suche.scheme() == QLatin1String("http"))
         dienste.taetigkeitssuche = [&fenster, suche] { fenster.opener().openUrl(suche); };
+    // The ELStAM registration commands, with "Testfall" of the start page.
+    auto meldungsUmgebung = [&fenster] {
+        session::Session& s = fenster.sitzung();
+        const auto* test = fenster.findChild<QCheckBox*>(QStringLiteral("CheckBoxTestfall"));
+        elstam::ui::MeldungsUmgebung u{s, fenster.ini(), test && test->isChecked(), &fenster};
+        if (QFileInfo(programmDatei(s.installation().programFolder(), QStringLiteral("Penthar.exe"))).isFile())
+            u.starteSchluesselErzeugung = [&s]() -> std::optional<QString> {
+                ProgrammUmgebung p{.dialogs = s.dialogs(), .programmOrdner = s.installation().programFolder()};
+                (void)startePenthar(p);
+                return std::nullopt;
+            };
+        return u;
+    };
+    dienste.elstamAnmeldung = [meldungsUmgebung] { (void)elstam::ui::ElstamAnmeldungErstellen(meldungsUmgebung()); };
+    dienste.elstamAbmeldung = [meldungsUmgebung](const QDate& datum) {
+        (void)elstam::ui::ElstamAbmeldungErstellen(meldungsUmgebung(), datum);
+    };
     seiten->setzeDienste(std::move(dienste));
     // The commuting distance below the fields of the tax page.
     if (auto* steuer = seiten->findChild<QScrollArea*>(QStringLiteral("TabSheetLohnsteuerdaten")))
@@ -1402,7 +1434,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             return box && box->isChecked();
         };
         elstam::ui::OeffneElstamModul({session, fenster.ini(), &fenster.opener(), haken("CheckBoxTestfall"),
-                                       haken("CheckBoxElsterTest"), &fenster});
+                                       haken("CheckBoxElsterTest"), &fenster, &fenster.http()});
     });
     o.menue->aktiviere(QStringLiteral("ElsterOrdnermitdenProtokollDateienffnen1"), [&fenster, &session] {
         const QString ordner = QDir(session.installation().programFolder()).filePath(QStringLiteral("protokoll"));

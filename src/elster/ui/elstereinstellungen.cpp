@@ -1,0 +1,260 @@
+#include "elster/ui/elstereinstellungen.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "elster/portal.h"
+#include "platform/urlopener.h"
+
+namespace elster::ui {
+
+namespace {
+
+QLineEdit* feld(QWidget* eltern, QFormLayout* form, const char* name, const QString& titel) {
+    auto* e = new QLineEdit(eltern);
+    e->setObjectName(QLatin1String(name));
+    form->addRow(titel, e);
+    return e;
+}
+
+QPushButton* rechtsKnopf(QWidget* eltern, QBoxLayout* layout, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, eltern);
+    b->setObjectName(QLatin1String(name));
+    auto* zeile = new QHBoxLayout;
+    zeile->addStretch(1);
+    zeile->addWidget(b);
+    layout->addLayout(zeile);
+    return b;
+}
+
+}  // namespace
+
+ElsterEinstellungenSeite::ElsterEinstellungenSeite(EinstellungsUmgebung u, QWidget* parent)
+    : QTabWidget(parent), m_u(std::move(u)) {
+    setObjectName(QStringLiteral("PageControl2"));
+
+    auto* auth = new QWidget(this);
+    auth->setObjectName(QStringLiteral("TabSheetAuthentifizierung"));
+    auto* al = new QVBoxLayout(auth);
+    auto* gruppe = new QGroupBox(QStringLiteral("Authentifizierungs-Einstellungen"), auth);
+    auto* gl = new QVBoxLayout(gruppe);
+    auto* methodeLabel = new QLabel(QStringLiteral("Authentifizierungs-Methode:"), gruppe);
+    gl->addWidget(methodeLabel);
+    m_methode = new QComboBox(gruppe);
+    m_methode->setObjectName(QStringLiteral("EditAuthMethode"));
+    m_methode->addItems(elsterMethoden());
+    methodeLabel->setBuddy(m_methode);
+    gl->addWidget(m_methode);
+    m_kartentypLabel = new QLabel(QStringLiteral("Signatur-Kartentyp"), gruppe);
+    m_kartentypLabel->setObjectName(QStringLiteral("LabelKartentyp"));
+    gl->addWidget(m_kartentypLabel);
+    m_kartentyp = new QComboBox(gruppe);
+    m_kartentyp->setObjectName(QStringLiteral("EditKartentyp"));
+    m_kartentyp->addItems(kartentypen());
+    m_kartentyp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_kartentyp->setMinimumContentsLength(40);
+    gl->addWidget(m_kartentyp);
+    m_pfadLabel = new QLabel(gruppe);
+    m_pfadLabel->setObjectName(QStringLiteral("LabelPfadCert"));
+    gl->addWidget(m_pfadLabel);
+    auto* pfadZeile = new QHBoxLayout;
+    m_pfad = new QLineEdit(gruppe);
+    m_pfad->setObjectName(QStringLiteral("EditPathCert"));
+    m_pfadLabel->setBuddy(m_pfad);
+    m_durchsuchen = new QPushButton(QStringLiteral("Durchsuchen..."), gruppe);
+    m_durchsuchen->setObjectName(QStringLiteral("Button11"));
+    pfadZeile->addWidget(m_pfad, 1);
+    pfadZeile->addWidget(m_durchsuchen);
+    gl->addLayout(pfadZeile);
+    auto* speichern = rechtsKnopf(gruppe, gl, "Button10", QStringLiteral("Einstellungen speichern"));
+    al->addWidget(gruppe);
+    auto* portalText = new QLabel(QStringLiteral("Sie können Ihr Soft-Zertifikat und Ihre PIN im Elster Online Portal "
+                                                 "prüfen , oder ein neues Soft-Zertifikat (Organisationszertifikat) "
+                                                 "beantragen und verlängern:"),
+                                  auth);
+    portalText->setWordWrap(true);
+    al->addWidget(portalText);
+    auto* portal = new QLabel(QStringLiteral("<a href=\"#\">Elster Online Portal öffnen</a>"), auth);
+    portal->setObjectName(QStringLiteral("Label10"));
+    al->addWidget(portal);
+    al->addStretch(1);
+    addTab(auth, QStringLiteral("Authentifizierung (Soft-Zertifikat)"));
+
+    auto* weiteres = new QWidget(this);
+    weiteres->setObjectName(QStringLiteral("TabSheetWeiteres"));
+    auto* wl = new QVBoxLayout(weiteres);
+    auto* zeitGruppe = new QGroupBox(QStringLiteral("Time Out"), weiteres);
+    auto* zl = new QVBoxLayout(zeitGruppe);
+    auto* zeitText = new QLabel(QStringLiteral("Time Out (Abbruch) der aktuellen Übertragung beim Überschreiten der "
+                                               "angegebenen Sekunden. Standardwert ist 20."),
+                                zeitGruppe);
+    zeitText->setWordWrap(true);
+    zl->addWidget(zeitText);
+    auto* zeitZeile = new QHBoxLayout;
+    m_timeout = new QLineEdit(zeitGruppe);
+    m_timeout->setObjectName(QStringLiteral("EditTimeOut"));
+    m_timeout->setMaximumWidth(80);
+    zeitZeile->addWidget(m_timeout);
+    zeitZeile->addWidget(new QLabel(QStringLiteral("Sekunden"), zeitGruppe));
+    zeitZeile->addStretch(1);
+    zl->addLayout(zeitZeile);
+    auto* speichernWeiteres = rechtsKnopf(zeitGruppe, zl, "Button9Weiteres", QStringLiteral("Speichern"));
+    wl->addWidget(zeitGruppe);
+    wl->addStretch(1);
+    addTab(weiteres, QStringLiteral("Weiteres"));
+
+    auto* proxy = new QWidget(this);
+    proxy->setObjectName(QStringLiteral("TabSheetProxy"));
+    auto* pl = new QVBoxLayout(proxy);
+    auto* proxyGruppe = new QGroupBox(QStringLiteral("Proxy-Einstellungen"), proxy);
+    auto* pgl = new QVBoxLayout(proxyGruppe);
+    auto* hinweis = new QLabel(QStringLiteral("Nur falls Sie einen Proxy-Server verwenden, geben Sie bitte hier die Daten "
+                                              "ein:"),
+                               proxyGruppe);
+    hinweis->setWordWrap(true);
+    pgl->addWidget(hinweis);
+    auto* form = new QFormLayout;
+    m_ip = feld(proxyGruppe, form, "EditIP", QStringLiteral("Proxy IP"));
+    m_port = feld(proxyGruppe, form, "EditPort1", QStringLiteral("Proxy Port 1"));
+    m_user = feld(proxyGruppe, form, "EditUser", QStringLiteral("Proxy User"));
+    m_pw = feld(proxyGruppe, form, "EditPW", QStringLiteral("Proxy PW"));
+    m_pw->setEchoMode(QLineEdit::Password);
+    pgl->addLayout(form);
+    auto* speichernProxy = rechtsKnopf(proxyGruppe, pgl, "Button9", QStringLiteral("Speichern"));
+    pl->addWidget(proxyGruppe);
+    pl->addStretch(1);
+    addTab(proxy, QStringLiteral("Proxy"));
+
+    connect(m_methode, qOverload<int>(&QComboBox::activated), this, &ElsterEinstellungenSeite::EditAuthMethodeChange);
+    connect(m_kartentyp, &QComboBox::textActivated, this, &ElsterEinstellungenSeite::EditKartentypChange);
+    connect(m_durchsuchen, &QPushButton::clicked, this, &ElsterEinstellungenSeite::Button11Click);
+    connect(speichern, &QPushButton::clicked, this, &ElsterEinstellungenSeite::Button10Click);
+    connect(speichernProxy, &QPushButton::clicked, this, &ElsterEinstellungenSeite::Button9Click);
+    connect(speichernWeiteres, &QPushButton::clicked, this, &ElsterEinstellungenSeite::Button9Click);
+    connect(portal, &QLabel::linkActivated, this, &ElsterEinstellungenSeite::Label10Click);
+    setTabOrder(m_methode, m_kartentyp);
+    setTabOrder(m_kartentyp, m_pfad);
+    setTabOrder(m_pfad, m_durchsuchen);
+    setTabOrder(m_durchsuchen, speichern);
+    setTabOrder(m_ip, m_port);
+    setTabOrder(m_port, m_user);
+    setTabOrder(m_user, m_pw);
+    setTabOrder(m_pw, speichernProxy);
+    lade();
+}
+
+void ElsterEinstellungenSeite::lade() {
+    QString fehler;
+    const ElsterProxy p = leseProxy(m_u.ini, m_u.box, &fehler);
+    m_ip->setText(p.host);
+    m_port->setText(p.port);
+    m_user->setText(p.benutzer);
+    m_pw->setText(p.passwort);
+    m_timeout->setText(p.timeout);
+    const ElsterAnmeldung werte = leseElster(m_u.ini, m_u.box, &fehler);
+    // A method outside 0-5 leaves the box without an entry and the fields as they are.
+    if (werte.methode < 0 || werte.methode > 5) {
+        m_methode->setCurrentIndex(-1);
+        return;
+    }
+    m_methode->setCurrentIndex(werte.methode);
+    ordne(werte.methode);
+    if (werte.methode == 3) m_kartentyp->setCurrentText(werte.Kartentyp);
+    m_pfad->setText(elsterPfad(werte, werte.methode, true));
+}
+
+void ElsterEinstellungenSeite::ordne(int methode) {
+    const bool pfad = methode != 0;
+    m_pfadLabel->setVisible(pfad);
+    m_pfad->setVisible(pfad);
+    m_durchsuchen->setVisible(pfad);
+    m_kartentyp->setVisible(methode == 3);
+    m_kartentypLabel->setVisible(methode == 3);
+    m_pfadLabel->setText(methode == 1 ? QStringLiteral("Pfad zu Software-Zertifikat:")
+                                      : QStringLiteral("Pfad zu Treiber-DLL:"));
+}
+
+ElsterFelder ElsterEinstellungenSeite::felder() const {
+    ElsterFelder f;
+    f.methode = std::max(0, m_methode->currentIndex());
+    f.pfad = f.methode == 0 ? QString() : m_pfad->text();
+    f.proxy.host = m_ip->text();
+    f.proxy.port = m_port->text();
+    f.proxy.benutzer = m_user->text();
+    f.proxy.passwort = m_pw->text();
+    f.proxy.timeout = m_timeout->text().trimmed().isEmpty() ? QStringLiteral("20") : m_timeout->text().trimmed();
+    return f;
+}
+
+void ElsterEinstellungenSeite::EditAuthMethodeChange(int index) {
+    if (index < 0 || index > 5) return;
+    ordne(index);
+    QString fehler;
+    const ElsterAnmeldung werte = leseElster(m_u.ini, m_u.box, &fehler);
+    m_pfad->setPlaceholderText(QString());
+    m_pfad->setText(elsterPfad(werte, index, false));
+    if (index == 3) m_kartentyp->setCurrentText(werte.Kartentyp);
+}
+
+void ElsterEinstellungenSeite::EditKartentypChange(const QString& text) {
+    bool istItem = false;
+    const QString treiber = treiberDesKartentyps(text, &istItem);
+    if (!istItem) return;
+    // "andere Karte": the instruction stands in the empty field and is never a value.
+    m_pfad->setText(treiber);
+    m_pfad->setPlaceholderText(treiber.isEmpty() ? elsterPfadHinweis() : QString());
+}
+
+void ElsterEinstellungenSeite::Button11Click() {
+    const bool zertifikat = m_methode->currentIndex() == 1;
+    const QString filter = zertifikat ? QStringLiteral("Zertifikat Dateien (*.pfx)")
+                                      : QStringLiteral("Treiber Dateien (*.dll *.so)");
+    if (const std::optional<QString> datei = m_u.dialogs.chooseOpenFile(QString(), m_u.programmOrdner, filter);
+        datei && !datei->isEmpty())
+        m_pfad->setText(QFileInfo(*datei).absoluteFilePath());
+}
+
+void ElsterEinstellungenSeite::Button10Click() {
+    const int methode = m_methode->currentIndex();
+    if (methode < 0) return;
+    if (methode == 1 && !QFileInfo(m_pfad->text()).isFile())
+        m_u.dialogs.information(QStringLiteral("Der Pfad zum Softzertifikat nicht gefunden. Bitte diesen nochmals "
+                                               "prüfen:\n\r") +
+                                m_pfad->text());
+    ElsterAnmeldung werte;
+    werte.methode = methode;
+    werte.Kartentyp = m_kartentyp->currentText();
+    // The PIN belongs to the PIN dialog; this page leaves it as it is.
+    if (const QString fehler = schreibeElster(m_u.ini, m_u.box, werte, m_pfad->text(), false); !fehler.isEmpty())
+        m_u.dialogs.error(fehler);
+}
+
+void ElsterEinstellungenSeite::Button9Click() {
+    Button10Click();
+    ElsterProxy p;
+    p.host = m_ip->text();
+    p.port = m_port->text();
+    p.benutzer = m_user->text();
+    p.passwort = m_pw->text();
+    p.timeout = m_timeout->text();
+    if (const QString fehler = schreibeProxy(m_u.ini, m_u.box, p); !fehler.isEmpty()) m_u.dialogs.error(fehler);
+    // The field shows what was stored.
+    if (const std::optional<QString> t = begrenzterTimeout(m_timeout->text())) m_timeout->setText(*t);
+}
+
+void ElsterEinstellungenSeite::Label10Click() {
+    const QString adresse = PortalAdresse(m_u.ini, kPortalStart);
+    if (m_u.opener && !adresse.isEmpty()) (void)m_u.opener->openUrl(QUrl(adresse));
+}
+
+}  // namespace elster::ui

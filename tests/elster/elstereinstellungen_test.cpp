@@ -1,0 +1,122 @@
+// The page "Einstellungen" of the ELStAM module: what it shows of [ELSTER],
+// how it arranges itself for a method, and what it stores.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/dialogs.h"
+#include "elster/ui/elstereinstellungen.h"
+#include "elstertest.h"
+
+namespace {
+
+using elster::ui::ElsterEinstellungenSeite;
+
+class Einstellungsseite : public elstertest::Installation {
+protected:
+    std::unique_ptr<ElsterEinstellungenSeite> seite() {
+        auto s = std::make_unique<ElsterEinstellungenSeite>(
+            elster::ui::EinstellungsUmgebung{*ini, *box, dialogs, nullptr, dir.path()});
+        s->resize(900, 500);
+        return s;
+    }
+    template <class W>
+    static W* kind(QWidget& w, const char* name) {
+        W* k = w.findChild<W*>(QLatin1String(name));
+        EXPECT_NE(k, nullptr) << name;
+        return k;
+    }
+    core::ScriptedDialogs dialogs;
+};
+
+TEST_F(Einstellungsseite, ZeitUeberschreitungWirdBegrenztGespeichert) {
+    const struct {
+        const char* feld;
+        const char* gespeichert;
+    } faelle[] = {{"", "20"}, {"3", "5"}, {"120", "90"}, {"45", "45"}};
+    auto s = seite();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.feld);
+        kind<QLineEdit>(*s, "EditTimeOut")->setText(QLatin1String(f.feld));
+        QTest::mouseClick(kind<QPushButton>(*s, "Button9Weiteres"), Qt::LeftButton);
+        EXPECT_EQ(roh("ELSTER", "timeout"), QLatin1String(f.gespeichert));
+        EXPECT_EQ(kind<QLineEdit>(*s, "EditTimeOut")->text(), QLatin1String(f.gespeichert));
+    }
+    // Text that is no number leaves the stored value alone.
+    kind<QLineEdit>(*s, "EditTimeOut")->setText(QStringLiteral("viel"));
+    QTest::mouseClick(kind<QPushButton>(*s, "Button9"), Qt::LeftButton);
+    EXPECT_EQ(roh("ELSTER", "timeout"), QStringLiteral("45"));
+}
+
+TEST_F(Einstellungsseite, ProxyPasswortNurGeschuetztUndVerdeckt) {
+    auto s = seite();
+    kind<QLineEdit>(*s, "EditIP")->setText(QStringLiteral("proxy.firma.de"));
+    kind<QLineEdit>(*s, "EditPort1")->setText(QStringLiteral("8080"));
+    kind<QLineEdit>(*s, "EditUser")->setText(QStringLiteral("lohn"));
+    kind<QLineEdit>(*s, "EditPW")->setText(QStringLiteral("geheim"));
+    EXPECT_EQ(kind<QLineEdit>(*s, "EditPW")->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(kind<QPushButton>(*s, "Button9"), Qt::LeftButton);
+    EXPECT_EQ(roh("ELSTER", "la_proxyip"), QStringLiteral("proxy.firma.de"));
+    EXPECT_EQ(roh("ELSTER", "la_proxyport1"), QStringLiteral("8080"));
+    EXPECT_TRUE(platform::SecretBox::isProtected(roh("ELSTER", "la_proxypw")));
+    EXPECT_FALSE(roh("ELSTER", "la_proxypw").contains(QStringLiteral("geheim")));
+    // A new page reads it back, and the ERiC calls take the fields.
+    auto wieder = seite();
+    EXPECT_EQ(kind<QLineEdit>(*wieder, "EditPW")->text(), QStringLiteral("geheim"));
+    const elster::ElsterFelder f = wieder->felder();
+    EXPECT_EQ(f.proxy.host, QStringLiteral("proxy.firma.de"));
+    EXPECT_EQ(f.proxy.passwort, QStringLiteral("geheim"));
+}
+
+TEST_F(Einstellungsseite, MethodeOrdnetDieSeite) {
+    schreibeRoh("ELSTER", "la_AuthMethode", QStringLiteral("2"));
+    auto s = seite();
+    s->show();
+    auto* pfad = kind<QLineEdit>(*s, "EditPathCert");
+    auto* methode = kind<QComboBox>(*s, "EditAuthMethode");
+    // An empty stick driver proposes the stick's own.
+    EXPECT_EQ(pfad->text(), QStringLiteral("aetpkss1.dll"));
+    EXPECT_EQ(kind<QLabel>(*s, "LabelPfadCert")->text(), QStringLiteral("Pfad zu Treiber-DLL:"));
+    EXPECT_FALSE(kind<QComboBox>(*s, "EditKartentyp")->isVisible());
+    pfad->setText(QStringLiteral("/usr/lib/anderer.so"));
+    QTest::mouseClick(kind<QPushButton>(*s, "Button10"), Qt::LeftButton);
+    EXPECT_EQ(roh("ELSTER", "la_PathStickCert"), QStringLiteral("/usr/lib/anderer.so"));
+    // A change to the token proposes its driver whatever is stored ...
+    methode->setCurrentIndex(4);
+    s->EditAuthMethodeChange(4);
+    EXPECT_EQ(pfad->text(), QStringLiteral("starsignpkcs11_w32.dll"));
+    // ... the card type of method 3 puts its driver into the path.
+    methode->setCurrentIndex(3);
+    s->EditAuthMethodeChange(3);
+    EXPECT_TRUE(kind<QComboBox>(*s, "EditKartentyp")->isVisible());
+    kind<QComboBox>(*s, "EditKartentyp")->setCurrentIndex(9);
+    s->EditKartentypChange(elster::kartentypen().at(9));
+    EXPECT_EQ(pfad->text(), QStringLiteral("siqp11.dll"));
+    QTest::mouseClick(kind<QPushButton>(*s, "Button10"), Qt::LeftButton);
+    EXPECT_EQ(roh("ELSTER", "la_AuthMethode"), QStringLiteral("3"));
+    EXPECT_EQ(roh("ELSTER", "la_PathExternCert"), QStringLiteral("siqp11.dll"));
+    EXPECT_EQ(roh("ELSTER", "la_Kartentyp"), elster::kartentypen().at(9));
+    // Method 0 hides the path.
+    methode->setCurrentIndex(0);
+    s->EditAuthMethodeChange(0);
+    EXPECT_FALSE(pfad->isVisible());
+    EXPECT_TRUE(s->felder().pfad.isEmpty());
+}
+
+TEST_F(Einstellungsseite, SoftzertifikatOhneDateiWirdGemeldetUndGespeichert) {
+    schreibeRoh("ELSTER", "la_AuthMethode", QStringLiteral("1"));
+    auto s = seite();
+    kind<QLineEdit>(*s, "EditPathCert")->setText(QStringLiteral("/gibt/es/nicht.pfx"));
+    QTest::mouseClick(kind<QPushButton>(*s, "Button10"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Der Pfad zum Softzertifikat nicht gefunden. Bitte diesen nochmals "
+                                                      "prüfen:\n\r/gibt/es/nicht.pfx"));
+    EXPECT_EQ(roh("ELSTER", "la_PathSoftCert"), QStringLiteral("/gibt/es/nicht.pfx"));
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty()) {
+        s->show();
+        s->grab().save(bilder + QStringLiteral("/elster_einstellungen.png"));
+    }
+}
+
+}  // namespace
