@@ -24,24 +24,30 @@ bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& i
         return false;
     }
     QString seite;
+    bool minijob = false;
     if (nurDrucken) {
         const auto ausdruck = ErstelleBescheinigungsausdruck(s, ini, st.von, st.bis, st.testfall);
         if (!ausdruck) return false;
         seite = ausdruck->seite;
+        minijob = ausdruck->minijob;
     } else {
         const auto lauf =
             ErstelleElsterLohnsteuerbescheinigung(s, ini, *st.eric, st.pin, st.von, st.bis, st.testfall, st.fragen);
-        if (!lauf || (lauf->ausgang != Ablageausgang::Neu && lauf->ausgang != Ablageausgang::Korrektur &&
-                      lauf->ausgang != Ablageausgang::Storniert))
+        if (!lauf) return false;
+        minijob = lauf->minijob;
+        if (!minijob && lauf->ausgang != Ablageausgang::Neu && lauf->ausgang != Ablageausgang::Korrektur &&
+            lauf->ausgang != Ablageausgang::Storniert)
             return false;
         seite = lauf->seite;
     }
+    // A mini-job employee without an own tax card gets the printed certificate only.
+    if (minijob && (!st.minijobDruck || !st.minijobDruck())) return false;
     if (!seite.isEmpty() && st.zeige) st.zeige(seite);
     // The certificate waits for the transmission program: made, not yet sent.
     if (s.personal() && session::FrageLogbuchOnlineVersand(s))
         session::ErzeugeLogbuchEintrag(s, session::LogbuchPerson::aus(*s.personal()), QStringLiteral("Lohnsteuerbescheinigung"),
                                        st.von.month(), st.von.year(),
-                                       nurDrucken ? QStringLiteral("Lohnsteuerbescheinigung gedruckt")
+                                       nurDrucken || minijob ? QStringLiteral("Lohnsteuerbescheinigung gedruckt")
                                                   : QStringLiteral("Lohnsteuerbescheinigung für den Versand erstellt"),
                                        QStringLiteral("Arbeitnehmerdaten"));
     return true;

@@ -456,6 +456,7 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         };
         b.liste = alleArbeitnehmer;
         b.markiert = markierteArbeitnehmer;
+        b.berichtsLauf = berichtsLauf(fenster, session, listenSchalter);
     }
     if (auto* spalte = qobject_cast<QVBoxLayout*>(meldungen->layout()))
         spalte->insertWidget(spalte->count() - 1, new elster::ui::Bescheinigungspanel(std::move(b), meldungen));
