@@ -151,6 +151,8 @@ std::optional<Bescheinigungsrahmen> ErstelleBescheinigungsrahmen(session::Sessio
         return std::nullopt;
     }
 
+    // The printed mini-job certificate knows neither the short-term refusal nor the year limits.
+    if (IstMinijobDruck(p)) return r;
     if (p.MiniJobKurz.value_or(false) && istKurzfristigOhneKarte(s, mandant, personal)) {
         s.dialogs().information(QStringLiteral(
             "Von Kurzfristig Beschäftigten, ohne Lohnsteuerkarte, wird keine Lohnsteuerbescheinigung erstellt."));

@@ -404,6 +404,29 @@ TEST_F(Bescheinigungsrahmen, MiniJobEmployeeGetsThePrintedCertificate) {
     EXPECT_FALSE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, ohne));
 }
 
+// The mini-job road comes before the year limit and the short-term refusal.
+TEST_F(Bescheinigungsrahmen, MiniJobRoadKnowsNoYearLimit) {
+    exec(QStringLiteral("UPDATE mandant_datum SET Datum = '2015-01-01'"));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Datum = '2015-01-01', Eintritt = '2015-01-01', job620 = 1, "
+                        "MiniJobKurz = 1"));
+    exec(QStringLiteral("DELETE FROM datei_elstam"));
+    lohn(2017, 5, {{90002, "450.00"}});
+    const auto r = elster::ErstelleBescheinigungsrahmen(*s, QDate(2017, 1, 1), QDate(2017, 12, 31));
+    ASSERT_TRUE(r) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(r->zeile.Zeile3, D("450.00"));
+    const auto w = elster::WaehleBescheinigungsweg(*s, *r);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->minijobDruck);
+    // With an own tax card the same employee is refused: short-term without tax class, then the year.
+    exec(QStringLiteral("UPDATE datei_personal_datum SET MiniLSTKarte = 1"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2017, 1, 1), QDate(2017, 12, 31)));
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Von Kurzfristig Beschäftigten")));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET MiniJobKurz = 0"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2017, 1, 1), QDate(2017, 12, 31)));
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Lohnsteuerbescheinigungen 2018 und älter können nicht mehr mit dieser Version erstellt werden"));
+}
+
 TEST(Bescheinigungsdatei, NameOfTheCertificateFiles) {
     EXPECT_EQ(elster::BescheinigungsDateiname(12, QStringLiteral("Müller"), 7, QDate(2025, 1, 1), QDate(2025, 12, 31), 2025,
                                               QStringLiteral("37"), false),
