@@ -1,10 +1,13 @@
 #include "elster/bescheinigungsstart.h"
 
+#include <QFile>
+
 #include "core/actionlog.h"
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "elster/anmeldungslauf.h"
 #include "elster/bescheinigungsdruck.h"
+#include "elster/schluesselpin.h"
 #include "platform/elster.h"
 #include "session/logbuch.h"
 #include "session/session.h"
@@ -22,6 +25,14 @@ bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& i
                                                               t(l.DL_PLZ), ini.text(platform::elsterini::HerstellerID)))) {
         s.dialogs().error(QStringLiteral("zido.ini konnte nicht geschrieben werden."));
         return false;
+    }
+    // Without the key file the key-file program makes it first; the user runs the certificate again.
+    if (!nurDrucken && !QFile::exists(schluesselDatei(s.programmOrdner()))) {
+        s.dialogs().information(QStringLiteral("Information:\r\n Es existiert noch kein Schlüssel für das sichere Versenden der "
+                                               "Bescheinigungen.\r\n Dieser muss jetzt einmalig erzeugt werden.\r\n\r\n "
+                                               "Wichtig: Es müssen zuvor unter Global zuerst die Daten eingetragen werden."));
+        if (st.starteSchluesselprogramm && st.starteSchluesselprogramm()) return false;
+        if (!st.starteSchluesselprogramm) s.dialogs().information(QStringLiteral("Penthar.exe wurde nicht gefunden"));
     }
     QString seite;
     bool minijob = false;

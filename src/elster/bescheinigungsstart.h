@@ -36,6 +36,10 @@ struct Bescheinigungsstart {
     // Prints the mini-job certificate of the current employee (minijobdruck.h);
     // false after a failure.
     std::function<bool()> minijobDruck = {};
+    // Starts the key-file program when the installation's key file is missing;
+    // false when the program is not there (it has said so), and the run then
+    // goes on without a key.
+    std::function<bool()> starteSchluesselprogramm = {};
 };
 
 // "Lohnsteuerbescheinigung für ausgewählte ArbeitnehmerIn erstellen": the

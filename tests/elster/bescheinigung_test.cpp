@@ -653,6 +653,61 @@ TEST_F(Bescheinigungsrahmen, PanelRunsForTheTransmissionProgramAndOpensIt) {
     EXPECT_EQ(telvar, 1);
 }
 
+// Without the installation's key file the key-file program is started and
+// the run ends; when that program is missing too, the run goes on.
+TEST_F(Bescheinigungsrahmen, MissingKeyFileStartsTheKeyFileProgram) {
+    vollstaendigeDaten();
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    QString meldung;
+    auto eric = platform::elsterClientFuer(ini.file(), s->programmOrdner(), &meldung);
+    ASSERT_TRUE(eric) << meldung.toStdString();
+    const QString info = QStringLiteral("Information:\r\n Es existiert noch kein Schlüssel für das sichere Versenden der "
+                                        "Bescheinigungen.\r\n Dieser muss jetzt einmalig erzeugt werden.\r\n\r\n Wichtig: "
+                                        "Es müssen zuvor unter Global zuerst die Daten eingetragen werden.");
+    auto zeilen = [this] {
+        QSqlQuery q(s->xml());
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM xmlfiles")) && q.next() ? q.value(0).toInt() : -1;
+    };
+    elster::Bescheinigungsstart st;
+    st.eric = eric.get();
+    st.von = QDate(2026, 1, 1);
+    st.bis = QDate(2026, 12, 31);
+    int gestartet = 0;
+    st.starteSchluesselprogramm = [&gestartet] {
+        ++gestartet;
+        return true;
+    };
+    EXPECT_FALSE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st));
+    EXPECT_EQ(gestartet, 1);
+    EXPECT_EQ(dialogs.letzteMeldung(), info);
+    EXPECT_EQ(zeilen(), 0);
+
+    // The key-file program is missing (it said so): the certificate is still made, without a key.
+    dialogs.clear();
+    st.starteSchluesselprogramm = [this] {
+        dialogs.information(QStringLiteral("Penthar.exe wurde nicht gefunden"));
+        return false;
+    };
+    EXPECT_TRUE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st)) << dialogs.letzteMeldung().toStdString();
+    ASSERT_GE(dialogs.texts().size(), 2);
+    EXPECT_EQ(dialogs.texts().at(0), info);
+    EXPECT_EQ(dialogs.texts().at(1), QStringLiteral("Penthar.exe wurde nicht gefunden"));
+    EXPECT_EQ(zeilen(), 1);
+
+    // With the key file nothing is asked; a print-only run never looks for it.
+    (void)schluesseldatei();
+    dialogs.clear();
+    gestartet = 0;
+    st.starteSchluesselprogramm = [&gestartet] {
+        ++gestartet;
+        return true;
+    };
+    (void)elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st);
+    EXPECT_EQ(gestartet, 0);
+    EXPECT_FALSE(dialogs.texts().contains(info));
+}
+
 TEST_F(Bescheinigungsrahmen, WithoutTheElsterModuleTheRunOnlyPrints) {
     exec(QStringLiteral("UPDATE datei_personal_datum SET Vorname = 'Max', Geschlecht = 'M', Geburtsdatum = '1980-05-04'"));
     lohn(2026, 1, {{90002, "3000.00"}, {90100, "400.00"}});

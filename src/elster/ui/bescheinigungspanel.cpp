@@ -88,6 +88,7 @@ void Bescheinigungspanel::SpeedButton7Click() {
     st.fragen = m_u.fragen;
     if (m_vorschau->isChecked() && m_u.zeige) st.zeige = m_u.zeige;
     st.minijobDruck = [this] { return DruckeMinijob(); };
+    st.starteSchluesselprogramm = m_u.starteSchluesselprogramm;
     (void)ErstelleBescheinigungFuerArbeitnehmer(m_u.s, m_u.ini, st);
 }
 

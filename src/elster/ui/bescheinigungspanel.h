@@ -56,6 +56,8 @@ struct BescheinigungsUmgebung {
     std::function<QList<qint64>()> markiert = {};
     // Opens the employee list.
     std::function<void()> zeigeListe = {};
+    // Starts the key-file program; false when it is not installed (Bescheinigungsstart).
+    std::function<bool()> starteSchluesselprogramm = {};
     // Runs a report with the main window's outputs: the mini-job certificate.
     std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> berichtsLauf = {};
 };

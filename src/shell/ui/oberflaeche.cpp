@@ -457,6 +457,12 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         b.liste = alleArbeitnehmer;
         b.markiert = markierteArbeitnehmer;
         b.berichtsLauf = berichtsLauf(fenster, session, listenSchalter);
+        b.starteSchluesselprogramm = [&session] {
+            ProgrammUmgebung p{.dialogs = session.dialogs(), .programmOrdner = session.installation().programFolder()};
+            const bool da = QFile::exists(QDir(p.programmOrdner).filePath(QStringLiteral("Penthar.exe")));
+            (void)startePenthar(p);
+            return da;
+        };
     }
     if (auto* spalte = qobject_cast<QVBoxLayout*>(meldungen->layout()))
         spalte->insertWidget(spalte->count() - 1, new elster::ui::Bescheinigungspanel(std::move(b), meldungen));
