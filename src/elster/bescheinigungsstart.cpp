@@ -54,6 +54,8 @@ bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& i
     // A mini-job employee without an own tax card gets the printed certificate only.
     if (minijob && (!st.minijobDruck || !st.minijobDruck())) return false;
     if (!seite.isEmpty() && st.zeige) st.zeige(seite);
+    // The certificate waits in the store; the transmission program sends it.
+    if (!nurDrucken && !minijob && st.starteTelvar) st.starteTelvar();
     // The certificate waits for the transmission program: made, not yet sent.
     if (s.personal() && session::FrageLogbuchOnlineVersand(s))
         session::ErzeugeLogbuchEintrag(s, session::LogbuchPerson::aus(*s.personal()), QStringLiteral("Lohnsteuerbescheinigung"),

@@ -40,6 +40,8 @@ struct Bescheinigungsstart {
     // false when the program is not there (it has said so), and the run then
     // goes on without a key.
     std::function<bool()> starteSchluesselprogramm = {};
+    // After a run for the transmission program: starts it unless it is open.
+    std::function<void()> starteTelvar = {};
 };
 
 // "Lohnsteuerbescheinigung für ausgewählte ArbeitnehmerIn erstellen": the

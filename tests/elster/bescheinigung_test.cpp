@@ -375,8 +375,11 @@ TEST_F(Bescheinigungsrahmen, MiniJobEmployeeGetsThePrintedCertificate) {
         st.von = QDate(2026, 1, 1);
         st.bis = QDate(2026, 12, 31);
         st.minijobDruck = [&u] { return elster::DruckeMinijobBescheinigung(u); };
+        int telvar = 0;
+        st.starteTelvar = [&telvar] { ++telvar; };
         EXPECT_TRUE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st)) << dialogs.letzteMeldung().toStdString();
         EXPECT_EQ(ausgabe.aufrufe, QStringList{QLatin1String(f.ausgabe)});
+        EXPECT_EQ(telvar, 0);  // nothing to send
         EXPECT_EQ(ausgabe.seiten, 1);
         // 538.00 + 520.50 and 19.37 + 18.74.
         EXPECT_TRUE(ausgabe.text.contains(QStringLiteral("1.058,50"))) << ausgabe.text.toStdString();
@@ -621,6 +624,8 @@ TEST_F(Bescheinigungsrahmen, PanelRunsForTheTransmissionProgramAndOpensIt) {
     u.eric = eric;
     u.schluesselPin = [pin] { return pin; };
     u.oeffneTelvar = [&telvar] { ++telvar; };
+    int telvarNachLauf = 0;
+    u.starteTelvar = [&telvarNachLauf] { ++telvarNachLauf; };
     u.liste = [] { return QList<qint64>{7}; };
     u.markiert = [] { return QList<qint64>{}; };
     elster::ui::Bescheinigungspanel panel(std::move(u));
@@ -631,6 +636,8 @@ TEST_F(Bescheinigungsrahmen, PanelRunsForTheTransmissionProgramAndOpensIt) {
 
     panel.findChild<QToolButton*>(QStringLiteral("SpeedButton289"))->click();
     ASSERT_EQ(anzahl(), 1) << dialogs.letzteMeldung().toStdString();
+    // The run hands the certificate to the transmission program.
+    EXPECT_EQ(telvarNachLauf, 1);
     EXPECT_EQ(gezeigt.size(), 1);
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = "
                                   "'Lohnsteuerbescheinigung für den Versand erstellt'")).toInt(), 1);

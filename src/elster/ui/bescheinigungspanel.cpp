@@ -89,6 +89,7 @@ void Bescheinigungspanel::SpeedButton7Click() {
     if (m_vorschau->isChecked() && m_u.zeige) st.zeige = m_u.zeige;
     st.minijobDruck = [this] { return DruckeMinijob(); };
     st.starteSchluesselprogramm = m_u.starteSchluesselprogramm;
+    st.starteTelvar = m_u.starteTelvar;
     (void)ErstelleBescheinigungFuerArbeitnehmer(m_u.s, m_u.ini, st);
 }
 

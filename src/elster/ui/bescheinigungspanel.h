@@ -56,6 +56,8 @@ struct BescheinigungsUmgebung {
     std::function<QList<qint64>()> markiert = {};
     // Opens the employee list.
     std::function<void()> zeigeListe = {};
+    // Starts the transmission program after a run unless it is open.
+    std::function<void()> starteTelvar = {};
     // Starts the key-file program; false when it is not installed (Bescheinigungsstart).
     std::function<bool()> starteSchluesselprogramm = {};
     // Runs a report with the main window's outputs: the mini-job certificate.
