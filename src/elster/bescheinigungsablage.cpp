@@ -18,6 +18,9 @@ namespace elster {
 
 namespace {
 
+// The rows of certificates before 2024 carry no print mark, and a correction leaves it as it was.
+bool mitDruckmarke(int jahr) { return jahr >= 2024; }
+
 const QString kUeberlappt = QStringLiteral(" AND date(VonDatum) <= date(?) AND date(BisDatum) >= date(?)");
 
 struct Zeile {
@@ -67,7 +70,8 @@ public:
                    const QString& dateiname) {
         return ausfuehren(QStringLiteral("INSERT INTO xmlfiles (PersonalNr, MandantenNr, Vorname, Name, myKmId, KmId, RefKmId, "
                                          "Art, VonDatum, BisDatum, Jahr, Dateiname, Status, schonGedruckt) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'sendebereit', 'Nein')"),
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'sendebereit', ") +
+                              (mitDruckmarke(m_a.jahr) ? QStringLiteral("'Nein')") : QStringLiteral("NULL)")),
                           {m_a.personal, m_a.mandant, m_a.vorname, m_a.name, myKmId, kmId, refKmId, art,
                            m_a.von.toString(Qt::ISODate), m_a.bis.toString(Qt::ISODate), QString::number(m_a.von.year()),
                            dateiname});
@@ -271,8 +275,9 @@ Ablageausgang LegeBescheinigungAb(session::Session& s, const Ablageauftrag& a, B
             if (ablage.hatSpalte(QLatin1String(spalte))) leeren += QStringLiteral(", %1 = ''").arg(QLatin1String(spalte));
         if (!ablage.inTransaktion([&] {
                 return ablage.ausfuehren(QStringLiteral("UPDATE xmlfiles SET KmId = ?, RefKmId = ?, gesendetam = '', tt = '', "
-                                                        "Status = 'sendebereit', Art = 'Korrektur', schonGedruckt = 'Nein', "
-                                                        "Dateiname = ?") +
+                                                        "Status = 'sendebereit', Art = 'Korrektur', ") +
+                                             (mitDruckmarke(a.jahr) ? QStringLiteral("schonGedruckt = 'Nein', ") : QString()) +
+                                             QStringLiteral("Dateiname = ?") +
                                              leeren + QStringLiteral(" WHERE rowid = ?"),
                                          {neueKmId, alt->kmId, pfad, alt->rowid});
             })) {
@@ -319,9 +324,14 @@ Ablageausgang LegeBescheinigungAb(session::Session& s, const Ablageauftrag& a, B
         QFile::remove(altDatei + QStringLiteral(".storno.xml"));
         return scheitern(ablage.fehler());
     }
-    dialogs.information(QStringLiteral("Es wurde eine Storno-Meldung erstellt. Senden Sie diese im Elster Modul.\n\r"
-                                       "Sobald diese vom Finanzamt verarbeitet wurde (Status = grün), kann eine neue "
-                                       "Bescheinigung erstellt und gesendet werden."));
+    if (a.jahr <= 2022)
+        dialogs.information(QStringLiteral("Es wurde jetzt eine Storno-Meldung erstellt. Senden Sie diese im Elster Modul.\n\r"
+                                           "Sobald diese vom Finanzamt verarbeitet wurde (der Status = grün), kann eine neue "
+                                           "Bescheinigung erstellt und gesendet werden."));
+    else
+        dialogs.information(QStringLiteral("Es wurde eine Storno-Meldung erstellt. Senden Sie diese im Elster Modul.\n\r"
+                                           "Sobald diese vom Finanzamt verarbeitet wurde (Status = grün), kann eine neue "
+                                           "Bescheinigung erstellt und gesendet werden."));
     return Ablageausgang::Storniert;
 }
 

@@ -42,6 +42,7 @@ struct Ablageauftrag {
     QDate heute;
     QString programmOrdner;
     QString datei;  // the certificate's file name below the program folder (XML/…xml)
+    int jahr = 0;   // the certificate year, whose store rules apply
     // The mailbox templates (file below the program folder, lines), written
     // with every new certificate.
     QList<std::pair<QString, QStringList>> postfachVorlagen;

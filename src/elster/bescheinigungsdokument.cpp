@@ -135,22 +135,27 @@ bool schreibeBesteuerungsmerkmale(QStringList& z, QStringList& eb1, const Besche
     return true;
 }
 
+// The supplier lines of 2019 to 2021 name no country, and the company's has no telephone.
+bool alterLieferant(int jahr) { return jahr <= 2021; }
+
 // The transfer header up to and with the data part's header (lines 1 to 29).
-QString lieferantenZeile(const db::row::Datei_QZ_Zund& l) {
+QString lieferantenZeile(const db::row::Datei_QZ_Zund& l, int jahr) {
     return element(QStringLiteral("DatenLieferant"),
                    XmlMaskieren(t(l.DL_Name) + QLatin1Char(';') + t(l.DL_Strasse) + QLatin1Char(';') + t(l.DL_PLZ) +
                                 QLatin1Char(';') + t(l.DL_Ort)) +
-                       QStringLiteral(";Deutschland;") + XmlMaskieren(t(l.DL_Telefon)) + QLatin1Char(';') +
-                       XmlMaskieren(t(l.DL_Email)));
+                       (alterLieferant(jahr) ? QStringLiteral(";") : QStringLiteral(";Deutschland;")) +
+                       XmlMaskieren(t(l.DL_Telefon)) + QLatin1Char(';') + XmlMaskieren(t(l.DL_Email)));
 }
 
-QString firmaAlsLieferant(const db::row::mandant_datum& m) {
+QString firmaAlsLieferant(const db::row::mandant_datum& m, int jahr) {
+    const QString anschrift = t(m.Firmen_Bezeichnung) + QLatin1Char(' ') + t(m.Firmen_Name1) + QLatin1Char(' ') +
+                              t(m.Firmen_Name2) + QLatin1Char(';') + t(m.Firmen_Str) + QLatin1Char(';') + t(m.strnummer) +
+                              QLatin1Char(';') + t(m.Firmen_PLZ) + QLatin1Char(';') + t(m.Firmen_Ort);
+    if (alterLieferant(jahr))
+        return element(QStringLiteral("DatenLieferant"), XmlMaskieren(anschrift) + QLatin1Char(';') + XmlMaskieren(t(m.eMail)));
     return element(QStringLiteral("DatenLieferant"),
-                   XmlMaskieren(t(m.Firmen_Bezeichnung) + QLatin1Char(' ') + t(m.Firmen_Name1) + QLatin1Char(' ') +
-                                t(m.Firmen_Name2) + QLatin1Char(';') + t(m.Firmen_Str) + QLatin1Char(';') + t(m.strnummer) +
-                                QLatin1Char(';') + t(m.Firmen_PLZ) + QLatin1Char(';') + t(m.Firmen_Ort) +
-                                QStringLiteral(";Deutschland;") + t(m.Firmen_Telefon)) +
-                       QLatin1Char(';') + XmlMaskieren(t(m.eMail)));
+                   XmlMaskieren(anschrift + QStringLiteral(";Deutschland;") + t(m.Firmen_Telefon)) + QLatin1Char(';') +
+                       XmlMaskieren(t(m.eMail)));
 }
 
 // The transfer header of the certificate, or of its protocol request (no
@@ -163,16 +168,21 @@ QStringList transferKopf(const BescheinigungsDokumentDaten& d, const QString& la
       << QStringLiteral("<TransferHeader version=\"11\">") << element(QStringLiteral("Verfahren"), XmlMaskieren(d.verfahren))
       << element(QStringLiteral("DatenArt"), XmlMaskieren(protokoll ? d.datenArtProtokoll : d.datenArt))
       << (protokoll ? QStringLiteral("<Vorgang>send-NoSig</Vorgang>") : QStringLiteral("<Vorgang>send-Auth</Vorgang>"));
-    if (d.testfall) z << QStringLiteral("<Testmerker>220000000</Testmerker>");
+    const int jahr = d.rahmen.jahr;
+    if (d.testfall)
+        z << (jahr == 2022 ? QStringLiteral("<Testmerker>700000004</Testmerker>")
+                           : QStringLiteral("<Testmerker>220000000</Testmerker>"));
     if (!protokoll)
         z << QStringLiteral("<SigUser>") << QStringLiteral("<SigPruefung />") << QStringLiteral("<UserInfo>")
           << QStringLiteral("<User id=\"1\">") << QStringLiteral("<Name />") << QStringLiteral("</User>")
           << QStringLiteral("</UserInfo>") << QStringLiteral("<Sig />") << QStringLiteral("</SigUser>")
           << QStringLiteral("<Empfaenger id=\"L\"><Ziel>%1</Ziel></Empfaenger>").arg(land);
-    z << element(QStringLiteral("HerstellerID"), XmlMaskieren(d.herstellerId))
+    // The test cases of 2019 to 2021 ran under a manufacturer ID of their own.
+    const bool eigeneId = d.testfall && jahr <= 2021;
+    z << element(QStringLiteral("HerstellerID"), XmlMaskieren(eigeneId ? d.herstellerIdBescheinigung : d.herstellerId))
       << QStringLiteral("<!-- der Datenlieferant der Datenlieferung -->");
-    if (!protokoll) z << QStringLiteral("<!-- Version %1 -->").arg(d.rahmen.jahr);
-    z << lieferantenZeile(d.lieferant) << QStringLiteral("<Datei>")
+    if (!protokoll) z << QStringLiteral("<!-- Version %1 -->").arg(jahr);
+    z << lieferantenZeile(d.lieferant, jahr) << QStringLiteral("<Datei>")
       << QStringLiteral("<Verschluesselung>CMSEncryptedData</Verschluesselung>") << QStringLiteral("<Kompression>GZIP</Kompression>");
     if (!d.nurDrucken) z << element(QStringLiteral("TransportSchluessel"), d.transportSchluessel);
     z << QStringLiteral("</Datei>")
@@ -192,7 +202,7 @@ QStringList nutzdatenKopf(const BescheinigungsDokumentDaten& d, const QString& l
             QStringLiteral("<NutzdatenTicket>1</NutzdatenTicket>"), QStringLiteral("<Empfaenger id=\"L\">%1</Empfaenger>").arg(land),
             QStringLiteral("<Hersteller>"), QStringLiteral("<ProduktName>QZZido</ProduktName>"),
             element(QStringLiteral("ProduktVersion"), XmlMaskieren(d.programmVersion)), QStringLiteral("</Hersteller>"),
-            firmaAlsLieferant(d.mandant), QStringLiteral("</NutzdatenHeader>")};
+            firmaAlsLieferant(d.mandant, d.rahmen.jahr), QStringLiteral("</NutzdatenHeader>")};
 }
 
 QStringList kopf(const BescheinigungsDokumentDaten& d, const QString& land, core::Dialogs& dialogs) {
@@ -219,11 +229,22 @@ std::optional<Decimal> arbgAnteilRente(const BescheinigungsDokumentDaten& d) {
 }  // namespace
 
 QString LStBVersion(int jahr) {
-    if (jahr == 2024) return QStringLiteral("202401");
-    if (jahr == 2025) return QStringLiteral("202501");
-    if (jahr == 2026) return QStringLiteral("202601");
-    return {};
+    if (jahr < kErstesBescheinigungsjahr || jahr > kLetztesBescheinigungsjahr) return {};
+    return QString::number(jahr) + QStringLiteral("01");
 }
+
+QString LStBNamensraum(int jahr) {
+    if (LStBVersion(jahr).isEmpty()) return {};
+    if (jahr <= 2021) return QLatin1String(kLStBAltNamensraum) + QStringLiteral("/%1-01/XMLSchema").arg(jahr);
+    return QLatin1String(kLStBNamensraum) + LStBVersion(jahr);
+}
+
+QString LStBStornoNamensraum(int jahr) {
+    return jahr == 2019 ? QLatin1String(kLStBAltNamensraum) + QStringLiteral("/LStBStornoV1/XMLSchema")
+                        : QString::fromLatin1(kLStBStornoNamensraum);
+}
+
+QString LStBStornoVersion(int jahr) { return jahr == 2019 ? QStringLiteral("1") : QStringLiteral("2"); }
 
 QString BundeslandKuerzel(const QString& land) {
     static const std::pair<const char*, const char*> kLaender[] = {
@@ -283,7 +304,9 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
     const QString land = BundeslandKuerzel(t(m.Bundesland));
     const QString idnr = core::OhneLeerzeichen(d.idnr);
     const QString stnr = ElsterSteuernummer(m);
-    const QString om = XmlMaskieren(Ordnungsmerkmal(m, p.Personal_Nr.value_or(0)));
+    // 2019 takes the company's order mark as stored.
+    const QString om = XmlMaskieren(jahr == 2019 ? t(m.ordnungsmerkmal) + QString::number(p.Personal_Nr.value_or(0))
+                                                 : Ordnungsmerkmal(m, p.Personal_Nr.value_or(0)));
     const QString zeitraum = ddmm(d.rahmen.von) + ddmm(d.rahmen.bis);
     const QString kennungsKopf = QString::number(jahr) + QStringLiteral("-LST-") + idnr + QLatin1Char('-') + zeitraum +
                                  QLatin1Char('-') + stnr + QLatin1Char('-') + om + QLatin1Char('-');
@@ -296,7 +319,7 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
     const QString arbgName = ArbeitgeberName(m);
     r.storno = z;
     r.storno << QStringLiteral("<Nutzdaten>")
-             << QStringLiteral("<LStBStorno xmlns=\"%1\" version=\"2\">").arg(QLatin1String(kLStBStornoNamensraum))
+             << QStringLiteral("<LStBStorno xmlns=\"%1\" version=\"%2\">").arg(LStBStornoNamensraum(jahr), LStBStornoVersion(jahr))
              << QStringLiteral("<Anweisung art=\"Storno\">")
              << element(QStringLiteral("KmId"), kennungsKopf + QStringLiteral("SETZEDATUM-Storno") + d.kennungsSuffix)
              << element(QStringLiteral("RefKmId"), r.kmId) << QStringLiteral("</Anweisung>")
@@ -316,17 +339,22 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
               << QStringLiteral("</Elster>");
 
     z << QStringLiteral("<Nutzdaten>")
-      << QStringLiteral("<Lohnsteuerbescheinigung xmlns=\"%1%2\" art=\"ELStAM\" version=\"%2\">")
-             .arg(QLatin1String(kLStBNamensraum), version)
+      << QStringLiteral("<Lohnsteuerbescheinigung xmlns=\"%1\" art=\"ELStAM\" version=\"%2\">")
+             .arg(LStBNamensraum(jahr), version)
       << QStringLiteral("<Anweisung art=\"Neu\">") << element(QStringLiteral("KmId"), r.kmId)
       << QStringLiteral("<!-- REFKMIDB --> <!-- REFKMIDE -->") << QStringLiteral("</Anweisung>")
       << QStringLiteral("<Dauer jahr=\"%1\">").arg(jahr) << element(QStringLiteral("Anfang"), ddmm(d.rahmen.von))
       << element(QStringLiteral("Ende"), ddmm(d.rahmen.bis)) << QStringLiteral("</Dauer>") << QStringLiteral("<Allgemein>");
-    if (idnr.isEmpty())
+    if (!idnr.isEmpty()) {
+        z << element(QStringLiteral("IdNr"), idnr);
+    } else if (jahr <= 2022) {
+        // Up to 2022 an employee without tax id could be certified by the eTIN.
+        dialogs.information(QStringLiteral("Warnung: Im Personalstamm ist keine Steuer ID.Nr. eingegeben."));
+        if (!t(p.eTIN).trimmed().isEmpty()) z << element(QStringLiteral("ETIN"), XmlMaskieren(t(p.eTIN).trimmed()));
+    } else {
         dialogs.information(QStringLiteral("Fehler: Im Personalstamm ist keine Steuer ID.Nr. eingegeben. Die Bescheinigung "
                                            "löschen, im Personalstamm die Steuer ID eintragen und neu erstellen."));
-    else
-        z << element(QStringLiteral("IdNr"), idnr);
+    }
     z << element(QStringLiteral("Ordnungsmerkmal"), om);
     const QString geschlecht = t(p.Geschlecht).trimmed();
     if (geschlecht.isEmpty()) {
@@ -432,7 +460,8 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
         // Up to 2024 the taxes of line 10 have their own lines 11 to 14.
         wennNicht0("LSteuerMKalJahr", b.Zeile11);
         wennNicht0("SoliMKalJahr", b.Zeile12);
-        if (BetragText(b.Zeile10) != QLatin1String("0.00")) immer("KiSteuerArbnMKalJahr", b.Zeile13);
+        // From 2021 the employee's church tax of line 10 is certified with it, 0.00 included.
+        if (jahr >= 2021 && BetragText(b.Zeile10) != QLatin1String("0.00")) immer("KiSteuerArbnMKalJahr", b.Zeile13);
         else wennNicht0("KiSteuerArbnMKalJahr", b.Zeile13);
         wennNicht0("KiSteuerEhegMKalJahr", b.Zeile14);
         wennNicht0("KurzArbGeld", b.Zeile15);
@@ -457,16 +486,22 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
     immer("ArbnAnteilKrankVers", b.Zeile25_2010);
     immer("ArbnAnteilPflegVers", b.Zeile26);
     immer("ArbnAnteilArblVers", b.Zeile27);
-    if (b.Zeile28.value_or(null) > Decimal(15000))
+    // The plausibility limit of line 28 was 12000 euro up to 2023.
+    const bool bis2023 = jahr <= 2023;
+    if (b.Zeile28.value_or(null) > Decimal(bis2023 ? 12000 : 15000))
         dialogs.information(QStringLiteral("Es wurden nachgewiesene Beiträge zur privaten Krankenversicherung und "
-                                           "Pflege-Pflichtversicherung > 15.000 EUR bescheinigt, dieser Wert erscheint ") +
-                            (bis2024 ? QStringLiteral("recht hoch") : QStringLiteral("zu hoch")) +
+                                           "Pflege-Pflichtversicherung > ") +
+                            (bis2023 ? QStringLiteral("12.000") : QStringLiteral("15.000")) +
+                            QStringLiteral(" EUR bescheinigt, dieser Wert erscheint ") +
+                            (jahr == 2024 ? QStringLiteral("recht hoch") : QStringLiteral("zu hoch")) +
                             QStringLiteral(", bitte überprüfen Sie die Angaben."));
     // Line 28 is not certified from 2026 on; the wage types have no line then.
     wennNicht0("BeitrPrKrankVers", b.Zeile28);
+    if (bis2023) wennNicht0("AusgezKinderGeld", b.Zeile33);
     wennNicht0("FreibetragDbaTuerkei", b.Zeile34);
     const Grossbuchstaben& g = d.buchstaben;
-    const QString buchstaben = g.F + g.S + g.M + g.FR;
+    // 2022 also certified the letter E.
+    const QString buchstaben = jahr == 2022 ? g.F + g.S + g.E + g.M + g.FR : g.F + g.S + g.M + g.FR;
     if (!buchstaben.isEmpty())
         z << QStringLiteral("<!--  hier sind alle zu bescheinigenden Grossbuchstaben - ohne Trennzeichen - aneinandergereiht  einzutragen")
           << QStringLiteral("  -->") << element(QStringLiteral("Grossbuchstaben"), buchstaben);
@@ -501,10 +536,12 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     const auto& p = d.personal;
     const auto& m = d.mandant;
     const auto& b = d.rahmen.zeile;
-    const QString jahr = QString::number(d.rahmen.jahr);
+    const int jahrZahl = d.rahmen.jahr;
+    const QString jahr = QString::number(jahrZahl);
     QStringList seite;
-    seite << QStringLiteral("<HTML>") << QStringLiteral("<HEAD>") << QStringLiteral("<meta charset=\"UTF-8\">")
-          << QStringLiteral("<TITLE>Ausdruck der elektronischen Lohnsteuerbescheinigung ") + jahr + QStringLiteral("</TITLE>")
+    seite << QStringLiteral("<HTML>") << QStringLiteral("<HEAD>");
+    if (jahrZahl >= 2024) seite << QStringLiteral("<meta charset=\"UTF-8\">");
+    seite << QStringLiteral("<TITLE>Ausdruck der elektronischen Lohnsteuerbescheinigung ") + jahr + QStringLiteral("</TITLE>")
           << QStringLiteral("<style type=\"text/css\">") << QStringLiteral("<!--")
           << QStringLiteral("@import url(\"file:///") + QString(programmOrdner).replace(QLatin1Char('\\'), QLatin1Char('/')) +
                  QStringLiteral("/style.css\");")
@@ -539,6 +576,8 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     if (!d.idnr.trimmed().isEmpty()) {
         if (d.testfall) eb1 << QStringLiteral("<b>Information</b>:  + Testfall + <br>");
         eb1 << QStringLiteral("<b>Identifikationsnummer</b>: ") + h(d.idnr) + QStringLiteral("<br>");
+    } else if (jahrZahl <= 2022 && !t(p.eTIN).trimmed().isEmpty()) {
+        eb1 << QStringLiteral("<b>eTIN</b>: ") + h(t(p.eTIN).trimmed()) + QStringLiteral("<br>");
     }
     eb1 << QStringLiteral("<b>Personalnummer</b>: ") + QString::number(p.Personal_Nr.value_or(0)) + QStringLiteral("<br>");
     if (alt) {
@@ -568,8 +607,12 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     }
     if (t(p.PLZ).trimmed().isEmpty()) {
         const QString ausland = t(p.AuslandPLZ).trimmed();
-        eb1 << QStringLiteral("AuslandsPLZ laenderkennzeichen=") + h(ausland.section(QLatin1Char('.'), 0, 0)) +
-                   h(ausland.contains(QLatin1Char('.')) ? ausland.section(QLatin1Char('.'), 1) : QString()) + QStringLiteral("<br>");
+        const QString kennzeichen = h(ausland.section(QLatin1Char('.'), 0, 0));
+        const QString plz = h(ausland.contains(QLatin1Char('.')) ? ausland.section(QLatin1Char('.'), 1) : QString());
+        // 2019 and 2020 showed the key as the document's attribute.
+        eb1 << QStringLiteral("AuslandsPLZ laenderkennzeichen=") +
+                   (jahrZahl <= 2020 ? QLatin1Char('"') + kennzeichen + QStringLiteral("\">") : kennzeichen) + plz +
+                   QStringLiteral("<br>");
     }
     eb1 << QStringLiteral("<br>") << QStringLiteral("<b>Transferticket:</b><br>") << QStringLiteral("TRANSFERTICKET  <br>")
         << QStringLiteral("<br><br><b>Dem Lohnsteuerabzug wurden zugrunde gelegt:<br></b>") << QStringLiteral("<br>");
@@ -602,8 +645,12 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     const Grossbuchstaben& g = d.buchstaben;
     zeile(QStringLiteral("2. Zeiträume ohne Anspruch auf Arbeitslohn. Anzahl U:</td><td align=right> ") +
           QString::number(d.rahmen.anzahlU) + QStringLiteral("</td>"));
-    zeile(QStringLiteral("Großbuchstaben (S,M,F,FR):</td><td align=right> ") + g.S + QLatin1Char(' ') + g.M + QLatin1Char(' ') +
-          g.F + QLatin1Char(' ') + g.FR + QStringLiteral("</td>"));
+    if (jahrZahl == 2022)
+        zeile(QStringLiteral("Großbuchstaben (S,M,F,FR,E):</td><td align=right> ") + g.S + QLatin1Char(' ') + g.M +
+              QLatin1Char(' ') + g.F + QLatin1Char(' ') + g.FR + QLatin1Char(' ') + g.E + QStringLiteral("</td>"));
+    else
+        zeile(QStringLiteral("Großbuchstaben (S,M,F,FR):</td><td align=right> ") + g.S + QLatin1Char(' ') + g.M +
+              QLatin1Char(' ') + g.F + QLatin1Char(' ') + g.FR + QStringLiteral("</td>"));
     zeile(QStringLiteral("</td><td align=center> EUR </td>"));
     if (b.Zeile3.value_or(Decimal()).signum() >= 0)
         betrag(alt ? QStringLiteral("3. Bruttoarbeitslohn einschl. Sachbezüge ohne 9. und 10.")
@@ -640,8 +687,16 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     }
     betrag(QStringLiteral("16. a) Steuerfreier Arbeitslohn nach Doppelbesteuerungsabkommen "), b.Zeile16o);
     betrag(QStringLiteral("16. b) Steuerfreier Arbeitslohn nach Auslandstätigkeitserlass "), b.Zeile16u);
-    betrag(QStringLiteral("17. Steuerfreie Arbeitgeberleistungen, die auf die Entfernungspauschale anzurechnen sind"), b.Zeile17);
-    betrag(QStringLiteral("18. Pauschal mit 15% besteuerte AG Leistungen für Fahrten zwischen Wohnung und erster Tätigkeitsstätte"),
+    betrag(jahrZahl == 2019
+               ? QStringLiteral("17. Steuerfreie Arbeitgeberleistung Fahrten zwischen Wohnung u. erster Tätigkeitsstätte ")
+               : QStringLiteral("17. Steuerfreie Arbeitgeberleistungen, die auf die Entfernungspauschale anzurechnen sind"),
+           b.Zeile17);
+    betrag(jahrZahl == 2019   ? QStringLiteral("18. Pauschalbesteuerte AG Leistungen für Fahrten zwischen Wohnung und erster "
+                                               "Tätigkeitsstätte")
+           : jahrZahl == 2020 ? QStringLiteral("18. Pauschal besteuerte AG Leistungen für Fahrten zwischen Wohnung und erster "
+                                               "Tätigkeitsstätte")
+                              : QStringLiteral("18. Pauschal mit 15% besteuerte AG Leistungen für Fahrten zwischen Wohnung und "
+                                               "erster Tätigkeitsstätte"),
            b.Zeile18);
     if (alt)
         betrag(QStringLiteral("19. Steuerpflichtige Entschädigungen und Arbeitslohn für mehrere Kalenderjahre, die nicht "
@@ -661,7 +716,10 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     betrag(QStringLiteral("25. Arbeitnehmerbeiträge zur gesetzlichen Krankenversicherung"), b.Zeile25_2010);
     betrag(QStringLiteral("26. Arbeitnehmerbeiträge zur sozialen Pflegeversicherung"), b.Zeile26);
     betrag(QStringLiteral("27. Arbeitnehmerbeiträge zur Arbeitslosenversicherung"), b.Zeile27);
-    betrag(QStringLiteral("28. Beiträge zur privaten KV- und PV- Pflichtversicherung oder Mindestvorsorgepauschale"), b.Zeile28);
+    betrag(jahrZahl == 2019
+               ? QStringLiteral("28. Beiträge zur privaten KV- und PV- Pflichtversicherung, bzw. Mindestvorsorgepauschale")
+               : QStringLiteral("28. Beiträge zur privaten KV- und PV- Pflichtversicherung oder Mindestvorsorgepauschale"),
+           b.Zeile28);
     const bool mitVers = p.VersorgungsbezuegeEur && p.VersorgungsbezuegeEur->signum() > 0;
     zeile(QStringLiteral("29. Bemessungsgrundlage für den Versorungsfreibetrag zu 8.</td><td align=right> ") +
           (mitVers ? BetragText(p.bmgfreibetrag) : QString()) + QStringLiteral("</td>"));
@@ -671,7 +729,10 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
                          "wurden</td><td align=right> </td>"));
     zeile(QStringLiteral("32. Sterbegeld, Kapitalauszahlungen/ Abfindungen und Nachzahlungen von Versorgungsbezügen in 3. und 8. "
                          "enthalten</td><td align=right> </td>"));
-    zeile(QStringLiteral("33. unbesetzt </td><td align=right> </td>"));
+    if (jahrZahl <= 2023)
+        betrag(QStringLiteral("33. Ausgezahltes Kindergeld "), b.Zeile33);
+    else
+        zeile(QStringLiteral("33. unbesetzt </td><td align=right> </td>"));
     betrag(QStringLiteral("34. Freibetrag DBA-Türkei "), b.Zeile34);
     if (b.ZeileArbeitskammer.value_or(Decimal()).signum() > 0)
         betrag(QStringLiteral("Kammberbeitrag zur Arbeitnehmerkammer ") + BundeslandKuerzel(t(m.Bundesland)), b.ZeileArbeitskammer);
@@ -703,12 +764,43 @@ QString PostfachVorlageDatei(Postfachvorlage art) {
     return {};
 }
 
+bool HatStatusabfrage(int jahr) { return jahr >= 2024; }
+
+namespace {
+
+struct Vorlagenart {
+    const char *datenArt, *testmerker, *client, *schema, *version;
+    QStringList rumpf;
+};
+
+// Up to 2023 all three templates went to the data retrieval of the protocol
+// (version 17; 2019 to 2021 version 12 without namespace).
+Vorlagenart alteVorlagenart(Postfachvorlage art, int jahr) {
+    const char* testmerker = jahr == 2023 ? "700000004" : "700000001";
+    const char* schema = jahr >= 2022 ? "v2" : nullptr;
+    const char* version = jahr >= 2022 ? "17" : "12";
+    switch (art) {
+        case Postfachvorlage::Anfrage:
+            return {nullptr, testmerker, jahr == 2023 ? "Eric 2024" : nullptr, schema, version,
+                    {QStringLiteral("          <Anfrage lieferticket=\"@transferticket@\"/>")}};
+        case Postfachvorlage::Bestaetigung:
+            return {nullptr, testmerker, jahr == 2023 ? "Eric 2023" : nullptr, schema, version,
+                    {QStringLiteral("          <Empfangsbestaetigung id=\"@abholungid@\"/>")}};
+        case Postfachvorlage::Anforderung:
+        case Postfachvorlage::Statusabfrage: break;
+    }
+    return {nullptr, testmerker, jahr == 2023 ? "Eric 2023" : nullptr, schema, version,
+            {QStringLiteral("          <Abholung id=\"@abholungid@\" encoding=\"UTF-8\"/>")}};
+}
+
+}  // namespace
+
 QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDaten& d) {
-    struct Art {
-        const char *datenArt, *testmerker, *client, *schema, *version;
-        QStringList rumpf;
-    };
-    const Art a = [art]() -> Art {
+    const int jahr = d.rahmen.jahr;
+    if (art == Postfachvorlage::Statusabfrage && !HatStatusabfrage(jahr)) return {};
+    using Art = Vorlagenart;
+    const Art a = [art, jahr]() -> Art {
+        if (jahr <= 2023) return alteVorlagenart(art, jahr);
         switch (art) {
             case Postfachvorlage::Anfrage:
                 return {"PostfachAnfrage", "700000001", "Eric 31", "v3", "31",
@@ -733,7 +825,9 @@ QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDat
     }();
     // The retrieval request asks for the data kind of the protocol.
     const QString datenArt = a.datenArt ? QString::fromLatin1(a.datenArt) : XmlMaskieren(d.datenArtProtokoll);
-    const QString lieferant = QStringLiteral("    ") + lieferantenZeile(d.lieferant);
+    const QString lieferant = QStringLiteral("    ") + lieferantenZeile(d.lieferant, jahr);
+    // 2019 to 2022 named the client by the certificate's year.
+    const QString client = a.client ? QString::fromLatin1(a.client) : QStringLiteral("Eric ") + QString::number(jahr);
     QStringList z{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
                   QStringLiteral("<Elster xmlns=\"%1\">").arg(QLatin1String(kElsterNamensraum)),
                   QStringLiteral("  <TransferHeader version=\"11\">"),
@@ -745,14 +839,16 @@ QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDat
       << QStringLiteral("    <Datei>") << QStringLiteral("      <Verschluesselung>CMSEncryptedData</Verschluesselung>")
       << QStringLiteral("      <Kompression>GZIP</Kompression>") << QStringLiteral("      <Erstellung>") << QStringLiteral("        <Eric>")
       << QStringLiteral("          <Version/>") << QStringLiteral("        </Eric>") << QStringLiteral("      </Erstellung>")
-      << QStringLiteral("    </Datei>") << QStringLiteral("    <VersionClient>") + QLatin1String(a.client) + QStringLiteral("</VersionClient>")
+      << QStringLiteral("    </Datei>") << QStringLiteral("    <VersionClient>") + client + QStringLiteral("</VersionClient>")
       << QStringLiteral("  </TransferHeader>") << QStringLiteral("  <DatenTeil>") << QStringLiteral("    <Nutzdatenblock>")
       << QStringLiteral("      <NutzdatenHeader version=\"11\">") << QStringLiteral("        <NutzdatenTicket>001</NutzdatenTicket>")
       << QStringLiteral("    <Empfaenger id=\"L\">CS</Empfaenger>") << QStringLiteral("        <Hersteller>")
       << QStringLiteral("          <ProduktName>QZ-Zido</ProduktName>") << QStringLiteral("          <ProduktVersion>2025.7.0</ProduktVersion>")
       << QStringLiteral("        </Hersteller>") << lieferant << QStringLiteral("      </NutzdatenHeader>") << QStringLiteral("      <Nutzdaten>")
-      << QStringLiteral("        <Datenabholung xmlns=\"http://finkonsens.de/elster/elsterdatenabholung/%1\" version=\"%2\">")
-             .arg(QLatin1String(a.schema), QLatin1String(a.version))
+      << (a.schema ? QStringLiteral("        <Datenabholung xmlns=\"http://finkonsens.de/elster/elsterdatenabholung/%1\" "
+                                    "version=\"%2\">")
+                         .arg(QLatin1String(a.schema), QLatin1String(a.version))
+                   : QStringLiteral("        <Datenabholung version=\"%1\">").arg(QLatin1String(a.version)))
       << a.rumpf << QStringLiteral("        </Datenabholung>") << QStringLiteral("      </Nutzdaten>")
       << QStringLiteral("    </Nutzdatenblock>") << QStringLiteral("  </DatenTeil>") << QStringLiteral("</Elster>");
     return z;

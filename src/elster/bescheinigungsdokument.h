@@ -5,9 +5,13 @@
 // data in force and the employee's ELStAM rows. One element per line; values
 // from master data are XML-escaped, amounts have a decimal point.
 //
+// A certificate is written in the format of its own year, also when it is made
+// or corrected years later: 2019 to 2026 each have their layout.
 // 2026 differs from 2025 only in line 28, which is no longer certified (BMF of
-// 29.08.2025, IV C 5 - S 2533/00123/007/007; Haufe of 01.09.2025). 2024, for
-// corrections, still has the lines 11 to 14 and 19 and one line 15.
+// 29.08.2025, IV C 5 - S 2533/00123/007/007; Haufe of 01.09.2025). 2019 to
+// 2024 still have the lines 11 to 14 and 19 and one line 15; 2019 to 2023 also
+// line 33 (child benefit paid out); 2019 to 2021 have the older namespaces,
+// supplier lines and mailbox templates.
 
 #include <QDate>
 #include <QDateTime>
@@ -30,13 +34,29 @@ namespace elster {
 
 inline constexpr char kLStBNamensraum[] = "http://finkonsens.de/rms/elo/lstb/v";
 inline constexpr char kLStBStornoNamensraum[] = "http://finkonsens.de/rms/elo/lstbstorno/v2";
+// The host part of the namespaces of 2019 to 2021 ("/2021-01/XMLSchema",
+// "/LStBStornoV1/XMLSchema" follow it).
+inline constexpr char kLStBAltNamensraum[] = "http://www.elsterlohn.de";
+
+// The manufacturer ID of the test-case headers of the certificates of 2019 to 2021.
+inline constexpr core::IniKey HerstellerIDBescheinigung{"ELSTER", "HerstellerIDBescheinigung", core::IniForm::Text,
+                                                        "74931"};
 
 // The data kind of the certificate's protocol request and of its retrieval.
 inline constexpr core::IniKey DatenArtLStBProtokoll{"ELSTER", "DatenArtLStBProtokoll", core::IniForm::Text,
                                                     "ElsterLohnDaten"};
 
-// The schema version of a year's certificate; empty for a year without a layout here.
+// The first and the last year with a certificate layout.
+inline constexpr int kErstesBescheinigungsjahr = 2019;
+inline constexpr int kLetztesBescheinigungsjahr = 2026;
+
+// The schema version of a year's certificate ("202101"); empty for a year without a layout here.
 QString LStBVersion(int jahr);
+// The namespace of the year's certificate and of its cancellation, and the
+// cancellation's version ("2"; "1" for 2019).
+QString LStBNamensraum(int jahr);
+QString LStBStornoNamensraum(int jahr);
+QString LStBStornoVersion(int jahr);
 
 // Two-letter code of a German state ("Bayern" → "BY"; "Berlin West" and
 // "Berlin Ost" → "BE"); empty for anything else.
@@ -65,6 +85,7 @@ struct BescheinigungsDokumentDaten {
     QString datenArt;                     // its data kind
     QString datenArtProtokoll;            // data kind of the protocol request
     QString herstellerId;
+    QString herstellerIdBescheinigung;  // test-case headers of 2019 to 2021
     QString programmVersion;
     QString transportSchluessel;  // the public key; empty when only printing
     bool testfall = false;
@@ -90,9 +111,12 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
                                                                        core::Dialogs& dialogs, core::ActionLog& log);
 
 // The mailbox request templates that the transmission program fills with the
-// id of the item it handles (placeholder "@abholungid@").
+// id of the item it handles (placeholder "@abholungid@"; the queries of 2019
+// to 2023 ask by "@transferticket@"). In the format of the certificate's year;
+// the status query exists from 2024 on (empty list before).
 enum class Postfachvorlage { Anfrage, Statusabfrage, Anforderung, Bestaetigung };
 QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDaten& d);
+bool HatStatusabfrage(int jahr);
 // The file of a template below the program folder ("XML/anfrage.xml.vorlage", …).
 QString PostfachVorlageDatei(Postfachvorlage art);
 

@@ -67,17 +67,17 @@ struct Vorbereitung {
     QString datei;  // below the program folder
 };
 
+// Empty when the run stopped, or (minijob set) when it took the mini-job road.
 std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, const QDate& von, const QDate& bis,
                                        bool testfall, bool nurDrucken, platform::ElsterClient* eric,
-                                       const QByteArray& pin) {
+                                       const QByteArray& pin, bool& minijob) {
+    minijob = false;
     auto rahmen = ErstelleBescheinigungsrahmen(s, von, bis);
     if (!rahmen) return std::nullopt;
     auto weg = WaehleBescheinigungsweg(s, *rahmen);
     if (!weg) return std::nullopt;
     if (weg->minijobDruck) {
-        s.dialogs().information(QStringLiteral(
-            "Der Ausdruck der Lohnsteuerbescheinigung für geringfügig Beschäftigte ohne eigene Lohnsteuerkarte ist noch "
-            "nicht verfügbar."));
+        minijob = true;
         return std::nullopt;
     }
     // No certificate without payroll figures for the year.
@@ -96,6 +96,7 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
     d.datenArt = ini.text(platform::elsterini::DatenArtLStB);
     d.datenArtProtokoll = ini.text(DatenArtLStBProtokoll);
     d.herstellerId = ini.text(anmeldungini::HerstellerID);
+    d.herstellerIdBescheinigung = ini.text(HerstellerIDBescheinigung);
     d.programmVersion = ini.text(core::zidoini::zido::lohnversion);
     d.testfall = testfall;
     d.nurDrucken = nurDrucken;
@@ -113,9 +114,10 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
     return v;
 }
 
-QString nameVon(const BescheinigungsDokumentDaten& d) {
-    return d.personal.Nachname.value_or(QString()) + QStringLiteral(", ") + d.personal.Vorname.value_or(QString());
+QString nameVon(const db::row::datei_personal_datum& p) {
+    return p.Nachname.value_or(QString()) + QStringLiteral(", ") + p.Vorname.value_or(QString());
 }
+QString nameVon(const BescheinigungsDokumentDaten& d) { return nameVon(d.personal); }
 
 // The page in the document register and among the employee's attachments.
 void registriere(session::Session& s, const BescheinigungsDokumentDaten& d, const QString& seite) {
@@ -130,7 +132,9 @@ void registriere(session::Session& s, const BescheinigungsDokumentDaten& d, cons
 
 std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Session& s, core::ZidoIni& ini,
                                                                      const QDate& von, const QDate& bis, bool testfall) {
-    auto v = bereiteVor(s, ini, von, bis, testfall, true, nullptr, {});
+    bool minijob = false;
+    auto v = bereiteVor(s, ini, von, bis, testfall, true, nullptr, {}, minijob);
+    if (minijob) return Bescheinigungsausdruck{{}, nameVon(*s.personal()), true};
     if (!v) return std::nullopt;
     const QString ordner = s.programmOrdner();
     const QString seite = QDir(ordner).filePath(v->datei + QStringLiteral(".send.html"));
@@ -148,7 +152,9 @@ std::optional<Bescheinigungslauf> ErstelleElsterLohnsteuerbescheinigung(session:
                                                                         platform::ElsterClient& eric, const QByteArray& pin,
                                                                         const QDate& von, const QDate& bis, bool testfall,
                                                                         const AblageFragen& fragen) {
-    auto v = bereiteVor(s, ini, von, bis, testfall, false, &eric, pin);
+    bool minijob = false;
+    auto v = bereiteVor(s, ini, von, bis, testfall, false, &eric, pin, minijob);
+    if (minijob) return Bescheinigungslauf{Ablageausgang::Abgebrochen, {}, nameVon(*s.personal()), true};
     if (!v) return std::nullopt;
     const QString ordner = s.programmOrdner();
     QStringList ausdruck = BescheinigungsAusdruck(v->daten, v->dokumente, ordner);
@@ -162,9 +168,12 @@ std::optional<Bescheinigungslauf> ErstelleElsterLohnsteuerbescheinigung(session:
     a.heute = v->daten.jetzt.date();
     a.programmOrdner = ordner;
     a.datei = v->datei;
+    a.jahr = v->daten.rahmen.jahr;
+    // The years before 2024 have no status query; its file keeps what a later year wrote.
     for (const Postfachvorlage art :
          {Postfachvorlage::Anfrage, Postfachvorlage::Statusabfrage, Postfachvorlage::Anforderung, Postfachvorlage::Bestaetigung})
-        a.postfachVorlagen.push_back({PostfachVorlageDatei(art), PostfachVorlage(art, v->daten)});
+        if (art != Postfachvorlage::Statusabfrage || HatStatusabfrage(a.jahr))
+            a.postfachVorlagen.push_back({PostfachVorlageDatei(art), PostfachVorlage(art, v->daten)});
     const Ablageausgang ausgang = LegeBescheinigungAb(s, a, v->dokumente, ausdruck, fragen);
     Bescheinigungslauf lauf{ausgang, QString(), nameVon(v->daten)};
     if (ausgang == Ablageausgang::Neu || ausgang == Ablageausgang::Korrektur) {

@@ -25,8 +25,11 @@ class Session;
 namespace elster {
 
 struct Bescheinigungsausdruck {
-    QString seite;  // the written page
+    QString seite;  // the written page; empty on the mini-job road
     QString name;   // "Nachname, Vorname" for the messages
+    // A mini-job employee without an own tax card: no page and no document,
+    // the caller prints the mini-job certificate (minijobdruck.h).
+    bool minijob = false;
 };
 
 // The certificate's file name below the program folder: XML/[Test_]company_
@@ -48,6 +51,7 @@ struct Bescheinigungslauf {
     Ablageausgang ausgang;
     QString seite;
     QString name;
+    bool minijob = false;  // as in Bescheinigungsausdruck; ausgang is then Abgebrochen
 };
 std::optional<Bescheinigungslauf> ErstelleElsterLohnsteuerbescheinigung(session::Session& s, core::ZidoIni& ini,
                                                                         platform::ElsterClient& eric, const QByteArray& pin,

@@ -7,6 +7,7 @@
 #include "core/actionlog.h"
 #include "core/dialogs.h"
 #include "db/rowvalue.h"
+#include "elster/bescheinigungsdokument.h"
 #include "elster/bescheinigungszeilen.h"
 #include "elster/einzigezeile.h"
 #include "session/session.h"
@@ -18,9 +19,6 @@ using core::Decimal;
 namespace {
 
 const QString kFormat = QStringLiteral("dd.MM.yyyy");
-
-// The last year whose certificate layout this version knows; 2024 is the first.
-constexpr int kLetztesJahr = 2026;
 
 // Runs a query file of the run; nullopt after its failure message.
 std::optional<QSqlQuery> abfrage(session::Session& s, const QString& datei, const db::AbfrageParameterListe& p,
@@ -153,14 +151,11 @@ std::optional<Bescheinigungsrahmen> ErstelleBescheinigungsrahmen(session::Sessio
         return std::nullopt;
     }
 
+    // The printed mini-job certificate knows neither the short-term refusal nor the year limits.
+    if (IstMinijobDruck(p)) return r;
     if (p.MiniJobKurz.value_or(false) && istKurzfristigOhneKarte(s, mandant, personal)) {
         s.dialogs().information(QStringLiteral(
             "Von Kurzfristig Beschäftigten, ohne Lohnsteuerkarte, wird keine Lohnsteuerbescheinigung erstellt."));
-        return std::nullopt;
-    }
-    if (r.jahr <= 2023 && r.jahr > 2018) {
-        s.dialogs().information(QStringLiteral("Lohnsteuerbescheinigungen für ") + QString::number(r.jahr) +
-                                QStringLiteral(" können mit dieser Version nicht erstellt werden."));
         return std::nullopt;
     }
     if (r.jahr <= 2018) {
@@ -168,7 +163,7 @@ std::optional<Bescheinigungsrahmen> ErstelleBescheinigungsrahmen(session::Sessio
             QStringLiteral("Lohnsteuerbescheinigungen 2018 und älter können nicht mehr mit dieser Version erstellt werden"));
         return std::nullopt;
     }
-    if (r.jahr > kLetztesJahr) {
+    if (r.jahr > kLetztesBescheinigungsjahr) {
         s.dialogs().information(QStringLiteral("Lohnsteuerbescheinigungen für ") + QString::number(r.jahr) +
                                 QStringLiteral(" können mit dieser Version noch nicht erstellt werden."));
         return std::nullopt;

@@ -43,8 +43,9 @@ struct Bescheinigungsrahmen {
 // force taken at `bis` (its to-date): the company and employee the Session has.
 // Empty when the run stopped: a query failed, the employee was not employed in
 // the year, a short-term mini-job without tax card, or a year that this version
-// does not certify; the message has then been shown. A stop after the figures
-// leaves the stored row in place.
+// does not certify (neither of the last two stops the printed certificate of a
+// mini-job employee without an own tax card); the message has then been shown.
+// A stop after the figures leaves the stored row in place.
 std::optional<Bescheinigungsrahmen> ErstelleBescheinigungsrahmen(session::Session& s, const QDate& von,
                                                                  const QDate& bis);
 

@@ -1,10 +1,13 @@
 #include "elster/bescheinigungsstart.h"
 
+#include <QFile>
+
 #include "core/actionlog.h"
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "elster/anmeldungslauf.h"
 #include "elster/bescheinigungsdruck.h"
+#include "elster/schluesselpin.h"
 #include "platform/elster.h"
 #include "session/logbuch.h"
 #include "session/session.h"
@@ -23,25 +26,41 @@ bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& i
         s.dialogs().error(QStringLiteral("zido.ini konnte nicht geschrieben werden."));
         return false;
     }
+    // Without the key file the key-file program makes it first; the user runs the certificate again.
+    if (!nurDrucken && !QFile::exists(schluesselDatei(s.programmOrdner()))) {
+        s.dialogs().information(QStringLiteral("Information:\r\n Es existiert noch kein Schlüssel für das sichere Versenden der "
+                                               "Bescheinigungen.\r\n Dieser muss jetzt einmalig erzeugt werden.\r\n\r\n "
+                                               "Wichtig: Es müssen zuvor unter Global zuerst die Daten eingetragen werden."));
+        if (st.starteSchluesselprogramm && st.starteSchluesselprogramm()) return false;
+        if (!st.starteSchluesselprogramm) s.dialogs().information(QStringLiteral("Penthar.exe wurde nicht gefunden"));
+    }
     QString seite;
+    bool minijob = false;
     if (nurDrucken) {
         const auto ausdruck = ErstelleBescheinigungsausdruck(s, ini, st.von, st.bis, st.testfall);
         if (!ausdruck) return false;
         seite = ausdruck->seite;
+        minijob = ausdruck->minijob;
     } else {
         const auto lauf =
             ErstelleElsterLohnsteuerbescheinigung(s, ini, *st.eric, st.pin, st.von, st.bis, st.testfall, st.fragen);
-        if (!lauf || (lauf->ausgang != Ablageausgang::Neu && lauf->ausgang != Ablageausgang::Korrektur &&
-                      lauf->ausgang != Ablageausgang::Storniert))
+        if (!lauf) return false;
+        minijob = lauf->minijob;
+        if (!minijob && lauf->ausgang != Ablageausgang::Neu && lauf->ausgang != Ablageausgang::Korrektur &&
+            lauf->ausgang != Ablageausgang::Storniert)
             return false;
         seite = lauf->seite;
     }
+    // A mini-job employee without an own tax card gets the printed certificate only.
+    if (minijob && (!st.minijobDruck || !st.minijobDruck())) return false;
     if (!seite.isEmpty() && st.zeige) st.zeige(seite);
+    // The certificate waits in the store; the transmission program sends it.
+    if (!nurDrucken && !minijob && st.starteTelvar) st.starteTelvar();
     // The certificate waits for the transmission program: made, not yet sent.
     if (s.personal() && session::FrageLogbuchOnlineVersand(s))
         session::ErzeugeLogbuchEintrag(s, session::LogbuchPerson::aus(*s.personal()), QStringLiteral("Lohnsteuerbescheinigung"),
                                        st.von.month(), st.von.year(),
-                                       nurDrucken ? QStringLiteral("Lohnsteuerbescheinigung gedruckt")
+                                       nurDrucken || minijob ? QStringLiteral("Lohnsteuerbescheinigung gedruckt")
                                                   : QStringLiteral("Lohnsteuerbescheinigung für den Versand erstellt"),
                                        QStringLiteral("Arbeitnehmerdaten"));
     return true;

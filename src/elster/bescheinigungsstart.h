@@ -33,12 +33,22 @@ struct Bescheinigungsstart {
     AblageFragen fragen;
     // After a run: the print copy's page, to show it.
     std::function<void(const QString& seite)> zeige = {};
+    // Prints the mini-job certificate of the current employee (minijobdruck.h);
+    // false after a failure.
+    std::function<bool()> minijobDruck = {};
+    // Starts the key-file program when the installation's key file is missing;
+    // false when the program is not there (it has said so), and the run then
+    // goes on without a key.
+    std::function<bool()> starteSchluesselprogramm = {};
+    // After a run for the transmission program: starts it unless it is open.
+    std::function<void()> starteTelvar = {};
 };
 
 // "Lohnsteuerbescheinigung für ausgewählte ArbeitnehmerIn erstellen": the
 // data-supplier keys into zido.ini, the run (print-only without the ELSTER
 // module), and the logbook entry after a run that stored a certificate. True
-// when the run stored a certificate (or, print-only, wrote its page).
+// when the run stored a certificate (or, print-only, wrote its page, or, for a
+// mini-job employee without an own tax card, printed the mini-job certificate).
 bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& start);
 
 // "-> von allen ArbeitnehmerInnen": with two or more marked employees a run

@@ -499,6 +499,37 @@ int Ablage::aendereNachTicket(const QString& ticket, const QStringList& status,
     return q.numRowsAffected();
 }
 
+const QStringList& Ablage::bearbeitbareSpalten() {
+    static const QStringList spalten{QStringLiteral("Dateiname"), QStringLiteral("ReferenzId"),
+                                     QStringLiteral("BereitstellungId"), QStringLiteral("BereitstellungsTicket")};
+    return spalten;
+}
+
+QString Ablage::bearbeite(const Bescheinigung& wie, const QString& spalte, const QString& wert) {
+    // The column name is one of the fixed list, never the user's text.
+    if (!bearbeitbareSpalten().contains(spalte))
+        return QStringLiteral("Die Spalte ") + spalte + QStringLiteral(" kann nicht bearbeitet werden.");
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return q.lastError().text();
+    QSqlQuery u(db());
+    u.prepare(QStringLiteral("UPDATE xmlfiles SET ") + spalte +
+              QStringLiteral(" = :w WHERE rowid = :id AND IFNULL(Dateiname, '') = :d AND IFNULL(KmId, '') = :k AND "
+                             "IFNULL(myKmId, '') = :m"));
+    u.bindValue(QStringLiteral(":w"), wert);
+    u.bindValue(QStringLiteral(":id"), wie.rowid);
+    u.bindValue(QStringLiteral(":d"), wie.Dateiname);
+    u.bindValue(QStringLiteral(":k"), wie.KmId);
+    u.bindValue(QStringLiteral(":m"), wie.myKmId);
+    QString fehler;
+    if (!u.exec()) fehler = u.lastError().text();
+    else if (u.numRowsAffected() != 1)
+        fehler = QStringLiteral("Die Lohnsteuerbescheinigung wurde inzwischen geändert. Die Liste wird neu geladen.");
+    if (fehler.isEmpty() && q.exec(QStringLiteral("COMMIT"))) return {};
+    if (fehler.isEmpty()) fehler = q.lastError().text();
+    q.exec(QStringLiteral("ROLLBACK"));
+    return fehler;
+}
+
 QString Ablage::fuegeStornomeldungEin(const QString& dateiname) {
     QSqlQuery q(db());
     q.prepare(QStringLiteral("INSERT INTO xmlfiles (Status, Art, Dateiname) VALUES (:s, :a, :d)"));

@@ -176,6 +176,13 @@ public:
     // Sets the columns of every row with this ticket and one of the statuses.
     int aendereNachTicket(const QString& ticket, const QStringList& status,
                           const QList<std::pair<QString, QString>>& werte, QString* fehler);
+    // The columns that the certificate list lets the user edit in place.
+    static const QStringList& bearbeitbareSpalten();
+    // Writes one cell edited in the list into the row it was read from (its
+    // rowid with the Dateiname and message ids it had), in one immediate
+    // transaction. Empty on success; else the database's text, or the German
+    // text for a column that cannot be edited or a row that changed meanwhile.
+    QString bearbeite(const Bescheinigung& wie, const QString& spalte, const QString& wert);
     // A row waiting to be sent; the database's text on failure.
     QString fuegeStornomeldungEin(const QString& dateiname);
     QString loescheNachDatei(const QString& dateiname);

@@ -22,6 +22,9 @@
 #include "elster/bescheinigungslauf.h"
 #include "elster/ui/bescheinigungspanel.h"
 #include "elster/bescheinigungszeilen.h"
+#include "elster/minijobdruck.h"
+#include "documents/berichtsrahmen.h"
+#include "platform/report/report.h"
 #include "elstertest.h"
 #include "bescheinigungstest.h"
 #include "sessiontest.h"
@@ -209,10 +212,9 @@ TEST_F(Bescheinigungsrahmen, RefusalsAndFailures) {
     EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2018, 1, 1), QDate(2018, 12, 31)));
     EXPECT_EQ(dialogs.letzteMeldung(),
               QStringLiteral("Lohnsteuerbescheinigungen 2018 und älter können nicht mehr mit dieser Version erstellt werden"));
-    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2023, 1, 1), QDate(2023, 12, 31)));
-    EXPECT_EQ(dialogs.letzteMeldung(),
-              QStringLiteral("Lohnsteuerbescheinigungen für 2023 können mit dieser Version nicht erstellt werden."));
-    EXPECT_TRUE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2024, 1, 1), QDate(2024, 12, 31)));
+    // 2019 to 2024 are certified in their own formats, corrections included.
+    for (const int jahr : {2019, 2021, 2023, 2024})
+        EXPECT_TRUE(elster::ErstelleBescheinigungsrahmen(*s, QDate(jahr, 1, 1), QDate(jahr, 12, 31))) << jahr;
     EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2027, 1, 1), QDate(2027, 12, 31)));
     EXPECT_EQ(dialogs.letzteMeldung(),
               QStringLiteral("Lohnsteuerbescheinigungen für 2027 können mit dieser Version noch nicht erstellt werden."));
@@ -297,6 +299,135 @@ TEST_F(Bescheinigungsrahmen, MiniJobRoadAndTheNoDataNotice) {
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->hatDaten);
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Keine Daten für das angegebene Jahr gefunden."));
+}
+
+// Records what the mini-job certificate asked the window for; a PDF is written.
+class Minijobausgabe : public documents::Berichtsausgabe {
+public:
+    explicit Minijobausgabe(QString ordner) : m_ordner(std::move(ordner)) {}
+    platform::Result entwerfe(platform::report::Report&) override { return merke(QStringLiteral("Designer")); }
+    platform::Result druckeSofort(platform::report::Report& b) override { return merke(QStringLiteral("Drucken"), &b); }
+    platform::Result schreibePdf(platform::report::Report& b, const QString& ordner, const QString& datei) override {
+        merke(QStringLiteral("PDF:") + ordner + QLatin1Char('/') + datei, &b);
+        return b.exportPdf(QDir(m_ordner).filePath(ordner + QLatin1Char('/') + datei), {});
+    }
+    platform::Result zeigeVorschau(platform::report::Report& b) override { return merke(QStringLiteral("Vorschau"), &b); }
+    bool oeffneDatei(const QString&) override { return true; }
+
+    QStringList aufrufe;
+    int seiten = 0;
+    QString text;  // the texts of the prepared first page
+
+private:
+    platform::Result merke(const QString& was, platform::report::Report* b = nullptr) {
+        aufrufe << was;
+        if (b && b->isPrepared()) {
+            seiten = int(b->prepared().pages.size());
+            text.clear();
+            if (seiten > 0)
+                for (const auto& e : b->prepared().pages.front().items) text += e.text + QLatin1Char('\n');
+        }
+        return platform::Result::success();
+    }
+    QString m_ordner;
+};
+
+// A mini-job employee without an own tax card: no ELSTER document and no
+// store row, the printed certificate from the stored row instead; the
+// figures of two payrolls summed by hand.
+TEST_F(Bescheinigungsrahmen, MiniJobEmployeeGetsThePrintedCertificate) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET job620 = 1, MiniLSTKarte = 0, AbrechnungsKey = 'AK7', Vorname = 'Max', "
+                        "Geschlecht = 'M', Geburtsdatum = '1980-05-04', Strasse = 'Ringstraße', PLZ = '80331', Ort = 'München'"));
+    exec(QStringLiteral("UPDATE mandant_datum SET MandantenKey = 'MK1', Steuernummer = '143/123/45678'"));
+    lohn(2026, 1, {{90002, "538.00"}, {92012, "19.37"}});
+    lohn(2026, 2, {{90002, "520.50"}, {92012, "18.74"}});
+    QDir().mkpath(s->installation().templateFolder());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports/lohnsteuerbescheinigung_minijob.xml"),
+                            s->installation().templateFolder() + QStringLiteral("/lohnsteuerbescheinigung_minijob.xml")));
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    const QByteArray pin = schluesseldatei();
+    QString meldung;
+    auto eric = platform::elsterClientFuer(ini.file(), s->programmOrdner(), &meldung);
+    ASSERT_TRUE(eric) << meldung.toStdString();
+
+    Minijobausgabe ausgabe(s->programmOrdner());
+    documents::Berichtsschalter schalter;
+    documents::Berichtsumgebung u{s.operator*(), ausgabe, schalter};
+    struct Fall {
+        const char* name;
+        bool pdf, sofort;
+        const char* ausgabe;
+    };
+    const Fall faelle[] = {
+        {"Vorschau", false, false, "Vorschau"},
+        {"sofort drucken", false, true, "Drucken"},
+        {"PDF", true, true, "PDF:pdf/Lohnsteuerbescheinigung_7.pdf"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ausgabe.aufrufe.clear();
+        schalter.PDFModus = f.pdf;
+        u.einstellungen.SofortAusdrucken = f.sofort;
+        elster::Bescheinigungsstart st;
+        st.eric = eric.get();
+        st.pin = pin;
+        st.von = QDate(2026, 1, 1);
+        st.bis = QDate(2026, 12, 31);
+        st.minijobDruck = [&u] { return elster::DruckeMinijobBescheinigung(u); };
+        int telvar = 0;
+        st.starteTelvar = [&telvar] { ++telvar; };
+        EXPECT_TRUE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st)) << dialogs.letzteMeldung().toStdString();
+        EXPECT_EQ(ausgabe.aufrufe, QStringList{QLatin1String(f.ausgabe)});
+        EXPECT_EQ(telvar, 0);  // nothing to send
+        EXPECT_EQ(ausgabe.seiten, 1);
+        // 538.00 + 520.50 and 19.37 + 18.74.
+        EXPECT_TRUE(ausgabe.text.contains(QStringLiteral("1.058,50"))) << ausgabe.text.toStdString();
+        EXPECT_TRUE(ausgabe.text.contains(QStringLiteral("38,11"))) << ausgabe.text.toStdString();
+        EXPECT_TRUE(ausgabe.text.contains(QStringLiteral("Lohnsteuerbescheinigung für das Kalenderjahr 2026")));
+        EXPECT_TRUE(ausgabe.text.contains(QStringLiteral("01.01.2026 bis 31.12.2026")));
+        EXPECT_TRUE(ausgabe.text.contains(QStringLiteral("Max Muster")));
+    }
+    EXPECT_TRUE(QFile::exists(QDir(s->programmOrdner()).filePath(QStringLiteral("pdf/Lohnsteuerbescheinigung_7.pdf"))));
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDORDNER"); !bilder.isEmpty())
+        QFile::copy(QDir(s->programmOrdner()).filePath(QStringLiteral("pdf/Lohnsteuerbescheinigung_7.pdf")),
+                    bilder + QStringLiteral("/lohnsteuerbescheinigung_minijob.pdf"));
+    // Nothing for the transmission program.
+    QSqlQuery q(s->xml());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM xmlfiles")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_FALSE(QDir(QDir(s->programmOrdner()).filePath(QStringLiteral("XML"))).exists(QStringLiteral("anfrage.xml.vorlage")));
+
+    // Without the print the run has not made the certificate.
+    elster::Bescheinigungsstart ohne;
+    ohne.eric = eric.get();
+    ohne.von = QDate(2026, 1, 1);
+    ohne.bis = QDate(2026, 12, 31);
+    EXPECT_FALSE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, ohne));
+}
+
+// The mini-job road comes before the year limit and the short-term refusal.
+TEST_F(Bescheinigungsrahmen, MiniJobRoadKnowsNoYearLimit) {
+    exec(QStringLiteral("UPDATE mandant_datum SET Datum = '2015-01-01'"));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Datum = '2015-01-01', Eintritt = '2015-01-01', job620 = 1, "
+                        "MiniJobKurz = 1"));
+    exec(QStringLiteral("DELETE FROM datei_elstam"));
+    lohn(2017, 5, {{90002, "450.00"}});
+    const auto r = elster::ErstelleBescheinigungsrahmen(*s, QDate(2017, 1, 1), QDate(2017, 12, 31));
+    ASSERT_TRUE(r) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(r->zeile.Zeile3, D("450.00"));
+    const auto w = elster::WaehleBescheinigungsweg(*s, *r);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->minijobDruck);
+    // With an own tax card the same employee is refused: short-term without tax class, then the year.
+    exec(QStringLiteral("UPDATE datei_personal_datum SET MiniLSTKarte = 1"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2017, 1, 1), QDate(2017, 12, 31)));
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Von Kurzfristig Beschäftigten")));
+    exec(QStringLiteral("UPDATE datei_personal_datum SET MiniJobKurz = 0"));
+    EXPECT_FALSE(elster::ErstelleBescheinigungsrahmen(*s, QDate(2017, 1, 1), QDate(2017, 12, 31)));
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Lohnsteuerbescheinigungen 2018 und älter können nicht mehr mit dieser Version erstellt werden"));
 }
 
 TEST(Bescheinigungsdatei, NameOfTheCertificateFiles) {
@@ -416,6 +547,68 @@ TEST_F(Bescheinigungsrahmen, CertificateRunForTheTransmissionProgram) {
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Lohnsteuerbescheinigung für Muster, Max wurde erstellt.")));
 }
 
+// A certificate of 2021, made later, in the format of its year: the
+// figures of three payrolls summed by hand, the older templates, and no
+// status query beside them.
+TEST_F(Bescheinigungsrahmen, CertificateOf2021InTheFormatOfItsYear) {
+    vollstaendigeDaten();
+    for (int m = 1; m <= 3; ++m) lohn(2021, m, {{90002, "2500.10"}, {90100, "300.05"}, {94000, "219.00"}, {92012, "232.51"}});
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    const QByteArray pin = schluesseldatei();
+    QString meldung;
+    auto eric = platform::elsterClientFuer(ini.file(), s->programmOrdner(), &meldung);
+    ASSERT_TRUE(eric) << meldung.toStdString();
+    const auto lauf = elster::ErstelleElsterLohnsteuerbescheinigung(*s, ini, *eric, pin, QDate(2021, 1, 1),
+                                                                    QDate(2021, 12, 31), false, {});
+    ASSERT_TRUE(lauf) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(lauf->ausgang, elster::Ablageausgang::Neu);
+    QSqlQuery q(s->xml());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Dateiname, Jahr, schonGedruckt FROM xmlfiles")));
+    ASSERT_TRUE(q.next());
+    const QString dokument = q.value(0).toString();
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("2021"));
+    // The rows of the years before 2024 carry no print mark.
+    EXPECT_TRUE(q.value(2).isNull());
+    QFile f(dokument);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray roh = f.readAll();
+    const QString text = QString::fromUtf8(roh);
+    EXPECT_TRUE(text.contains(QStringLiteral("<!-- Version 2021 -->")));
+    EXPECT_TRUE(text.contains(QStringLiteral("xmlns=\"http://www.elsterlohn.de/2021-01/XMLSchema\" art=\"ELStAM\" version=\"202101\"")));
+    // 3 × 2,500.10; 3 × 300.05; 3 × 219.00; 3 × 232.51.
+    EXPECT_TRUE(text.contains(QStringLiteral("<BruttoArbZido>7500.30</BruttoArbZido>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<LSteuer>900.15</LSteuer>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<AusgezKinderGeld>657.00</AusgezKinderGeld>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<ArbnAnteilRenVers>697.53</ArbnAnteilRenVers>")));
+    // The simulation takes the document as one of its year.
+    ASSERT_TRUE(eric->EricInitialisiere("plugins2", s->programmOrdner().toUtf8()).ok());
+    const auto geprueft = eric->EricBearbeiteVorgang(text.mid(text.startsWith(QChar(0xFEFF)) ? 1 : 0).toUtf8(),
+                                                     "LStB_202101", platform::elsterflag::kPruefen, nullptr, nullptr);
+    EXPECT_TRUE(geprueft.ergebnis.ok()) << geprueft.ergebnis.fehler.toStdString();
+
+    const QDir xml(QDir(s->programmOrdner()).filePath(QStringLiteral("XML")));
+    EXPECT_FALSE(xml.exists(QStringLiteral("statusabfrage.xml.vorlage")));
+    QFile anfrage(xml.filePath(QStringLiteral("anfrage.xml.vorlage")));
+    ASSERT_TRUE(anfrage.open(QIODevice::ReadOnly));
+    const QString anfrageText = QString::fromUtf8(anfrage.readAll());
+    EXPECT_TRUE(anfrageText.contains(QStringLiteral("<Datenabholung version=\"12\">")));
+    EXPECT_TRUE(anfrageText.contains(QStringLiteral("@transferticket@")));
+    QFile seite(dokument + QStringLiteral(".send.html"));
+    ASSERT_TRUE(seite.open(QIODevice::ReadOnly));
+    const QString seitenText = QString::fromUtf8(seite.readAll());
+    EXPECT_TRUE(seitenText.contains(QStringLiteral("Ausdruck der elektronischen Lohnsteuerbescheinigung 2021")));
+    EXPECT_TRUE(seitenText.contains(QStringLiteral("33. Ausgezahltes Kindergeld </td><td align=right> 657.00</td>")));
+    EXPECT_FALSE(seitenText.contains(QStringLiteral("<meta charset")));
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDORDNER"); !bilder.isEmpty()) {
+        QTextDocument d;
+        d.setHtml(seitenText);
+        QPdfWriter pdf(bilder + QStringLiteral("/lohnsteuerbescheinigung2021.pdf"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        d.print(&pdf);
+    }
+}
+
 TEST_F(Bescheinigungsrahmen, PanelRunsForTheTransmissionProgramAndOpensIt) {
     vollstaendigeDaten();
     core::MemoryActionLog iniLog;
@@ -431,6 +624,8 @@ TEST_F(Bescheinigungsrahmen, PanelRunsForTheTransmissionProgramAndOpensIt) {
     u.eric = eric;
     u.schluesselPin = [pin] { return pin; };
     u.oeffneTelvar = [&telvar] { ++telvar; };
+    int telvarNachLauf = 0;
+    u.starteTelvar = [&telvarNachLauf] { ++telvarNachLauf; };
     u.liste = [] { return QList<qint64>{7}; };
     u.markiert = [] { return QList<qint64>{}; };
     elster::ui::Bescheinigungspanel panel(std::move(u));
@@ -441,6 +636,8 @@ TEST_F(Bescheinigungsrahmen, PanelRunsForTheTransmissionProgramAndOpensIt) {
 
     panel.findChild<QToolButton*>(QStringLiteral("SpeedButton289"))->click();
     ASSERT_EQ(anzahl(), 1) << dialogs.letzteMeldung().toStdString();
+    // The run hands the certificate to the transmission program.
+    EXPECT_EQ(telvarNachLauf, 1);
     EXPECT_EQ(gezeigt.size(), 1);
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = "
                                   "'Lohnsteuerbescheinigung für den Versand erstellt'")).toInt(), 1);
@@ -461,6 +658,61 @@ TEST_F(Bescheinigungsrahmen, PanelRunsForTheTransmissionProgramAndOpensIt) {
 
     panel.findChild<QToolButton*>(QStringLiteral("Image6"))->click();
     EXPECT_EQ(telvar, 1);
+}
+
+// Without the installation's key file the key-file program is started and
+// the run ends; when that program is missing too, the run goes on.
+TEST_F(Bescheinigungsrahmen, MissingKeyFileStartsTheKeyFileProgram) {
+    vollstaendigeDaten();
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    QString meldung;
+    auto eric = platform::elsterClientFuer(ini.file(), s->programmOrdner(), &meldung);
+    ASSERT_TRUE(eric) << meldung.toStdString();
+    const QString info = QStringLiteral("Information:\r\n Es existiert noch kein Schlüssel für das sichere Versenden der "
+                                        "Bescheinigungen.\r\n Dieser muss jetzt einmalig erzeugt werden.\r\n\r\n Wichtig: "
+                                        "Es müssen zuvor unter Global zuerst die Daten eingetragen werden.");
+    auto zeilen = [this] {
+        QSqlQuery q(s->xml());
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM xmlfiles")) && q.next() ? q.value(0).toInt() : -1;
+    };
+    elster::Bescheinigungsstart st;
+    st.eric = eric.get();
+    st.von = QDate(2026, 1, 1);
+    st.bis = QDate(2026, 12, 31);
+    int gestartet = 0;
+    st.starteSchluesselprogramm = [&gestartet] {
+        ++gestartet;
+        return true;
+    };
+    EXPECT_FALSE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st));
+    EXPECT_EQ(gestartet, 1);
+    EXPECT_EQ(dialogs.letzteMeldung(), info);
+    EXPECT_EQ(zeilen(), 0);
+
+    // The key-file program is missing (it said so): the certificate is still made, without a key.
+    dialogs.clear();
+    st.starteSchluesselprogramm = [this] {
+        dialogs.information(QStringLiteral("Penthar.exe wurde nicht gefunden"));
+        return false;
+    };
+    EXPECT_TRUE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st)) << dialogs.letzteMeldung().toStdString();
+    ASSERT_GE(dialogs.texts().size(), 2);
+    EXPECT_EQ(dialogs.texts().at(0), info);
+    EXPECT_EQ(dialogs.texts().at(1), QStringLiteral("Penthar.exe wurde nicht gefunden"));
+    EXPECT_EQ(zeilen(), 1);
+
+    // With the key file nothing is asked; a print-only run never looks for it.
+    (void)schluesseldatei();
+    dialogs.clear();
+    gestartet = 0;
+    st.starteSchluesselprogramm = [&gestartet] {
+        ++gestartet;
+        return true;
+    };
+    (void)elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st);
+    EXPECT_EQ(gestartet, 0);
+    EXPECT_FALSE(dialogs.texts().contains(info));
 }
 
 TEST_F(Bescheinigungsrahmen, WithoutTheElsterModuleTheRunOnlyPrints) {

@@ -39,6 +39,7 @@ protected:
         auftrag.name = QStringLiteral("Müller");
         auftrag.von = von;
         auftrag.bis = bis;
+        auftrag.jahr = von.year();
         auftrag.heute = QDate(2027, 1, 20);
         auftrag.programmOrdner = s->programmOrdner();
         auftrag.datei = QStringLiteral("XML/1_Mueller_7_0101_3112_2026_%1.xml").arg(n);
@@ -208,6 +209,42 @@ TEST_F(Bescheinigungsablage, AFailedRowLeavesNoFiles) {
     EXPECT_EQ(zeilen(), 0);
     for (const QString& d : elster::BescheinigungsDateien(pfad(1))) EXPECT_FALSE(QFile::exists(d)) << d.toStdString();
     EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Die Lohnsteuerbescheinigung konnte nicht abgelegt werden")));
+}
+
+// Up to 2023 the rows carry no print mark and a correction leaves it; up to
+// 2022 the cancellation's message reads "jetzt".
+TEST_F(Bescheinigungsablage, StoreRulesOfTheOlderYears) {
+    struct Fall {
+        int jahr;
+        const char *neu, *korrigiert, *stornoMeldung;
+    };
+    const Fall faelle[] = {
+        {2022, "", "Ja", "Es wurde jetzt eine Storno-Meldung erstellt. Senden Sie diese im Elster Modul.\n\rSobald diese vom "
+                         "Finanzamt verarbeitet wurde (der Status = grün)"},
+        {2023, "", "Ja", "Es wurde eine Storno-Meldung erstellt. Senden Sie diese im Elster Modul.\n\rSobald diese vom "
+                         "Finanzamt verarbeitet wurde (Status = grün)"},
+        {2024, "Nein", "Nein", "Es wurde eine Storno-Meldung erstellt."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.jahr);
+        exec(QStringLiteral("DELETE FROM xmlfiles"));
+        const QDate von(f.jahr, 1, 1), bis(f.jahr, 12, 31);
+        fragen = {};
+        ASSERT_EQ(lauf(QStringLiteral("K1"), 1, von, bis), Ablageausgang::Neu);
+        EXPECT_EQ(feld(QStringLiteral("COALESCE(schonGedruckt, '')"), QStringLiteral("1")), QLatin1String(f.neu));
+        exec(QStringLiteral("UPDATE xmlfiles SET Status = 'fertig', schonGedruckt = 'Ja'"));
+        fragen.grund = [] { return Neuanlagegrund::Korrektur; };
+        ASSERT_EQ(lauf(QStringLiteral("K2"), 2, von, bis), Ablageausgang::Korrektur);
+        EXPECT_EQ(feld(QStringLiteral("schonGedruckt"), QStringLiteral("Art = 'Korrektur'")), QLatin1String(f.korrigiert));
+
+        setzeStatus(QStringLiteral("fertig"));
+        fragen.grund = [] { return Neuanlagegrund::Storno; };
+        fragen.stornoBestaetigen = [] { return true; };
+        ASSERT_EQ(lauf(QStringLiteral("K3"), 3, von, bis), Ablageausgang::Storniert);
+        EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QString::fromUtf8(f.stornoMeldung))) << dialogs.letzteMeldung().toStdString();
+        EXPECT_EQ(feld(QStringLiteral("COALESCE(schonGedruckt, '')"), QStringLiteral("Art = 'Stornomeldung'")),
+                  QLatin1String(f.neu));
+    }
 }
 
 }  // namespace

@@ -469,3 +469,255 @@ TEST_F(Bescheinigungsdokument, Year2024ForCorrections) {
 }
 
 }  // namespace
+
+namespace {
+
+bool gezeigt(const core::ScriptedDialogs& dialogs, const QString& teil) {
+    for (const QString& t : dialogs.texts())
+        if (t.contains(teil)) return true;
+    return false;
+}
+
+// What the years 2019 to 2024 write differently, each year's row against the
+// same employee: line 10 with an empty line 13, child benefit paid out in
+// line 33, the letters F, S, E and M, and private health insurance of 12000.01.
+TEST_F(Bescheinigungsdokument, YearsBefore2025InTheirOwnFormat) {
+    struct Fall {
+        int jahr;
+        const char *namensraum, *stornoNamensraum, *stornoVersion, *testmerker, *hersteller;
+        bool alterLieferant, ki13Null, kindergeld33;
+        const char *buchstaben, *om;
+        bool pkvMeldung;
+    };
+    constexpr const char* alt = "http://www.elsterlohn.de";
+    const QString neuStorno = QStringLiteral("http://finkonsens.de/rms/elo/lstbstorno/v2");
+    const Fall faelle[] = {
+        {2019, "/2019-01/XMLSchema", "/LStBStornoV1/XMLSchema", "1", "220000000", "HB", true, false, true, "FSM", "AB.17", true},
+        {2020, "/2020-01/XMLSchema", nullptr, "2", "220000000", "HB", true, false, true, "FSM", "AB_17", true},
+        {2021, "/2021-01/XMLSchema", nullptr, "2", "220000000", "HB", true, true, true, "FSM", "AB_17", true},
+        {2022, nullptr, nullptr, "2", "700000004", "74931", false, true, true, "FSEM", "AB_17", true},
+        {2023, nullptr, nullptr, "2", "220000000", "74931", false, true, true, "FSM", "AB_17", true},
+        {2024, nullptr, nullptr, "2", "220000000", "74931", false, true, false, "FSM", "AB_17", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.jahr);
+        auto d = daten(f.jahr);
+        d.elstam = {elstam("2015-01-01", "1", "rk")};
+        d.testfall = true;
+        d.herstellerIdBescheinigung = QStringLiteral("HB");
+        d.lieferant.DL_Ort = QStringLiteral("Ort");
+        d.buchstaben.F = QStringLiteral("F");
+        d.buchstaben.E = QStringLiteral("E");
+        auto& z = d.rahmen.zeile;
+        z.Zeile10 = D("1000.00");
+        z.Zeile13.reset();
+        z.Zeile33 = D("250.00");
+        z.Zeile28 = D("12000.01");
+        dialogs.clear();
+        const auto r = erstelle(d);
+        ASSERT_TRUE(r);
+        const Gelesen g = lies(r->daten);
+        ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
+        const QString ns = f.namensraum ? QLatin1String(alt) + QLatin1String(f.namensraum)
+                                        : QStringLiteral("http://finkonsens.de/rms/elo/lstb/v%1").arg(elster::LStBVersion(f.jahr));
+        EXPECT_EQ(g.datenNamensraum, ns);
+        EXPECT_EQ(g.attribute.value(QStringLiteral("Lohnsteuerbescheinigung")).value(QStringLiteral("version")).toString(),
+                  QString::number(f.jahr) + QStringLiteral("01"));
+        EXPECT_EQ(g.attribute.value(QStringLiteral("Lohnsteuerbescheinigung")).value(QStringLiteral("art")).toString(),
+                  QStringLiteral("ELStAM"));
+        EXPECT_TRUE(r->daten.contains(QStringLiteral("<!-- Version %1 -->").arg(f.jahr)));
+        EXPECT_EQ(g.text.value(QStringLiteral("Testmerker")), QLatin1String(f.testmerker));
+        EXPECT_EQ(g.text.value(QStringLiteral("HerstellerID")), QLatin1String(f.hersteller));
+        EXPECT_EQ(g.text.value(QStringLiteral("Zuflussjahr")), QString());
+        // Supplier lines: the older form names no country, the company's has no telephone.
+        const QStringList lieferanten = g.text.values(QStringLiteral("DatenLieferant"));
+        ASSERT_EQ(lieferanten.size(), 2);
+        for (const QString& l : lieferanten) EXPECT_EQ(l.contains(QStringLiteral("Deutschland")), !f.alterLieferant) << l.toStdString();
+        EXPECT_EQ(lieferanten.contains(QStringLiteral("Lohnbüro & Co;;;Ort;;dl@example.org")), f.alterLieferant);
+        EXPECT_EQ(lieferanten.contains(QStringLiteral("GmbH Muster & Sohn ;Hauptstraße;12a;80331;München;lohn@example.org")),
+                  f.alterLieferant);
+        EXPECT_EQ(g.text.value(QStringLiteral("Ordnungsmerkmal")), QLatin1String(f.om));
+        EXPECT_EQ(g.text.contains(QStringLiteral("KiSteuerArbnMKalJahr")), f.ki13Null);
+        EXPECT_EQ(g.text.value(QStringLiteral("AusgezKinderGeld")), f.kindergeld33 ? QStringLiteral("250.00") : QString());
+        EXPECT_EQ(g.text.value(QStringLiteral("Grossbuchstaben")), QLatin1String(f.buchstaben));
+        EXPECT_EQ(g.text.value(QStringLiteral("KurzArbGeld")), QStringLiteral("-3.00"));
+        EXPECT_FALSE(g.text.contains(QStringLiteral("LeistungenProgVorbeh")));
+        EXPECT_EQ(gezeigt(dialogs, QStringLiteral("> 12.000 EUR bescheinigt, dieser Wert erscheint zu hoch")), f.pkvMeldung);
+
+        const Gelesen st = lies(r->storno);
+        ASSERT_TRUE(st.fehler.isEmpty()) << st.fehler.toStdString();
+        EXPECT_EQ(st.datenNamensraum, f.stornoNamensraum ? QLatin1String(alt) + QLatin1String(f.stornoNamensraum) : neuStorno);
+        EXPECT_EQ(st.attribute.value(QStringLiteral("LStBStorno")).value(QStringLiteral("version")).toString(),
+                  QLatin1String(f.stornoVersion));
+        EXPECT_EQ(st.text.value(QStringLiteral("Zuflussjahr")), QString::number(f.jahr));
+        EXPECT_EQ(st.text.value(QStringLiteral("Ordnungsmerkmal")), QLatin1String(f.om));
+
+        // The protocol request carries the same test header.
+        const Gelesen v = lies(r->vorlage);
+        EXPECT_EQ(v.text.value(QStringLiteral("Testmerker")), QLatin1String(f.testmerker));
+        EXPECT_EQ(v.text.value(QStringLiteral("HerstellerID")), QLatin1String(f.hersteller));
+        // Outside the test case every year carries the manufacturer ID.
+        d.testfall = false;
+        const Gelesen ohneTest = lies(erstelle(d)->daten);
+        EXPECT_EQ(ohneTest.text.value(QStringLiteral("HerstellerID")), QStringLiteral("74931"));
+        EXPECT_FALSE(ohneTest.text.contains(QStringLiteral("Testmerker")));
+    }
+}
+
+TEST_F(Bescheinigungsdokument, HealthInsuranceLimitOfTheYears) {
+    struct Fall {
+        int jahr;
+        const char* betrag;
+        const char* meldung;  // nullptr: none
+    };
+    const Fall faelle[] = {
+        {2023, "12000.00", nullptr},
+        {2023, "12000.01", "> 12.000 EUR bescheinigt, dieser Wert erscheint zu hoch"},
+        {2024, "15000.00", nullptr},
+        {2024, "15000.01", "> 15.000 EUR bescheinigt, dieser Wert erscheint recht hoch"},
+        {2025, "15000.01", "> 15.000 EUR bescheinigt, dieser Wert erscheint zu hoch"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.jahr) + " " + f.betrag);
+        auto d = daten(f.jahr);
+        d.elstam = {elstam("2015-01-01", "1", "rk")};
+        d.rahmen.zeile.Zeile28 = D(f.betrag);
+        dialogs.clear();
+        ASSERT_TRUE(erstelle(d));
+        EXPECT_EQ(gezeigt(dialogs, QStringLiteral("Pflege-Pflichtversicherung >")), f.meldung != nullptr);
+        if (f.meldung) {
+            EXPECT_TRUE(gezeigt(dialogs, QString::fromUtf8(f.meldung)));
+        }
+    }
+}
+
+TEST_F(Bescheinigungsdokument, EmployeeWithoutTaxIdUpTo2022ByTheETIN) {
+    for (const int jahr : {2019, 2022, 2023, 2025}) {
+        SCOPED_TRACE(jahr);
+        auto d = daten(jahr);
+        d.elstam = {elstam("2015-01-01", "1", "rk")};
+        d.idnr.clear();
+        d.personal.eTIN = QStringLiteral("MSTRERKA85C02X");
+        dialogs.clear();
+        const auto r = erstelle(d);
+        ASSERT_TRUE(r);
+        const Gelesen g = lies(r->daten);
+        ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
+        EXPECT_FALSE(g.text.contains(QStringLiteral("IdNr")));
+        const QString seite = elster::BescheinigungsAusdruck(d, *r, QStringLiteral("/opt/zido")).join(QLatin1Char('\n'));
+        if (jahr <= 2022) {
+            EXPECT_EQ(g.text.value(QStringLiteral("ETIN")), QStringLiteral("MSTRERKA85C02X"));
+            EXPECT_TRUE(gezeigt(dialogs, QStringLiteral("Warnung: Im Personalstamm ist keine Steuer ID.Nr. eingegeben.")));
+            EXPECT_FALSE(gezeigt(dialogs, QStringLiteral("Fehler: Im Personalstamm ist keine Steuer ID.Nr.")));
+            EXPECT_TRUE(seite.contains(QStringLiteral("<b>eTIN</b>: MSTRERKA85C02X<br>")));
+        } else {
+            EXPECT_FALSE(g.text.contains(QStringLiteral("ETIN")));
+            EXPECT_TRUE(gezeigt(dialogs, QStringLiteral("Fehler: Im Personalstamm ist keine Steuer ID.Nr. eingegeben. Die "
+                                                        "Bescheinigung löschen")));
+            EXPECT_FALSE(seite.contains(QStringLiteral("eTIN")));
+        }
+    }
+}
+
+TEST_F(Bescheinigungsdokument, PrintCopyOfTheOlderYears) {
+    struct Fall {
+        int jahr;
+        bool meta;
+        const char *zeile17, *zeile18, *zeile28, *zeile33, *ausland, *buchstaben;
+    };
+    const char* z17 = "17. Steuerfreie Arbeitgeberleistungen, die auf die Entfernungspauschale anzurechnen sind</td>";
+    const char* z18 = "18. Pauschal mit 15% besteuerte AG Leistungen für Fahrten zwischen Wohnung und erster Tätigkeitsstätte</td>";
+    const char* z28 = "28. Beiträge zur privaten KV- und PV- Pflichtversicherung oder Mindestvorsorgepauschale</td>";
+    const char* z33 = "33. Ausgezahltes Kindergeld </td><td align=right> 250.00</td>";
+    const char* frei33 = "33. unbesetzt </td><td align=right> </td>";
+    const char* ausland = "AuslandsPLZ laenderkennzeichen=A1010<br>";
+    const char* gb = "Großbuchstaben (S,M,F,FR):</td><td align=right> S M F </td>";
+    const Fall faelle[] = {
+        {2019, false, "17. Steuerfreie Arbeitgeberleistung Fahrten zwischen Wohnung u. erster Tätigkeitsstätte </td>",
+         "18. Pauschalbesteuerte AG Leistungen für Fahrten zwischen Wohnung und erster Tätigkeitsstätte</td>",
+         "28. Beiträge zur privaten KV- und PV- Pflichtversicherung, bzw. Mindestvorsorgepauschale</td>", z33,
+         "AuslandsPLZ laenderkennzeichen=\"A\">1010<br>", gb},
+        {2020, false, z17, "18. Pauschal besteuerte AG Leistungen für Fahrten zwischen Wohnung und erster Tätigkeitsstätte</td>",
+         z28, z33, "AuslandsPLZ laenderkennzeichen=\"A\">1010<br>", gb},
+        {2021, false, z17, z18, z28, z33, ausland, gb},
+        {2022, false, z17, z18, z28, z33, ausland, "Großbuchstaben (S,M,F,FR,E):</td><td align=right> S M F  E</td>"},
+        {2023, false, z17, z18, z28, z33, ausland, gb},
+        {2024, true, z17, z18, z28, frei33, ausland, gb},
+        {2025, true, z17, z18, z28, frei33, ausland, gb},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.jahr);
+        auto d = daten(f.jahr);
+        d.elstam = {elstam("2015-01-01", "1", "rk")};
+        d.personal.PLZ = QString();
+        d.personal.AuslandPLZ = QStringLiteral("A.1010");
+        d.buchstaben.F = QStringLiteral("F");
+        d.buchstaben.E = QStringLiteral("E");
+        d.rahmen.zeile.Zeile33 = D("250.00");
+        const auto r = erstelle(d);
+        ASSERT_TRUE(r);
+        const QStringList zeilen = elster::BescheinigungsAusdruck(d, *r, QStringLiteral("/opt/zido"));
+        const QString seite = zeilen.join(QLatin1Char('\n'));
+        EXPECT_EQ(zeilen.contains(QStringLiteral("<meta charset=\"UTF-8\">")), f.meta);
+        EXPECT_TRUE(seite.contains(QStringLiteral("<TITLE>Ausdruck der elektronischen Lohnsteuerbescheinigung %1</TITLE>").arg(f.jahr)));
+        for (const char* erwartet : {f.zeile17, f.zeile18, f.zeile28, f.zeile33, f.ausland, f.buchstaben})
+            EXPECT_TRUE(seite.contains(QString::fromUtf8(erwartet))) << erwartet;
+        EXPECT_EQ(seite.contains(QStringLiteral("1. Dauer des Dienstverhältnisses")), f.jahr <= 2024);
+    }
+}
+
+TEST_F(Bescheinigungsdokument, MailboxTemplatesOfTheOlderYears) {
+    struct Fall {
+        int jahr;
+        elster::Postfachvorlage art;
+        const char *version, *namensraum, *testmerker, *client, *rumpf;
+    };
+    using P = elster::Postfachvorlage;
+    const char* v2 = "http://finkonsens.de/elster/elsterdatenabholung/v2";
+    const char* anfrage = "<Anfrage lieferticket=\"@transferticket@\"/>";
+    const char* abholung = "<Abholung id=\"@abholungid@\" encoding=\"UTF-8\"/>";
+    const char* bestaetigung = "<Empfangsbestaetigung id=\"@abholungid@\"/>";
+    const Fall faelle[] = {
+        {2023, P::Anfrage, "17", v2, "700000004", "Eric 2024", anfrage},
+        {2023, P::Anforderung, "17", v2, "700000004", "Eric 2023", abholung},
+        {2023, P::Bestaetigung, "17", v2, "700000004", "Eric 2023", bestaetigung},
+        {2022, P::Anfrage, "17", v2, "700000001", "Eric 2022", anfrage},
+        {2022, P::Bestaetigung, "17", v2, "700000001", "Eric 2022", bestaetigung},
+        {2021, P::Anfrage, "12", "", "700000001", "Eric 2021", anfrage},
+        {2021, P::Anforderung, "12", "", "700000001", "Eric 2021", abholung},
+        {2019, P::Bestaetigung, "12", "", "700000001", "Eric 2019", bestaetigung},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.jahr) + " " + std::to_string(int(f.art)));
+        auto d = daten(f.jahr);
+        d.datenArtProtokoll = QStringLiteral("ElsterLohnDaten");
+        d.testfall = true;
+        d.herstellerIdBescheinigung = QStringLiteral("HB");
+        const QStringList zeilen = elster::PostfachVorlage(f.art, d);
+        const Gelesen g = lies(zeilen);
+        ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
+        EXPECT_EQ(g.text.value(QStringLiteral("DatenArt")), QStringLiteral("ElsterLohnDaten"));
+        EXPECT_EQ(g.text.value(QStringLiteral("Testmerker")), QLatin1String(f.testmerker));
+        EXPECT_EQ(g.text.value(QStringLiteral("VersionClient")), QLatin1String(f.client));
+        // The mailbox templates carry the manufacturer ID in the test case too.
+        EXPECT_EQ(g.text.value(QStringLiteral("HerstellerID")), QStringLiteral("74931"));
+        const auto datenabholung = g.attribute.value(QStringLiteral("Datenabholung"));
+        EXPECT_EQ(datenabholung.value(QStringLiteral("version")).toString(), QLatin1String(f.version));
+        const QString start = *std::find_if(zeilen.begin(), zeilen.end(),
+                                            [](const QString& z) { return z.contains(QStringLiteral("<Datenabholung")); });
+        EXPECT_EQ(start.contains(QStringLiteral("xmlns=")), *f.namensraum != '\0');
+        if (*f.namensraum) {
+            EXPECT_TRUE(start.contains(QLatin1String(f.namensraum)));
+        }
+        EXPECT_TRUE(zeilen.join(QString()).contains(QLatin1String(f.rumpf)));
+        EXPECT_EQ(g.text.value(QStringLiteral("DatenLieferant")).contains(QStringLiteral("Deutschland")), f.jahr >= 2022);
+    }
+    for (const int jahr : {2019, 2021, 2023}) {
+        EXPECT_FALSE(elster::HatStatusabfrage(jahr));
+        EXPECT_TRUE(elster::PostfachVorlage(P::Statusabfrage, daten(jahr)).isEmpty());
+    }
+    EXPECT_TRUE(elster::HatStatusabfrage(2024));
+    EXPECT_FALSE(elster::PostfachVorlage(P::Statusabfrage, daten(2024)).isEmpty());
+}
+
+}  // namespace

@@ -3,11 +3,14 @@
 // correction and the main window offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -812,3 +815,123 @@ TEST_F(TelvarTest, GesendetOhneTicketWirdNichtNochmalGesendet) {
     t.AlleSenden();
     EXPECT_EQ(lies(simOrdner + QStringLiteral("/ticketnummer.txt")), QByteArray("2"));
 }
+
+namespace {
+
+// The store writes an edit by the row's key, in one transaction, and only the four editable columns.
+TEST_F(TelvarTest, BearbeitenSchreibtDieZeileNachIhremSchluessel) {
+    const qint64 a = bescheinigung(QStringLiteral("Anna"));
+    const qint64 b = bescheinigung(QStringLiteral("Bert"));
+    const Bescheinigung gelesen = zeile(a);
+    EXPECT_EQ(ablage->bearbeite(gelesen, QStringLiteral("ReferenzId"), QStringLiteral("R-1")), QString());
+    EXPECT_EQ(zeile(a).ReferenzId, QStringLiteral("R-1"));
+    EXPECT_TRUE(zeile(b).ReferenzId.isEmpty());
+    // A value is a value: quotes and SQL in it stay text.
+    EXPECT_EQ(ablage->bearbeite(gelesen, QStringLiteral("BereitstellungsTicket"), QStringLiteral("x'; DROP TABLE xmlfiles; --")),
+              QString());
+    EXPECT_EQ(zeile(a).BereitstellungsTicket, QStringLiteral("x'; DROP TABLE xmlfiles; --"));
+    EXPECT_TRUE(ablage->bearbeite(gelesen, QStringLiteral("Status"), QStringLiteral("fertig")).contains(QStringLiteral("kann nicht")));
+    EXPECT_EQ(zeile(a).Status, QStringLiteral("sendebereit"));
+
+    // The row changed since it was read (another program stored a new id): nothing is written.
+    QSqlQuery q(ablage->db());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE xmlfiles SET KmId = 'neu' WHERE rowid = %1").arg(a)));
+    EXPECT_TRUE(ablage->bearbeite(gelesen, QStringLiteral("BereitstellungId"), QStringLiteral("B-1"))
+                    .startsWith(QStringLiteral("Die Lohnsteuerbescheinigung wurde inzwischen geändert")));
+    EXPECT_TRUE(zeile(a).BereitstellungId.isEmpty());
+    // The transaction is closed again: the next edit goes through.
+    EXPECT_EQ(ablage->bearbeite(zeile(a), QStringLiteral("BereitstellungId"), QStringLiteral("B-1")), QString());
+    EXPECT_EQ(zeile(a).BereitstellungId, QStringLiteral("B-1"));
+}
+
+// The filter row, the record count, the navigator and the editing in place, as the user meets them.
+TEST_F(TelvarTest, FilterzeileUndBearbeitenImFenster) {
+    const qint64 anna = bescheinigung(QStringLiteral("Anna"));
+    bescheinigung(QStringLiteral("Bert"), QStringLiteral("2024"));
+    bescheinigung(QStringLiteral("Anton"), QStringLiteral("2024"), false, QStringLiteral("gesendet"));
+    Startwerte w = LiesStartwerte(*ini, *box, dialogs);
+    FensterUmgebung fu{dialogs, *ini, *box, dir.path(), arbeit, w};
+    TForm1 fenster(std::move(fu), ablage.get(), sim.get(), {});
+    fenster.resize(1366, 768);
+    fenster.show();
+    fenster.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    auto* grid = fenster.findChild<QTableWidget*>(QStringLiteral("CRDBGrid1"));
+    auto* anzahl = fenster.findChild<QLabel*>(QStringLiteral("LabelAnzahl"));
+    auto* schalter = fenster.findChild<QToolButton*>(QStringLiteral("FilterSchalter"));
+    auto* zeileFilter = fenster.findChild<QWidget*>(QStringLiteral("FilterZeile"));
+    ASSERT_TRUE(grid && anzahl && schalter && zeileFilter);
+    EXPECT_EQ(anzahl->text(), QStringLiteral("Datensätze: 3"));
+    EXPECT_FALSE(zeileFilter->isVisible());
+    auto sichtbar = [grid] {
+        QStringList namen;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (!grid->isRowHidden(r)) namen << grid->item(r, 6)->text();
+        return namen;
+    };
+
+    QTest::mouseClick(schalter, Qt::LeftButton);
+    EXPECT_TRUE(zeileFilter->isVisible());
+    auto* name = fenster.findChild<QLineEdit*>(QStringLiteral("FilterName"));
+    auto* jahr = fenster.findChild<QLineEdit*>(QStringLiteral("FilterJahr"));
+    ASSERT_TRUE(name && jahr);
+    // Each field stands as wide as its column.
+    EXPECT_EQ(name->width(), grid->columnWidth(6));
+    QTest::keyClicks(name, QStringLiteral("an"));
+    EXPECT_EQ(sichtbar(), (QStringList{QStringLiteral("Anton"), QStringLiteral("Anna")}));
+    EXPECT_EQ(anzahl->text(), QStringLiteral("Datensätze: 2"));
+    QTest::keyClicks(jahr, QStringLiteral("2024"));
+    EXPECT_EQ(sichtbar(), QStringList{QStringLiteral("Anton")});
+    EXPECT_EQ(anzahl->text(), QStringLiteral("Datensätze: 1"));
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDORDNER"); !bilder.isEmpty())
+        fenster.grab().save(bilder + QStringLiteral("/telvar_filter.png"));
+    // A refresh keeps the filter.
+    QTest::mouseClick(fenster.findChild<QPushButton*>(QStringLiteral("NavigatorAktualisieren")), Qt::LeftButton);
+    EXPECT_EQ(sichtbar(), QStringList{QStringLiteral("Anton")});
+    // Closed, the row filters nothing.
+    QTest::mouseClick(schalter, Qt::LeftButton);
+    EXPECT_EQ(sichtbar().size(), 3);
+    EXPECT_EQ(anzahl->text(), QStringLiteral("Datensätze: 3"));
+
+    // The navigator walks the visible rows.
+    QTest::mouseClick(fenster.findChild<QPushButton*>(QStringLiteral("NavigatorLetzter")), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRow(), 2);
+    QTest::mouseClick(fenster.findChild<QPushButton*>(QStringLiteral("NavigatorZurueck")), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRow(), 1);
+    QTest::mouseClick(fenster.findChild<QPushButton*>(QStringLiteral("NavigatorErster")), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRow(), 0);
+
+    // The first thirteen columns are read-only, the last four are edited in place.
+    int annasZeile = -1;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->data(Qt::UserRole).toLongLong() == anna) annasZeile = r;
+    ASSERT_GE(annasZeile, 0);
+    for (int c = 0; c < 17; ++c)
+        EXPECT_EQ(bool(grid->item(annasZeile, c)->flags() & Qt::ItemIsEditable), c >= 13) << c;
+    QApplication::setActiveWindow(&fenster);
+    grid->setFocus();
+    grid->setCurrentCell(annasZeile, 14);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("REF-77"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits the editor's text from its event queue.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(zeile(anna).ReferenzId, QStringLiteral("REF-77"));
+    EXPECT_EQ(dialogs.shown().size(), 0u);
+
+    // A row changed meanwhile: the user is told, the list shows the store again.
+    QSqlQuery q(ablage->db());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE xmlfiles SET myKmId = 'anders' WHERE rowid = %1").arg(anna)));
+    grid->item(annasZeile, 15)->setText(QStringLiteral("B-9"));
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Die Lohnsteuerbescheinigung wurde inzwischen geändert")));
+    EXPECT_TRUE(zeile(anna).BereitstellungId.isEmpty());
+    bool leer = false;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->item(r, 0)->data(Qt::UserRole).toLongLong() == anna) leer = grid->item(r, 15)->text().isEmpty();
+    EXPECT_TRUE(leer);
+    fenster.close();
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "elster/bescheinigungsdruck.h"
 #include "elster/bescheinigungsstart.h"
+#include "elster/minijobdruck.h"
 #include "session/logbuch.h"
 #include "session/session.h"
 
@@ -87,8 +88,24 @@ void Bescheinigungspanel::SpeedButton7Click() {
     st.fragen = m_u.fragen;
     if (m_vorschau->isChecked() && m_u.zeige) st.zeige = m_u.zeige;
     if (m_u.elstamEintrag) m_u.elstamEintrag();
-    if (ErstelleBescheinigungFuerArbeitnehmer(m_u.s, m_u.ini, st) && st.eric && m_u.bestaetigungsVorlage)
-        m_u.bestaetigungsVorlage();
+    st.minijobDruck = [this] { return DruckeMinijob(); };
+    st.starteSchluesselprogramm = m_u.starteSchluesselprogramm;
+    // Called once a certificate waits in the store for sending: then the confirmation template too.
+    st.starteTelvar = [this] {
+        if (m_u.bestaetigungsVorlage) m_u.bestaetigungsVorlage();
+        if (m_u.starteTelvar) m_u.starteTelvar();
+    };
+    (void)ErstelleBescheinigungFuerArbeitnehmer(m_u.s, m_u.ini, st);
+}
+
+bool Bescheinigungspanel::DruckeMinijob() {
+    if (!m_u.berichtsLauf) return false;
+    bool gedruckt = false;
+    m_u.berichtsLauf([&gedruckt](documents::Berichtsumgebung& u) { gedruckt = DruckeMinijobBescheinigung(u); });
+    if (gedruckt)
+        m_u.s.log().add(QStringLiteral("Lohnsteuerbescheinigung (Minijob) für ") + m_u.s.personal()->Nachname.value_or(QString()) +
+                        QStringLiteral(", ") + m_u.s.personal()->Vorname.value_or(QString()) + QStringLiteral(" wurde gedruckt."));
+    return gedruckt;
 }
 
 void Bescheinigungspanel::Label348Click() {
@@ -117,20 +134,30 @@ void Bescheinigungspanel::Label437Click() {
     if (m_u.elstamEintrag) m_u.elstamEintrag();
     const auto ausdruck = ErstelleBescheinigungsausdruck(s, m_u.ini, von, bis, m_testErlaubt && m_test->isChecked());
     if (!ausdruck) return;
-    s.log().add(QStringLiteral("Lohnsteuerbescheinigung für ") + ausdruck->name + QStringLiteral(" wurde gedruckt."));
-    if (m_vorschau->isChecked() && m_u.zeige) m_u.zeige(ausdruck->seite);
-    if (m_u.drucke) {
-        if (const QString fehler = m_u.drucke(ausdruck->seite); !fehler.isEmpty()) {
-            s.dialogs().information(QStringLiteral("Konte die Datei ") + ausdruck->seite +
-                                    QStringLiteral(" nicht drucken. Drucken Sie diese im Browser mit Strg + P aus"));
-            return;
-        }
+    if (ausdruck->minijob) {
+        if (!DruckeMinijob()) return;
+    } else {
+        if (!druckeSeite(*ausdruck)) return;
     }
     // The logbook says what happened: printed, not sent.
     if (s.personal() && session::FrageLogbuchOnlineVersand(s))
         session::ErzeugeLogbuchEintrag(s, session::LogbuchPerson::aus(*s.personal()), QStringLiteral("Lohnsteuerbescheinigung"),
                                        von.month(), von.year(), QStringLiteral("Lohnsteuerbescheinigung gedruckt"),
                                        QStringLiteral("Arbeitnehmerdaten"));
+}
+
+bool Bescheinigungspanel::druckeSeite(const Bescheinigungsausdruck& ausdruck) {
+    session::Session& s = m_u.s;
+    s.log().add(QStringLiteral("Lohnsteuerbescheinigung für ") + ausdruck.name + QStringLiteral(" wurde gedruckt."));
+    if (m_vorschau->isChecked() && m_u.zeige) m_u.zeige(ausdruck.seite);
+    if (m_u.drucke) {
+        if (const QString fehler = m_u.drucke(ausdruck.seite); !fehler.isEmpty()) {
+            s.dialogs().information(QStringLiteral("Konte die Datei ") + ausdruck.seite +
+                                    QStringLiteral(" nicht drucken. Drucken Sie diese im Browser mit Strg + P aus"));
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace elster::ui

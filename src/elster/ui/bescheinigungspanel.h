@@ -14,11 +14,15 @@
 #include <QList>
 
 #include "elster/bescheinigungsablage.h"
+#include "elster/bescheinigungsdruck.h"
 
 class QCheckBox;
 
 namespace core {
 class ZidoIni;
+}
+namespace documents {
+struct Berichtsumgebung;
 }
 namespace platform {
 class ElsterClient;
@@ -56,6 +60,12 @@ struct BescheinigungsUmgebung {
     std::function<void()> elstamEintrag = {};
     // After a certificate was stored for sending: the mailbox confirmation template.
     std::function<void()> bestaetigungsVorlage = {};
+    // Starts the transmission program after a run unless it is open.
+    std::function<void()> starteTelvar = {};
+    // Starts the key-file program; false when it is not installed (Bescheinigungsstart).
+    std::function<bool()> starteSchluesselprogramm = {};
+    // Runs a report with the main window's outputs: the mini-job certificate.
+    std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> berichtsLauf = {};
 };
 
 class Bescheinigungspanel : public QGroupBox {
@@ -71,8 +81,13 @@ public:
     void Label437Click();
     // "Elster Modul öffnen".
     void Label288Click();
+    // The printed certificate of a mini-job employee without an own tax card.
+    bool DruckeMinijob();
 
 private:
+    // Logs, shows and prints the print copy; false when printing failed (said so).
+    bool druckeSeite(const Bescheinigungsausdruck& ausdruck);
+
     BescheinigungsUmgebung m_u;
     QCheckBox* m_vorschau;
     QCheckBox* m_test;

@@ -21,6 +21,9 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -52,6 +55,8 @@ constexpr Spalte kSpalten[] = {
     {"BereitstellungsTicket", "Bereitstellungs Ticket", 130},
 };
 constexpr int kFehlergrundSpalte = 12;
+// Dateiname, ReferenzId, BereitstellungId and BereitstellungsTicket can be edited in place.
+constexpr int kErsteBearbeitbareSpalte = 13;
 
 QString wert(const Bescheinigung& b, int spalte) {
     const QString* felder[] = {&b.Status, &b.Art, &b.Jahr, &b.VonDatum, &b.BisDatum, &b.Vorname, &b.Name,
@@ -291,8 +296,67 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     leiste->addStretch();
     leiste->addWidget(m_jahr);
     leiste->addWidget(filter);
+    // The record navigator of the list.
+    struct Schritt {
+        const char *name, *text, *hinweis;
+    };
+    constexpr Schritt schritte[] = {{"NavigatorErster", "|<", "Erster Datensatz"},
+                                    {"NavigatorZurueck", "<", "Vorheriger Datensatz"},
+                                    {"NavigatorWeiter", ">", "Nächster Datensatz"},
+                                    {"NavigatorLetzter", ">|", "Letzter Datensatz"},
+                                    {"NavigatorAktualisieren", "Aktualisieren", "Daten aktualisieren"}};
+    QList<QPushButton*> navigator;
+    for (const Schritt& n : schritte) {
+        auto* b = knopf(QLatin1String(n.name), QString::fromUtf8(n.text), QString::fromUtf8(n.hinweis), m_sendeSeite);
+        if (navigator.size() < 4) b->setMaximumWidth(34);
+        navigator << b;
+        leiste->insertWidget(6 + int(navigator.size()) - 1, b);
+    }
     sl->addLayout(leiste);
-    sl->addWidget(new QLabel(QStringLiteral("Tabelle sortieren : Tabellenüberschrift anklicken."), m_sendeSeite));
+    sl->addWidget(new QLabel(QStringLiteral("Tabelle sortieren : Tabellenüberschrift anklicken.         Tabelle filtern oder "
+                                            "suchen : links vor Tabelleüberschrift den kl. Schalter anklicken und bel. Werte "
+                                            "eingeben."),
+                             m_sendeSeite));
+
+    // The filter row above the titles, opened by the small switch on its left.
+    auto* filterLeiste = new QHBoxLayout;
+    filterLeiste->setSpacing(0);
+    m_filterSchalter = new QToolButton(m_sendeSeite);
+    m_filterSchalter->setObjectName(QStringLiteral("FilterSchalter"));
+    m_filterSchalter->setText(QStringLiteral("▼"));
+    m_filterSchalter->setCheckable(true);
+    m_filterSchalter->setToolTip(QStringLiteral("Tabelle filtern oder suchen"));
+    m_filterSchalter->setFixedHeight(22);
+    filterLeiste->addWidget(m_filterSchalter, 0, Qt::AlignTop);
+    m_filterFlaeche = new QScrollArea(m_sendeSeite);
+    m_filterFlaeche->setObjectName(QStringLiteral("FilterZeile"));
+    m_filterFlaeche->setFrameShape(QFrame::NoFrame);
+    m_filterFlaeche->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterFlaeche->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterFlaeche->setFixedHeight(22);
+    m_filterZeile = new QWidget(m_filterFlaeche);
+    auto* fz = new QHBoxLayout(m_filterZeile);
+    fz->setContentsMargins(0, 0, 0, 0);
+    fz->setSpacing(0);
+    for (const Spalte& sp : kSpalten) {
+        auto* e = new QLineEdit(m_filterZeile);
+        e->setObjectName(QStringLiteral("Filter") + QLatin1String(sp.feld));
+        e->setPlaceholderText(QString::fromUtf8(sp.titel));
+        e->setToolTip(QStringLiteral("Filter: ") + QString::fromUtf8(sp.titel));
+        e->setFixedHeight(22);
+        m_filter << e;
+        fz->addWidget(e);
+        connect(e, &QLineEdit::textChanged, this, &TForm1::wendeFilterAn);
+    }
+    fz->addStretch();
+    m_filterFlaeche->setWidget(m_filterZeile);
+    m_filterFlaeche->setVisible(false);
+    filterLeiste->addWidget(m_filterFlaeche, 1);
+    m_anzahl = new QLabel(m_sendeSeite);
+    m_anzahl->setObjectName(QStringLiteral("LabelAnzahl"));
+    filterLeiste->addSpacing(8);
+    filterLeiste->addWidget(m_anzahl, 0, Qt::AlignVCenter);
+    sl->addLayout(filterLeiste);
 
     m_grid = new QTableWidget(0, int(std::size(kSpalten)), m_sendeSeite);
     m_grid->setObjectName(QStringLiteral("CRDBGrid1"));
@@ -303,7 +367,9 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     m_grid->setColumnHidden(11, true);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A double-click opens the document; an editable cell is edited by a key or a second click.
+    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                            QAbstractItemView::SelectedClicked);
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     // Newest first until the user sorts by a column.
@@ -452,6 +518,27 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
         if (!a.isEmpty() && m_u.oeffne) m_u.oeffne(a);
     });
     connect(m_grid, &QTableWidget::cellClicked, this, &TForm1::CRDBGrid1CellClick);
+    connect(m_grid, &QTableWidget::itemChanged, this, &TForm1::CRDBGrid1CellEdited);
+    connect(m_filterSchalter, &QToolButton::toggled, this, &TForm1::FilterSchalterClick);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { passeFilterZeileAn(); });
+    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_filterFlaeche->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    auto gehe = [this](int wohin) {
+        // The visible rows in the grid's order.
+        QList<int> sichtbar;
+        for (int r = 0; r < m_grid->rowCount(); ++r)
+            if (!m_grid->isRowHidden(r)) sichtbar << r;
+        if (sichtbar.isEmpty()) return;
+        const int jetzt = std::max(0, int(sichtbar.indexOf(m_grid->currentRow())));
+        const int ziel = wohin == -2 ? 0 : wohin == 2 ? int(sichtbar.size()) - 1
+                                                       : std::clamp(jetzt + wohin, 0, int(sichtbar.size()) - 1);
+        m_grid->selectRow(sichtbar.at(ziel));
+    };
+    connect(navigator[0], &QPushButton::clicked, this, [gehe] { gehe(-2); });
+    connect(navigator[1], &QPushButton::clicked, this, [gehe] { gehe(-1); });
+    connect(navigator[2], &QPushButton::clicked, this, [gehe] { gehe(1); });
+    connect(navigator[3], &QPushButton::clicked, this, [gehe] { gehe(2); });
+    connect(navigator[4], &QPushButton::clicked, this, &TForm1::ladeListe);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int z, int) { CRDBGrid1DblClick(z); });
     connect(m_methode, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         zeigeFuerMethode(i);
@@ -497,21 +584,90 @@ void TForm1::meldung(const QString& zeile) { m_memo->appendPlainText(zeile); }
 void TForm1::ladeListe() {
     const QString jahr = m_jahr->currentText().isEmpty() ? QStringLiteral("Alle") : m_jahr->currentText();
     const QList<Bescheinigung> liste = m_ablage->zeilen(jahr);
+    m_laedt = true;
+    m_gelesen.clear();
     m_grid->setSortingEnabled(false);
     m_grid->setRowCount(int(liste.size()));
     for (int r = 0; r < liste.size(); ++r) {
         const Bescheinigung& b = liste.at(r);
+        m_gelesen.insert(b.rowid, b);
         const auto [hinten, vorn] = farben(b.Status, b.rowid);
         for (int c = 0; c < int(std::size(kSpalten)); ++c) {
             auto* item = new QTableWidgetItem(wert(b, c));
             item->setData(Qt::UserRole, b.rowid);
             item->setBackground(hinten);
             item->setForeground(vorn);
+            if (c < kErsteBearbeitbareSpalte) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             m_grid->setItem(r, c, item);
         }
     }
     m_grid->setSortingEnabled(true);
+    m_laedt = false;
     if (!liste.isEmpty()) m_grid->selectRow(0);
+    passeFilterZeileAn();
+    wendeFilterAn();
+}
+
+void TForm1::FilterSchalterClick(bool an) {
+    m_filterFlaeche->setVisible(an);
+    if (an) {
+        passeFilterZeileAn();
+        m_filter.first()->setFocus();
+    }
+    wendeFilterAn();
+}
+
+void TForm1::passeFilterZeileAn() {
+    // The switch stands over the row numbers and each field is as wide as its
+    // column, so that every field stands above its title.
+    m_filterSchalter->setFixedWidth(std::max(14, m_grid->verticalHeader()->width() + m_grid->frameWidth()));
+    int breite = 0;
+    for (int c = 0; c < m_filter.size(); ++c) {
+        const bool sichtbar = !m_grid->isColumnHidden(c);
+        m_filter[c]->setVisible(sichtbar);
+        if (!sichtbar) continue;
+        m_filter[c]->setFixedWidth(m_grid->columnWidth(c));
+        breite += m_grid->columnWidth(c);
+    }
+    m_filterZeile->setFixedWidth(breite + 40);
+}
+
+void TForm1::wendeFilterAn() {
+    // A closed filter row filters nothing; its fields keep their texts for the next time.
+    const bool aktiv = m_filterSchalter->isChecked();
+    int sichtbar = 0;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        bool passt = true;
+        for (int c = 0; aktiv && passt && c < m_filter.size(); ++c) {
+            const QString f = m_filter[c]->text().trimmed();
+            if (f.isEmpty()) continue;
+            const QTableWidgetItem* item = m_grid->item(r, c);
+            passt = item && item->text().contains(f, Qt::CaseInsensitive);
+        }
+        m_grid->setRowHidden(r, !passt);
+        if (passt) ++sichtbar;
+    }
+    m_anzahl->setText(QStringLiteral("Datensätze: ") + QString::number(sichtbar));
+}
+
+void TForm1::CRDBGrid1CellEdited(QTableWidgetItem* item) {
+    if (m_laedt || !item || item->column() < kErsteBearbeitbareSpalte) return;
+    const qint64 rowid = item->data(Qt::UserRole).toLongLong();
+    const auto gelesen = m_gelesen.constFind(rowid);
+    if (gelesen == m_gelesen.constEnd()) return;
+    const QString spalte = QLatin1String(kSpalten[item->column()].feld);
+    if (const QString fehler = m_ablage->bearbeite(*gelesen, spalte, item->text()); !fehler.isEmpty()) {
+        m_u.dialogs.error(fehler);
+        ladeListe();
+        return;
+    }
+    // The row is now as edited; a second edit of it names it by its new values.
+    Bescheinigung& b = m_gelesen[rowid];
+    const QString w = item->text();
+    if (spalte == QLatin1String("Dateiname")) b.Dateiname = w;
+    else if (spalte == QLatin1String("ReferenzId")) b.ReferenzId = w;
+    else if (spalte == QLatin1String("BereitstellungId")) b.BereitstellungId = w;
+    else b.BereitstellungsTicket = w;
 }
 
 qint64 TForm1::aktuelleZeile() const {
@@ -522,6 +678,7 @@ qint64 TForm1::aktuelleZeile() const {
 
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    passeFilterZeileAn();
     if (!m_gezeigt) {
         m_gezeigt = true;
         FormShow();

@@ -6,6 +6,7 @@
 // elsterapps::telvar::Telvar; the window reads its controls and calls them.
 
 #include <QDialog>
+#include <QHash>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -22,8 +23,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QScrollArea;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
+class QToolButton;
 
 namespace elsterapps::telvar {
 
@@ -90,6 +94,13 @@ public:
     void Panel4Click();   // processing protocol
     void Button4Click();  // cancellation by hand
     void Button19Click();  // year filter
+    // The filter row of the list: shown by the small switch left of the
+    // titles; a row stays visible when each filled field's text is part of
+    // its cell (case ignored). The record count follows the visible rows.
+    void FilterSchalterClick(bool an);
+    void wendeFilterAn();
+    // A cell of the four editable columns, written by its row's key.
+    void CRDBGrid1CellEdited(QTableWidgetItem* item);
     void Timer1Timer();
     void CheckBox1Click(bool an);
     void ComboBoxAnfrageChange();
@@ -115,6 +126,7 @@ protected:
 
 private:
     void zeigeFuerMethode(int methode);
+    void passeFilterZeileAn();
 
     FensterUmgebung m_u;
     Ablage* m_ablage;
@@ -140,6 +152,13 @@ private:
     QPushButton* m_update;
     QLabel* m_titel;
     QTableWidget* m_grid;
+    QHash<qint64, Bescheinigung> m_gelesen;  // the rows as the list read them, by rowid
+    bool m_laedt = false;
+    QToolButton* m_filterSchalter;
+    QScrollArea* m_filterFlaeche;
+    QWidget* m_filterZeile;
+    QList<QLineEdit*> m_filter;
+    QLabel* m_anzahl;
     QPlainTextEdit* m_memo;
     QProgressBar* m_fortschritt;
     QComboBox* m_methode;

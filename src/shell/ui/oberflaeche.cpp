@@ -471,6 +471,19 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
                                                                       test && test->isChecked(), &fehler))
                 session.dialogs().error(fehler);
         };
+        b.berichtsLauf = berichtsLauf(fenster, session, listenSchalter);
+        b.starteTelvar = [&session] {
+            ProgrammUmgebung p{.dialogs = session.dialogs(), .programmOrdner = session.installation().programFolder()};
+            if (programmLaeuft(QString::fromLatin1(TitelTelvar), p.programmOrdner)) return;
+            p.isRunning = [ordner = p.programmOrdner](const QString& titel) { return programmLaeuft(titel, ordner); };
+            (void)starteTelvar(p, session.log(), session.laufzeit.Optionen.ElsterAdmin);
+        };
+        b.starteSchluesselprogramm = [&session] {
+            ProgrammUmgebung p{.dialogs = session.dialogs(), .programmOrdner = session.installation().programFolder()};
+            const bool da = QFile::exists(QDir(p.programmOrdner).filePath(QStringLiteral("Penthar.exe")));
+            (void)startePenthar(p);
+            return da;
+        };
     }
     if (auto* spalte = qobject_cast<QVBoxLayout*>(meldungen->layout()))
         spalte->insertWidget(spalte->count() - 1, new elster::ui::Bescheinigungspanel(std::move(b), meldungen));
