@@ -88,6 +88,7 @@
 #include "shell/ui/tformlohnsteuerbescheinigungfrage.h"
 #include "shell/einstellungen.h"
 #include "shell/info.h"
+#include "shell/berichtsmail.h"
 #include "shell/lohnzetteldienste.h"
 #include "shell/ui/anlagentabs.h"
 #include "shell/shellhelfer.h"
@@ -251,6 +252,35 @@ std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> be
         session.setzePersonal(personal);
         session.DBImage2Exit();
     };
+}
+
+// A prepared report mailed to the current employee as PDF from the folder
+// "pdf" (MaileBerichtAlsPDF), with the account of the settings.
+void MaileZeitenliste(TForm_Hauptformular_QZ_ZUND& fenster, session::Session& session, platform::report::Report& bericht,
+                      const QString& datei, const QString& betreff) {
+    LohnzettelUmgebung mail;
+    mail.transport = std::make_shared<platform::CurlMailTransport>();
+    mail.opener = &fenster.opener();
+    mail.fenster = &fenster;
+    const auto dienste = LohnzettelDiensteFuer(session, mail);
+    Berichtsmail b;
+    b.EMailModus = true;
+    b.arbeitsordner = session.programmOrdner();
+    b.an = session.personal() ? session.personal()->email.value_or(QString()).trimmed() : QString();
+    b.exportiere = [&session, &bericht](const QString& ordner, const QString& name) {
+        const platform::Result r = ExportiereBerichtAlsPDF(session, bericht, ordner, name);
+        platform::DruckDialogeWiederAn(bericht);
+        return r;
+    };
+    const QString von = session.mandant() ? session.mandant()->eMail.value_or(QString()).trimmed() : QString();
+    // The mail service shows its own failures.
+    b.sende = [&dienste, von](const QString& an, const QString& betreff, const QString& pfad) {
+        MailErgebnis e;
+        e.ausgang = dienste.sendeMail(von, an, betreff, pfad) ? MailAusgang::Gesendet : MailAusgang::Fehler;
+        e.gezeigt = true;
+        return e;
+    };
+    MaileBerichtAlsPDF(b, session.dialogs(), datei, betreff);
 }
 
 // Applies the payroll-period dialog (its period becomes the main window's) and
@@ -1478,7 +1508,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             }
             return true;
         };
-        auto oeffne = [&fenster, &session, oz, bereit] {
+        auto oeffne = [&fenster, &session, oz, bereit, berichtsschalter] {
             if (session.personalNr() == 0 || !bereit()) return;
             if (!oz->fenster) {
                 onlinezeit::ui::Zeiterfassungsumgebung u;
@@ -1487,6 +1517,11 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 u.dienst = oz->dienst.get();
                 u.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
                 u.gibAus = [&fenster](platform::report::Report& r) { return GibBerichtAus(fenster, r); };
+                u.berichtsLauf = berichtsLauf(fenster, session, berichtsschalter);
+                u.maileBericht = [&fenster, &session](platform::report::Report& r, const QString& datei,
+                                                      const QString& betreff) {
+                    MaileZeitenliste(fenster, session, r, datei, betreff);
+                };
                 u.zeigeQrBild = [&fenster](const QImage& bild) { fenster.setzeAusweisBild(bild); };
                 u.info = [&fenster](const QString& text) {
                     if (auto* info = fenster.findChild<QLabel*>(QStringLiteral("LabelInfo"))) info->setText(text);
