@@ -28,7 +28,7 @@ W* benannt(W* w, const char* name) {
     return w;
 }
 
-const char* const kJahre[] = {"2026", "2025", "2024", "2023", "2022", "2021"};
+const char* const kJahre[] = {"2026", "2025", "2024", "2023", "2022", "2021", "2020", "2019", "2018", "2017"};
 
 }  // namespace
 
