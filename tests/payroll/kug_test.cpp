@@ -306,6 +306,36 @@ TEST(KugExperte, FeiertagslohnImKurzarbeitszeitraum) {
     EXPECT_EQ(f.Istentgeltnachfeiertag, QStringLiteral("0"));
 }
 
+// The holiday window computes on its own fields and, unlike the expert's
+// average, keeps a negative actual pay when the lost hours exceed the month.
+TEST(KugExperte, FeiertagsfensterRechnetMitSeinenFeldern) {
+    struct Fall {
+        const char* woche;
+        const char* soll;
+        const char* ausfall;
+        const char* monat;
+        const char* ist;
+    } faelle[] = {
+        {"40", "3466,60", "86,67", "173,33", "1733,20"},  // 40 × 13 / 3
+        {"40", "3466,60", "200", "173,33", "-533,40"},
+        {"38.5", "3000", "50", "166,83", "2100,88"},       // a dot reads as the comma
+        {"40", "3466,60", "0", "173,33", "3466,60"},
+        {"abc", "3000", "50", "0,00", "unverändert"},        // no weekly hours: no actual pay
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(testing::Message() << fall.woche << " " << fall.ausfall);
+        KugExperteFelder f;
+        f.WochenArbeitszeit = QString::fromLatin1(fall.woche);
+        f.FensterSollentgelt = QString::fromLatin1(fall.soll);
+        f.FensterAusfallstunden = QString::fromLatin1(fall.ausfall);
+        f.Istentgelt1 = QStringLiteral("unverändert");
+        FeiertagKugBerechnen(f);
+        EXPECT_EQ(f.ArbeitszeitMonat, QString::fromLatin1(fall.monat));
+        EXPECT_EQ(f.Istentgelt1, QString::fromUtf8(fall.ist));
+        EXPECT_EQ(f.Istentgelt, QStringLiteral("0"));  // the expert's actual pay stays
+    }
+}
+
 TEST(KugExperte, LeistungssatzAusKinderfreibetrag) {
     struct Fall {
         const char* kfb;
@@ -443,6 +473,53 @@ TEST_F(KugLohnartenTest, AssistentSchreibtNachBestaetigung) {
     EXPECT_EQ(dialogs.shown().front().text, kKugLoeschenFrage);
     EXPECT_EQ(anzahlNr(25013), 0);
     EXPECT_EQ(dez(wert(QStringLiteral("SELECT LohnsatzEur FROM Datei_Personal_Lohnart WHERE Lohnart_Nr = 95030"))), d("240"));
+}
+
+// "Rechnen" carries weekly hours, target pay and lost hours into the holiday
+// window and shows it; its "Kug berechnen" fills monthly hours and actual pay.
+TEST_F(KugLohnartenTest, FeiertagsfensterAusDemExperten) {
+    KugKontext k = kontext(3, "40");
+    TFormKugExperte dialog(*s, k);
+    dialog.resize(1366, 768);
+    dialog.show();
+    auto* experte = &dialog;
+    auto edit = [](QWidget* w, const char* name) {
+        auto* e = w->findChild<QLineEdit*>(QLatin1String(name));
+        EXPECT_NE(e, nullptr) << name;
+        return e;
+    };
+    edit(experte, "EditSollentgelt")->setText(QStringLiteral("3466,60"));
+    edit(experte, "EditAusfallstunden")->setText(QStringLiteral("86,67"));
+    TFormFeiertagExperte* fenster = dialog.feiertagExperte();
+    ASSERT_NE(fenster, nullptr);
+    EXPECT_FALSE(fenster->isVisible());
+    EXPECT_EQ(fenster->windowTitle(), QStringLiteral("Feiertagslohn bei Kug"));
+    dialog.findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
+    EXPECT_TRUE(fenster->isVisible());
+    EXPECT_EQ(edit(fenster, "EditWochenArbeitszeit")->text(), QStringLiteral("40"));
+    EXPECT_EQ(edit(fenster, "EditSollentgelt")->text(), QStringLiteral("3466,60"));
+    EXPECT_EQ(edit(fenster, "EditAusfallstunden")->text(), QStringLiteral("86,67"));
+    fenster->findChild<QPushButton*>(QStringLiteral("BitBtn5"))->click();
+    EXPECT_EQ(edit(fenster, "EditArbeitszeitMonat")->text(), QStringLiteral("173,33"));
+    EXPECT_EQ(edit(fenster, "EditIstentgelt1")->text(), QStringLiteral("1733,20"));
+    // The expert's own fields are untouched by the window.
+    EXPECT_EQ(edit(experte, "EditIstentgelt")->text(), QStringLiteral("0"));
+    fenster->findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+    EXPECT_FALSE(fenster->isVisible());
+}
+
+// "Formulare zum Kug" opens the agency's page only when the program gives an address.
+TEST_F(KugLohnartenTest, FormulareNurMitAdresse) {
+    TFormKugExperte dialog(*s, kontext());
+    auto* knopf = dialog.findChild<QPushButton*>(QStringLiteral("SpeedButton1"));
+    ASSERT_NE(knopf, nullptr);
+    EXPECT_FALSE(knopf->isEnabled());
+    EXPECT_EQ(knopf->toolTip(), QStringLiteral("noch nicht verfügbar"));
+    int geoeffnet = 0;
+    dialog.setzeFormulare([&] { ++geoeffnet; });
+    EXPECT_TRUE(knopf->isEnabled());
+    knopf->click();
+    EXPECT_EQ(geoeffnet, 1);
 }
 
 TEST_F(KugLohnartenTest, AbbrechenLaesstAltenSatzStehen) {

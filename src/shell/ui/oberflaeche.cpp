@@ -216,6 +216,10 @@ constexpr core::IniKey kZeitposLinks{"ZIDO", "zeitpos_links", core::IniForm::Int
 constexpr core::IniKey kZeitposOben{"ZIDO", "zeitpos_oben", core::IniForm::Integer, "20"};
 constexpr core::IniKey kZeitposWeite{"ZIDO", "zeitpos_weite", core::IniForm::Integer, "1000"};
 constexpr core::IniKey kZeitposHoehe{"ZIDO", "zeitpos_hoehe", core::IniForm::Integer, "800"};
+// The employment agency's page with the forms to notify, apply for and calculate short-time work.
+constexpr core::IniKey kKugFormulare{
+    "ZIDO", "KugFormulare", core::IniForm::Text,
+    "https://www.arbeitsagentur.de/unternehmen/finanziell/kurzarbeitergeldformen/kurzarbeitergeld-anzeige-antrag-berechnung"};
 constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
 constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
 
@@ -847,7 +851,13 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             });
         };
         verbinde("LabelKugExperte", QStringLiteral("Experte für zusammengesetzte Lohnarten"),
-                 [](session::Session& s, QWidget* w, const auto& z) { payroll::rechner::SpeedButton169Click(s, w, z); });
+                 [&fenster](session::Session& s, QWidget* w, const auto& z) {
+                     const QString adresse = fenster.ini().text(kKugFormulare).trimmed();
+                     payroll::rechner::SpeedButton169Click(
+                         s, w, z,
+                         adresse.isEmpty() ? std::function<void()>{}
+                                           : [&fenster, adresse] { fenster.opener().openUrl(QUrl(adresse)); });
+                 });
         seite->rechner = [&session, seite](int item) {
             return payroll::rechner::SachbezugRechner(item, session.arbeitsdatum().date().year(), session.dialogs(), seite,
                                                       seite->zeigeDialog);
