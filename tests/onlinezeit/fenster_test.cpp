@@ -54,6 +54,13 @@ protected:
             b.sendeInfoMail = [this](const QString& an, const QString& link) { infoMails.push_back(an + QLatin1Char('|') + link); };
             lauf(b);
         };
+        u.exportiere = [this](const QString& kopf, const QStringList& spalten, const std::vector<QStringList>& zeilen,
+                              const QString& vorschlag) {
+            exportKopf = kopf;
+            exportSpalten = spalten;
+            exportZeilen = zeilen;
+            exportVorschlag = vorschlag;
+        };
         u.maileBericht = [this](platform::report::Report& r, const QString& datei, const QString& betreff) {
             gemailt.push_back(datei + QLatin1Char('|') + betreff + QLatin1Char('|') + QFileInfo(r.templatePath()).fileName());
         };
@@ -91,6 +98,9 @@ protected:
     } pdfAusgabe;
     documents::Berichtsschalter schalter;
     std::vector<QString> infoMails, gemailt;
+    QString exportKopf, exportVorschlag;
+    QStringList exportSpalten;
+    std::vector<QStringList> exportZeilen;
 
     std::function<int(QDialog&)> fuelle;
     std::vector<QString> geoeffnet, ausgegeben;
@@ -276,6 +286,25 @@ TEST(Zeitenlistendatei, NameDatumUndZeit) {
         EXPECT_EQ(datei, QString::fromUtf8(f.datei));
         EXPECT_FALSE(datei.contains(QLatin1Char('/')));
     }
+}
+
+// "Exportieren" hands the list as the grid shows it to the export wizard.
+TEST_F(Fenster, ExportierenGibtDieSichtbarenSpalten) {
+    stub->eintraege.push_back({1, 7, sek(2024, 1, 8, 8), sek(2024, 1, 8, 9), "", "", "Grüße", ""});
+    auto f = oeffne();
+    klick(*f, "Button12");
+    klick(*f, "Button5");
+    EXPECT_EQ(exportKopf, QStringLiteral("Arbeitszeiten Export"));
+    EXPECT_EQ(exportSpalten.join(QLatin1Char('|')),
+              QStringLiteral("Tag|i|ProjektID|Start Zeit|Stop Zeit|Arbeitszeit|Start Nachricht|Stop Nachricht|"
+                             "Start Adresse|Stop Adresse|Pausen in Min."));
+    ASSERT_EQ(exportZeilen.size(), 1u);
+    EXPECT_EQ(exportZeilen[0].size(), exportSpalten.size());
+    EXPECT_EQ(exportZeilen[0][0], QStringLiteral("Mo"));
+    EXPECT_EQ(exportZeilen[0][3], QStringLiteral("08.01.2024 08:00:00"));
+    EXPECT_EQ(exportZeilen[0][6], QStringLiteral("Grüße"));
+    EXPECT_EQ(exportVorschlag, QDir(installation.programFolder()).filePath(QStringLiteral("export/export")));
+    EXPECT_TRUE(QDir(installation.programFolder()).exists(QStringLiteral("export")));
 }
 
 TEST_F(Fenster, ZeitenlisteSendenOhneMailzugangSendetNichts) {

@@ -291,8 +291,7 @@ void TFormZeiterfassungDB::baueArbeitszeiten(QWidget* seite) {
                         S("Test, ob die Arbeitszeit über der gesetzlich maximalen Arbeitszeit lag"));
     auto* karte = knopf(seite, "Button4", S("Karte"), S("Ort auf Karte anzeigen"));
     auto* liste = knopf(seite, "Button13", S("Drucken"), S("Liste drucken"));
-    // The export wizard is not built yet.
-    auto* exportieren = nochNicht(seite, "Button5", S("Exportieren"), {});
+    auto* exportieren = m_u.exportiere ? knopf(seite, "Button5", S("Exportieren")) : nochNicht(seite, "Button5", S("Exportieren"), {});
     auto* senden = knopf(seite, "Button8", S("Senden"), S("Arbeitszeiten Liste an ArbeitnehmerIn senden"));
     auto* cloud = knopf(seite, "SpeedButton259", S("Cloud"), S("Arbeitszeitenliste in die ArbeitnehmerIn Cloud laden"));
     for (QWidget* w : std::initializer_list<QWidget*>{hinzufuegen, korrigieren, loeschen, m_loeschen, check, karte, liste,
@@ -364,6 +363,7 @@ void TFormZeiterfassungDB::baueArbeitszeiten(QWidget* seite) {
     connect(karte, &QPushButton::clicked, this, [this] { Button4Click(); });
     connect(liste, &QPushButton::clicked, this, [this] { Button13Click(); });
     connect(senden, &QPushButton::clicked, this, [this] { Button8Click(); });
+    connect(exportieren, &QPushButton::clicked, this, [this] { Button5Click(); });
     connect(cloud, &QPushButton::clicked, this, [this] { SpeedButton259Click(); });
     connect(osm, &QPushButton::clicked, this, [this] {
         if (m_u.oeffne) m_u.oeffne(m_u.kartenCopyright);
@@ -688,6 +688,27 @@ void TFormZeiterfassungDB::zeitenlisteIm(const Zeitenlistenmodus& modus) {
     } zurueck{m_modus};
     m_modus = modus;
     Button13Click();
+}
+
+void TFormZeiterfassungDB::Button5Click() {
+    if (!m_u.exportiere) return;
+    QStringList spalten;
+    std::vector<int> sichtbar;
+    for (int i = 0; i < m_modell->columnCount(); ++i)
+        if (!m_grid->isColumnHidden(i)) {
+            sichtbar.push_back(i);
+            spalten << m_modell->headerData(i, Qt::Horizontal).toString();
+        }
+    std::vector<QStringList> zeilen;
+    for (int z = 0; z < m_modell->rowCount(); ++z) {
+        QStringList zeile;
+        for (const int i : sichtbar) zeile << m_modell->item(z, i)->text();
+        zeilen.push_back(std::move(zeile));
+    }
+    // Beside the SQL console's exports, in the program folder.
+    const QDir programm(m_u.session->installation().programFolder());
+    programm.mkpath(S("export"));
+    m_u.exportiere(S("Arbeitszeiten Export"), spalten, zeilen, programm.filePath(S("export/export")));
 }
 
 void TFormZeiterfassungDB::Button8Click() {

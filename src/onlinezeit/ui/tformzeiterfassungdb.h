@@ -61,6 +61,11 @@ struct Zeiterfassungsumgebung {
     std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> berichtsLauf;
     // Mails a prepared report as the PDF `datei` to the current employee.
     std::function<void(platform::report::Report&, const QString& datei, const QString& betreff)> maileBericht;
+    // The grid export wizard: the header line, the column titles and rows as the
+    // grid shows them, and the proposed file (without extension).
+    std::function<void(const QString& ueberschrift, const QStringList& spalten, const std::vector<QStringList>& zeilen,
+                       const QString& vorschlag)>
+        exportiere;
     // The access card's picture for the employee page.
     std::function<void(const QImage&)> zeigeQrBild;
     // The main window's LabelInfo, and the window's place when it closes.
@@ -82,6 +87,7 @@ public:
     void Button11Click();  // six-month check
     void Button4Click();   // map
     void Button13Click();  // time list
+    void Button5Click();   // export of the list as shown
     void Button8Click();   // the time list mailed to the employee
     void SpeedButton259Click();  // the time list into the employee's cloud folder
     void aktualisiereProjekte();

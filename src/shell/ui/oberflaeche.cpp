@@ -90,6 +90,7 @@
 #include "shell/info.h"
 #include "shell/berichtsmail.h"
 #include "shell/lohnzetteldienste.h"
+#include "shell/ui/tformdatenexport.h"
 #include "shell/ui/anlagentabs.h"
 #include "shell/shellhelfer.h"
 #include "shell/sqlconsole.h"
@@ -1071,8 +1072,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         o.menue->aktiviere(QStringLiteral("MemoManager1"), [seite] { seite->SpeedButton21Click(); });
         o.menue->aktiviere(QStringLiteral("NeueAbrechnungerstellen1"), [seite] { seite->SpeedButtonNeueAbrechnungClick(); });
         o.menue->aktiviere(QStringLiteral("Abrechnungberechnen1"), [seite] { seite->SpeedButton22Click(); });
-        o.menue->aktiviere(QStringLiteral("Urlaubsentgeltberechnen1"), [seite] { seite->Urlaubsentgeltberechnen1Click(); });
-        o.menue->aktiviere(QStringLiteral("Mutterschaftsgeldberechnen1"), [seite] { seite->Mutterschaftsgeldberechnen1Click(); });
+        o.menue->aktiviere(QStringLiteral("Urlaubsentgeltberechnen2"), [seite] { seite->Urlaubsentgeltberechnen1Click(); });
+        o.menue->aktiviere(QStringLiteral("Mutterschaftsgeldberechnen2"), [seite] { seite->Mutterschaftsgeldberechnen1Click(); });
         // "Abrechnung berechnen" and the holiday-pay and maternity-pay
         // calculators while the payroll page is shown, "Neue Abrechnung
         // erstellen" while its tab "Abrechnungen" is.
@@ -1082,7 +1083,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             const bool aufListe =
                 aufSeite && pageControll->currentWidget() &&
                 pageControll->currentWidget()->objectName() == QLatin1String("TabSheetAbrechnungsNr");
-            for (const char* name : {"Abrechnungberechnen1", "Urlaubsentgeltberechnen1", "Mutterschaftsgeldberechnen1"})
+            for (const char* name : {"Abrechnungberechnen1", "Urlaubsentgeltberechnen2", "Mutterschaftsgeldberechnen2"})
                 if (QAction* a = menue->eintrag(QLatin1String(name))) a->setEnabled(aufSeite);
             if (QAction* a = menue->eintrag(QStringLiteral("NeueAbrechnungerstellen1"))) a->setEnabled(aufListe);
         };
@@ -1528,6 +1529,18 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 u.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
                 u.gibAus = [&fenster](platform::report::Report& r) { return GibBerichtAus(fenster, r); };
                 u.berichtsLauf = berichtsLauf(fenster, session, berichtsschalter);
+                u.exportiere = [&session, oz](const QString& ueberschrift, const QStringList& spalten,
+                                              const std::vector<QStringList>& zeilen, const QString& vorschlag) {
+                    ExportDaten daten;
+                    daten.ueberschrift = ueberschrift;
+                    for (const QString& s : spalten) daten.spalten.push_back({s, SpaltenArt::Allgemein});
+                    for (const QStringList& z : zeilen) {
+                        QVariantList werte;
+                        for (const QString& w : z) werte << w;
+                        daten.zeilen.push_back(std::move(werte));
+                    }
+                    (void)ErgebnisExportieren(session.dialogs(), daten, vorschlag, oz->fenster);
+                };
                 u.maileBericht = [&fenster, &session](platform::report::Report& r, const QString& datei,
                                                       const QString& betreff) {
                     MaileZeitenliste(fenster, session, r, datei, betreff);
