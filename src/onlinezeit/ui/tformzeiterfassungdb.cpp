@@ -666,7 +666,8 @@ platform::Result TFormZeiterfassungDB::gibZeitenlisteAus(platform::report::Repor
     const QString datei = ZeitenlistenDatei(p ? p->Nachname.value_or(QString()) : QString(),
                                             p ? p->Vorname.value_or(QString()) : QString(), m_u.jetzt());
     if (m_modus.EmailModus) {
-        if (m_u.maileBericht) m_u.maileBericht(bericht, datei, S("Arbeitszeiten Liste"));
+        if (!m_u.maileBericht) return platform::Result::failure(S("Kein E-Mail Versand"));
+        m_u.maileBericht(bericht, datei, S("Arbeitszeiten Liste"));
         return {};
     }
     if (m_modus.PdfModus) {
