@@ -356,12 +356,12 @@ bool SpeichereFirmenfelder(QSqlDatabase db, const platform::SecretBox& box, qint
         if (fehler) *fehler = q.lastError().text();
         return false;
     }
-    if (const auto r = platform::writeSecretColumn(db, box, platform::secretcolumns::emzFirmenPasswort, mandant,
-                                                   f.FirmenPasswort);
-        !r.ok()) {
-        if (fehler) *fehler = r.error;
-        return false;
-    }
+    for (const auto& [spalte, wert] : {std::pair{platform::secretcolumns::emzFirmenPasswort, f.FirmenPasswort},
+                                       std::pair{platform::secretcolumns::emzAdminPasswort, f.AdminPasswort}})
+        if (const auto r = platform::writeSecretColumn(db, box, spalte, mandant, wert); !r.ok()) {
+            if (fehler) *fehler = r.error;
+            return false;
+        }
     return true;
 }
 

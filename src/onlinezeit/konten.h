@@ -82,7 +82,7 @@ namespace onlinezeit {
 
 // The fields of the company page "Online Zeit.", saved before every request.
 struct Firmenfelder {
-    QString FirmenID, LoginName, FirmenPasswort;
+    QString FirmenID, LoginName, FirmenPasswort, AdminPasswort;
     bool GPS = false, Pausen = false;
 };
 bool SpeichereFirmenfelder(QSqlDatabase db, const platform::SecretBox& box, qint64 mandant, const Firmenfelder& f,

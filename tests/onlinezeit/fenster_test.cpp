@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,13 +18,17 @@
 #include <QTest>
 #include <QTimeEdit>
 
+#include "documents/berichtsrahmen.h"
 #include "onlinetest.h"
 #include "onlinezeit/ausweis.h"
+#include "onlinezeit/listen.h"
 #include "onlinezeit/ui/tformzeiterfassungdb.h"
 #include "onlinezeit/ui/zeitdialoge.h"
 
 namespace onlinezeittest {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 using onlinezeit::ui::TFormZeiterfassungDB;
 
@@ -42,6 +48,22 @@ protected:
         };
         u.zeigeModal = [this](QDialog& d) { return fuelle ? fuelle(d) : int(QDialog::Rejected); };
         u.zeigeQrBild = [this](const QImage& b) { qrBild = b; };
+        u.berichtsLauf = [this](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
+            documents::Berichtsumgebung b{*s, pdfAusgabe, schalter, false, {}, true, {}};
+            b.einstellungen = documents::LeseBerichtseinstellungen(*s);
+            b.sendeInfoMail = [this](const QString& an, const QString& link) { infoMails.push_back(an + QLatin1Char('|') + link); };
+            lauf(b);
+        };
+        u.exportiere = [this](const QString& kopf, const QStringList& spalten, const std::vector<QStringList>& zeilen,
+                              const QString& vorschlag) {
+            exportKopf = kopf;
+            exportSpalten = spalten;
+            exportZeilen = zeilen;
+            exportVorschlag = vorschlag;
+        };
+        u.maileBericht = [this](platform::report::Report& r, const QString& datei, const QString& betreff) {
+            gemailt.push_back(datei + QLatin1Char('|') + betreff + QLatin1Char('|') + QFileInfo(r.templatePath()).fileName());
+        };
         auto f = std::make_unique<TFormZeiterfassungDB>(u);
         f->resize(1366, 768);
         return f;
@@ -53,7 +75,32 @@ protected:
         return w;
     }
     static void klick(QWidget& f, const char* name) { QTest::mouseClick(finde<QPushButton>(f, name), Qt::LeftButton); }
+    // The settings' cloud option (Datei_Ini, one row).
+    void cloudOption(bool an) {
+        if (wert(QStringLiteral("SELECT count(*) FROM Datei_Ini")).toInt() == 0)
+            exec(QStringLiteral("INSERT INTO Datei_Ini (DokumenteCloudLaden) VALUES (?)"), {an ? 1 : 0});
+        else
+            exec(QStringLiteral("UPDATE Datei_Ini SET DokumenteCloudLaden = ?"), {an ? 1 : 0});
+    }
     QString letzteMeldung() const { return dialogs.shown().empty() ? QString() : dialogs.shown().back().text; }
+
+    // Writes the PDF of the frame as the shell's export does.
+    struct PdfAusgabe : documents::Berichtsausgabe {
+        QString arbeitsordner;
+        platform::Result entwerfe(platform::report::Report&) override { return platform::Result::failure(u"Designer"_s); }
+        platform::Result druckeSofort(platform::report::Report&) override { return platform::Result::failure(u"Druck"_s); }
+        platform::Result schreibePdf(platform::report::Report& r, const QString& ordner, const QString& datei) override {
+            const QString o = QDir::isAbsolutePath(ordner) ? ordner : QDir(arbeitsordner).filePath(ordner);
+            return r.exportPdf(QDir(o).filePath(datei), {});
+        }
+        platform::Result zeigeVorschau(platform::report::Report&) override { return platform::Result::failure(u"Vorschau"_s); }
+        bool oeffneDatei(const QString&) override { return false; }
+    } pdfAusgabe;
+    documents::Berichtsschalter schalter;
+    std::vector<QString> infoMails, gemailt;
+    QString exportKopf, exportVorschlag;
+    QStringList exportSpalten;
+    std::vector<QStringList> exportZeilen;
 
     std::function<int(QDialog&)> fuelle;
     std::vector<QString> geoeffnet, ausgegeben;
@@ -218,6 +265,134 @@ TEST_F(Fenster, ZugangskarteMitProjektAlsPdfMitLesbaremCode) {
     lesen.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), dir.filePath(QStringLiteral("karte.png"))});
     ASSERT_TRUE(lesen.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(lesen.readAllStandardOutput()).trimmed(), QStringLiteral("FIRMA1*7*4711x*P-12"));
+}
+
+// The file name of a time list: names made fit for a file name, date and time of the moment.
+TEST(Zeitenlistendatei, NameDatumUndZeit) {
+    const QDateTime jetzt(QDate(2026, 12, 14), QTime(20, 30, 15));
+    struct Fall {
+        const char* nachname;
+        const char* vorname;
+        const char* datei;
+    };
+    const Fall faelle[] = {
+        {"Muster", "Max", "Arbeitszeitenliste_Muster_Max_14122026_203015.pdf"},
+        {"Weiß", "Jürgen", "Arbeitszeitenliste_Weiß_Jürgen_14122026_203015.pdf"},
+        {"../etc", "a/b", "Arbeitszeitenliste_.._etc_a_b_14122026_203015.pdf"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nachname);
+        const QString datei = onlinezeit::ZeitenlistenDatei(QString::fromUtf8(f.nachname), QString::fromUtf8(f.vorname), jetzt);
+        EXPECT_EQ(datei, QString::fromUtf8(f.datei));
+        EXPECT_FALSE(datei.contains(QLatin1Char('/')));
+    }
+}
+
+// "Exportieren" hands the list as the grid shows it to the export wizard.
+TEST_F(Fenster, ExportierenGibtDieSichtbarenSpalten) {
+    stub->eintraege.push_back({1, 7, sek(2024, 1, 8, 8), sek(2024, 1, 8, 9), "", "", "Grüße", ""});
+    auto f = oeffne();
+    klick(*f, "Button12");
+    klick(*f, "Button5");
+    EXPECT_EQ(exportKopf, QStringLiteral("Arbeitszeiten Export"));
+    EXPECT_EQ(exportSpalten.join(QLatin1Char('|')),
+              QStringLiteral("Tag|i|ProjektID|Start Zeit|Stop Zeit|Arbeitszeit|Start Nachricht|Stop Nachricht|"
+                             "Start Adresse|Stop Adresse|Pausen in Min."));
+    ASSERT_EQ(exportZeilen.size(), 1u);
+    EXPECT_EQ(exportZeilen[0].size(), exportSpalten.size());
+    EXPECT_EQ(exportZeilen[0][0], QStringLiteral("Mo"));
+    EXPECT_EQ(exportZeilen[0][3], QStringLiteral("08.01.2024 08:00:00"));
+    EXPECT_EQ(exportZeilen[0][6], QStringLiteral("Grüße"));
+    EXPECT_EQ(exportVorschlag, QDir(installation.programFolder()).filePath(QStringLiteral("export/export")));
+    EXPECT_TRUE(QDir(installation.programFolder()).exists(QStringLiteral("export")));
+}
+
+TEST_F(Fenster, ZeitenlisteSendenOhneMailzugangSendetNichts) {
+    auto f = oeffne();
+    klick(*f, "Button8");
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Es wurden unter Einstellungen noch keine E-Mail Zugangsdaten hinterlegt."));
+    EXPECT_TRUE(gemailt.empty());
+    EXPECT_TRUE(ausgegeben.empty());
+}
+
+// With a mail server the list goes as PDF to the employee; the next list is printed again.
+TEST_F(Fenster, ZeitenlisteAnArbeitnehmerSenden) {
+    exec(QStringLiteral("UPDATE Datei_Margin SET emailhost = 'smtp.example.org'"));
+    ASSERT_EQ(wert(QStringLiteral("SELECT count(*) FROM Datei_Margin WHERE emailhost = 'smtp.example.org'")).toInt(), 1);
+    auto f = oeffne();
+    klick(*f, "Button8");
+    ASSERT_EQ(gemailt.size(), 1u);
+    EXPECT_EQ(gemailt[0], QStringLiteral("Arbeitszeitenliste_Muster_Max_15012024_093012.pdf|Arbeitszeiten Liste|zeiten.xml"));
+    EXPECT_TRUE(ausgegeben.empty());
+    klick(*f, "Button13");
+    EXPECT_EQ(gemailt.size(), 1u);
+    EXPECT_EQ(ausgegeben.size(), 1u);
+}
+
+TEST_F(Fenster, CloudOhneCloudOptionFragtNicht) {
+    cloudOption(false);
+    auto f = oeffne();
+    klick(*f, "SpeedButton259");
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(ausgegeben.empty());
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("PDF Lohnkonto"))).exists());
+}
+
+// The list as PDF into "PDF Lohnkonto" and its checked copy into the employee's cloud folder.
+TEST_F(Fenster, ZeitenlisteInDieCloud) {
+    const QString cloud = dir.filePath(QStringLiteral("wolke"));
+    cloudOption(true);
+    exec(QStringLiteral("UPDATE Datei_Margin SET cloudOrdner = ?"), {cloud});
+    exec(QStringLiteral("UPDATE datei_personal SET email = 'max@example.org', cloudOrdner = 'https://wolke/max' "
+                        "WHERE Personal_Nr = 7"));
+    stub->eintraege.push_back({1, 7, sek(2024, 1, 8, 8), sek(2024, 1, 8, 9), "", "", "Grüße", ""});
+    pdfAusgabe.arbeitsordner = s->programmOrdner();
+    auto f = oeffne();
+    klick(*f, "Button12");
+    dialogs.queueButton(core::Button::No);
+    klick(*f, "SpeedButton259");
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Soll die Arbeitszeitliste in der ArbeitnehmerInnen Cloud hinterlegt werden?"));
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("PDF Lohnkonto"))).exists());
+
+    dialogs.queueButton(core::Button::Yes);
+    klick(*f, "SpeedButton259");
+    const QString datei = QStringLiteral("Arbeitszeitenliste_Muster_Max_15012024_093012.pdf");
+    const QString pdf = QDir(s->programmOrdner()).filePath(QStringLiteral("PDF Lohnkonto/") + datei);
+    const QString kopie = cloud + QStringLiteral("/Zido/Firma 1/Personalnummer 7/") + datei;
+    ASSERT_TRUE(QFile::exists(pdf));
+    ASSERT_TRUE(QFile::exists(kopie));
+    QFile a(pdf), b(kopie);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(schalter.LohnkontoOrdner, QStringLiteral("PDF Lohnkonto"));
+    const QStringList zeilen = log.lines();
+    ASSERT_GE(zeilen.size(), 2);
+    EXPECT_TRUE(zeilen[zeilen.size() - 2].startsWith(QStringLiteral("Arbeitszeitenliste im PDF Ordner hinterlegt. ")));
+    EXPECT_EQ(zeilen.last(), QStringLiteral("Arbeitszeitenliste wurde in der Cloud hinterlegt. ") +
+                                 QDir::toNativeSeparators(cloud + QStringLiteral("/Zido/Firma 1/Personalnummer 7")));
+    ASSERT_EQ(infoMails.size(), 1u);
+    EXPECT_EQ(infoMails[0], QStringLiteral("max@example.org|https://wolke/max"));
+    // The switches were for that one list: the next one is printed.
+    klick(*f, "Button13");
+    EXPECT_EQ(ausgegeben.size(), 1u);
+}
+
+// A cloud folder that cannot be made: the PDF stays, no copy, no cloud line, no notice.
+TEST_F(Fenster, CloudOrdnerNichtAnlegbar) {
+    const QString datei = dir.filePath(QStringLiteral("keinordner"));
+    QFile sperre(datei);
+    ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    cloudOption(true);
+    exec(QStringLiteral("UPDATE Datei_Margin SET cloudOrdner = ?"), {datei});
+    pdfAusgabe.arbeitsordner = s->programmOrdner();
+    auto f = oeffne();
+    dialogs.queueButton(core::Button::Yes);
+    klick(*f, "SpeedButton259");
+    EXPECT_EQ(dialogs.shown().back().kind, core::MessageKind::Warning);
+    EXPECT_TRUE(infoMails.empty());
+    ASSERT_FALSE(log.lines().isEmpty());
+    EXPECT_TRUE(log.lines().last().startsWith(QStringLiteral("Arbeitszeitenliste im PDF Ordner hinterlegt. ")));
 }
 
 TEST_F(Fenster, ZeitenlisteOhneAbfragedatei) {

@@ -1,8 +1,14 @@
 // The account operations of the "Online Zeit." pages against the local service.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
 #include "onlinetest.h"
 #include "onlinezeit/konten.h"
+#include "onlinezeit/ui/kontoseiten.h"
 
 namespace onlinezeittest {
 namespace {
@@ -34,6 +40,48 @@ TEST_F(Konten, GeheimnisseLiegenGeschuetzt) {
                     .toString()
                     .startsWith(QLatin1String(platform::SecretBox::marker)));
     EXPECT_EQ(firma().FirmenPasswort, QString::fromLatin1(kPasswort));
+}
+
+// The company page keeps the administrator password behind password dots, stores
+// it protected and sends it only in the body of the settings request.
+TEST_F(Konten, AdminPasswortAufDerFirmenseite) {
+    ui::Kontoseitenumgebung ku;
+    ku.session = s.get();
+    ku.box = [this]() -> const platform::SecretBox* { return box.get(); };
+    ku.dienst = [this]() -> const Zeitdienst* { return dienst.get(); };
+    ui::FirmenOnlineSeite seite(ku);
+    seite.zeige();
+    auto* feld = seite.findChild<QLineEdit*>(QStringLiteral("DBEditAdminPasswort"));
+    ASSERT_NE(feld, nullptr);
+    EXPECT_EQ(feld->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(feld->text().isEmpty());
+    auto* zeigen = seite.findChild<QToolButton*>(QStringLiteral("DBEditAdminPasswortAnzeigen"));
+    ASSERT_NE(zeigen, nullptr);
+    QTest::mousePress(zeigen, Qt::LeftButton);
+    EXPECT_EQ(feld->echoMode(), QLineEdit::Normal);
+    QTest::mouseRelease(zeigen, Qt::LeftButton);
+    EXPECT_EQ(feld->echoMode(), QLineEdit::Password);
+
+    feld->setText(QStringLiteral("Chef-Zugang9"));
+    QTest::mouseClick(seite.findChild<QPushButton*>(QStringLiteral("Button36")), Qt::LeftButton);
+    const QString gespeichert =
+        wert(QStringLiteral("SELECT emzAdminPasswort FROM mandant WHERE Mandanten_Nr = 1")).toString();
+    EXPECT_TRUE(gespeichert.startsWith(QLatin1String(platform::SecretBox::marker)));
+    EXPECT_FALSE(gespeichert.contains(QLatin1String("Chef")));
+    EXPECT_EQ(firma().AdminPasswort, QStringLiteral("Chef-Zugang9"));
+    const auto anfragen = stub->anfragen();
+    ASSERT_FALSE(anfragen.empty());
+    EXPECT_EQ(anfragen.back().pfad, "/zeit/changePasswortFirma.php");
+    EXPECT_EQ(anfragen.back().methode, "POST");
+    EXPECT_EQ(anfragen.back().felder.at("userFirmenAdminPasswort"), "Chef-Zugang9");
+    EXPECT_TRUE(anfragen.back().abfrage.empty());
+
+    // Shown again from the store, still as dots.
+    ui::FirmenOnlineSeite wieder(ku);
+    wieder.zeige();
+    auto* neu = wieder.findChild<QLineEdit*>(QStringLiteral("DBEditAdminPasswort"));
+    EXPECT_EQ(neu->text(), QStringLiteral("Chef-Zugang9"));
+    EXPECT_EQ(neu->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(Konten, KurzeFirmenIdTutNichts) {

@@ -150,6 +150,40 @@ TEST_F(SeiteBefehle, NettoBruttoAusDemPositionsmenue) {
     EXPECT_EQ(g->item(neu, 6)->text(), QStringLiteral("3199,90"));
 }
 
+// The positions popup runs the calculators on the marked position and calculates the payroll.
+TEST_F(SeiteBefehle, RechnerImPositionsmenue) {
+    stammdaten();
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "3000.00");
+    baue();
+    QTest::mouseClick(finde<QPushButton>("SpeedButtonNeueAbrechnung"), Qt::LeftButton);
+    tabs->setCurrentIndex(1);
+    auto* menue = finde<QMenu>("PopupMenuPosition");
+    auto eintrag = [menue](const char* name) {
+        auto* a = menue->findChild<QAction*>(QLatin1String(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    };
+    EXPECT_EQ(eintrag("Urlaubsentgeltberechnen1")->text(),
+              QStringLiteral("Entgeltfortzahlung (Urlaubsentgelt, Krankentgelt) berechnen / Durchschnitt der letzten 3 Monate berechnen"));
+    EXPECT_EQ(eintrag("Mutterschaftsgeldberechnen1")->text(), QStringLiteral("Mutterschaftsgeld berechnen"));
+    EXPECT_EQ(eintrag("Rechnen1")->text(), QStringLiteral("Markierte Abrechnung berechnen"));
+
+    QStringList gezeigt;
+    seite->zeigeRechner = [&](QDialog& d) {
+        gezeigt << d.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    finde<QTableWidget>("DBGridPosition")->setCurrentCell(zeileMit("DBGridPosition", 0, QStringLiteral("10000")), 0);
+    eintrag("Urlaubsentgeltberechnen1")->trigger();
+    EXPECT_EQ(gezeigt, QStringList{QStringLiteral("Lohnfortzahlung Berechnung")});
+    eintrag("Mutterschaftsgeldberechnen1")->trigger();
+    EXPECT_EQ(dialogs.shown().back().text, QStringLiteral("Im Personalstamm ist kein Mutterschutzfristdatum eingetragen !"));
+    EXPECT_EQ(gezeigt.size(), 1);
+    EXPECT_NE(wert(QStringLiteral("SELECT MyTag FROM datei_abrechnung")).toString(), QStringLiteral("berechnet"));
+    eintrag("Rechnen1")->trigger();
+    EXPECT_EQ(wert(QStringLiteral("SELECT MyTag FROM datei_abrechnung")).toString(), QStringLiteral("berechnet"));
+}
+
 TEST_F(SeiteBefehle, SchnellErstellen) {
     stammdaten();
     lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");

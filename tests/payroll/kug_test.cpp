@@ -58,13 +58,16 @@ TEST(KugStufenbrutto, ZwanzigEuroSchritte) {
 
 TEST(KugJahreswerte, GrenzenDerJahre) {
     // Monthly pension/unemployment ceilings of the SV-Rechengrößenverordnungen
-    // 2020-2026; 2022 is 7,050 West and 6,750 East.
+    // 2017-2026; 2022 is 7,050 West and 6,750 East. 2017: Deutsche Rentenversicherung
+    // notice of 09.12.2016 and BKK Pfalz; 2018: BMAS Rentenlexikon and BKK Pfalz;
+    // 2019: SVRechGrV 2019 § 3 (BGBl. I 2018 S. 2024) and IWW.
     struct Fall {
         int jahr;
         const char* west;
         const char* ost;
         const char* zusatz;
-    } faelle[] = {{2020, "6900", "6450", "1.1"}, {2021, "7100", "6700", "1.3"}, {2022, "7050", "6750", "1.3"},
+    } faelle[] = {{2017, "6350", "5700", "1.1"}, {2018, "6500", "5800", "1.0"}, {2019, "6700", "6150", "0.9"},
+                  {2020, "6900", "6450", "1.1"}, {2021, "7100", "6700", "1.3"}, {2022, "7050", "6750", "1.3"},
                   {2023, "7300", "7100", "1.6"}, {2024, "7550", "7450", "1.7"}, {2025, "8050", "8050", "2.5"},
                   {2026, "8450", "8450", "2.9"}};
     for (const auto& f : faelle) {
@@ -75,7 +78,7 @@ TEST(KugJahreswerte, GrenzenDerJahre) {
         EXPECT_EQ(KugGrenze(*j, QStringLiteral("Ost")), d(f.ost));
         EXPECT_EQ(j->zusatzbeitrag, d(f.zusatz));
     }
-    EXPECT_FALSE(KugJahreswerte(2019));
+    EXPECT_FALSE(KugJahreswerte(2016));
     EXPECT_FALSE(KugJahreswerte(2027));
 }
 
@@ -116,7 +119,36 @@ TEST(GetKugPauschalNetto, NullUndUnbekanntesJahr) {
     p.geringverdiener = true;
     EXPECT_EQ(netto(2025, "0", p, 1, 1, &dialogs), Decimal(0));
     EXPECT_TRUE(dialogs.shown().empty());
-    EXPECT_EQ(netto(2019, "3000.00", klasse(1)), Decimal(0));
+    EXPECT_EQ(netto(2016, "3000.00", klasse(1)), Decimal(0));
+}
+
+// 2017-2019 through the flows of those years. Class II at 2,500.00 a month is the
+// yearly 30,000 of the ministry's general test table (class II without the care
+// surcharge, as here): yearly tax 3,157 (2017), 3,080 (2018), 3,018 (2019)
+// (tests/data/wage-tax/test-tables/<year>/general.csv). The month takes a
+// twelfth in cents, rounded down; the solidarity surcharge is 5.5 % of the
+// yearly tax (below the 20 % of the excess over 972), also a twelfth. So
+// 2019: 2,500 - 500 - 251.50 - 13.83 = 1,734.67; 60 % 1,040.80, 67 % 1,162.23.
+TEST(GetKugPauschalNetto, JahreVor2020MitDenAblaeufenIhrerJahre) {
+    struct Fall {
+        int jahr, index;
+        const char* betrag;
+    } faelle[] = {
+        {2017, 1, "1033.48"}, {2017, 0, "1154.05"},  // 2,000 - 263.08 - 14.46
+        {2018, 1, "1037.54"}, {2018, 0, "1158.58"},  // 2,000 - 256.66 - 14.11
+        {2019, 1, "1040.80"}, {2019, 0, "1162.23"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(testing::Message() << f.jahr << " index " << f.index);
+        EXPECT_EQ(netto(f.jahr, "2500.00", klasse(2), f.index), d(f.betrag));
+    }
+    // Without wage tax: 80 % of the gross, 60 % of that.
+    EXPECT_EQ(netto(2019, "1000.00", klasse(1)), d("480.00"));
+    EXPECT_EQ(netto(2017, "1000.00", klasse(1), 0), d("536.00"));
+    // The eastern ceilings of those years.
+    EXPECT_EQ(netto(2019, "9000.00", klasse(1, "Ost")), netto(2019, "6150.00", klasse(1, "Ost")));
+    EXPECT_EQ(netto(2018, "9000.00", klasse(1)), netto(2018, "6500.00", klasse(1)));
+    EXPECT_NE(netto(2017, "9000.00", klasse(1, "Ost")), netto(2017, "9000.00", klasse(1)));
 }
 
 TEST(GetKugPauschalNetto, SteuerMindertDenBetrag) {
@@ -274,6 +306,36 @@ TEST(KugExperte, FeiertagslohnImKurzarbeitszeitraum) {
     EXPECT_EQ(f.Istentgeltnachfeiertag, QStringLiteral("0"));
 }
 
+// The holiday window computes on its own fields and, unlike the expert's
+// average, keeps a negative actual pay when the lost hours exceed the month.
+TEST(KugExperte, FeiertagsfensterRechnetMitSeinenFeldern) {
+    struct Fall {
+        const char* woche;
+        const char* soll;
+        const char* ausfall;
+        const char* monat;
+        const char* ist;
+    } faelle[] = {
+        {"40", "3466,60", "86,67", "173,33", "1733,20"},  // 40 × 13 / 3
+        {"40", "3466,60", "200", "173,33", "-533,40"},
+        {"38.5", "3000", "50", "166,83", "2100,88"},       // a dot reads as the comma
+        {"40", "3466,60", "0", "173,33", "3466,60"},
+        {"abc", "3000", "50", "0,00", "unverändert"},        // no weekly hours: no actual pay
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(testing::Message() << fall.woche << " " << fall.ausfall);
+        KugExperteFelder f;
+        f.WochenArbeitszeit = QString::fromLatin1(fall.woche);
+        f.FensterSollentgelt = QString::fromLatin1(fall.soll);
+        f.FensterAusfallstunden = QString::fromLatin1(fall.ausfall);
+        f.Istentgelt1 = QStringLiteral("unverändert");
+        FeiertagKugBerechnen(f);
+        EXPECT_EQ(f.ArbeitszeitMonat, QString::fromLatin1(fall.monat));
+        EXPECT_EQ(f.Istentgelt1, QString::fromUtf8(fall.ist));
+        EXPECT_EQ(f.Istentgelt, QStringLiteral("0"));  // the expert's actual pay stays
+    }
+}
+
 TEST(KugExperte, LeistungssatzAusKinderfreibetrag) {
     struct Fall {
         const char* kfb;
@@ -411,6 +473,53 @@ TEST_F(KugLohnartenTest, AssistentSchreibtNachBestaetigung) {
     EXPECT_EQ(dialogs.shown().front().text, kKugLoeschenFrage);
     EXPECT_EQ(anzahlNr(25013), 0);
     EXPECT_EQ(dez(wert(QStringLiteral("SELECT LohnsatzEur FROM Datei_Personal_Lohnart WHERE Lohnart_Nr = 95030"))), d("240"));
+}
+
+// "Rechnen" carries weekly hours, target pay and lost hours into the holiday
+// window and shows it; its "Kug berechnen" fills monthly hours and actual pay.
+TEST_F(KugLohnartenTest, FeiertagsfensterAusDemExperten) {
+    KugKontext k = kontext(3, "40");
+    TFormKugExperte dialog(*s, k);
+    dialog.resize(1366, 768);
+    dialog.show();
+    auto* experte = &dialog;
+    auto edit = [](QWidget* w, const char* name) {
+        auto* e = w->findChild<QLineEdit*>(QLatin1String(name));
+        EXPECT_NE(e, nullptr) << name;
+        return e;
+    };
+    edit(experte, "EditSollentgelt")->setText(QStringLiteral("3466,60"));
+    edit(experte, "EditAusfallstunden")->setText(QStringLiteral("86,67"));
+    TFormFeiertagExperte* fenster = dialog.feiertagExperte();
+    ASSERT_NE(fenster, nullptr);
+    EXPECT_FALSE(fenster->isVisible());
+    EXPECT_EQ(fenster->windowTitle(), QStringLiteral("Feiertagslohn bei Kug"));
+    dialog.findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
+    EXPECT_TRUE(fenster->isVisible());
+    EXPECT_EQ(edit(fenster, "EditWochenArbeitszeit")->text(), QStringLiteral("40"));
+    EXPECT_EQ(edit(fenster, "EditSollentgelt")->text(), QStringLiteral("3466,60"));
+    EXPECT_EQ(edit(fenster, "EditAusfallstunden")->text(), QStringLiteral("86,67"));
+    fenster->findChild<QPushButton*>(QStringLiteral("BitBtn5"))->click();
+    EXPECT_EQ(edit(fenster, "EditArbeitszeitMonat")->text(), QStringLiteral("173,33"));
+    EXPECT_EQ(edit(fenster, "EditIstentgelt1")->text(), QStringLiteral("1733,20"));
+    // The expert's own fields are untouched by the window.
+    EXPECT_EQ(edit(experte, "EditIstentgelt")->text(), QStringLiteral("0"));
+    fenster->findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+    EXPECT_FALSE(fenster->isVisible());
+}
+
+// "Formulare zum Kug" opens the agency's page only when the program gives an address.
+TEST_F(KugLohnartenTest, FormulareNurMitAdresse) {
+    TFormKugExperte dialog(*s, kontext());
+    auto* knopf = dialog.findChild<QPushButton*>(QStringLiteral("SpeedButton1"));
+    ASSERT_NE(knopf, nullptr);
+    EXPECT_FALSE(knopf->isEnabled());
+    EXPECT_EQ(knopf->toolTip(), QStringLiteral("noch nicht verfügbar"));
+    int geoeffnet = 0;
+    dialog.setzeFormulare([&] { ++geoeffnet; });
+    EXPECT_TRUE(knopf->isEnabled());
+    knopf->click();
+    EXPECT_EQ(geoeffnet, 1);
 }
 
 TEST_F(KugLohnartenTest, AbbrechenLaesstAltenSatzStehen) {

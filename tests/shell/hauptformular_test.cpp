@@ -686,11 +686,11 @@ TEST_F(Hauptformular, OberflaecheIstAngebunden) {
     EXPECT_TRUE(neu->isEnabled());
     kind<QTabWidget>(fenster.get(), "PageControll")->setCurrentIndex(1);
     EXPECT_FALSE(neu->isEnabled());
-    for (const char* name : {"Urlaubsentgeltberechnen1", "Mutterschaftsgeldberechnen1"})
+    for (const char* name : {"Urlaubsentgeltberechnen2", "Mutterschaftsgeldberechnen2"})
         EXPECT_TRUE(kind<QAction>(fenster.get(), name)->isEnabled()) << name;
     fenster->pageControl()->setCurrentIndex(0);
     EXPECT_FALSE(berechnen->isEnabled());
-    for (const char* name : {"Urlaubsentgeltberechnen1", "Mutterschaftsgeldberechnen1"})
+    for (const char* name : {"Urlaubsentgeltberechnen2", "Mutterschaftsgeldberechnen2"})
         EXPECT_FALSE(kind<QAction>(fenster.get(), name)->isEnabled()) << name;
     int gesperrt = 0;
     for (QAction* a : fenster->findChildren<QAction*>())

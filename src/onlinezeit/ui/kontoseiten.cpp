@@ -109,6 +109,11 @@ FirmenOnlineSeite::FirmenOnlineSeite(Kontoseitenumgebung u, QWidget* parent) : Q
     auto* passwort = knopf(g4, "Button12", S("Passwort Online ändern"));
     l4->addWidget(passwort, 0, 1);
     l4->addWidget(notiz(g4, S("Passwort, bleibt bei der Firma, nicht für die ArbeitnehmerInnen. ")), 1, 0, 1, 2);
+    // The administrator password goes with the company settings.
+    l4->addWidget(new QLabel(S("Admin Passwort"), g4), 2, 0, 1, 2);
+    m_adminPasswort = benannt(new QLineEdit(g4), "DBEditAdminPasswort");
+    m_adminPasswort->setMaxLength(50);
+    l4->addWidget(Geheimfeld(m_adminPasswort, g4), 3, 0);
     l->addWidget(g4);
 
     auto* g5 = new QGroupBox(S("(5) Aktivieren"), this);
@@ -157,6 +162,7 @@ void FirmenOnlineSeite::zeige() {
     m_login->setText(f ? f->LoginName : QString());
     m_login->setReadOnly(f && f->NameBlockiert);
     m_passwort->setText(f ? f->FirmenPasswort : QString());
+    m_adminPasswort->setText(f ? f->AdminPasswort : QString());
     m_gps->setChecked(f && f->GPS);
     m_pausen->setChecked(f && f->Pausen);
     setEnabled(s.mandantenNr() > 0);
@@ -168,7 +174,7 @@ bool FirmenOnlineSeite::speichere() {
     if (!box || s.mandantenNr() == 0) return false;
     QString fehler;
     if (!SpeichereFirmenfelder(s.lohn(), *box, s.mandantenNr(),
-                               {m_firmenID->text(), m_login->text(), m_passwort->text(), m_gps->isChecked(),
+                               {m_firmenID->text(), m_login->text(), m_passwort->text(), m_adminPasswort->text(), m_gps->isChecked(),
                                 m_pausen->isChecked()},
                                &fehler)) {
         s.dialogs().error(fehler);

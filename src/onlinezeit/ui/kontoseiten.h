@@ -47,7 +47,7 @@ public:
 private:
     Kontoumgebung umgebung();
     Kontoseitenumgebung m_u;
-    QLineEdit *m_firmenID, *m_login, *m_passwort;
+    QLineEdit *m_firmenID, *m_login, *m_passwort, *m_adminPasswort;
     QCheckBox *m_gps, *m_pausen, *m_ohneDaten;
     QLabel* m_internet;
 };

@@ -21,6 +21,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include "documents/berichtsrahmen.h"
 #include "onlinezeit/abruf.h"
 #include "onlinezeit/ausweis.h"
 #include "onlinezeit/listen.h"
@@ -290,10 +291,9 @@ void TFormZeiterfassungDB::baueArbeitszeiten(QWidget* seite) {
                         S("Test, ob die Arbeitszeit über der gesetzlich maximalen Arbeitszeit lag"));
     auto* karte = knopf(seite, "Button4", S("Karte"), S("Ort auf Karte anzeigen"));
     auto* liste = knopf(seite, "Button13", S("Drucken"), S("Liste drucken"));
-    // The export wizard, mailing and the cloud copy are not built yet.
-    auto* exportieren = nochNicht(seite, "Button5", S("Exportieren"), {});
-    auto* senden = nochNicht(seite, "Button8", S("Senden"), S("Arbeitszeiten Liste an ArbeitnehmerIn senden"));
-    auto* cloud = nochNicht(seite, "SpeedButton259", S("Cloud"), S("Arbeitszeitenliste in die ArbeitnehmerIn Cloud laden"));
+    auto* exportieren = m_u.exportiere ? knopf(seite, "Button5", S("Exportieren")) : nochNicht(seite, "Button5", S("Exportieren"), {});
+    auto* senden = knopf(seite, "Button8", S("Senden"), S("Arbeitszeiten Liste an ArbeitnehmerIn senden"));
+    auto* cloud = knopf(seite, "SpeedButton259", S("Cloud"), S("Arbeitszeitenliste in die ArbeitnehmerIn Cloud laden"));
     for (QWidget* w : std::initializer_list<QWidget*>{hinzufuegen, korrigieren, loeschen, m_loeschen, check, karte, liste,
                                                       exportieren, senden, cloud})
         befehle->addWidget(w);
@@ -362,6 +362,9 @@ void TFormZeiterfassungDB::baueArbeitszeiten(QWidget* seite) {
     connect(check, &QPushButton::clicked, this, [this] { Button11Click(); });
     connect(karte, &QPushButton::clicked, this, [this] { Button4Click(); });
     connect(liste, &QPushButton::clicked, this, [this] { Button13Click(); });
+    connect(senden, &QPushButton::clicked, this, [this] { Button8Click(); });
+    connect(exportieren, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(cloud, &QPushButton::clicked, this, [this] { SpeedButton259Click(); });
     connect(osm, &QPushButton::clicked, this, [this] {
         if (m_u.oeffne) m_u.oeffne(m_u.kartenCopyright);
     });
@@ -653,11 +656,77 @@ void TFormZeiterfassungDB::Button13Click() {
                  {S("ParameterEndeZeit"), bis},
                  {S("ParameterMandant"), s.mandantenNr()},
                  {S("ParameterPersonal"), s.personalNr()}},
-                QString::number(monat()) + QLatin1Char('/') + QString::number(jahr()), m_summe->text());
+                QString::number(monat()) + QLatin1Char('/') + QString::number(jahr()), m_summe->text(),
+                [this](platform::report::Report& bericht) { return gibZeitenlisteAus(bericht); });
+}
+
+platform::Result TFormZeiterfassungDB::gibZeitenlisteAus(platform::report::Report& bericht) {
+    session::Session& s = *m_u.session;
+    const auto& p = s.personal();
+    const QString datei = ZeitenlistenDatei(p ? p->Nachname.value_or(QString()) : QString(),
+                                            p ? p->Vorname.value_or(QString()) : QString(), m_u.jetzt());
+    if (m_modus.EmailModus) {
+        if (!m_u.maileBericht) return platform::Result::failure(S("Kein E-Mail Versand"));
+        m_u.maileBericht(bericht, datei, S("Arbeitszeiten Liste"));
+        return {};
+    }
+    if (m_modus.PdfModus) {
+        if (!m_u.berichtsLauf) return platform::Result::failure(S("Keine PDF Ausgabe"));
+        platform::Result r;
+        m_u.berichtsLauf([&](documents::Berichtsumgebung& u) {
+            r = ZeitenlisteAlsPdf(u, bericht, m_modus.CloudModus, datei, s.mandantenNr(), s.personalNr());
+        });
+        return r;
+    }
+    return m_u.gibAus ? m_u.gibAus(bericht) : platform::Result{};
+}
+
+void TFormZeiterfassungDB::zeitenlisteIm(const Zeitenlistenmodus& modus) {
+    // The switches hold for this one list, also when it ends early.
+    struct Zurueck {
+        Zeitenlistenmodus& m;
+        ~Zurueck() { m = {}; }
+    } zurueck{m_modus};
+    m_modus = modus;
+    Button13Click();
+}
+
+void TFormZeiterfassungDB::Button5Click() {
+    if (!m_u.exportiere) return;
+    QStringList spalten;
+    std::vector<int> sichtbar;
+    for (int i = 0; i < m_modell->columnCount(); ++i)
+        if (!m_grid->isColumnHidden(i)) {
+            sichtbar.push_back(i);
+            spalten << m_modell->headerData(i, Qt::Horizontal).toString();
+        }
+    std::vector<QStringList> zeilen;
+    for (int z = 0; z < m_modell->rowCount(); ++z) {
+        QStringList zeile;
+        for (const int i : sichtbar) zeile << m_modell->item(z, i)->text();
+        zeilen.push_back(std::move(zeile));
+    }
+    // Beside the SQL console's exports, in the program folder.
+    const QDir programm(m_u.session->installation().programFolder());
+    programm.mkpath(S("export"));
+    m_u.exportiere(S("Arbeitszeiten Export"), spalten, zeilen, programm.filePath(S("export/export")));
+}
+
+void TFormZeiterfassungDB::Button8Click() {
+    if (!MailZugangHinterlegt(m_u.session->lohn(), m_u.session->dialogs())) return;
+    zeitenlisteIm({.PdfModus = true, .EmailModus = true});
+}
+
+void TFormZeiterfassungDB::SpeedButton259Click() {
+    session::Session& s = *m_u.session;
+    if (!documents::LeseBerichtseinstellungen(s).DokumenteCloudLaden) return;
+    if (!s.dialogs().confirm(S("Soll die Arbeitszeitliste in der ArbeitnehmerInnen Cloud hinterlegt werden?"))) return;
+    zeitenlisteIm({.PdfModus = true, .CloudModus = true});
 }
 
 void TFormZeiterfassungDB::druckeListe(const Liste& liste, const db::AbfrageParameterListe& parameter,
-                                       const QString& vonbis, const QString& summe) {
+                                       const QString& vonbis, const QString& summe,
+                                       const std::function<platform::Result(platform::report::Report&)>& ausgabe) {
     session::Session& s = *m_u.session;
     platform::report::Report bericht;
     const Listenvorbereitung v =
@@ -667,7 +736,8 @@ void TFormZeiterfassungDB::druckeListe(const Liste& liste, const db::AbfragePara
         s.dialogs().information(v.fehler);
         return;
     }
-    if (m_u.gibAus && !m_u.gibAus(bericht).ok()) s.dialogs().information(liste.vorlageFehler);
+    const platform::Result r = ausgabe ? ausgabe(bericht) : m_u.gibAus ? m_u.gibAus(bericht) : platform::Result{};
+    if (!r.ok()) s.dialogs().information(liste.vorlageFehler);
 }
 
 QString TFormZeiterfassungDB::aktuellesProjekt() const {

@@ -36,6 +36,9 @@ class Session;
 namespace platform {
 class SecretBox;
 }
+namespace documents {
+struct Berichtsumgebung;
+}
 
 namespace onlinezeit::ui {
 
@@ -53,6 +56,16 @@ struct Zeiterfassungsumgebung {
     // The map's address for a position (the query keys mlat, mlon and zoom are added).
     QString kartenAdresse = QStringLiteral("https://www.openstreetmap.org/");
     QString kartenCopyright = QStringLiteral("https://www.openstreetmap.org/copyright");
+    // Runs a report handler in the frame of the report handlers (outputs,
+    // switches, settings, the info mail); the time list's PDF and cloud copy.
+    std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> berichtsLauf;
+    // Mails a prepared report as the PDF `datei` to the current employee.
+    std::function<void(platform::report::Report&, const QString& datei, const QString& betreff)> maileBericht;
+    // The grid export wizard: the header line, the column titles and rows as the
+    // grid shows them, and the proposed file (without extension).
+    std::function<void(const QString& ueberschrift, const QStringList& spalten, const std::vector<QStringList>& zeilen,
+                       const QString& vorschlag)>
+        exportiere;
     // The access card's picture for the employee page.
     std::function<void(const QImage&)> zeigeQrBild;
     // The main window's LabelInfo, and the window's place when it closes.
@@ -74,6 +87,9 @@ public:
     void Button11Click();  // six-month check
     void Button4Click();   // map
     void Button13Click();  // time list
+    void Button5Click();   // export of the list as shown
+    void Button8Click();   // the time list mailed to the employee
+    void SpeedButton259Click();  // the time list into the employee's cloud folder
     void aktualisiereProjekte();
     // The break rules of the page "Pausen": read, and stored as the grid shows them.
     void aktualisierePausen();
@@ -104,7 +120,10 @@ protected:
 private:
     void baueMenue();
     void druckeListe(const Liste& liste, const db::AbfrageParameterListe& parameter, const QString& vonbis,
-                     const QString& summe);
+                     const QString& summe,
+                     const std::function<platform::Result(platform::report::Report&)>& ausgabe = {});
+    platform::Result gibZeitenlisteAus(platform::report::Report& bericht);
+    void zeitenlisteIm(const Zeitenlistenmodus& modus);
     Kontoumgebung kontoumgebung();
     void baueArbeitszeiten(QWidget* seite);
     void baueProjekte(QWidget* seite);
@@ -117,6 +136,7 @@ private:
     QString aktuellesProjekt() const;
 
     Zeiterfassungsumgebung m_u;
+    Zeitenlistenmodus m_modus;
     std::vector<Zeitzeile> m_zeilen;
     QSpinBox *m_monat, *m_jahr;
     QTableView* m_grid;

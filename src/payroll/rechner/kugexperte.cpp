@@ -90,16 +90,40 @@ void KugLeistungssatzAusKinderfreibetrag(KugExperteFelder& f, const QString& kin
     f.LabelLeistungssatz = QStringLiteral("Leistungssatz %1").arg(f.leistungssatzIndex + 1);
 }
 
+namespace {
+
+// Monthly hours of the holiday window from its weekly hours (13 weeks in 3 months).
+Decimal monatsstunden(KugExperteFelder& f) {
+    const Decimal monat =
+        geteilt(KugZahl(f.WochenArbeitszeit).multiply(Decimal(13)), Decimal(3)).setScale(2, RoundingMode::HalfEven);
+    f.ArbeitszeitMonat = KugText(monat);
+    return monat;
+}
+
+Decimal istentgelt(const Decimal& soll, const Decimal& ausfall, const Decimal& monat) {
+    return cent(geteilt(soll.multiply(monat.subtract(ausfall)), monat));
+}
+
+}  // namespace
+
+void KugInsFeiertagsfenster(KugExperteFelder& f, const KugKontext& k) {
+    f.WochenArbeitszeit = core::ZahlOderNull(k.vertraglicheArbeitszeit.trimmed());
+    f.FensterSollentgelt = f.Sollentgelt;
+    f.FensterAusfallstunden = f.Ausfallstunden;
+}
+
+void FeiertagKugBerechnen(KugExperteFelder& f) {
+    const Decimal monat = monatsstunden(f);
+    if (monat.signum() <= 0) return;
+    f.Istentgelt1 = KugText(istentgelt(KugZahl(f.FensterSollentgelt), KugZahl(f.FensterAusfallstunden), monat));
+}
+
 void KugIstentgeltAusDurchschnitt(KugExperteFelder& f, const KugKontext& k) {
     if (f.EigeneIstEntgeltBerechnung) return;
-    f.WochenArbeitszeit = core::ZahlOderNull(k.vertraglicheArbeitszeit.trimmed());
-    const Decimal woche = KugZahl(f.WochenArbeitszeit);
-    const Decimal monat = geteilt(woche.multiply(Decimal(13)), Decimal(3)).setScale(2, RoundingMode::HalfEven);
-    f.ArbeitszeitMonat = KugText(monat);
+    KugInsFeiertagsfenster(f, k);
+    const Decimal monat = monatsstunden(f);
     if (monat.signum() <= 0) return;  // no weekly hours: the label of the wage-type set warns
-    const Decimal soll = KugZahl(f.Sollentgelt);
-    const Decimal ausfall = KugZahl(f.Ausfallstunden);
-    const Decimal ist = cent(geteilt(soll.multiply(monat.subtract(ausfall)), monat)).max(Decimal(0));
+    const Decimal ist = istentgelt(KugZahl(f.Sollentgelt), KugZahl(f.Ausfallstunden), monat).max(Decimal(0));
     f.Istentgelt1 = f.Istentgelt = KugText(ist);
 }
 

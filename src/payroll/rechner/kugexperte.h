@@ -39,6 +39,8 @@ struct KugExperteFelder {
     QString Bezugsmonate = QStringLiteral("0");
     bool Loeschen = false;                                 // CheckBoxLoeschen
     // The holiday window.
+    QString FensterSollentgelt = QStringLiteral("0");
+    QString FensterAusfallstunden = QStringLiteral("0");
     QString WochenArbeitszeit = QStringLiteral("0");
     QString ArbeitszeitMonat = QStringLiteral("0");
     QString Istentgelt1 = QStringLiteral("0");
@@ -72,6 +74,16 @@ void KugLeistungssatzAusKinderfreibetrag(KugExperteFelder& f, const QString& kin
 // rounded to the cent, not below 0. Does nothing with the own-calculation box
 // ticked, and leaves the actual pay as it is when there are no weekly hours.
 void KugIstentgeltAusDurchschnitt(KugExperteFelder& f, const KugKontext& k);
+
+// BitBtn6: the employee's weekly hours (a text that is no number as "0"), the
+// target pay and the lost hours into the holiday window.
+void KugInsFeiertagsfenster(KugExperteFelder& f, const KugKontext& k);
+
+// The holiday window's "Kug berechnen", on its own fields: monthly hours =
+// weekly hours × 13 / 3 rounded to the hundredth, actual pay = target × (monthly
+// − lost hours) / monthly rounded to the cent, below 0 when the lost hours exceed
+// the month. Without monthly hours only those are shown.
+void FeiertagKugBerechnen(KugExperteFelder& f);
 
 // "Kug berechnen": the capped target and actual pay, the lost pay, the benefit
 // amounts of both and the allowance, with the holiday pay when holiday and lost

@@ -17,7 +17,17 @@ Decimal eur(const char* text) { return Decimal::of(text); }
 // Monthly pension and unemployment ceilings (SV-Rechengrößenverordnung of each
 // year) and the average additional health rate published by the ministry of
 // health (BMG notice in the Bundesanzeiger) for the year.
+// 2017: 6,350 / 5,700 (SVRechGrV 2017; Deutsche Rentenversicherung, "Rechengrößen
+//       der Sozialversicherung für 2017", 09.12.2016; BKK Pfalz, Rechengrößen 2017/2018);
+// 2018: 6,500 / 5,800 (SVRechGrV 2018; BMAS Rentenlexikon "Beitragsbemessungsgrenze";
+//       BKK Pfalz, Rechengrößen 2017/2018);
+// 2019: 6,700 / 6,150 (SVRechGrV 2019 § 3, BGBl. I 2018 S. 2024; IWW, Rechengrößen 2019).
+// Additional rate 2017 1.1, 2018 1.0, 2019 0.9: the ministry of finance's test
+// tables of the wage-tax flows of those years and TK-Lex "Zusatzbeitrag".
 const KugJahr kJahre[] = {
+    {2017, eur("6350.00"), eur("5700.00"), eur("1.1")},
+    {2018, eur("6500.00"), eur("5800.00"), eur("1.0")},
+    {2019, eur("6700.00"), eur("6150.00"), eur("0.9")},
     {2020, eur("6900.00"), eur("6450.00"), eur("1.1")},
     {2021, eur("7100.00"), eur("6700.00"), eur("1.3")},
     {2022, eur("7050.00"), eur("6750.00"), eur("1.3")},
@@ -32,6 +42,9 @@ const KugJahr kJahre[] = {
 // 2024 the flow of January to November.
 tax::Ablauf ablaufFuer(int jahr, int stufe) {
     switch (jahr) {
+        case 2017: return tax::Ablauf::PAP2017;
+        case 2018: return tax::Ablauf::PAP2018;
+        case 2019: return tax::Ablauf::PAP2019;
         case 2020: return tax::Ablauf::PAP2020;
         case 2021: return tax::Ablauf::PAP2021;
         case 2022: return tax::Ablauf::PAP2022;

@@ -28,7 +28,7 @@ struct KugJahr {
     core::Decimal zusatzbeitrag;  // average additional health rate passed to the flow
 };
 
-// The years 2020 to 2026; nullopt for another year. The ceilings are the monthly
+// The years 2017 to 2026; nullopt for another year. The ceilings are the monthly
 // pension and unemployment ceilings of the Sozialversicherungs-Rechengrößenverordnung
 // of each year (2022: 7,050 West and 6,750 East); from 2025 one value for all of
 // Germany.

@@ -269,6 +269,20 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     nb->setToolTip(QStringLiteral("Der ausgewählte Betrag wird auf den hochgerechneten Bruttobetrag geändert"));
     nb->setStatusTip(nb->toolTip());
     connect(nb, &QAction::triggered, this, &Abrechnungsseite::SpeedButton36Click);
+    // The calculators of the marked position and the calculation of the payroll.
+    const std::tuple<const char*, QString, void (Abrechnungsseite::*)()> rechnerEintraege[] = {
+        {"Urlaubsentgeltberechnen1",
+         QStringLiteral("Entgeltfortzahlung (Urlaubsentgelt, Krankentgelt) berechnen / Durchschnitt der letzten 3 Monate berechnen"),
+         &Abrechnungsseite::Urlaubsentgeltberechnen1Click},
+        {"Mutterschaftsgeldberechnen1", QStringLiteral("Mutterschaftsgeld berechnen"),
+         &Abrechnungsseite::Mutterschaftsgeldberechnen1Click},
+        {"Rechnen1", QStringLiteral("Markierte Abrechnung berechnen"), &Abrechnungsseite::SpeedButtonBerechnungClick},
+    };
+    for (const auto& [name, text, befehl] : rechnerEintraege) {
+        QAction* a = m_befehle->PopupMenuPosition()->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, befehl);
+    }
     connect(m_befehle->PopupMenuPosition(), &QMenu::aboutToShow, this, [this, nb] {
         nb->setText(kNettoBruttoText);
         const int z = m_grid->currentRow();

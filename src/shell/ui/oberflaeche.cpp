@@ -88,7 +88,9 @@
 #include "shell/ui/tformlohnsteuerbescheinigungfrage.h"
 #include "shell/einstellungen.h"
 #include "shell/info.h"
+#include "shell/berichtsmail.h"
 #include "shell/lohnzetteldienste.h"
+#include "shell/ui/tformdatenexport.h"
 #include "shell/ui/anlagentabs.h"
 #include "shell/shellhelfer.h"
 #include "shell/sqlconsole.h"
@@ -217,6 +219,10 @@ constexpr core::IniKey kZeitposLinks{"ZIDO", "zeitpos_links", core::IniForm::Int
 constexpr core::IniKey kZeitposOben{"ZIDO", "zeitpos_oben", core::IniForm::Integer, "20"};
 constexpr core::IniKey kZeitposWeite{"ZIDO", "zeitpos_weite", core::IniForm::Integer, "1000"};
 constexpr core::IniKey kZeitposHoehe{"ZIDO", "zeitpos_hoehe", core::IniForm::Integer, "800"};
+// The employment agency's page with the forms to notify, apply for and calculate short-time work.
+constexpr core::IniKey kKugFormulare{
+    "ZIDO", "KugFormulare", core::IniForm::Text,
+    "https://www.arbeitsagentur.de/unternehmen/finanziell/kurzarbeitergeldformen/kurzarbeitergeld-anzeige-antrag-berechnung"};
 constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
 constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
 
@@ -253,6 +259,35 @@ std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> be
         session.setzePersonal(personal);
         session.DBImage2Exit();
     };
+}
+
+// A prepared report mailed to the current employee as PDF from the folder
+// "pdf" (MaileBerichtAlsPDF), with the account of the settings.
+void MaileZeitenliste(TForm_Hauptformular_QZ_ZUND& fenster, session::Session& session, platform::report::Report& bericht,
+                      const QString& datei, const QString& betreff) {
+    LohnzettelUmgebung mail;
+    mail.transport = std::make_shared<platform::CurlMailTransport>();
+    mail.opener = &fenster.opener();
+    mail.fenster = &fenster;
+    const auto dienste = LohnzettelDiensteFuer(session, mail);
+    Berichtsmail b;
+    b.EMailModus = true;
+    b.arbeitsordner = session.programmOrdner();
+    b.an = session.personal() ? session.personal()->email.value_or(QString()).trimmed() : QString();
+    b.exportiere = [&session, &bericht](const QString& ordner, const QString& name) {
+        const platform::Result r = ExportiereBerichtAlsPDF(session, bericht, ordner, name);
+        platform::DruckDialogeWiederAn(bericht);
+        return r;
+    };
+    const QString von = session.mandant() ? session.mandant()->eMail.value_or(QString()).trimmed() : QString();
+    // The mail service shows its own failures.
+    b.sende = [&dienste, von](const QString& an, const QString& betreff, const QString& pfad) {
+        MailErgebnis e;
+        e.ausgang = dienste.sendeMail(von, an, betreff, pfad) ? MailAusgang::Gesendet : MailAusgang::Fehler;
+        e.gezeigt = true;
+        return e;
+    };
+    MaileBerichtAlsPDF(b, session.dialogs(), datei, betreff);
 }
 
 // Applies the payroll-period dialog (its period becomes the main window's) and
@@ -862,7 +897,13 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             });
         };
         verbinde("LabelKugExperte", QStringLiteral("Experte für zusammengesetzte Lohnarten"),
-                 [](session::Session& s, QWidget* w, const auto& z) { payroll::rechner::SpeedButton169Click(s, w, z); });
+                 [&fenster](session::Session& s, QWidget* w, const auto& z) {
+                     const QString adresse = fenster.ini().text(kKugFormulare).trimmed();
+                     payroll::rechner::SpeedButton169Click(
+                         s, w, z,
+                         adresse.isEmpty() ? std::function<void()>{}
+                                           : [&fenster, adresse] { fenster.opener().openUrl(QUrl(adresse)); });
+                 });
         seite->rechner = [&session, seite](int item) {
             return payroll::rechner::SachbezugRechner(item, session.arbeitsdatum().date().year(), session.dialogs(), seite,
                                                       seite->zeigeDialog);
@@ -1076,8 +1117,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         o.menue->aktiviere(QStringLiteral("MemoManager1"), [seite] { seite->SpeedButton21Click(); });
         o.menue->aktiviere(QStringLiteral("NeueAbrechnungerstellen1"), [seite] { seite->SpeedButtonNeueAbrechnungClick(); });
         o.menue->aktiviere(QStringLiteral("Abrechnungberechnen1"), [seite] { seite->SpeedButton22Click(); });
-        o.menue->aktiviere(QStringLiteral("Urlaubsentgeltberechnen1"), [seite] { seite->Urlaubsentgeltberechnen1Click(); });
-        o.menue->aktiviere(QStringLiteral("Mutterschaftsgeldberechnen1"), [seite] { seite->Mutterschaftsgeldberechnen1Click(); });
+        o.menue->aktiviere(QStringLiteral("Urlaubsentgeltberechnen2"), [seite] { seite->Urlaubsentgeltberechnen1Click(); });
+        o.menue->aktiviere(QStringLiteral("Mutterschaftsgeldberechnen2"), [seite] { seite->Mutterschaftsgeldberechnen1Click(); });
         // "Abrechnung berechnen" and the holiday-pay and maternity-pay
         // calculators while the payroll page is shown, "Neue Abrechnung
         // erstellen" while its tab "Abrechnungen" is.
@@ -1087,7 +1128,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             const bool aufListe =
                 aufSeite && pageControll->currentWidget() &&
                 pageControll->currentWidget()->objectName() == QLatin1String("TabSheetAbrechnungsNr");
-            for (const char* name : {"Abrechnungberechnen1", "Urlaubsentgeltberechnen1", "Mutterschaftsgeldberechnen1"})
+            for (const char* name : {"Abrechnungberechnen1", "Urlaubsentgeltberechnen2", "Mutterschaftsgeldberechnen2"})
                 if (QAction* a = menue->eintrag(QLatin1String(name))) a->setEnabled(aufSeite);
             if (QAction* a = menue->eintrag(QStringLiteral("NeueAbrechnungerstellen1"))) a->setEnabled(aufListe);
         };
@@ -1523,7 +1564,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             }
             return true;
         };
-        auto oeffne = [&fenster, &session, oz, bereit] {
+        auto oeffne = [&fenster, &session, oz, bereit, berichtsschalter] {
             if (session.personalNr() == 0 || !bereit()) return;
             if (!oz->fenster) {
                 onlinezeit::ui::Zeiterfassungsumgebung u;
@@ -1532,6 +1573,23 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 u.dienst = oz->dienst.get();
                 u.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
                 u.gibAus = [&fenster](platform::report::Report& r) { return GibBerichtAus(fenster, r); };
+                u.berichtsLauf = berichtsLauf(fenster, session, berichtsschalter);
+                u.exportiere = [&session, oz](const QString& ueberschrift, const QStringList& spalten,
+                                              const std::vector<QStringList>& zeilen, const QString& vorschlag) {
+                    ExportDaten daten;
+                    daten.ueberschrift = ueberschrift;
+                    for (const QString& s : spalten) daten.spalten.push_back({s, SpaltenArt::Allgemein});
+                    for (const QStringList& z : zeilen) {
+                        QVariantList werte;
+                        for (const QString& w : z) werte << w;
+                        daten.zeilen.push_back(std::move(werte));
+                    }
+                    (void)ErgebnisExportieren(session.dialogs(), daten, vorschlag, oz->fenster);
+                };
+                u.maileBericht = [&fenster, &session](platform::report::Report& r, const QString& datei,
+                                                      const QString& betreff) {
+                    MaileZeitenliste(fenster, session, r, datei, betreff);
+                };
                 u.zeigeQrBild = [&fenster](const QImage& bild) { fenster.setzeAusweisBild(bild); };
                 u.info = [&fenster](const QString& text) {
                     if (auto* info = fenster.findChild<QLabel*>(QStringLiteral("LabelInfo"))) info->setText(text);

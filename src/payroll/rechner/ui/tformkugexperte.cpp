@@ -28,9 +28,68 @@ W* benannt(W* w, const char* name) {
     return w;
 }
 
-const char* const kJahre[] = {"2026", "2025", "2024", "2023", "2022", "2021"};
+const char* const kJahre[] = {"2026", "2025", "2024", "2023", "2022", "2021", "2020", "2019", "2018", "2017"};
 
 }  // namespace
+
+TFormFeiertagExperte::TFormFeiertagExperte(KugExperteFelder& felder, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_f(felder) {
+    setObjectName(QStringLiteral("TFormFeiertagExperte"));
+    setWindowTitle(QStringLiteral("Feiertagslohn bei Kug"));
+    auto* haupt = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    auto feld = [&](const char* name, const QString& titel, QString KugExperteFelder::*ziel, bool nurLesen = false) {
+        auto* e = benannt(new QLineEdit(this), name);
+        e->setAlignment(Qt::AlignRight);
+        e->setReadOnly(nurLesen);
+        form->addRow(titel, e);
+        m_edits.emplace_back(e, ziel);
+    };
+    feld("EditSollentgelt", QStringLiteral("Soll-Entgelt"), &KugExperteFelder::FensterSollentgelt);
+    feld("EditAusfallstunden", QStringLiteral("Kug Ausfallstunden"), &KugExperteFelder::FensterAusfallstunden);
+    feld("EditWochenArbeitszeit", QStringLiteral("Wöchentliche Arbeitszeit"), &KugExperteFelder::WochenArbeitszeit);
+    feld("EditArbeitszeitMonat", QStringLiteral("Durchschnittliche regelmäßige Arbeitszeit pro Monat"),
+         &KugExperteFelder::ArbeitszeitMonat, true);
+    feld("EditIstentgelt1", QStringLiteral("Ist-Entgelt"), &KugExperteFelder::Istentgelt1, true);
+    feld("EditFiktivesEntgeltFeiertag", QStringLiteral("Fiktives Entgelt Kug"), &KugExperteFelder::FiktivesEntgeltFeiertag,
+         true);
+    feld("EditFeiertagslohn", QStringLiteral("Feiertags Zido"), &KugExperteFelder::FeiertagslohnFenster, true);
+    haupt->addLayout(form);
+    haupt->addStretch(1);
+    auto* knoepfe = new QHBoxLayout;
+    auto* rechnen = benannt(new QPushButton(QStringLiteral("Kug berechnen"), this), "BitBtn5");
+    auto* schliessen = benannt(new QPushButton(QStringLiteral("Schließen"), this), "BitBtn3");
+    knoepfe->addWidget(rechnen);
+    // Two commands of the window that do nothing yet.
+    for (const auto& [name, text] : {std::pair{"BitBtn1", QStringLiteral("Kug berechnen")},
+                                     std::pair{"BitBtn2", QStringLiteral("Beträge in den Kug-Experten übernehmen")}}) {
+        auto* b = benannt(new QPushButton(text, this), name);
+        b->setEnabled(false);
+        b->setToolTip(QStringLiteral("noch nicht verfügbar"));
+        knoepfe->addWidget(b);
+    }
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(schliessen);
+    haupt->addLayout(knoepfe);
+    connect(rechnen, &QPushButton::clicked, this, &TFormFeiertagExperte::BitBtn5Click);
+    connect(schliessen, &QPushButton::clicked, this, &QWidget::close);
+    zeige();
+}
+
+void TFormFeiertagExperte::zeige() {
+    for (auto& [e, ziel] : m_edits) e->setText(m_f.*ziel);
+}
+
+void TFormFeiertagExperte::lies() {
+    for (auto& [e, ziel] : m_edits)
+        if (!e->isReadOnly()) m_f.*ziel = e->text();
+}
+
+void TFormFeiertagExperte::BitBtn5Click() {
+    lies();
+    FeiertagKugBerechnen(m_f);
+    zeige();
+}
 
 TFormKugExperte::TFormKugExperte(session::Session& s, KugKontext k, QWidget* parent)
     : QDialog(parent), m_s(s), m_k(std::move(k)) {
@@ -125,8 +184,12 @@ TFormKugExperte::TFormKugExperte(session::Session& s, KugKontext k, QWidget* par
     schnitt->setToolTip(QStringLiteral("Eigenes Istentgelt eingeben, oder nach dem Durchschnitt berechnen lassen"));
     auto* leeren = benannt(new QPushButton(QStringLiteral("Ist-Entgelt löschen"), this), "SpeedButtonDeleteAbrechnung");
     leeren->setToolTip(QStringLiteral("Ist-Entgelt löschen"));
+    // Shown here (hidden in the original layout) so that the holiday window can be reached.
+    auto* feiertagFenster = benannt(new QPushButton(QStringLiteral("Rechnen"), this), "BitBtn6");
+    feiertagFenster->setToolTip(QStringLiteral("Feiertagslohn bei Kug"));
     werte->addWidget(schnitt, 7, 0);
     werte->addWidget(leeren, 7, 1);
+    werte->addWidget(feiertagFenster, 7, 2);
     haupt->addLayout(werte);
     haupt->addStretch(1);
 
@@ -136,8 +199,11 @@ TFormKugExperte::TFormKugExperte(session::Session& s, KugKontext k, QWidget* par
     auto* merkblatt = benannt(new QPushButton(QStringLiteral("Merkblatt mit Informationen, Sonderfälle"), this), "SpeedButton3");
     merkblatt->setToolTip(QStringLiteral("Leistungssatz aus Tabelle ablesen"));
     auto* formulare = benannt(new QPushButton(QStringLiteral("Formulare zum Kug"), this), "SpeedButton1");
-    formulare->setEnabled(false);
-    formulare->setToolTip(QStringLiteral("noch nicht verfügbar"));
+    m_formulare = formulare;
+    setzeFormulare({});
+    connect(formulare, &QPushButton::clicked, this, [this] {
+        if (m_oeffneFormulare) m_oeffneFormulare();
+    });
     auto* einfuegen = benannt(new QPushButton(QStringLiteral("Lohnarten einfügen"), this), "BitBtn1");
     auto* schliessen = benannt(new QPushButton(QStringLiteral("Schließen"), this), "BitBtn2");
     for (QPushButton* b : {rechnen, zuschuss, merkblatt, formulare}) knoepfe->addWidget(b);
@@ -149,6 +215,7 @@ TFormKugExperte::TFormKugExperte(session::Session& s, KugKontext k, QWidget* par
     connect(rechnen, &QPushButton::clicked, this, &TFormKugExperte::BitBtn3Click);
     connect(zuschuss, &QPushButton::clicked, this, &TFormKugExperte::BitBtn5Click);
     connect(schnitt, &QPushButton::clicked, this, &TFormKugExperte::BitBtn7Click);
+    connect(feiertagFenster, &QPushButton::clicked, this, &TFormKugExperte::BitBtn6Click);
     connect(einfuegen, &QPushButton::clicked, this, &TFormKugExperte::BitBtn1Click);
     connect(schliessen, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(freigabe, &QPushButton::clicked, this, &TFormKugExperte::SpeedButton2Click);
@@ -165,7 +232,22 @@ TFormKugExperte::TFormKugExperte(session::Session& s, KugKontext k, QWidget* par
         if (m_s.dienste.oeffneMerkblatt) m_s.dienste.oeffneMerkblatt(QStringLiteral("/pdf/Merkblatt_Kurzarbeitergeld.pdf"));
     });
     setTabOrder(m_jahr, m_personalver);
+    m_feiertag = new TFormFeiertagExperte(m_f, this);
     zeige();
+}
+
+void TFormKugExperte::setzeFormulare(std::function<void()> oeffnen) {
+    m_oeffneFormulare = std::move(oeffnen);
+    m_formulare->setEnabled(bool(m_oeffneFormulare));
+    m_formulare->setToolTip(m_oeffneFormulare ? QString() : QStringLiteral("noch nicht verfügbar"));
+}
+
+void TFormKugExperte::BitBtn6Click() {
+    lies();
+    KugInsFeiertagsfenster(m_f, m_k);
+    zeige();
+    m_feiertag->show();
+    m_feiertag->raise();
 }
 
 void TFormKugExperte::zeige() {
@@ -178,9 +260,11 @@ void TFormKugExperte::zeige() {
     m_personalver->setCurrentText(m_f.Personalveraenderung);
     m_datum->setText(m_f.Datum);
     m_label36->setText(QString::number(m_k.kinderUnter25));
+    if (m_feiertag) m_feiertag->zeige();
 }
 
 void TFormKugExperte::lies() {
+    if (m_feiertag) m_feiertag->lies();
     for (auto& [e, ziel] : m_edits) m_f.*ziel = e->text();
     m_f.jahr = m_jahr->currentText().toInt();
     m_f.leistungssatzIndex = std::max(0, m_leistungssatz->checkedId());
@@ -244,7 +328,8 @@ void TFormKugExperte::ComboBoxDauerChange() {
     zeige();
 }
 
-void SpeedButton169Click(session::Session& s, QWidget* parent, const std::function<int(QDialog&)>& zeige) {
+void SpeedButton169Click(session::Session& s, QWidget* parent, const std::function<int(QDialog&)>& zeige,
+                         std::function<void()> oeffneFormulare) {
     if (s.laufzeit.NurLesezugriff || s.personalNr() == 0) return;
     (void)s.GeheZuMandantPersonal(s.arbeitsdatum());
     (void)s.GeheZuPersonalELStAM(s.arbeitsdatum());
@@ -261,6 +346,7 @@ void SpeedButton169Click(session::Session& s, QWidget* parent, const std::functi
     if (const auto kinder = GetAnzahlKinder(s, von, bis)) k.kinderUnter25 = kinder->AnzahlKinder25;
 
     TFormKugExperte dialog(s, k, parent);
+    dialog.setzeFormulare(std::move(oeffneFormulare));
     const auto& L = s.elstam();
     const QString klasse = L ? L->Steuerklasse.value_or(QString()).trimmed() : QString();
     dialog.kinderfreibetrag = L ? L->Kinderfreibetrag.value_or(QString()).trimmed() : QString();

@@ -13,12 +13,29 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace session {
 class Session;
 }
 
 namespace payroll::rechner {
+
+// The holiday window "Feiertagslohn bei Kug": monthly working hours from the
+// weekly hours and the actual pay that matches the lost hours. It works on the
+// expert's fields, whose holiday pay reads its monthly hours.
+class TFormFeiertagExperte : public QWidget {
+    Q_OBJECT
+public:
+    TFormFeiertagExperte(KugExperteFelder& felder, QWidget* parent = nullptr);
+    void zeige();
+    void lies();
+    void BitBtn5Click();  // "Kug berechnen"
+
+private:
+    KugExperteFelder& m_f;
+    std::vector<std::pair<QLineEdit*, QString KugExperteFelder::*>> m_edits;
+};
 
 class TFormKugExperte : public QDialog {
     Q_OBJECT
@@ -40,9 +57,14 @@ public:
     void SpeedButton2Click();
     void SpeedButtonDeleteAbrechnungClick();
     void ComboBoxDauerChange();
+    // "Rechnen": weekly hours, target pay and lost hours into the holiday window, shown without waiting.
+    void BitBtn6Click();
+    TFormFeiertagExperte* feiertagExperte() const { return m_feiertag; }
 
     // Set by the assistant: the child allowance of the ELStAM row.
     QString kinderfreibetrag;
+    // Opens the employment agency's page of the short-time work forms; unset: the button stays disabled.
+    void setzeFormulare(std::function<void()> oeffnen);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -63,6 +85,9 @@ private:
     QCheckBox* m_eigene;
     std::vector<std::pair<QLineEdit*, QString KugExperteFelder::*>> m_edits;
     QLineEdit* m_datum;
+    TFormFeiertagExperte* m_feiertag = nullptr;
+    QPushButton* m_formulare = nullptr;
+    std::function<void()> m_oeffneFormulare;
 };
 
 // The assistant of the wage-type page: ELStAM row at the working date, the expert
@@ -71,6 +96,7 @@ private:
 // the clean-up (an answer Yes deletes the old set only then). Nothing happens in
 // read-only mode or without an employee.
 void SpeedButton169Click(session::Session& session, QWidget* parent,
-                         const std::function<int(QDialog&)>& zeige = [](QDialog& d) { return d.exec(); });
+                         const std::function<int(QDialog&)>& zeige = [](QDialog& d) { return d.exec(); },
+                         std::function<void()> oeffneFormulare = {});
 
 }  // namespace payroll::rechner
