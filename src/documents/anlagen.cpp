@@ -9,6 +9,7 @@
 
 #include "core/dialogs.h"
 #include "documents/berichtsrahmen.h"
+#include "platform/dateikopie.h"
 #include "platform/showurl.h"
 #include "platform/urlopener.h"
 #include "session/session.h"
@@ -62,7 +63,7 @@ AnlagenAblage LegeAnlageAb(const QString& pfad, const QString& ordner) {
     if (name.isEmpty()) name = QStringLiteral("Anlage");
     if (!QFileInfo(ordner).isDir() || !QFileInfo(pfad).isFile()) return {pfad, false, gescheitert};
     const QString kopie = ziel.filePath(freierName(ziel, name));
-    if (!KopiereGeprueft(pfad, kopie)) return {pfad, false, gescheitert};
+    if (!platform::KopiereGeprueft(pfad, kopie)) return {pfad, false, gescheitert};
     return {QDir::toNativeSeparators(kopie), true, {}};
 }
 
