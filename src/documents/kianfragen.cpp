@@ -7,7 +7,10 @@ namespace documents {
 namespace {
 
 QString t(const std::optional<QString>& v) { return v.value_or(QString()); }
-QString t(const std::optional<QDate>& v) { return v && v->isValid() ? v->toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
+// 01.01.1900 is the stored "no date"; the pages show it empty.
+QString t(const std::optional<QDate>& v) {
+    return v && v->isValid() && *v > QDate(1900, 1, 1) ? v->toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
 QString t(const std::optional<core::Decimal>& v) {
     return v ? QString::fromStdString(v->toString(',')) : QString();
 }

@@ -101,4 +101,23 @@ TEST(KiAnfragen, ArbeitszeugnisDaten) {
                                                             "von 01.04.2015 bis \r\n"));
 }
 
+// The fields as the page shows them: dates "dd.mm.yyyy", the stored "no date" empty.
+TEST(KiAnfragen, FelderDerZeile) {
+    db::row::datei_personal_datum z;
+    z.Vorname = QStringLiteral("Lena");
+    z.Geburtsdatum = QDate(1985, 4, 3);
+    z.Eintritt = QDate(2025, 1, 1);
+    z.Austritt = QDate(1900, 1, 1);
+    z.vertraglicheArbeitszeit = *core::Decimal::parse("38.5");
+    z.job620 = true;
+    const KiPerson p = documents::KiPersonAus(z);
+    EXPECT_EQ(p.Vorname, QStringLiteral("Lena"));
+    EXPECT_EQ(p.geburtsdatum, QStringLiteral("03.04.1985"));
+    EXPECT_EQ(p.Eintritt, QStringLiteral("01.01.2025"));
+    EXPECT_EQ(p.Austritt, QString());
+    EXPECT_EQ(p.vertraglicheArbeitszeit, QStringLiteral("38,5"));
+    EXPECT_TRUE(p.job620);
+    EXPECT_EQ(p.Nachname, QString());
+}
+
 }  // namespace

@@ -262,6 +262,7 @@ void BaueBefehlszeilen(QWidget* parent, QGridLayout* raster, int ersteZeile, con
         ++r;
     }
     raster->setColumnStretch(1, 1);
+    raster->setRowStretch(r, 1);  // the rows stay together at the top
 }
 
 }  // namespace documents
