@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -126,6 +127,57 @@ AnlagenErgebnis LegeAbgelegteDateiAb(QSqlDatabase db, const QString& dropZiel, c
     }
     if (!e.gespeichert && ablage.kopiert) QFile::remove(ablage.url);
     return e;
+}
+
+bool LoescheAnlage(QSqlDatabase db, AnlagenArt art, qint64 rowid, qint64 mandant, qint64 personal) {
+    QSqlQuery q(db);
+    if (art == AnlagenArt::Mandant) {
+        q.prepare(QStringLiteral("DELETE FROM anlagen_mandant WHERE rowid = :rowid AND Mandanten_Nr = :Mandanten_Nr"));
+    } else {
+        q.prepare(QStringLiteral("DELETE FROM anlagen WHERE rowid = :rowid AND Mandanten_Nr = :Mandanten_Nr "
+                                 "AND Personal_Nr = :Personal_Nr"));
+        q.bindValue(QStringLiteral(":Personal_Nr"), QString::number(personal));
+    }
+    q.bindValue(QStringLiteral(":rowid"), rowid);
+    q.bindValue(QStringLiteral(":Mandanten_Nr"), QString::number(mandant));
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+QStringList UebernimmBescheinigungsbilder(QSqlDatabase lohn, QSqlDatabase xml, qint64 mandant, qint64 personal) {
+    QStringList fehler;
+    QSqlQuery bescheinigungen(xml);
+    bescheinigungen.setForwardOnly(true);
+    bescheinigungen.prepare(QStringLiteral("SELECT bild FROM xmlfiles WHERE MandantenNr = :MandantenNr "
+                                           "AND PersonalNr = :PersonalNr ORDER BY rowid"));
+    bescheinigungen.bindValue(QStringLiteral(":MandantenNr"), mandant);
+    bescheinigungen.bindValue(QStringLiteral(":PersonalNr"), personal);
+    if (!bescheinigungen.exec()) return {QStringLiteral("Fehler: ") + bescheinigungen.lastError().text()};
+    const QString m = QString::number(mandant), p = QString::number(personal);
+    while (bescheinigungen.next()) {
+        const QString bild = bescheinigungen.value(0).toString();
+        if (bild.trimmed().isEmpty() || !QFileInfo(bild).isFile()) continue;
+        QSqlQuery da(lohn);
+        da.prepare(QStringLiteral("SELECT COUNT(*) FROM anlagen WHERE Mandanten_Nr = :m AND Personal_Nr = :p AND URL = :URL"));
+        da.bindValue(QStringLiteral(":m"), m);
+        da.bindValue(QStringLiteral(":p"), p);
+        da.bindValue(QStringLiteral(":URL"), bild);
+        // A failed lookup inserts nothing: a second row for the picture is worse than none.
+        if (!da.exec() || !da.next()) {
+            fehler << QStringLiteral("Fehler: ") + da.lastError().text();
+            continue;
+        }
+        if (da.value(0).toInt() > 0) continue;
+        QSqlQuery neu(lohn);
+        neu.prepare(QStringLiteral("INSERT INTO anlagen (Mandanten_Nr, Personal_Nr, Datum, Bezeichnung, URL) "
+                                   "VALUES (:m, :p, :Datum, :Bezeichnung, :URL)"));
+        neu.bindValue(QStringLiteral(":m"), m);
+        neu.bindValue(QStringLiteral(":p"), p);
+        neu.bindValue(QStringLiteral(":Datum"), QFileInfo(bild).lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+        neu.bindValue(QStringLiteral(":Bezeichnung"), QStringLiteral("Bild Datei Lohnsteuerbescheinigung"));
+        neu.bindValue(QStringLiteral(":URL"), bild);
+        if (!neu.exec()) fehler << QStringLiteral("Fehler: ") + neu.lastError().text();
+    }
+    return fehler;
 }
 
 void OeffneAnlage(const QString& url, platform::UrlOpener& opener, core::Dialogs& dialogs) {

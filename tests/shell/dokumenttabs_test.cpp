@@ -147,4 +147,30 @@ TEST_F(Dokumenttabs, KontextmenueFirmaAnrufen) {
     EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("tel:+4922112345"));
 }
 
+// "Aktualisieren" takes over the certificate picture; "Eintrag löschen"
+// removes the selected row after the question, and the file stays.
+TEST_F(Dokumenttabs, AnlagenAktualisierenUndEintragLoeschen) {
+    QFile bild(datei(QStringLiteral("lstb.png")));
+    ASSERT_TRUE(bild.open(QIODevice::WriteOnly));
+    bild.write("png");
+    bild.close();
+    QSqlQuery q(s().xml());
+    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO xmlfiles (Dateiname, MandantenNr, PersonalNr, bild) VALUES ('d', 1, 1, ?)")));
+    q.addBindValue(bild.fileName());
+    ASSERT_TRUE(q.exec());
+    zeige("TabSheetPersonal", "PageControl2", "TabSheetAnlagenLohnkonto", "zido_Anlagen_Loeschen.png");
+    klicke("JLabel6");
+    auto* grid = kind<QTableView>("DBGridAnlagen");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    dialogs.queueButton(core::Button::No);
+    klicke("DBNavigator5Delete");
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    dialogs.queueButton(core::Button::Yes);
+    klicke("DBNavigator5Delete");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_TRUE(QFile::exists(bild.fileName()));
+}
+
 }  // namespace

@@ -30,6 +30,11 @@ QVariant wertDerZeile(QTableView* grid, const Tabelle& tabelle, const QString& s
     return zeile >= 0 ? tabelle.wert(zeile, spalte) : QVariant();
 }
 
+std::optional<qint64> zeilenRowid(QTableView* grid, const Tabelle& tabelle) {
+    const QVariant v = wertDerZeile(grid, tabelle, QStringLiteral("rowid"));
+    return v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
+}
+
 void zeigeMeldungen(core::Dialogs& dialogs, const QStringList& meldungen) {
     for (const QString& m : meldungen) dialogs.warning(m);
 }
@@ -57,6 +62,11 @@ void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& l
         d.mandantPersonal = mandantPersonal;
         d.aktualisieren = [&logik] { logik.Anlagen_Akt(); };
         d.aktuelleUrl = [gridPersonal, &logik] { return wertDerZeile(gridPersonal, logik.anlagen, QStringLiteral("URL")).toString(); };
+        d.aktuelleRowid = [gridPersonal, &logik] { return zeilenRowid(gridPersonal, logik.anlagen); };
+        d.vorAktualisieren = [&s] {
+            if (s.laufzeit.NurLesezugriff) return;
+            zeigeMeldungen(s.dialogs(), documents::UebernimmBescheinigungsbilder(s.lohn(), s.xml(), s.mandantenNr(), s.personalNr()));
+        };
         d.inCloud = [&s, lauf](const QString& url) {
             const qint64 mandant = s.mandantenNr(), personal = s.personalNr();
             lauf([&](documents::Berichtsumgebung& u) { documents::LegeAnlageInCloudAb(u, mandant, personal, url); });
@@ -90,6 +100,7 @@ void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& l
             d.aktuelleUrl = [gridMandant, &logik] {
                 return wertDerZeile(gridMandant, logik.anlagenMandant, QStringLiteral("URL")).toString();
             };
+            d.aktuelleRowid = [gridMandant, &logik] { return zeilenRowid(gridMandant, logik.anlagenMandant); };
             auto* seite = new documents::Anlagenseite(documents::Anlagenliste::Mandant, gridMandant, s.lohn(),
                                                       fenster.opener(), s.dialogs(), std::move(d), firma);
             seite->setObjectName(QStringLiteral("TabSheetAnlagenMandant"));
