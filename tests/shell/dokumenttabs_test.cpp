@@ -132,6 +132,23 @@ TEST_F(Dokumenttabs, ArbeitszeugnisUebergabe) {
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Dieses Zusatz Modul wurde noch nicht installiert/bestellt."));
 }
 
+// The employee list's entries read the employee's own fields.
+TEST_F(Dokumenttabs, KontextmenuePersonal) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Telefon = '089 1234', email = 'lena@example.org'"));
+    s().setzePersonal(1);
+    ASSERT_TRUE(s().GeheZuMandantPersonal(QDateTime(QDate(2025, 1, 1), QTime(0, 0))));
+    auto* liste = kind<QTableView>("DBGrid18");
+    ASSERT_TRUE(liste);
+    QStringList namen;
+    for (QAction* a : liste->actions()) namen << a->objectName();
+    EXPECT_EQ(namen, (QStringList{QStringLiteral("Anrufen1"), QStringLiteral("Mobilanrufen1"), QStringLiteral("Emailschreiben1")}));
+    for (QAction* a : liste->actions()) a->trigger();
+    // No mobile number: nothing is called for it.
+    ASSERT_EQ(opener.geoeffnet.size(), 2u);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("tel:+49891234"));
+    EXPECT_EQ(opener.geoeffnet[1].toString(), QStringLiteral("mailto:lena@example.org"));
+}
+
 // The company list's context menu calls the company's number.
 TEST_F(Dokumenttabs, KontextmenueFirmaAnrufen) {
     QTableView* liste = nullptr;
