@@ -190,4 +190,23 @@ TEST_F(Dokumenttabs, AnlagenAktualisierenUndEintragLoeschen) {
     EXPECT_TRUE(QFile::exists(bild.fileName()));
 }
 
+// The payslip's cloud button: with the switch off nothing is asked; on, the
+// question comes first, and No leaves everything as it was.
+TEST_F(Dokumenttabs, AbrechnungInDieCloudFragtErst) {
+    QTabWidget* h = fenster->pageControl();
+    h->setCurrentWidget(h->findChild<QWidget*>(QStringLiteral("TabSheetAbrechnung")));
+    exec(QStringLiteral("UPDATE Datei_Ini SET DokumenteCloudLaden = 0"));
+    dialogs.clear();
+    klicke("SpeedButton257");
+    EXPECT_TRUE(dialogs.shown().empty());
+    exec(QStringLiteral("UPDATE Datei_Ini SET DokumenteCloudLaden = 1"));
+    dialogs.queueButton(core::Button::No);
+    klicke("SpeedButton257");
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Soll die Abrechnung in der ArbeitnehmerInnen Cloud hinterlegt werden?"));
+    QSqlQuery q(s().lohn());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = 'Cloud'")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
 }  // namespace
