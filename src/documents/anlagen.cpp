@@ -129,6 +129,38 @@ AnlagenErgebnis LegeAbgelegteDateiAb(QSqlDatabase db, const QString& dropZiel, c
     return e;
 }
 
+AnlagenErgebnis HaengeDateiAnLohnart(QSqlDatabase db, qint64 rowid, qint64 mandant, qint64 personal,
+                                     const AnlageEingabe& eingabe, const QString& ordner) {
+    AnlagenErgebnis e;
+    if (!QFileInfo(eingabe.pfad).isFile()) {
+        e.meldungen << nichtGefunden(eingabe.pfad);
+        return e;
+    }
+    QSqlQuery da(db);
+    da.prepare(QStringLiteral("SELECT COUNT(*) FROM Datei_Personal_Lohnart WHERE rowid = :rowid "
+                              "AND Mandanten_Nr = :m AND Personal_Nr = :p"));
+    da.bindValue(QStringLiteral(":rowid"), rowid);
+    da.bindValue(QStringLiteral(":m"), mandant);
+    da.bindValue(QStringLiteral(":p"), personal);
+    if (!da.exec() || !da.next() || da.value(0).toInt() != 1) return e;
+    const AnlagenAblage ablage = LegeAnlageAb(eingabe.pfad, ordner);
+    if (ablage.kopiert)
+        e.meldungen << QStringLiteral("Die Datei ") + eingabe.pfad + QStringLiteral(" wurde in den Ordner  ") + ordner +
+                           QStringLiteral(" kopiert.");
+    else if (!ablage.fehler.isEmpty())
+        e.meldungen << ablage.fehler;
+    QSqlQuery q(db);
+    q.prepare(eingabe.bezeichnung.isEmpty()
+                  ? QStringLiteral("UPDATE Datei_Personal_Lohnart SET url = :url WHERE rowid = :rowid")
+                  : QStringLiteral("UPDATE Datei_Personal_Lohnart SET url = :url, internebemerkung = :text WHERE rowid = :rowid"));
+    q.bindValue(QStringLiteral(":url"), ablage.url);
+    if (!eingabe.bezeichnung.isEmpty()) q.bindValue(QStringLiteral(":text"), eingabe.bezeichnung);
+    q.bindValue(QStringLiteral(":rowid"), rowid);
+    e.gespeichert = q.exec() && q.numRowsAffected() == 1;
+    if (!e.gespeichert && ablage.kopiert) QFile::remove(ablage.url);
+    return e;
+}
+
 bool LoescheAnlage(QSqlDatabase db, AnlagenArt art, qint64 rowid, qint64 mandant, qint64 personal) {
     QSqlQuery q(db);
     if (art == AnlagenArt::Mandant) {

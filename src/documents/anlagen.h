@@ -66,6 +66,13 @@ AnlagenErgebnis LegeAbgelegteDateiAb(QSqlDatabase db, const QString& dropZiel, c
                                      qint64 mandant, qint64 personal, std::optional<qint64> kindRowid,
                                      const QString& ordner);
 
+// "Datei zur Bemerkung hinzufügen": the file (by the copy rule, with its
+// message) into the employee's wage-type row `rowid`, and the dialog's text as
+// its note when the text is not empty; the date is not used. Nothing without
+// such a row of the employee.
+AnlagenErgebnis HaengeDateiAnLohnart(QSqlDatabase db, qint64 rowid, qint64 mandant, qint64 personal,
+                                     const AnlageEingabe& eingabe, const QString& ordner);
+
 // "Eintrag löschen": removes the row `rowid` of the company's (art Mandant) or
 // the employee's list, never its file. A row of another company or employee
 // is not touched. True when one row went.

@@ -309,4 +309,30 @@ TEST_F(Anlagen, BescheinigungsbilderEinmalUebernommen) {
     EXPECT_EQ(wert(QStringLiteral("SELECT Personal_Nr FROM anlagen")).toString(), QStringLiteral("7"));
 }
 
+// The file of a wage-type row's note: copied by the rule with its message,
+// the note replaced only by a text; another employee's row stays as it was.
+TEST_F(Anlagen, DateiZurLohnartBemerkung) {
+    QDir().mkpath(ordner());
+    const QString datei = schreibe(dir.filePath(QStringLiteral("q/leasing.pdf")), "x");
+    einfuegen("Datei_Personal_Lohnart", {{QStringLiteral("Mandanten_Nr"), 1}, {QStringLiteral("Personal_Nr"), 7},
+                                         {QStringLiteral("Lohnart_Nr"), 1000}, {QStringLiteral("internebemerkung"), QStringLiteral("alt")}});
+    const qint64 rowid = wert(QStringLiteral("SELECT rowid FROM Datei_Personal_Lohnart")).toLongLong();
+    // Not the row of employee 8: nothing is copied or stored.
+    auto e = documents::HaengeDateiAnLohnart(s->lohn(), rowid, 1, 8, {datei, QStringLiteral("neu"), {}}, ordner());
+    EXPECT_FALSE(e.gespeichert);
+    EXPECT_TRUE(QDir(ordner()).isEmpty());
+    e = documents::HaengeDateiAnLohnart(s->lohn(), rowid, 1, 7, {datei, QString(), {}}, ordner());
+    ASSERT_TRUE(e.gespeichert);
+    EXPECT_EQ(e.meldungen, QStringList{QStringLiteral("Die Datei ") + datei + QStringLiteral(" wurde in den Ordner  ") +
+                                       ordner() + QStringLiteral(" kopiert.")});
+    EXPECT_EQ(wert(QStringLiteral("SELECT internebemerkung FROM Datei_Personal_Lohnart")).toString(), QStringLiteral("alt"));
+    EXPECT_EQ(QFileInfo(wert(QStringLiteral("SELECT url FROM Datei_Personal_Lohnart")).toString()).dir().absolutePath(),
+              QDir(ordner()).absolutePath());
+    e = documents::HaengeDateiAnLohnart(s->lohn(), rowid, 1, 7, {datei, QStringLiteral("Leasingvertrag"), {}}, QString());
+    ASSERT_TRUE(e.gespeichert);
+    EXPECT_TRUE(e.meldungen.isEmpty());
+    EXPECT_EQ(wert(QStringLiteral("SELECT internebemerkung || '|' || url FROM Datei_Personal_Lohnart")).toString(),
+              QStringLiteral("Leasingvertrag|") + datei);
+}
+
 }  // namespace

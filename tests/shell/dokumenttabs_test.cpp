@@ -12,6 +12,7 @@
 
 #include "fenstertest.h"
 #include "masterdata/neuer_arbeitnehmer.h"
+#include "masterdata/ui/personallohnarten.h"
 
 namespace {
 
@@ -207,6 +208,32 @@ TEST_F(Dokumenttabs, AbrechnungInDieCloudFragtErst) {
     QSqlQuery q(s().lohn());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = 'Cloud'")) && q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+// "Datei öffnen" on the wage types opens the current row's file.
+TEST_F(Dokumenttabs, LohnartDateiOeffnen) {
+    QFile pdf(datei(QStringLiteral("leasing.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    exec(QStringLiteral("INSERT INTO Datei_Personal_Lohnart (Mandanten_Nr, Personal_Nr, Lohnart_Nr, url) VALUES (1, 1, 1000, ?)"),
+         {pdf.fileName()});
+    auto* liste = fenster->findChild<masterdata::PersonalLohnartenSeite*>();
+    ASSERT_TRUE(liste);
+    liste->Personal_Lohnarten_Akt();
+    auto* grid = kind<QTableView>("DBGridPersonal_Lohnart");
+    ASSERT_TRUE(grid);
+    int zeile = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 7).data().toString() == pdf.fileName()) zeile = r;
+    ASSERT_GE(zeile, 0);
+    klicke("JLabel18");
+    EXPECT_TRUE(opener.geoeffnet.empty());
+    grid->setCurrentIndex(grid->model()->index(zeile, 0));
+    klicke("JLabel18");
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(QFileInfo(opener.geoeffnet[0].toLocalFile()).canonicalFilePath(), QFileInfo(pdf.fileName()).canonicalFilePath());
+    EXPECT_TRUE(kind<QPushButton>("JLabel17")->isEnabled());
 }
 
 }  // namespace

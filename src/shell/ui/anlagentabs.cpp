@@ -1,6 +1,8 @@
 #include "shell/ui/anlagentabs.h"
 
 #include <QScrollArea>
+#include <QBoxLayout>
+#include <QSqlQuery>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include "documents/kontaktlinks.h"
 #include "documents/ui/anlagenseite.h"
 #include "documents/ui/kontaktfelder.h"
+#include "masterdata/ui/personallohnarten.h"
 #include "platform/smtp.h"
 #include "session/session.h"
 #include "shell/lohnzetteldienste.h"
@@ -118,6 +121,48 @@ void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& l
             firma->addTab(seite, QStringLiteral("Protokoll der Datenverarbeitungsvorgänge"));
         }
     }
+
+    // The file of the note of the current wage-type row (tab "Lohnarten").
+    if (auto* lohnarten = fenster.findChild<QTableView*>(QStringLiteral("DBGridPersonal_Lohnart")))
+        if (auto* seite = lohnarten->parentWidget(); seite && qobject_cast<QBoxLayout*>(seite->layout())) {
+            constexpr int spalteUrl = 7;  // the page's column "Datei"
+            const auto zelle = [lohnarten](int spalte) {
+                const QModelIndex i = lohnarten->currentIndex();
+                return i.isValid() ? lohnarten->model()->index(i.row(), spalte) : QModelIndex();
+            };
+            const auto oeffnen = [&fenster, &s, zelle] {
+                const QModelIndex url = zelle(spalteUrl);
+                if (url.isValid()) documents::OeffneAnlage(url.data().toString(), fenster.opener(), s.dialogs());
+            };
+            auto* zeile = new QHBoxLayout;
+            auto* dazu = new QPushButton(QStringLiteral("Datei zur Bemerkung hinzufügen"), seite);
+            dazu->setObjectName(QStringLiteral("JLabel17"));
+            auto* auf = new QPushButton(QStringLiteral("Datei öffnen"), seite);
+            auf->setObjectName(QStringLiteral("JLabel18"));
+            dazu->setEnabled(!s.laufzeit.NurLesezugriff);
+            zeile->addWidget(dazu);
+            zeile->addWidget(auf);
+            zeile->addStretch(1);
+            static_cast<QBoxLayout*>(seite->layout())->addLayout(zeile);
+            QObject::connect(auf, &QPushButton::clicked, seite, oeffnen);
+            QObject::connect(lohnarten, &QTableView::doubleClicked, seite, [oeffnen](const QModelIndex& i) {
+                if (i.column() == spalteUrl) oeffnen();
+            });
+            QObject::connect(dazu, &QPushButton::clicked, seite, [&fenster, &s, eingabe, zelle] {
+                const auto e = eingabe();
+                if (!e) return;
+                const QModelIndex nr = zelle(0);
+                if (!nr.isValid()) return;
+                const auto r = documents::HaengeDateiAnLohnart(s.lohn(), nr.data(Qt::UserRole).toLongLong(), s.mandantenNr(),
+                                                               s.personalNr(), *e, documents::Anlagenordner(s.lohn()));
+                for (const QString& m : r.meldungen)
+                    if (r.gespeichert && m.contains(QLatin1String(" wurde in den Ordner "))) s.dialogs().information(m);
+                    else s.dialogs().warning(m);
+                if (!r.gespeichert) return;
+                // The grid shows what was stored.
+                if (auto* liste = fenster.findChild<masterdata::PersonalLohnartenSeite*>()) liste->Personal_Lohnarten_Akt();
+            });
+        }
 
     QTableView* gridKinder = listen.grid(QStringLiteral("DBGridKinder"));
     auto* ablage = new documents::Dateiablage(&fenster, [&s, &logik, gridKinder](const QString& ziel,
