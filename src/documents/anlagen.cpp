@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include "core/dialogs.h"
 #include "documents/berichtsrahmen.h"
+#include "platform/dateikopie.h"
 #include "platform/showurl.h"
 #include "platform/urlopener.h"
 #include "session/session.h"
@@ -62,7 +64,7 @@ AnlagenAblage LegeAnlageAb(const QString& pfad, const QString& ordner) {
     if (name.isEmpty()) name = QStringLiteral("Anlage");
     if (!QFileInfo(ordner).isDir() || !QFileInfo(pfad).isFile()) return {pfad, false, gescheitert};
     const QString kopie = ziel.filePath(freierName(ziel, name));
-    if (!KopiereGeprueft(pfad, kopie)) return {pfad, false, gescheitert};
+    if (!platform::KopiereGeprueft(pfad, kopie)) return {pfad, false, gescheitert};
     return {QDir::toNativeSeparators(kopie), true, {}};
 }
 
@@ -125,6 +127,89 @@ AnlagenErgebnis LegeAbgelegteDateiAb(QSqlDatabase db, const QString& dropZiel, c
     }
     if (!e.gespeichert && ablage.kopiert) QFile::remove(ablage.url);
     return e;
+}
+
+AnlagenErgebnis HaengeDateiAnLohnart(QSqlDatabase db, qint64 rowid, qint64 mandant, qint64 personal,
+                                     const AnlageEingabe& eingabe, const QString& ordner) {
+    AnlagenErgebnis e;
+    if (!QFileInfo(eingabe.pfad).isFile()) {
+        e.meldungen << nichtGefunden(eingabe.pfad);
+        return e;
+    }
+    QSqlQuery da(db);
+    da.prepare(QStringLiteral("SELECT COUNT(*) FROM Datei_Personal_Lohnart WHERE rowid = :rowid "
+                              "AND Mandanten_Nr = :m AND Personal_Nr = :p"));
+    da.bindValue(QStringLiteral(":rowid"), rowid);
+    da.bindValue(QStringLiteral(":m"), mandant);
+    da.bindValue(QStringLiteral(":p"), personal);
+    if (!da.exec() || !da.next() || da.value(0).toInt() != 1) return e;
+    const AnlagenAblage ablage = LegeAnlageAb(eingabe.pfad, ordner);
+    if (ablage.kopiert)
+        e.meldungen << QStringLiteral("Die Datei ") + eingabe.pfad + QStringLiteral(" wurde in den Ordner  ") + ordner +
+                           QStringLiteral(" kopiert.");
+    else if (!ablage.fehler.isEmpty())
+        e.meldungen << ablage.fehler;
+    QSqlQuery q(db);
+    q.prepare(eingabe.bezeichnung.isEmpty()
+                  ? QStringLiteral("UPDATE Datei_Personal_Lohnart SET url = :url WHERE rowid = :rowid")
+                  : QStringLiteral("UPDATE Datei_Personal_Lohnart SET url = :url, internebemerkung = :text WHERE rowid = :rowid"));
+    q.bindValue(QStringLiteral(":url"), ablage.url);
+    if (!eingabe.bezeichnung.isEmpty()) q.bindValue(QStringLiteral(":text"), eingabe.bezeichnung);
+    q.bindValue(QStringLiteral(":rowid"), rowid);
+    e.gespeichert = q.exec() && q.numRowsAffected() == 1;
+    if (!e.gespeichert && ablage.kopiert) QFile::remove(ablage.url);
+    return e;
+}
+
+bool LoescheAnlage(QSqlDatabase db, AnlagenArt art, qint64 rowid, qint64 mandant, qint64 personal) {
+    QSqlQuery q(db);
+    if (art == AnlagenArt::Mandant) {
+        q.prepare(QStringLiteral("DELETE FROM anlagen_mandant WHERE rowid = :rowid AND Mandanten_Nr = :Mandanten_Nr"));
+    } else {
+        q.prepare(QStringLiteral("DELETE FROM anlagen WHERE rowid = :rowid AND Mandanten_Nr = :Mandanten_Nr "
+                                 "AND Personal_Nr = :Personal_Nr"));
+        q.bindValue(QStringLiteral(":Personal_Nr"), QString::number(personal));
+    }
+    q.bindValue(QStringLiteral(":rowid"), rowid);
+    q.bindValue(QStringLiteral(":Mandanten_Nr"), QString::number(mandant));
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+QStringList UebernimmBescheinigungsbilder(QSqlDatabase lohn, QSqlDatabase xml, qint64 mandant, qint64 personal) {
+    QStringList fehler;
+    QSqlQuery bescheinigungen(xml);
+    bescheinigungen.setForwardOnly(true);
+    bescheinigungen.prepare(QStringLiteral("SELECT bild FROM xmlfiles WHERE MandantenNr = :MandantenNr "
+                                           "AND PersonalNr = :PersonalNr ORDER BY rowid"));
+    bescheinigungen.bindValue(QStringLiteral(":MandantenNr"), mandant);
+    bescheinigungen.bindValue(QStringLiteral(":PersonalNr"), personal);
+    if (!bescheinigungen.exec()) return {QStringLiteral("Fehler: ") + bescheinigungen.lastError().text()};
+    const QString m = QString::number(mandant), p = QString::number(personal);
+    while (bescheinigungen.next()) {
+        const QString bild = bescheinigungen.value(0).toString();
+        if (bild.trimmed().isEmpty() || !QFileInfo(bild).isFile()) continue;
+        QSqlQuery da(lohn);
+        da.prepare(QStringLiteral("SELECT COUNT(*) FROM anlagen WHERE Mandanten_Nr = :m AND Personal_Nr = :p AND URL = :URL"));
+        da.bindValue(QStringLiteral(":m"), m);
+        da.bindValue(QStringLiteral(":p"), p);
+        da.bindValue(QStringLiteral(":URL"), bild);
+        // A failed lookup inserts nothing: a second row for the picture is worse than none.
+        if (!da.exec() || !da.next()) {
+            fehler << QStringLiteral("Fehler: ") + da.lastError().text();
+            continue;
+        }
+        if (da.value(0).toInt() > 0) continue;
+        QSqlQuery neu(lohn);
+        neu.prepare(QStringLiteral("INSERT INTO anlagen (Mandanten_Nr, Personal_Nr, Datum, Bezeichnung, URL) "
+                                   "VALUES (:m, :p, :Datum, :Bezeichnung, :URL)"));
+        neu.bindValue(QStringLiteral(":m"), m);
+        neu.bindValue(QStringLiteral(":p"), p);
+        neu.bindValue(QStringLiteral(":Datum"), QFileInfo(bild).lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+        neu.bindValue(QStringLiteral(":Bezeichnung"), QStringLiteral("Bild Datei Lohnsteuerbescheinigung"));
+        neu.bindValue(QStringLiteral(":URL"), bild);
+        if (!neu.exec()) fehler << QStringLiteral("Fehler: ") + neu.lastError().text();
+    }
+    return fehler;
 }
 
 void OeffneAnlage(const QString& url, platform::UrlOpener& opener, core::Dialogs& dialogs) {

@@ -66,6 +66,25 @@ AnlagenErgebnis LegeAbgelegteDateiAb(QSqlDatabase db, const QString& dropZiel, c
                                      qint64 mandant, qint64 personal, std::optional<qint64> kindRowid,
                                      const QString& ordner);
 
+// "Datei zur Bemerkung hinzufügen": the file (by the copy rule, with its
+// message) into the employee's wage-type row `rowid`, and the dialog's text as
+// its note when the text is not empty; the date is not used. Nothing without
+// such a row of the employee.
+AnlagenErgebnis HaengeDateiAnLohnart(QSqlDatabase db, qint64 rowid, qint64 mandant, qint64 personal,
+                                     const AnlageEingabe& eingabe, const QString& ordner);
+
+// "Eintrag löschen": removes the row `rowid` of the company's (art Mandant) or
+// the employee's list, never its file. A row of another company or employee
+// is not touched. True when one row went.
+bool LoescheAnlage(QSqlDatabase db, AnlagenArt art, qint64 rowid, qint64 mandant, qint64 personal);
+
+// The first step of the employee list's "Aktualisieren": every certificate of
+// the employee in xmlfiles (xml database) whose picture file `bild` exists
+// becomes an attachment "Bild Datei Lohnsteuerbescheinigung" dated with the
+// file's last change, unless a row for that file is there already. The texts
+// of database errors ("Fehler: " + text) come back; the others go on.
+QStringList UebernimmBescheinigungsbilder(QSqlDatabase lohn, QSqlDatabase xml, qint64 mandant, qint64 personal);
+
 // Opens a row's file with the desktop: nothing for an empty address; a file
 // that cannot be opened or is refused says so.
 void OeffneAnlage(const QString& url, platform::UrlOpener& opener, core::Dialogs& dialogs);

@@ -1,6 +1,5 @@
 #include "documents/berichtsrahmen.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +9,7 @@
 
 #include "core/dialogs.h"
 #include "db/skript.h"
+#include "platform/dateikopie.h"
 #include "platform/report/values.h"
 #include "session/session.h"
 
@@ -105,18 +105,6 @@ platform::Result GibAus(Berichtsausgabe& ausgabe, platform::report::Report& beri
     return platform::Result::success();
 }
 
-namespace {
-
-std::optional<QByteArray> pruefsumme(const QString& pfad) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f)) return std::nullopt;
-    return h.result();
-}
-
-}  // namespace
-
 CloudKopie KopiereInCloud(const QString& cloudOrdner, qint64 mandantenNr, qint64 personalNr, const QString& pdf) {
     const auto scheitern = [](const QString& text) { return CloudKopie{{}, text}; };
     if (cloudOrdner.trimmed().isEmpty())
@@ -127,23 +115,12 @@ CloudKopie KopiereInCloud(const QString& cloudOrdner, qint64 mandantenNr, qint64
         return scheitern(QStringLiteral("Der Ordner ") + QDir::toNativeSeparators(ziel) +
                          QStringLiteral(" konnte nicht angelegt werden."));
     const QString kopie = QDir(ziel).filePath(QFileInfo(pdf).fileName());
-    const auto original = pruefsumme(pdf);
     const auto gescheitert = scheitern(QStringLiteral("Die Datei ") + QFileInfo(pdf).fileName() +
                                        QStringLiteral(" konnte nicht in die Cloud kopiert werden."));
-    if (!original) return gescheitert;
+    if (!QFileInfo(pdf).isFile()) return gescheitert;
     if (QFileInfo::exists(kopie) && !QFile::remove(kopie)) return gescheitert;
-    if (!KopiereGeprueft(pdf, kopie)) return gescheitert;
+    if (!platform::KopiereGeprueft(pdf, kopie)) return gescheitert;
     return {kopie, {}};
-}
-
-bool KopiereGeprueft(const QString& quelle, const QString& ziel) {
-    const auto original = pruefsumme(quelle);
-    if (!original || !QFile::copy(quelle, ziel)) return false;
-    if (QFileInfo(ziel).size() != QFileInfo(quelle).size() || pruefsumme(ziel) != original) {
-        QFile::remove(ziel);
-        return false;
-    }
-    return true;
 }
 
 QString DateinamenTeil(const QString& text) {
@@ -162,6 +139,7 @@ void LegeInCloudAb(Berichtsumgebung& u, qint64 mandant, qint64 personal, const Q
         s.dialogs().warning(kopie.fehler);
         return;
     }
+    ++u.cloudKopien;
     s.log().add(meldung);
     if (!u.sendeInfoMail) return;
     QSqlQuery q(s.lohn());

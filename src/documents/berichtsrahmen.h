@@ -76,6 +76,7 @@ struct Berichtsumgebung {
     // Tells the employee (address, the employee's cloud link) that a document
     // waits in the cloud folder; unset: nobody is told.
     std::function<void(const QString& an, const QString& cloudLink)> sendeInfoMail;
+    int cloudKopien = 0;  // checked copies placed into cloud folders during the run
 };
 
 // Copies a written PDF into the employee's cloud folder: root/"Zido"/"Firma " +
@@ -87,10 +88,6 @@ struct CloudKopie {
     QString pfad, fehler;
 };
 CloudKopie KopiereInCloud(const QString& cloudOrdner, qint64 mandantenNr, qint64 personalNr, const QString& pdf);
-
-// Copies quelle to ziel (which must not exist) and keeps the copy only when it
-// has the size and the SHA-256 of the original.
-bool KopiereGeprueft(const QString& quelle, const QString& ziel);
 
 // The copy of a written PDF into the employee's cloud folder; `meldung` goes
 // to "Letzte Aktionen" and the information mail to the employee only after a

@@ -82,12 +82,15 @@ bool DruckeEntgeltbescheinigung(Berichtsumgebung& u, const QDate& von, bool mitJ
     }
     // Designer; with the preview on: printing at once, else PDF with the cloud
     // copy, else the preview; in a run without preview: PDF, else printing.
+    // A cloud copy needs the file: cloud mode writes the PDF whatever else is set.
+    const bool cloudModus = u.schalter.CloudHochladen && u.einstellungen.DokumenteCloudLaden;
     Ausgabeart art = Ausgabeart::Drucken;
     if (u.BerichtDesigner) art = Ausgabeart::Designer;
+    else if (cloudModus) art = Ausgabeart::Pdf;
     else if (u.VorschauZeigen && u.einstellungen.SofortAusdrucken) art = Ausgabeart::Drucken;
     else if (u.schalter.PDFModus) art = Ausgabeart::Pdf;
     else if (u.VorschauZeigen) art = Ausgabeart::Vorschau;
-    const bool cloud = art == Ausgabeart::Pdf && u.VorschauZeigen;
+    const bool cloud = art == Ausgabeart::Pdf && (u.VorschauZeigen || cloudModus);
     const QString pdf = EntgeltbescheinigungDateiname(jahr, p->Nachname.value_or(QString()), personal,
                                                       p->Mandanten_Nr.value_or(mandant));
     if (r.ok() && art != Ausgabeart::Designer && art != Ausgabeart::Pdf) r = bericht.prepare();

@@ -13,6 +13,7 @@
 #include "db/queryfile.h"
 #include "db/rowvalue.h"
 #include "payroll/berechnung.h"
+#include "platform/dateikopie.h"
 #include "platform/pdfexport.h"
 #include "platform/report/datasource.h"
 #include "platform/smtp.h"
@@ -290,7 +291,11 @@ LohnzettelErgebnis DruckeLohnzettel(session::Session& s, qint64 abrechnungsNr, c
             const QString kopie = QDir(ziel).filePath(LohnzettelCloudDateiname(monat, jahr, nachname));
             if (QFileInfo(ziel).isDir()) {
                 QFile::remove(kopie);
-                if (QFile::copy(pdf, kopie)) {
+                // Only a whole copy is announced to the employee.
+                if (!platform::KopiereGeprueft(pdf, kopie)) {
+                    s.dialogs().warning(QStringLiteral("Die Datei ") + QFileInfo(kopie).fileName() +
+                                        QStringLiteral(" konnte nicht in die Cloud kopiert werden."));
+                } else {
                     ergebnis.cloudKopie = kopie;
                     s.log().add(QStringLiteral("Abrechnung wurde in der Cloud hinterlegt"));
                     QString cloudOrdnerAN;
@@ -304,6 +309,9 @@ LohnzettelErgebnis DruckeLohnzettel(session::Session& s, qint64 abrechnungsNr, c
                                                     QStringLiteral("Neue Dokumente aus der Buchhaltung abrufbar"),
                                                     QStringLiteral("Die neue Lohnabrechnung liegt in Ihrem Postfach."));
                 }
+            } else {
+                s.dialogs().warning(QStringLiteral("Der Ordner ") + QDir::toNativeSeparators(ziel) +
+                                    QStringLiteral(" konnte nicht angelegt werden."));
             }
         }
         if (auftrag.EmailModus && schalter.emaildirekt && dienste.sendeMail)

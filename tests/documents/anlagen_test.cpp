@@ -272,4 +272,67 @@ TEST_F(MailAnAlle, ErsteAdresseEmpfaengerDieAnderenBlindkopie) {
     EXPECT_EQ(opener.geoeffnet.size(), 1);
 }
 
+// "Eintrag löschen" removes the row of the own list only, never the file.
+TEST_F(Anlagen, EintragLoeschenLaesstDieDatei) {
+    const QString datei = schreibe(dir.filePath(QStringLiteral("q/vertrag.pdf")), "x");
+    ASSERT_TRUE(documents::FuegeAnlageHinzu(s->lohn(), documents::AnlagenArt::Personal, 1, 7,
+                                            {datei, QStringLiteral("Vertrag"), QDate(2025, 3, 1)}, QString())
+                    .gespeichert);
+    const qint64 rowid = wert(QStringLiteral("SELECT rowid FROM anlagen")).toLongLong();
+    // Another employee's list cannot delete it, nor the company's.
+    EXPECT_FALSE(documents::LoescheAnlage(s->lohn(), documents::AnlagenArt::Personal, rowid, 1, 8));
+    EXPECT_FALSE(documents::LoescheAnlage(s->lohn(), documents::AnlagenArt::Mandant, rowid, 1, 7));
+    EXPECT_EQ(urls(QStringLiteral("anlagen")).size(), 1);
+    EXPECT_TRUE(documents::LoescheAnlage(s->lohn(), documents::AnlagenArt::Personal, rowid, 1, 7));
+    EXPECT_TRUE(urls(QStringLiteral("anlagen")).isEmpty());
+    EXPECT_TRUE(QFile::exists(datei));
+}
+
+// The certificate pictures: an existing picture once, however often the list
+// is refreshed; a certificate without a picture or with a missing file adds nothing.
+TEST_F(Anlagen, BescheinigungsbilderEinmalUebernommen) {
+    const QString bild = schreibe(dir.filePath(QStringLiteral("XML/lstb_2024.png")), "png");
+    QSqlQuery q(s->xml());
+    for (const QString& b : {bild, QString(), dir.filePath(QStringLiteral("XML/fehlt.png"))}) {
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO xmlfiles (Dateiname, MandantenNr, PersonalNr, bild) VALUES ('d', 1, 7, ?)")));
+        q.addBindValue(b);
+        ASSERT_TRUE(q.exec());
+    }
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO xmlfiles (Dateiname, MandantenNr, PersonalNr, bild) VALUES ('d', 1, 8, '") +
+                       bild + QStringLiteral("')")));
+    for (int lauf = 0; lauf < 2; ++lauf)
+        EXPECT_TRUE(documents::UebernimmBescheinigungsbilder(s->lohn(), s->xml(), 1, 7).isEmpty());
+    EXPECT_EQ(urls(QStringLiteral("anlagen")), QStringList{bild});
+    EXPECT_EQ(wert(QStringLiteral("SELECT Bezeichnung FROM anlagen")).toString(), QStringLiteral("Bild Datei Lohnsteuerbescheinigung"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Datum FROM anlagen")).toString(),
+              QFileInfo(bild).lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Personal_Nr FROM anlagen")).toString(), QStringLiteral("7"));
+}
+
+// The file of a wage-type row's note: copied by the rule with its message,
+// the note replaced only by a text; another employee's row stays as it was.
+TEST_F(Anlagen, DateiZurLohnartBemerkung) {
+    QDir().mkpath(ordner());
+    const QString datei = schreibe(dir.filePath(QStringLiteral("q/leasing.pdf")), "x");
+    einfuegen("Datei_Personal_Lohnart", {{QStringLiteral("Mandanten_Nr"), 1}, {QStringLiteral("Personal_Nr"), 7},
+                                         {QStringLiteral("Lohnart_Nr"), 1000}, {QStringLiteral("internebemerkung"), QStringLiteral("alt")}});
+    const qint64 rowid = wert(QStringLiteral("SELECT rowid FROM Datei_Personal_Lohnart")).toLongLong();
+    // Not the row of employee 8: nothing is copied or stored.
+    auto e = documents::HaengeDateiAnLohnart(s->lohn(), rowid, 1, 8, {datei, QStringLiteral("neu"), {}}, ordner());
+    EXPECT_FALSE(e.gespeichert);
+    EXPECT_TRUE(QDir(ordner()).isEmpty());
+    e = documents::HaengeDateiAnLohnart(s->lohn(), rowid, 1, 7, {datei, QString(), {}}, ordner());
+    ASSERT_TRUE(e.gespeichert);
+    EXPECT_EQ(e.meldungen, QStringList{QStringLiteral("Die Datei ") + datei + QStringLiteral(" wurde in den Ordner  ") +
+                                       ordner() + QStringLiteral(" kopiert.")});
+    EXPECT_EQ(wert(QStringLiteral("SELECT internebemerkung FROM Datei_Personal_Lohnart")).toString(), QStringLiteral("alt"));
+    EXPECT_EQ(QFileInfo(wert(QStringLiteral("SELECT url FROM Datei_Personal_Lohnart")).toString()).dir().absolutePath(),
+              QDir(ordner()).absolutePath());
+    e = documents::HaengeDateiAnLohnart(s->lohn(), rowid, 1, 7, {datei, QStringLiteral("Leasingvertrag"), {}}, QString());
+    ASSERT_TRUE(e.gespeichert);
+    EXPECT_TRUE(e.meldungen.isEmpty());
+    EXPECT_EQ(wert(QStringLiteral("SELECT internebemerkung || '|' || url FROM Datei_Personal_Lohnart")).toString(),
+              QStringLiteral("Leasingvertrag|") + datei);
+}
+
 }  // namespace

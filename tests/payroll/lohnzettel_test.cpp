@@ -387,6 +387,31 @@ TEST_F(Lohnzettel, ZielordnerUndCloudKopie) {
     for (const QString& z : log.lines()) EXPECT_FALSE(z.startsWith(QStringLiteral("Abrechnung wurde als PDF Datei")));
 }
 
+// A cloud folder that cannot be written: the PDF is there, the user is told,
+// and neither "Letzte Aktionen" nor the employee hear of a copy.
+TEST_F(Lohnzettel, CloudOrdnerNichtBeschreibbar) {
+    const qint64 nr = berechnet();
+    const QString wolke = dir.filePath(QStringLiteral("wolke"));
+    QFile keinOrdner(wolke);
+    ASSERT_TRUE(keinOrdner.open(QIODevice::WriteOnly));
+    keinOrdner.close();
+    exec(QStringLiteral("UPDATE Datei_Margin SET cloudOrdner = ?"), {wolke});
+    int infos = 0;
+    auto d = dienste();
+    d.sendeInfoMail = [&](const QString&, const QString&, const QString&, const QString&, const QString&) {
+        ++infos;
+        return true;
+    };
+    payroll::LohnzettelAuftrag auftrag;
+    auftrag.PdfModus = auftrag.CloudModus = auftrag.CheckBoxCloud = true;
+    const auto e = payroll::DruckeLohnzettel(*s, nr, auftrag, d);
+    EXPECT_TRUE(QFile::exists(e.pdf));
+    EXPECT_TRUE(e.cloudKopie.isEmpty());
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("konnte nicht angelegt werden"))) << dialogs.letzteMeldung().toStdString();
+    EXPECT_FALSE(log.lines().contains(QStringLiteral("Abrechnung wurde in der Cloud hinterlegt")));
+    EXPECT_EQ(infos, 0);
+}
+
 TEST_F(Lohnzettel, UngueltigeAdresseStartetKeinMailprogramm) {
     const qint64 nr = berechnet({{QStringLiteral("email"), QStringLiteral("x@y.de,attachment='file:///etc/passwd'")}});
     exec(QStringLiteral("UPDATE Datei_Margin SET emaildirekt = 0, emailindirekt = 1, emailprogramm = 'thunderbird'"));

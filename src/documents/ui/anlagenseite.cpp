@@ -54,8 +54,14 @@ Anlagenseite::Anlagenseite(Anlagenliste art, QTableView* grid, QSqlDatabase db, 
     const char* aktName = mandant ? "JLabel9" : art == Anlagenliste::Personal ? "JLabel6" : "JLabel12";
     auto* akt = knopf(this, zeile, aktName, QStringLiteral("Aktualisieren"));
     connect(akt, &QPushButton::clicked, this, [this] {
+        if (m_dienste.vorAktualisieren) m_dienste.vorAktualisieren();
         if (m_dienste.aktualisieren) m_dienste.aktualisieren();
     });
+    if (art != Anlagenliste::Protokoll && m_dienste.aktuelleRowid) {
+        auto* weg = knopf(this, zeile, mandant ? "DBNavigator13Delete" : "DBNavigator5Delete",
+                          QStringLiteral("Eintrag löschen"), QStringLiteral("Den Eintrag löschen, die Datei bleibt erhalten"));
+        connect(weg, &QPushButton::clicked, this, [this] { loeschen(); });
+    }
     if (art == Anlagenliste::Personal) {
         auto* cloud = knopf(this, zeile, "SpeedButton258", QStringLiteral("In die Cloud kopieren"),
                             QStringLiteral("Dokument in die Cloud laden"));
@@ -102,6 +108,17 @@ void Anlagenseite::oeffnen() {
 void Anlagenseite::inCloud() {
     const QString url = m_dienste.aktuelleUrl ? m_dienste.aktuelleUrl() : QString();
     if (m_dienste.inCloud && !url.trimmed().isEmpty()) m_dienste.inCloud(url);
+}
+
+void Anlagenseite::loeschen() {
+    const auto rowid = m_dienste.aktuelleRowid ? m_dienste.aktuelleRowid() : std::nullopt;
+    if (!rowid || !m_dienste.mandantPersonal) return;
+    if (!m_dialogs.confirm(QStringLiteral("Soll der Eintrag gelöscht werden? Die Datei selbst bleibt erhalten."))) return;
+    const auto [mandant, personal] = m_dienste.mandantPersonal();
+    if (!LoescheAnlage(m_db, m_art == Anlagenliste::Mandant ? AnlagenArt::Mandant : AnlagenArt::Personal, *rowid, mandant,
+                       personal))
+        m_dialogs.warning(QStringLiteral("Der Eintrag konnte nicht gelöscht werden."));
+    if (m_dienste.aktualisieren) m_dienste.aktualisieren();
 }
 
 void Anlagenseite::perMail() {

@@ -36,6 +36,8 @@ struct AnlagenseiteDienste {
     std::function<std::pair<qint64, qint64>()> mandantPersonal;
     std::function<void(const QString& url)> inCloud;  // the employee's: into the cloud folder
     std::function<void(const QString& url)> perMail;  // the employee's: to the employee by mail
+    std::function<std::optional<qint64>()> aktuelleRowid;  // rowid of the grid's current row; "Eintrag löschen"
+    std::function<void()> vorAktualisieren;               // runs before the reload of "Aktualisieren"
 };
 
 class Anlagenseite : public QWidget {
@@ -48,6 +50,7 @@ public:
     void oeffnen();      // JLabel11Click, JLabel7Click, JLabel14Click
     void inCloud();      // SpeedButton258Click
     void perMail();      // JLabel25Click
+    void loeschen();     // the navigator's "Eintrag löschen": the row, never the file
 
 private:
     Anlagenliste m_art;

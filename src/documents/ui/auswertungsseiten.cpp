@@ -1,5 +1,6 @@
 #include "documents/entgeltbescheinigung.h"
 #include "documents/ui/auswertungsseiten.h"
+#include "documents/cloudablage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -105,6 +106,10 @@ void Auswertungsseiten::baueAuswertungen() {
     k->addWidget(m_lkJahr, 0, 0);
     k->addWidget(m_ohneKopf, 0, 1);
     k->addWidget(k45, 1, 0);
+    auto* k259 = knopf(konto, "SpeedButton259", QStringLiteral("In die Cloud laden"),
+                       QStringLiteral("Dokument in die Cloud laden"));
+    k->addWidget(k259, 1, 1, Qt::AlignLeft);
+    connect(k259, &QPushButton::clicked, this, [this] { SpeedButton259Click(); });
     k->addWidget(k46, 2, 0);
     k->addWidget(text46, 2, 1);
     k->setColumnStretch(1, 1);
@@ -162,6 +167,10 @@ void Auswertungsseiten::baueAuswertungen() {
     m_mitJahressummen = haken(bescheinigung, "CheckBoxMitJahressummen", QStringLiteral("mit Jahressummen"), false);
     eb->addWidget(k547, 0, 0);
     eb->addWidget(m_mitJahressummen, 0, 1);
+    auto* k260 = knopf(bescheinigung, "SpeedButton260", QStringLiteral("In die Cloud laden"),
+                       QStringLiteral("Dokument in die Cloud laden"));
+    eb->addWidget(k260, 1, 0, Qt::AlignLeft);
+    connect(k260, &QPushButton::clicked, this, [this] { SpeedButton260Click(); });
     eb->setColumnStretch(1, 1);
     connect(k547, &QPushButton::clicked, this, [this] { Label547Click(); });
     rechts->addWidget(bescheinigung);
@@ -427,6 +436,29 @@ void Auswertungsseiten::Label547Click() {
     const QDate von = m_d.zeitraum ? m_d.zeitraum().first : QDate();
     const bool jahressummen = m_mitJahressummen->isChecked();
     m_d.lauf([&](Berichtsumgebung& u) { DruckeEntgeltbescheinigung(u, von, jahressummen); });
+}
+
+void Auswertungsseiten::SpeedButton259Click() {
+    const Lohnkontoauswahl a = lohnkontoauswahl();
+    m_d.lauf([&](Berichtsumgebung& u) {
+        (void)LegeDokumentInCloud(u, Clouddokument::Lohnkonto, [&a](Berichtsumgebung& v) {
+            const int vorher = v.cloudKopien;
+            (void)documents::SpeedButton45Click(v, a);
+            return v.cloudKopien > vorher;
+        });
+    });
+}
+
+void Auswertungsseiten::SpeedButton260Click() {
+    const QDate von = m_d.zeitraum ? m_d.zeitraum().first : QDate();
+    const bool jahressummen = m_mitJahressummen->isChecked();
+    m_d.lauf([&](Berichtsumgebung& u) {
+        (void)LegeDokumentInCloud(u, Clouddokument::Entgeltbescheinigung, [&](Berichtsumgebung& v) {
+            const int vorher = v.cloudKopien;
+            (void)DruckeEntgeltbescheinigung(v, von, jahressummen);
+            return v.cloudKopien > vorher;
+        });
+    });
 }
 
 void Auswertungsseiten::SpeedButton17Click() {

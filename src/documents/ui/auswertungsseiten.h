@@ -71,6 +71,9 @@ public:
     void Label344Click();
     void SpeedButton17Click();  // the accounting evaluation
     void Label547Click();       // the pay certificate of the chosen month
+    // The payroll account and the pay certificate into the employee's cloud folder.
+    void SpeedButton259Click();
+    void SpeedButton260Click();
     void Label346Click();       // the accounting export
     // Period lists: "Liste bAV", the Kug billing lists (variant 0: up to 2021)
     // and the infection-protection list.

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <tuple>
 
 #include "payroll/loeschen.h"
 #include "payroll/sperren.h"
@@ -64,6 +65,21 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
     connect(aktualisieren, &QPushButton::clicked, this, [this] { m_A_Akt(); });
     connect(drucken, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonAbrechnungDruckenClick);
     connect(leeren, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonDeletePositionClick);
+    // "In die Cloud laden" beside a button of each panel, so that the panels keep their height.
+    for (auto [layout, nachbar, name] : {std::tuple{listenBefehle, jahr, "SpeedButton257"},
+                                         std::tuple{positionsBefehle, drucken, "SpeedButton257Positionen"}}) {
+        auto* cloud = new QPushButton(QStringLiteral("Cloud"), layout->parentWidget());
+        cloud->setObjectName(QString::fromLatin1(name));
+        cloud->setToolTip(m_u.inCloud ? QStringLiteral("In die Cloud laden") : QStringLiteral("noch nicht verfügbar"));
+        cloud->setEnabled(static_cast<bool>(m_u.inCloud));
+        connect(cloud, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButton257Click);
+        const int platz = layout->indexOf(nachbar);
+        layout->removeWidget(nachbar);
+        auto* paar = new QHBoxLayout;
+        paar->addWidget(nachbar, 1);
+        paar->addWidget(cloud);
+        layout->insertLayout(platz, paar);
+    }
 
     m_popupListe = new QMenu(liste);
     m_popupListe->setObjectName(QStringLiteral("PopupMenuAbrechnung"));
@@ -103,16 +119,17 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
     alsPopup(positionen, m_popupPositionen);
 }
 
-void Abrechnungsbefehle::drucke(LohnzettelAuftrag auftrag) {
+LohnzettelErgebnis Abrechnungsbefehle::drucke(LohnzettelAuftrag auftrag) {
     auftrag.Filter = m_filter ? m_filter() : 2;
     auftrag.BerichtDesigner = !auftrag.PdfModus && m_u.berichtDesigner && m_u.berichtDesigner();
     auftrag.Druckvorschau = m_s.laufzeit.Vorschau;
     // The employee's own PDF password applies while a payslip is mailed.
     const bool vorher = m_s.laufzeit.EMailModus;
     m_s.laufzeit.EMailModus = auftrag.EmailModus;
-    (void)DruckeLohnzettel(m_s, m_s.abrechnungsNr(), auftrag, m_u.lohnzettel);
+    const LohnzettelErgebnis e = DruckeLohnzettel(m_s, m_s.abrechnungsNr(), auftrag, m_u.lohnzettel);
     m_s.laufzeit.EMailModus = vorher;
     m_PositionenAkt();
+    return e;
 }
 
 void Abrechnungsbefehle::SpeedButtonAbrechnungDruckenClick() { drucke({}); }
@@ -135,6 +152,15 @@ void Abrechnungsbefehle::AbrechnungPerEMailSendenClick() {
     LohnzettelAuftrag a;
     a.PdfModus = a.EmailModus = true;
     drucke(a);
+}
+
+void Abrechnungsbefehle::SpeedButton257Click() {
+    if (!m_u.inCloud) return;
+    m_u.inCloud([this] {
+        LohnzettelAuftrag a;
+        a.PdfModus = a.CloudModus = a.CheckBoxCloud = true;
+        return !drucke(a).cloudKopie.isEmpty();
+    });
 }
 
 void Abrechnungsbefehle::SpeedButtonDeleteAbrechnungClick() {

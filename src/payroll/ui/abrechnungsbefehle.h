@@ -30,6 +30,9 @@ struct AbrechnungsbefehleUmgebung {
     std::function<bool()> berichtDesigner;
     // The statement month's dialog; empty: TFormBNWMonat, shown modally.
     std::function<std::optional<std::pair<int, int>>()> waehleBNWMonat;
+    // "In die Cloud laden": asks and runs `druck` in cloud mode; `druck` says
+    // whether a copy was placed. Empty: the buttons stay disabled.
+    std::function<void(const std::function<bool()>& druck)> inCloud;
 };
 
 class Abrechnungsbefehle : public QObject {
@@ -51,6 +54,7 @@ public slots:
     void SpeedButtonJahresabrechnungDruckenClick();
     void AbrechnungAlsPdfSpeichernClick();
     void AbrechnungPerEMailSendenClick();
+    void SpeedButton257Click();  // the payslip into the employee's cloud folder
     void SpeedButtonDeleteAbrechnungClick();
     void SpeedButtonDeletePositionClick();
     void Abrechnungsperren1Click();
@@ -61,7 +65,7 @@ public slots:
     void PrfeobLohnsteuerjahresausgleichgemachtwerdenkann1Click();
 
 private:
-    void drucke(LohnzettelAuftrag auftrag);
+    LohnzettelErgebnis drucke(LohnzettelAuftrag auftrag);
 
     session::Session& m_s;
     AbrechnungsbefehleUmgebung m_u;

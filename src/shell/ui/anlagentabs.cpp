@@ -1,6 +1,8 @@
 #include "shell/ui/anlagentabs.h"
 
 #include <QScrollArea>
+#include <QBoxLayout>
+#include <QSqlQuery>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include "documents/kontaktlinks.h"
 #include "documents/ui/anlagenseite.h"
 #include "documents/ui/kontaktfelder.h"
+#include "masterdata/ui/personallohnarten.h"
 #include "platform/smtp.h"
 #include "session/session.h"
 #include "shell/lohnzetteldienste.h"
@@ -28,6 +31,11 @@ namespace {
 QVariant wertDerZeile(QTableView* grid, const Tabelle& tabelle, const QString& spalte) {
     const int zeile = grid ? grid->currentIndex().row() : -1;
     return zeile >= 0 ? tabelle.wert(zeile, spalte) : QVariant();
+}
+
+std::optional<qint64> zeilenRowid(QTableView* grid, const Tabelle& tabelle) {
+    const QVariant v = wertDerZeile(grid, tabelle, QStringLiteral("rowid"));
+    return v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt;
 }
 
 void zeigeMeldungen(core::Dialogs& dialogs, const QStringList& meldungen) {
@@ -57,6 +65,11 @@ void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& l
         d.mandantPersonal = mandantPersonal;
         d.aktualisieren = [&logik] { logik.Anlagen_Akt(); };
         d.aktuelleUrl = [gridPersonal, &logik] { return wertDerZeile(gridPersonal, logik.anlagen, QStringLiteral("URL")).toString(); };
+        d.aktuelleRowid = [gridPersonal, &logik] { return zeilenRowid(gridPersonal, logik.anlagen); };
+        d.vorAktualisieren = [&s] {
+            if (s.laufzeit.NurLesezugriff) return;
+            zeigeMeldungen(s.dialogs(), documents::UebernimmBescheinigungsbilder(s.lohn(), s.xml(), s.mandantenNr(), s.personalNr()));
+        };
         d.inCloud = [&s, lauf](const QString& url) {
             const qint64 mandant = s.mandantenNr(), personal = s.personalNr();
             lauf([&](documents::Berichtsumgebung& u) { documents::LegeAnlageInCloudAb(u, mandant, personal, url); });
@@ -90,6 +103,7 @@ void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& l
             d.aktuelleUrl = [gridMandant, &logik] {
                 return wertDerZeile(gridMandant, logik.anlagenMandant, QStringLiteral("URL")).toString();
             };
+            d.aktuelleRowid = [gridMandant, &logik] { return zeilenRowid(gridMandant, logik.anlagenMandant); };
             auto* seite = new documents::Anlagenseite(documents::Anlagenliste::Mandant, gridMandant, s.lohn(),
                                                       fenster.opener(), s.dialogs(), std::move(d), firma);
             seite->setObjectName(QStringLiteral("TabSheetAnlagenMandant"));
@@ -107,6 +121,48 @@ void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& l
             firma->addTab(seite, QStringLiteral("Protokoll der Datenverarbeitungsvorgänge"));
         }
     }
+
+    // The file of the note of the current wage-type row (tab "Lohnarten").
+    if (auto* lohnarten = fenster.findChild<QTableView*>(QStringLiteral("DBGridPersonal_Lohnart")))
+        if (auto* seite = lohnarten->parentWidget(); seite && qobject_cast<QBoxLayout*>(seite->layout())) {
+            constexpr int spalteUrl = 7;  // the page's column "Datei"
+            const auto zelle = [lohnarten](int spalte) {
+                const QModelIndex i = lohnarten->currentIndex();
+                return i.isValid() ? lohnarten->model()->index(i.row(), spalte) : QModelIndex();
+            };
+            const auto oeffnen = [&fenster, &s, zelle] {
+                const QModelIndex url = zelle(spalteUrl);
+                if (url.isValid()) documents::OeffneAnlage(url.data().toString(), fenster.opener(), s.dialogs());
+            };
+            auto* zeile = new QHBoxLayout;
+            auto* dazu = new QPushButton(QStringLiteral("Datei zur Bemerkung hinzufügen"), seite);
+            dazu->setObjectName(QStringLiteral("JLabel17"));
+            auto* auf = new QPushButton(QStringLiteral("Datei öffnen"), seite);
+            auf->setObjectName(QStringLiteral("JLabel18"));
+            dazu->setEnabled(!s.laufzeit.NurLesezugriff);
+            zeile->addWidget(dazu);
+            zeile->addWidget(auf);
+            zeile->addStretch(1);
+            static_cast<QBoxLayout*>(seite->layout())->addLayout(zeile);
+            QObject::connect(auf, &QPushButton::clicked, seite, oeffnen);
+            QObject::connect(lohnarten, &QTableView::doubleClicked, seite, [oeffnen](const QModelIndex& i) {
+                if (i.column() == spalteUrl) oeffnen();
+            });
+            QObject::connect(dazu, &QPushButton::clicked, seite, [&fenster, &s, eingabe, zelle] {
+                const auto e = eingabe();
+                if (!e) return;
+                const QModelIndex nr = zelle(0);
+                if (!nr.isValid()) return;
+                const auto r = documents::HaengeDateiAnLohnart(s.lohn(), nr.data(Qt::UserRole).toLongLong(), s.mandantenNr(),
+                                                               s.personalNr(), *e, documents::Anlagenordner(s.lohn()));
+                for (const QString& m : r.meldungen)
+                    if (r.gespeichert && m.contains(QLatin1String(" wurde in den Ordner "))) s.dialogs().information(m);
+                    else s.dialogs().warning(m);
+                if (!r.gespeichert) return;
+                // The grid shows what was stored.
+                if (auto* liste = fenster.findChild<masterdata::PersonalLohnartenSeite*>()) liste->Personal_Lohnarten_Akt();
+            });
+        }
 
     QTableView* gridKinder = listen.grid(QStringLiteral("DBGridKinder"));
     auto* ablage = new documents::Dateiablage(&fenster, [&s, &logik, gridKinder](const QString& ziel,

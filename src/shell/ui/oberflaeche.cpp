@@ -108,6 +108,8 @@
 #include "masterdata/ui/personalseiten.h"
 #include "masterdata/ui/seitendruck.h"
 #include "shell/drucken.h"
+#include "shell/ui/dokumenttabs.h"
+#include "documents/cloudablage.h"
 #include "shell/pdfpasswoerter.h"
 #include "shell/ui/listen.h"
 #include "shell/ui/monatsanzeige.h"
@@ -1067,6 +1069,13 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         lohnzettel.opener = &fenster.opener();
         lohnzettel.fenster = &fenster;
         u.befehle.lohnzettel = LohnzettelDiensteFuer(session, lohnzettel);
+        u.befehle.inCloud = [lauf = berichtsLauf(fenster, session, std::make_shared<documents::Berichtsschalter>())](
+                                const std::function<bool()>& druck) {
+            lauf([&](documents::Berichtsumgebung& b) {
+                (void)documents::LegeDokumentInCloud(b, documents::Clouddokument::Abrechnung,
+                                                     [&](documents::Berichtsumgebung&) { return druck(); });
+            });
+        };
         u.befehle.berichtDesigner = [&fenster] {
             const auto* c = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
             return c && c->isChecked();
@@ -1533,6 +1542,10 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     o.menue->aktiviere(QStringLiteral("FiBuDateninExcelexportieren1"), fibuExport);
     // The attachment tabs of company and employee, the register and the dropped files.
     baueAnlagentabs(fenster, *o.listen, berichtsLauf(fenster, session, berichtsschalter));
+    // Cloud, writing assistant, forms, help links and the lists' contact entries.
+    baueDokumenttabs(fenster, *o.listen, *o.menue, berichtsLauf(fenster, session, berichtsschalter));
+    o.menue->aktiviere(QStringLiteral("SVMeldeportalderArbeitgeber1"),
+                       [&fenster] { fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal))); });
     o.listen->Start();
     // The pages the payroll and the master data fill later.
     for (int i = 0; i < fenster.pageControl()->count(); ++i) ZeigeHinweisWennLeer(fenster.pageControl()->widget(i));

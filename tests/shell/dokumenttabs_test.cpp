@@ -1,0 +1,239 @@
+// The document services on the main window: the new tabs, the forms' data
+// packages, the help menus, the reference-letter hand-over and the lists'
+// contact entries, driven as the user would.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "fenstertest.h"
+#include "masterdata/neuer_arbeitnehmer.h"
+#include "masterdata/ui/personallohnarten.h"
+
+namespace {
+
+class Dokumenttabs : public fenstertest::Hauptfenster {
+protected:
+    void SetUp() override {
+        starte([](session::Session& s) {
+            QSqlQuery q(s.lohn());
+            for (const char* sql :
+                 {"INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Bäckerei Korn')",
+                  "INSERT INTO mandant_datum (Mandanten_Nr, DatumZeit, Datum, MandantenKey, Firmen_Name1, "
+                  "Firmen_Telefon) VALUES (1, '2020-01-01 10:00:00.000', '2020-01-01', 'MK1', 'Bäckerei Korn', "
+                  "'0221 / 123-45')",
+                  "INSERT INTO datei_krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1) VALUES (5, 'AOK')",
+                  "INSERT INTO datei_krankenkasse_datum (Krankenkassen_Nr, DatumZeit, DATUM, KrankenkassenKey, "
+                  "Krankenkassen_Name1) VALUES (5, '2020-01-01 10:00:00.000', '2020-01-01', 'KK5', 'AOK')"})
+                ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
+            masterdata::NeuerArbeitnehmer e;
+            e.Mandanten_Nr = 1;
+            e.Personal_Nr = 1;
+            e.Nachname = QStringLiteral("Berger");
+            e.Vorname = QStringLiteral("Lena");
+            e.Eintritt = QDate(2025, 1, 1);
+            e.Geburtsdatum = QDate(1985, 4, 3);
+            e.Krankenkasse = 5;
+            ASSERT_TRUE(masterdata::LegeArbeitnehmerAn(s, e).angelegt);
+        });
+        fenster->setGeometry(0, 0, 1366, 768);
+    }
+    void zeige(const char* haupt, const char* reiter, const char* unterseite, const char* bild) {
+        QTabWidget* h = fenster->pageControl();
+        h->setCurrentWidget(h->findChild<QWidget*>(QLatin1String(haupt)));
+        auto* r = kind<QTabWidget>(reiter);
+        auto* seite = kind<QWidget>(unterseite);
+        ASSERT_TRUE(r && seite);
+        r->setCurrentWidget(seite);
+        QCoreApplication::processEvents();
+        fenster->grab().save(QDir::temp().filePath(QLatin1String(bild)));
+    }
+    QStringList reiter(const char* name) {
+        QStringList t;
+        if (auto* r = kind<QTabWidget>(name))
+            for (int i = 0; i < r->count(); ++i) t << r->tabText(i);
+        return t;
+    }
+};
+
+TEST_F(Dokumenttabs, ReiterUndBilder) {
+    EXPECT_TRUE(reiter("PageControl2").contains(QStringLiteral("Cloud")));
+    EXPECT_TRUE(reiter("PageControl2").contains(QStringLiteral("KI")));
+    EXPECT_TRUE(reiter("PageControl2").contains(QStringLiteral("Formulare")));
+    EXPECT_TRUE(reiter("PageControl4").contains(QStringLiteral("Ki")));
+    EXPECT_TRUE(reiter("PageControlLohnkonto").contains(QStringLiteral("Zeiten und Kug")));
+    zeige("TabSheetLohnkonto", "PageControlLohnkonto", "TabSheetZeitenUndKug", "zido_ZeitenUndKug.png");
+    zeige("TabSheetLohnkonto", "PageControlLohnkonto", "TabSheetLohnkontoAuswertungen", "zido_Auswertungen_Cloud.png");
+    zeige("TabSheetPersonal", "PageControl2", "TabSheetFormulare", "zido_Formulare.png");
+    zeige("TabSheetPersonal", "PageControl2", "TabSheetCloud", "zido_Personal_Cloud.png");
+    QTabWidget* h = fenster->pageControl();
+    h->setCurrentWidget(h->findChild<QWidget*>(QStringLiteral("TabSheetAbrechnung")));
+    QCoreApplication::processEvents();
+    fenster->grab().save(QDir::temp().filePath(QStringLiteral("zido_Abrechnung_Cloud.png")));
+    // A page of another party without an address stays unavailable.
+    auto* minijob = kind<QPushButton>("Label463");
+    ASSERT_TRUE(minijob);
+    EXPECT_FALSE(minijob->isEnabled());
+    EXPECT_EQ(minijob->toolTip(), QStringLiteral("noch nicht verfügbar"));
+}
+
+// "Arbeitsbescheinigung (PDF)": the package in PDF of the program folder,
+// then opened; without the folder nothing is opened.
+TEST_F(Dokumenttabs, ArbeitsbescheinigungAlsDatenpaket) {
+    zeige("TabSheetPersonal", "PageControl2", "TabSheetFormulare", "zido_Formulare.png");
+    klicke("Label479");
+    EXPECT_TRUE(opener.geoeffnet.empty());
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("nicht speichern"))) << dialogs.letzteMeldung().toStdString();
+    ASSERT_TRUE(QDir().mkpath(s().programmOrdner() + QStringLiteral("/PDF")));
+    klicke("SpeedButton95");
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    const QString paket = s().programmOrdner() + QStringLiteral("/PDF/Arbeitsbescheinigung.XDP");
+    EXPECT_EQ(QFileInfo(opener.geoeffnet[0].toLocalFile()).canonicalFilePath(), QFileInfo(paket).canonicalFilePath());
+    QFile f(paket);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<FamName>Berger</FamName>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Name>Bäckerei Korn</Name>")));
+}
+
+// Leaflets need the maker's site; without it the user is told and nothing opens.
+TEST_F(Dokumenttabs, HilfemenueUndWebseiten) {
+    ASSERT_TRUE(waehle("MerkblattCloud1"));
+    EXPECT_TRUE(opener.geoeffnet.empty());
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Die Adresse dieser Seite ist in den Einstellungen nicht eingetragen."));
+    ini.setText(core::zidoini::zido::Webseite, QStringLiteral("https://hersteller.example"));
+    ASSERT_TRUE(waehle("MerkblattCloud1"));
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("https://hersteller.example/pdf/Merkblatt_Cloud.pdf"));
+    ASSERT_TRUE(waehle("ExterneHomepagebeiElsterElsterOnlinePortalffnen1"));
+    EXPECT_EQ(opener.geoeffnet.back().toString(), QStringLiteral("https://www.elster.de/eportal/start"));
+    ASSERT_TRUE(waehle("FragenundAntworten2"));
+    EXPECT_EQ(opener.geoeffnet.back().toString(),
+              QStringLiteral("https://hersteller.example/index.php?Akt=myFAQ&was=FAQ&suchenach="));
+    // The company account portal has no built-in address.
+    auto* konto = kind<QAction>("MeinUnternehmenskontoElster1");
+    ASSERT_TRUE(konto);
+    EXPECT_FALSE(konto->isEnabled());
+    EXPECT_EQ(konto->toolTip(), QStringLiteral("noch nicht verfügbar"));
+}
+
+// "&Arbeitszeugnis": the three lines for the outside program, then the note
+// that it is not installed.
+TEST_F(Dokumenttabs, ArbeitszeugnisUebergabe) {
+    ASSERT_TRUE(waehle("Arbeitszeugnis1"));
+    QFile f(s().programmOrdner() + QStringLiteral("/daten.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_EQ(inhalt.count("\r\n"), 3);
+    EXPECT_TRUE(inhalt.contains(" Lena Berger\r\ngeboren am 03.04.1985\r\nvon 01.01.2025 bis \r\n")) << inhalt.toStdString();
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Dieses Zusatz Modul wurde noch nicht installiert/bestellt."));
+}
+
+// The employee list's entries read the employee's own fields.
+TEST_F(Dokumenttabs, KontextmenuePersonal) {
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Telefon = '089 1234', email = 'lena@example.org'"));
+    s().setzePersonal(1);
+    ASSERT_TRUE(s().GeheZuMandantPersonal(QDateTime(QDate(2025, 1, 1), QTime(0, 0))));
+    auto* liste = kind<QTableView>("DBGrid18");
+    ASSERT_TRUE(liste);
+    QStringList namen;
+    for (QAction* a : liste->actions()) namen << a->objectName();
+    EXPECT_EQ(namen, (QStringList{QStringLiteral("Anrufen1"), QStringLiteral("Mobilanrufen1"), QStringLiteral("Emailschreiben1")}));
+    for (QAction* a : liste->actions()) a->trigger();
+    // No mobile number: nothing is called for it.
+    ASSERT_EQ(opener.geoeffnet.size(), 2u);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("tel:+49891234"));
+    EXPECT_EQ(opener.geoeffnet[1].toString(), QStringLiteral("mailto:lena@example.org"));
+}
+
+// The company list's context menu calls the company's number.
+TEST_F(Dokumenttabs, KontextmenueFirmaAnrufen) {
+    QTableView* liste = nullptr;
+    for (auto* grid : fenster->findChildren<QTableView*>(QStringLiteral("DBGrid13"))) liste = grid;
+    ASSERT_TRUE(liste);
+    QAction* anrufen = nullptr;
+    for (QAction* a : liste->actions())
+        if (a->objectName() == QLatin1String("Firmaanrufen1")) anrufen = a;
+    ASSERT_TRUE(anrufen);
+    EXPECT_EQ(anrufen->text(), QStringLiteral("Firma anrufen"));
+    anrufen->trigger();
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("tel:+4922112345"));
+}
+
+// "Aktualisieren" takes over the certificate picture; "Eintrag löschen"
+// removes the selected row after the question, and the file stays.
+TEST_F(Dokumenttabs, AnlagenAktualisierenUndEintragLoeschen) {
+    QFile bild(datei(QStringLiteral("lstb.png")));
+    ASSERT_TRUE(bild.open(QIODevice::WriteOnly));
+    bild.write("png");
+    bild.close();
+    QSqlQuery q(s().xml());
+    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO xmlfiles (Dateiname, MandantenNr, PersonalNr, bild) VALUES ('d', 1, 1, ?)")));
+    q.addBindValue(bild.fileName());
+    ASSERT_TRUE(q.exec());
+    zeige("TabSheetPersonal", "PageControl2", "TabSheetAnlagenLohnkonto", "zido_Anlagen_Loeschen.png");
+    klicke("JLabel6");
+    auto* grid = kind<QTableView>("DBGridAnlagen");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    dialogs.queueButton(core::Button::No);
+    klicke("DBNavigator5Delete");
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    dialogs.queueButton(core::Button::Yes);
+    klicke("DBNavigator5Delete");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_TRUE(QFile::exists(bild.fileName()));
+}
+
+// The payslip's cloud button: with the switch off nothing is asked; on, the
+// question comes first, and No leaves everything as it was.
+TEST_F(Dokumenttabs, AbrechnungInDieCloudFragtErst) {
+    QTabWidget* h = fenster->pageControl();
+    h->setCurrentWidget(h->findChild<QWidget*>(QStringLiteral("TabSheetAbrechnung")));
+    exec(QStringLiteral("UPDATE Datei_Ini SET DokumenteCloudLaden = 0"));
+    dialogs.clear();
+    klicke("SpeedButton257");
+    EXPECT_TRUE(dialogs.shown().empty());
+    exec(QStringLiteral("UPDATE Datei_Ini SET DokumenteCloudLaden = 1"));
+    dialogs.queueButton(core::Button::No);
+    klicke("SpeedButton257");
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Soll die Abrechnung in der ArbeitnehmerInnen Cloud hinterlegt werden?"));
+    QSqlQuery q(s().lohn());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = 'Cloud'")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+// "Datei öffnen" on the wage types opens the current row's file.
+TEST_F(Dokumenttabs, LohnartDateiOeffnen) {
+    QFile pdf(datei(QStringLiteral("leasing.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    exec(QStringLiteral("INSERT INTO Datei_Personal_Lohnart (Mandanten_Nr, Personal_Nr, Lohnart_Nr, url) VALUES (1, 1, 1000, ?)"),
+         {pdf.fileName()});
+    auto* liste = fenster->findChild<masterdata::PersonalLohnartenSeite*>();
+    ASSERT_TRUE(liste);
+    liste->Personal_Lohnarten_Akt();
+    auto* grid = kind<QTableView>("DBGridPersonal_Lohnart");
+    ASSERT_TRUE(grid);
+    int zeile = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 7).data().toString() == pdf.fileName()) zeile = r;
+    ASSERT_GE(zeile, 0);
+    klicke("JLabel18");
+    EXPECT_TRUE(opener.geoeffnet.empty());
+    grid->setCurrentIndex(grid->model()->index(zeile, 0));
+    klicke("JLabel18");
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(QFileInfo(opener.geoeffnet[0].toLocalFile()).canonicalFilePath(), QFileInfo(pdf.fileName()).canonicalFilePath());
+    EXPECT_TRUE(kind<QPushButton>("JLabel17")->isEnabled());
+}
+
+}  // namespace
