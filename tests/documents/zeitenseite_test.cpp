@@ -152,6 +152,24 @@ TEST_F(Zeitenseite, WeitereListenUndSachbezug) {
     EXPECT_EQ(vorlagen.last(), QStringLiteral("lohnjournal_arbeitnehmer_sachbezug"));
 }
 
+TEST_F(Zeitenseite, StatistikHinweisUndBerater) {
+    QWidget lohnkonto;
+    auto d = dienste();
+    int info = 0, berater = 0;
+    d.statistikInfo = [&info] { ++info; };
+    d.zeigeBerater = [&berater] { ++berater; };
+    auto* seiten = new documents::Auswertungsseiten(&lohnkonto, std::move(d));
+    kind<QTabWidget>(&lohnkonto, "PageControlLohnkonto")->setCurrentWidget(seiten->TabSheetStatistik());
+    lohnkonto.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lohnkonto));
+    QTest::mouseClick(kind<QPushButton>(&lohnkonto, "Button33"), Qt::LeftButton);
+    auto* l366 = kind<QLabel>(&lohnkonto, "Label366");
+    EXPECT_EQ(l366->text(), QStringLiteral("die würden extern kosten"));
+    QTest::mouseClick(l366, Qt::LeftButton);
+    EXPECT_EQ(info, 1);
+    EXPECT_EQ(berater, 1);
+}
+
 TEST_F(Zeitenseite, DokumenteDerPersonalseiten) {
     // The employee pages as the master-data pages build them: a row of commands
     // on "Pflegeversicherung", grids in scroll areas on the field pages.

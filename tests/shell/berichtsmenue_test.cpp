@@ -17,6 +17,30 @@ namespace {
 
 class Berichtsmenue : public fenstertest::Hauptfenster {
 protected:
+    // A company and an employee, so that the company and employee pages are enabled.
+    static void mitArbeitnehmer(session::Session& s) {
+        QSqlQuery q(s.lohn());
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Bäckerei Korn')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO mandant_datum (Mandanten_Nr, DatumZeit, Datum, MandantenKey, "
+                                          "Firmen_Name1, mitUmlageberechnung) VALUES (1, '2020-01-01 10:00:00.000', "
+                                          "'2020-01-01', 'MK1', 'Bäckerei Korn', 1)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO datei_krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1) "
+                                          "VALUES (5, 'AOK')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO datei_krankenkasse_datum (Krankenkassen_Nr, DatumZeit, DATUM, "
+                                          "KrankenkassenKey, Krankenkassen_Name1) VALUES (5, '2020-01-01 10:00:00.000', "
+                                          "'2020-01-01', 'KK5', 'AOK')")));
+        masterdata::NeuerArbeitnehmer e;
+        e.Mandanten_Nr = 1;
+        e.Personal_Nr = 1;
+        e.Nachname = QStringLiteral("Berger");
+        e.Vorname = QStringLiteral("Lena");
+        e.Eintritt = QDate(2025, 1, 1);
+        e.Geburtsdatum = QDate(1985, 4, 3);
+        e.Krankenkasse = 5;
+        const auto r = masterdata::LegeArbeitnehmerAn(s, e);
+        ASSERT_TRUE(r.angelegt) << r.fehler.toStdString();
+    }
+
     QString letzteAktion() {
         const QStringList zeilen = s().log().lines();
         return zeilen.isEmpty() ? QString() : zeilen.last();
@@ -94,7 +118,7 @@ TEST_F(Berichtsmenue, SeiteAuswertungen) {
 }
 
 TEST_F(Berichtsmenue, SeiteStatistik) {
-    starte();
+    starte(mitArbeitnehmer);
     auto* tabs = kind<QTabWidget>("PageControlLohnkonto");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("Statistik"));
@@ -102,37 +126,23 @@ TEST_F(Berichtsmenue, SeiteStatistik) {
     dialogs.clear();
     klicke("SpeedButton72");
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
-    // A fresh database has no payroll.
+    // The database has no payroll.
     EXPECT_EQ(text("StatistikAnzahlJahr"), QStringLiteral("0"));
     EXPECT_EQ(text("StatistikAnzahlJahrBeginn"), QStringLiteral("0"));
+    // "die würden extern kosten" leads to the company's page "Berater".
+    fenster->pageControl()->setCurrentWidget(kind<QWidget>("TabSheetLohnkonto"));
+    tabs->setCurrentWidget(kind<QWidget>("TabSheetStatistik"));
+    QTest::mouseClick(kind<QLabel>("Label366"), Qt::LeftButton);
+    EXPECT_EQ(fenster->pageControl()->currentWidget(), kind<QWidget>("TabSheetMandant"));
+    QWidget* berater = kind<QWidget>("TabSheetMandant")->findChild<QWidget*>(QStringLiteral("TabSheet13"));
+    ASSERT_NE(berater, nullptr);
+    EXPECT_TRUE(berater->isVisible());
 }
 
 // The page "Zeiten und Kug" of "Lohnkonto" and the documents of the employee
 // pages in the started window, each as a picture at 1366×768.
 TEST_F(Berichtsmenue, ZeitenUndPersonaldokumente) {
-    // An employee, so that the employee pages are enabled.
-    starte([](session::Session& s) {
-        QSqlQuery q(s.lohn());
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Bäckerei Korn')")));
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO mandant_datum (Mandanten_Nr, DatumZeit, Datum, MandantenKey, "
-                                          "Firmen_Name1, mitUmlageberechnung) VALUES (1, '2020-01-01 10:00:00.000', "
-                                          "'2020-01-01', 'MK1', 'Bäckerei Korn', 1)")));
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO datei_krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1) "
-                                          "VALUES (5, 'AOK')")));
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO datei_krankenkasse_datum (Krankenkassen_Nr, DatumZeit, DATUM, "
-                                          "KrankenkassenKey, Krankenkassen_Name1) VALUES (5, '2020-01-01 10:00:00.000', "
-                                          "'2020-01-01', 'KK5', 'AOK')")));
-        masterdata::NeuerArbeitnehmer e;
-        e.Mandanten_Nr = 1;
-        e.Personal_Nr = 1;
-        e.Nachname = QStringLiteral("Berger");
-        e.Vorname = QStringLiteral("Lena");
-        e.Eintritt = QDate(2025, 1, 1);
-        e.Geburtsdatum = QDate(1985, 4, 3);
-        e.Krankenkasse = 5;
-        const auto r = masterdata::LegeArbeitnehmerAn(s, e);
-        ASSERT_TRUE(r.angelegt) << r.fehler.toStdString();
-    });
+    starte(mitArbeitnehmer);
     fenster->setGeometry(0, 0, 1366, 768);
     const QString bilder = QDir::temp().filePath(QStringLiteral("zido_berichtsseiten"));
     QDir().mkpath(bilder);

@@ -346,6 +346,10 @@ void Auswertungsseiten::baueStatistik() {
     const QStringList titel{QStringLiteral("Anzahl der erstellten Abrechnung"), QStringLiteral("die würden extern kosten"),
                             QStringLiteral("gespart wurden")};
     for (int i = 0; i < titel.size(); ++i) g->addWidget(new QLabel(titel[i], kosten), 0, i + 1);
+    // A click on "die würden extern kosten" leads to the adviser's costs on the company page.
+    auto* l366 = benannt(static_cast<QLabel*>(g->itemAtPosition(0, 2)->widget()), "Label366");
+    l366->setToolTip(QStringLiteral("Die Kosten der externen Lohnbuchhaltung unter Firma / Berater eintragen"));
+    new Klick(l366, [this] { Label366Click(); });
     g->addWidget(new QLabel(QStringLiteral("lfd. Jahr"), kosten), 1, 0);
     g->addWidget(new QLabel(QStringLiteral("Seit Beginn"), kosten), 2, 0);
     g->addWidget(new QLabel(QStringLiteral("Anzahl der Jahre"), kosten), 3, 0);
@@ -379,8 +383,11 @@ void Auswertungsseiten::baueStatistik() {
     spalte->addWidget(zeit);
     const QString hinweis = QStringLiteral("Einstellungen unter Mandant / Berater beachten");
     auto* k72 = knopf(m_statistik, "SpeedButton72", QStringLiteral("Aktualisieren"), hinweis);
+    auto* k33 = knopf(m_statistik, "Button33", QStringLiteral("i"), QStringLiteral("Hinweise zur Statistik"));
+    connect(k33, &QPushButton::clicked, this, [this] { Button33Click(); });
     auto* zeile = new QHBoxLayout;
     zeile->addWidget(k72);
+    zeile->addWidget(k33);
     zeile->addStretch(1);
     spalte->addLayout(zeile);
     spalte->addStretch(1);
@@ -516,6 +523,14 @@ void Auswertungsseiten::Label343Click() {
     a.TimeStart = m_timeStart->text();
     documents::Label343Click(s, von.year(), a);
     zeigeStatistik(a);
+}
+
+void Auswertungsseiten::Button33Click() {
+    if (m_d.statistikInfo) m_d.statistikInfo();
+}
+
+void Auswertungsseiten::Label366Click() {
+    if (m_d.zeigeBerater) m_d.zeigeBerater();
 }
 
 Journalauswahl Auswertungsseiten::journalauswahl() const {

@@ -47,6 +47,10 @@ struct Auswertungsdienste {
     std::function<void()> fibuExport;
     // "Angaben zum Betrieb" of the earnings survey: the chosen entry of each of its six lists.
     std::function<QStringList()> betriebsangaben;
+    // "i" of the page "Statistik": the text file "info_zido_statistik.txt".
+    std::function<void()> statistikInfo;
+    // "die würden extern kosten": the company's page "Berater".
+    std::function<void()> zeigeBerater;
 };
 
 class Auswertungsseiten : public QObject {
@@ -82,6 +86,8 @@ public:
     void Label528Click();
     // The page "Statistik": "Aktualisieren" and SpeedButton72.
     void Label343Click();
+    void Button33Click();
+    void Label366Click();
     QWidget* TabSheetStatistik() const { return m_statistik; }
 
     // The page "Zeiten und Kug": the time account (ZeitkontoZeitraum set by

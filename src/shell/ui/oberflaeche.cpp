@@ -122,6 +122,7 @@
 #include "shell/ui/tformfibuexport.h"
 #include "shell/ui/tjlabel.h"
 #include "shell/ui/tformformularpositionen.h"
+#include "shell/ui/tforminformation.h"
 #include "shell/ui/tformmemomanager.h"
 #include "shell/ui/tformsqlmanager.h"
 #include "shell/ui/tformshowmessage.h"
@@ -1226,6 +1227,21 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         d.session = &session;
         d.lauf = berichtsLauf(fenster, session, berichtsschalter);
         d.fibuExport = fibuExport;
+        d.statistikInfo = [&fenster, &session] {
+            const QString datei = QDir(session.installation().programFolder()).filePath(QStringLiteral("info_zido_statistik.txt"));
+            if (const QString fehler = ZeigeTextdatei(datei, &fenster); !fehler.isEmpty()) session.dialogs().warning(fehler);
+        };
+        d.zeigeBerater = [&fenster] {
+            QTabWidget* haupt = fenster.pageControl();
+            auto* firma = haupt->findChild<QWidget*>(QStringLiteral("TabSheetMandant"));
+            if (!firma) return;
+            haupt->setCurrentWidget(firma);
+            // The page "Berater", and each page around it, of the company's page controls.
+            QWidget* berater = firma->findChild<QWidget*>(QStringLiteral("TabSheet13"));
+            for (QWidget* w = berater; w && w != firma && w->parentWidget(); w = w->parentWidget())
+                if (auto* reiter = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()); reiter && reiter->indexOf(w) >= 0)
+                    reiter->setCurrentWidget(w);
+        };
         d.betriebsangaben = [&fenster] {
             TFormVerdiensterhebung dialog(&fenster);
             dialog.exec();
