@@ -32,44 +32,8 @@ SELECT datei_position.Lohnart_Nr, datei_position.Lohnart_Bezeichnung,
        TRIM(COALESCE(pd.Anrede, '') || ' ' || COALESCE(pd.Vorname, '') || ' ' || COALESCE(pd.Nachname, '')) AS Name,
        pd.Strasse, pd.strnummer, pd.PLZ, pd.Ort, pd.Personal_Nr, pd.Geburtsdatum, pd.Eintritt, pd.Austritt,
        pd.Sozialversicherungs_Nr, k.Krankenkassen_Name1, e.SteuerIDNr,
-       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = datei_abrechnung.Abrechnungs_Nr
-           AND x.Lohnart_Nr = 90000) AS Gesamtbrutto,
-       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = datei_abrechnung.Abrechnungs_Nr
-           AND x.Lohnart_Nr = 90002) AS Steuerbrutto,
-       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = datei_abrechnung.Abrechnungs_Nr
-           AND x.Lohnart_Nr = 92600) AS Netto,
-       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = datei_abrechnung.Abrechnungs_Nr
-           AND x.Lohnart_Nr = 99500) AS Auszahlung,
-       (SELECT SUM(CASE WHEN x.Lohnart_Nr = 90000 THEN x.BetragEUR END) FROM datei_position x
-          JOIN datei_abrechnung y ON y.Abrechnungs_Nr = x.Abrechnungs_Nr
-         WHERE y.Mandanten_Nr = datei_abrechnung.Mandanten_Nr AND y.Personal_Nr = datei_abrechnung.Personal_Nr
-           AND y.Abrechnungs_Jahr = datei_abrechnung.Abrechnungs_Jahr
-           AND y.Abrechnungs_Monat <= datei_abrechnung.Abrechnungs_Monat
-           AND COALESCE(y.AbTyp, '') NOT IN ('alt', 'Storno')) AS JS_Gesamtbrutto,
-       (SELECT SUM(CASE WHEN x.Lohnart_Nr = 90002 THEN x.BetragEUR END) FROM datei_position x
-          JOIN datei_abrechnung y ON y.Abrechnungs_Nr = x.Abrechnungs_Nr
-         WHERE y.Mandanten_Nr = datei_abrechnung.Mandanten_Nr AND y.Personal_Nr = datei_abrechnung.Personal_Nr
-           AND y.Abrechnungs_Jahr = datei_abrechnung.Abrechnungs_Jahr
-           AND y.Abrechnungs_Monat <= datei_abrechnung.Abrechnungs_Monat
-           AND COALESCE(y.AbTyp, '') NOT IN ('alt', 'Storno')) AS JS_Steuerbrutto,
-       (SELECT SUM(CASE WHEN x.Lohnart_Nr IN (90100, 90102, 90111, 90112, 90113) THEN x.BetragEUR END)
-          FROM datei_position x JOIN datei_abrechnung y ON y.Abrechnungs_Nr = x.Abrechnungs_Nr
-         WHERE y.Mandanten_Nr = datei_abrechnung.Mandanten_Nr AND y.Personal_Nr = datei_abrechnung.Personal_Nr
-           AND y.Abrechnungs_Jahr = datei_abrechnung.Abrechnungs_Jahr
-           AND y.Abrechnungs_Monat <= datei_abrechnung.Abrechnungs_Monat
-           AND COALESCE(y.AbTyp, '') NOT IN ('alt', 'Storno')) AS JS_Steuern,
-       (SELECT SUM(CASE WHEN x.Lohnart_Nr IN (92000, 92004, 92008, 92012, 92016, 92061, 92400) THEN x.BetragEUR END)
-          FROM datei_position x JOIN datei_abrechnung y ON y.Abrechnungs_Nr = x.Abrechnungs_Nr
-         WHERE y.Mandanten_Nr = datei_abrechnung.Mandanten_Nr AND y.Personal_Nr = datei_abrechnung.Personal_Nr
-           AND y.Abrechnungs_Jahr = datei_abrechnung.Abrechnungs_Jahr
-           AND y.Abrechnungs_Monat <= datei_abrechnung.Abrechnungs_Monat
-           AND COALESCE(y.AbTyp, '') NOT IN ('alt', 'Storno')) AS JS_SozialversicherungAN,
-       (SELECT SUM(CASE WHEN x.Lohnart_Nr = 92600 THEN x.BetragEUR END) FROM datei_position x
-          JOIN datei_abrechnung y ON y.Abrechnungs_Nr = x.Abrechnungs_Nr
-         WHERE y.Mandanten_Nr = datei_abrechnung.Mandanten_Nr AND y.Personal_Nr = datei_abrechnung.Personal_Nr
-           AND y.Abrechnungs_Jahr = datei_abrechnung.Abrechnungs_Jahr
-           AND y.Abrechnungs_Monat <= datei_abrechnung.Abrechnungs_Monat
-           AND COALESCE(y.AbTyp, '') NOT IN ('alt', 'Storno')) AS JS_Netto
+       s.Gesamtbrutto, s.Steuerbrutto, s.Netto, s.Auszahlung,
+       s.JS_Gesamtbrutto, s.JS_Steuerbrutto, s.JS_Steuern, s.JS_SozialversicherungAN, s.JS_Netto
   FROM datei_position
   JOIN datei_abrechnung ON datei_abrechnung.Abrechnungs_Nr = datei_position.Abrechnungs_Nr
   LEFT JOIN mandant_datum m ON m.Mandanten_Nr = datei_abrechnung.Mandanten_Nr AND m.MandantenKey = :ParameterKey
@@ -84,6 +48,28 @@ SELECT datei_position.Lohnart_Nr, datei_position.Lohnart_Bezeichnung,
          WHERE x.Mandanten_Nr = datei_abrechnung.Mandanten_Nr AND x.Personal_Nr = datei_abrechnung.Personal_Nr
            AND date(x.gueltig_ab) <= date(datei_abrechnung.Abrechnungs_Zeitraum_Bis)
          ORDER BY date(x.gueltig_ab) DESC, x.Laufende_Nr DESC LIMIT 1)
+  -- The totals of each payroll (y = the payroll itself) and its year sums (every valid payroll y of the
+  -- employee and year up to its month), one pass over the positions.
+  LEFT JOIN (
+        SELECT a.Abrechnungs_Nr,
+               SUM(CASE WHEN y.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 90000 THEN x.BetragEUR END) AS Gesamtbrutto,
+               SUM(CASE WHEN y.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 90002 THEN x.BetragEUR END) AS Steuerbrutto,
+               SUM(CASE WHEN y.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 92600 THEN x.BetragEUR END) AS Netto,
+               SUM(CASE WHEN y.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 99500 THEN x.BetragEUR END) AS Auszahlung,
+               SUM(CASE WHEN x.Lohnart_Nr = 90000 THEN x.BetragEUR END) AS JS_Gesamtbrutto,
+               SUM(CASE WHEN x.Lohnart_Nr = 90002 THEN x.BetragEUR END) AS JS_Steuerbrutto,
+               SUM(CASE WHEN x.Lohnart_Nr IN (90100, 90102, 90111, 90112, 90113) THEN x.BetragEUR END) AS JS_Steuern,
+               SUM(CASE WHEN x.Lohnart_Nr IN (92000, 92004, 92008, 92012, 92016, 92061, 92400) THEN x.BetragEUR END)
+                   AS JS_SozialversicherungAN,
+               SUM(CASE WHEN x.Lohnart_Nr = 92600 THEN x.BetragEUR END) AS JS_Netto
+          FROM datei_abrechnung a
+          JOIN datei_abrechnung y ON y.Mandanten_Nr = a.Mandanten_Nr AND y.Personal_Nr = a.Personal_Nr
+               AND y.Abrechnungs_Jahr = a.Abrechnungs_Jahr AND y.Abrechnungs_Monat <= a.Abrechnungs_Monat
+               AND COALESCE(y.AbTyp, '') NOT IN ('alt', 'Storno')
+          JOIN datei_position x ON x.Abrechnungs_Nr = y.Abrechnungs_Nr
+         WHERE a.Mandanten_Nr = :ParameterMandantenNummer AND a.Personal_Nr = :ParameterPersonalNummer
+           AND a.Abrechnungs_Jahr = :ParameterJahr
+         GROUP BY a.Abrechnungs_Nr) s ON s.Abrechnungs_Nr = datei_abrechnung.Abrechnungs_Nr
  WHERE datei_abrechnung.Mandanten_Nr = :ParameterMandantenNummer
    AND datei_abrechnung.Personal_Nr = :ParameterPersonalNummer
    AND datei_abrechnung.Abrechnungs_Jahr = :ParameterJahr

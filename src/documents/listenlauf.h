@@ -21,6 +21,7 @@ struct Listenauftrag {
     QString vorlage;
     QStringList hervorhebung;
     QHash<QString, QVariant> variablen;
+    QHash<QString, QString> objekttexte;  // text objects of the template filled by name
     // A query file tested for first: its path + fehlendZusatz in a warning,
     // then the list ends or goes on.
     QString pruefdatei;
@@ -31,6 +32,7 @@ struct Listenauftrag {
     QString abfrageFehler;
     bool abfrageFehlerMitMeldung = false;  // the database's message follows abfrageFehler
     bool abfrageFehlerEndet = true;
+    bool abfrageFehlerAlsInformation = false;  // abfrageFehler in an information box
     // Failing template or output: MeldeReportFehler with reportName when set,
     // else this warning, else the failure's own text in an error box; an empty
     // ausgabeFehler with stillBeiAusgabeFehler says nothing.
@@ -38,8 +40,11 @@ struct Listenauftrag {
     bool stillBeiAusgabeFehler = false;
     // Shown (information) instead of any output when the query has no rows.
     QString keineZeilen;
+    bool keineZeilenWarnung = false;  // as a warning
     // False: the list has no designer branch (print at once or preview only).
     bool designer = true;
+    // Set: the list has the PDF branch; with PDFModus this file in the folder "pdf".
+    QString pdfDatei;
     // Turns the query's rows into the rows the template reads.
     std::function<std::shared_ptr<platform::report::TableData>(std::shared_ptr<platform::report::TableData>)> daten;
 };

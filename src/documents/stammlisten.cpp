@@ -125,26 +125,35 @@ QDate FragebogenDatum(const QDate& zeileGueltigAb, const QDate& zeitraumVon) {
     return zeileGueltigAb.isValid() && zeileGueltigAb > zeitraumVon ? zeileGueltigAb : zeitraumVon;
 }
 
+std::optional<Berichtsabfrage> Fragebogenabfrage(session::Session& s, bool positionieren) {
+    if (!s.personal()) return std::nullopt;
+    const qint64 personal = s.personal()->Personal_Nr.value_or(0);
+    const QDate datum = FragebogenDatum(s.personal()->Datum.value_or(QDate()), s.zeitraum.von.date());
+    if (positionieren) {
+        // The company row in force for the employee at that date, not simply the last one.
+        const qint64 vorher = s.personalNr();
+        s.GeheZuMandantPersonal(QDateTime(datum, QTime(0, 0)));
+        s.setzePersonal(vorher);
+    }
+    return Berichtsabfrage{QStringLiteral("fragebogen1.sql"),
+                           {},
+                           {{QStringLiteral("ParameterMandantenNummer"), firma(s)},
+                            {QStringLiteral("ParameterPersonalNummer"), personal},
+                            {QStringLiteral("ParameterMandantenKey"),
+                             s.mandant() ? s.mandant()->MandantenKey.value_or(QString()) : QString()},
+                            {QStringLiteral("ParameterDatumVon"), datum.toString(Qt::ISODate)}}};
+}
+
 void BitBtn6Click(Berichtsumgebung& u) {
     session::Session& s = u.session;
     const QString fehler = QStringLiteral("fastreports\\fragebogen.fr3 konnte nicht geladen werden.");
-    if (!s.personal()) {
+    const auto abfrage = Fragebogenabfrage(s, true);
+    if (!abfrage) {
         s.dialogs().warning(fehler);
         return;
     }
-    const qint64 personal = s.personal()->Personal_Nr.value_or(0);
-    const QDate datum = FragebogenDatum(s.personal()->Datum.value_or(QDate()), s.zeitraum.von.date());
-    // The company row in force for the employee at that date, not simply the last one.
-    const qint64 vorher = s.personalNr();
-    s.GeheZuMandantPersonal(QDateTime(datum, QTime(0, 0)));
-    s.setzePersonal(vorher);
     Listenauftrag a;
-    a.abfrage = {QStringLiteral("fragebogen1.sql"),
-                 {},
-                 {{QStringLiteral("ParameterMandantenNummer"), firma(s)},
-                  {QStringLiteral("ParameterPersonalNummer"), personal},
-                  {QStringLiteral("ParameterMandantenKey"), s.mandant() ? s.mandant()->MandantenKey.value_or(QString()) : QString()},
-                  {QStringLiteral("ParameterDatumVon"), datum.toString(Qt::ISODate)}}};
+    a.abfrage = *abfrage;
     a.vorlage = QStringLiteral("fragebogen");
     a.abfrageFehler = a.ausgabeFehler = fehler;
     DruckeListe(u, a);

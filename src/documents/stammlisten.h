@@ -36,5 +36,10 @@ void SpeedButton284Click(Berichtsumgebung& u);
 // start, else the period start.
 void BitBtn6Click(Berichtsumgebung& u);
 QDate FragebogenDatum(const QDate& zeileGueltigAb, const QDate& zeitraumVon);
+// The query of the questionnaire (fragebogen1.sql), which the employer and
+// energy-allowance certificates read too: the current employee's row for the
+// FragebogenDatum of the period start. `positionieren`: the company row in
+// force for the employee at that date first. None without a current employee.
+std::optional<Berichtsabfrage> Fragebogenabfrage(session::Session& s, bool positionieren);
 
 }  // namespace documents

@@ -148,4 +148,19 @@ documents::Berichtsumgebung DokumentTest::umgebung() {
     return documents::Berichtsumgebung{*s, ausgabe, schalter};
 }
 
+void ListenTest::SetUp() {
+    DokumentTest::SetUp();
+    if (HasFatalFailure()) return;
+    druck = AusgabeAlsPdf(s->programmOrdner());
+    druck.pdf = s->programmOrdner() + QStringLiteral("/liste.pdf");
+    s->heute = [] { return QDate(2025, 3, 14); };
+    s->zeitraum = {QDateTime(QDate(2025, 3, 1), QTime(0, 0)), QDateTime(QDate(2025, 3, 31), QTime(0, 0))};
+    inKraft(QDate(2025, 3, 1));
+}
+
+void ListenTest::bild(const char* name) const {
+    if (const QString ordner = qEnvironmentVariable("ZIDO_BILDORDNER"); !ordner.isEmpty())
+        QFile::copy(druck.pdf, ordner + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".pdf"));
+}
+
 }  // namespace dokumenttest

@@ -67,4 +67,17 @@ protected:
     documents::Berichtsschalter schalter;
 };
 
+// The fixture of the list tests: every page goes to the PDF file `druck.pdf`,
+// the period is March 2025 with the rows in force then, and `bild` keeps the
+// PDF in the folder ZIDO_BILDORDNER, when set, to look at.
+class ListenTest : public DokumentTest {
+protected:
+    void SetUp() override;
+    documents::Berichtsumgebung umgebung() { return documents::Berichtsumgebung{*s, druck, schalter}; }
+    QString text() const { return PdfText(druck.pdf); }
+    void bild(const char* name) const;
+
+    AusgabeAlsPdf druck{QString()};
+};
+
 }  // namespace dokumenttest

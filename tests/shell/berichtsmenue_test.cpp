@@ -5,12 +5,42 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QSqlQuery>
+
+#include "masterdata/neuer_arbeitnehmer.h"
+#include "masterdata/ui/personalseiten.h"
+#include <QDir>
 #include <QTabWidget>
 
 namespace {
 
 class Berichtsmenue : public fenstertest::Hauptfenster {
 protected:
+    // A company and an employee, so that the company and employee pages are enabled.
+    static void mitArbeitnehmer(session::Session& s) {
+        QSqlQuery q(s.lohn());
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Bäckerei Korn')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO mandant_datum (Mandanten_Nr, DatumZeit, Datum, MandantenKey, "
+                                          "Firmen_Name1, mitUmlageberechnung) VALUES (1, '2020-01-01 10:00:00.000', "
+                                          "'2020-01-01', 'MK1', 'Bäckerei Korn', 1)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO datei_krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1) "
+                                          "VALUES (5, 'AOK')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO datei_krankenkasse_datum (Krankenkassen_Nr, DatumZeit, DATUM, "
+                                          "KrankenkassenKey, Krankenkassen_Name1) VALUES (5, '2020-01-01 10:00:00.000', "
+                                          "'2020-01-01', 'KK5', 'AOK')")));
+        masterdata::NeuerArbeitnehmer e;
+        e.Mandanten_Nr = 1;
+        e.Personal_Nr = 1;
+        e.Nachname = QStringLiteral("Berger");
+        e.Vorname = QStringLiteral("Lena");
+        e.Eintritt = QDate(2025, 1, 1);
+        e.Geburtsdatum = QDate(1985, 4, 3);
+        e.Krankenkasse = 5;
+        const auto r = masterdata::LegeArbeitnehmerAn(s, e);
+        ASSERT_TRUE(r.angelegt) << r.fehler.toStdString();
+    }
+
     QString letzteAktion() {
         const QStringList zeilen = s().log().lines();
         return zeilen.isEmpty() ? QString() : zeilen.last();
@@ -48,7 +78,9 @@ TEST_F(Berichtsmenue, LohnkontoOhneArbeitnehmerTutNichts) {
 TEST_F(Berichtsmenue, EintraegeSindFreigeschaltet) {
     starte();
     for (const char* name : {"Lohnjournal1", "LohnkontofrgewhltenArbeitnehmer1", "LohnkontenvonallenArbeitnehmern1",
-                             "ArbeitnehmerInMonate1", "ArbeitnehmerInLohnartenMonat1", "LohnartenArbeitnehmerInMonat1"}) {
+                             "ArbeitnehmerInMonate1", "ArbeitnehmerInLohnartenMonat1", "LohnartenArbeitnehmerInMonat1",
+                             "ArbeitnehmerInFehltageJahr1", "ArbeitnehmerInUnterbrechnungszeitenJahr1", "Zeitkonto1",
+                             "Arbeitszeitliste1", "Fehlzeitenbersicht1", "Urlaubsbersicht1"}) {
         SCOPED_TRACE(name);
         auto* a = kind<QAction>(name);
         ASSERT_NE(a, nullptr);
@@ -86,7 +118,7 @@ TEST_F(Berichtsmenue, SeiteAuswertungen) {
 }
 
 TEST_F(Berichtsmenue, SeiteStatistik) {
-    starte();
+    starte(mitArbeitnehmer);
     auto* tabs = kind<QTabWidget>("PageControlLohnkonto");
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("Statistik"));
@@ -94,9 +126,66 @@ TEST_F(Berichtsmenue, SeiteStatistik) {
     dialogs.clear();
     klicke("SpeedButton72");
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
-    // A fresh database has no payroll.
+    // The database has no payroll.
     EXPECT_EQ(text("StatistikAnzahlJahr"), QStringLiteral("0"));
     EXPECT_EQ(text("StatistikAnzahlJahrBeginn"), QStringLiteral("0"));
+    // "die würden extern kosten" leads to the company's page "Berater".
+    fenster->pageControl()->setCurrentWidget(kind<QWidget>("TabSheetLohnkonto"));
+    tabs->setCurrentWidget(kind<QWidget>("TabSheetStatistik"));
+    QTest::mouseClick(kind<QLabel>("Label366"), Qt::LeftButton);
+    EXPECT_EQ(fenster->pageControl()->currentWidget(), kind<QWidget>("TabSheetMandant"));
+    QWidget* berater = kind<QWidget>("TabSheetMandant")->findChild<QWidget*>(QStringLiteral("TabSheet13"));
+    ASSERT_NE(berater, nullptr);
+    EXPECT_TRUE(berater->isVisible());
+}
+
+// The page "Zeiten und Kug" of "Lohnkonto" and the documents of the employee
+// pages in the started window, each as a picture at 1366×768.
+TEST_F(Berichtsmenue, ZeitenUndPersonaldokumente) {
+    starte(mitArbeitnehmer);
+    fenster->setGeometry(0, 0, 1366, 768);
+    const QString bilder = QDir::temp().filePath(QStringLiteral("zido_berichtsseiten"));
+    QDir().mkpath(bilder);
+    auto* tabs = kind<QTabWidget>("PageControlLohnkonto");
+    ASSERT_NE(tabs, nullptr);
+    fenster->pageControl()->setCurrentWidget(kind<QWidget>("TabSheetLohnkonto"));
+    auto* zeiten = kind<QWidget>("TabSheetLohnkontoZeiterfassung");
+    ASSERT_NE(zeiten, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(zeiten)), QStringLiteral("Zeiten und Kug"));
+    tabs->setCurrentWidget(zeiten);
+    for (const char* name : {"Label195", "Label190", "Label191", "Label153", "Label46", "CheckBox2"})
+        EXPECT_TRUE(kind<QWidget>(name)->isVisible()) << name;
+    QCoreApplication::processEvents();
+    fenster->grab().save(bilder + QStringLiteral("/zeiten_und_kug.png"));
+    tabs->setCurrentWidget(kind<QWidget>("TabSheetWeitereAuswertungen"));
+    QCoreApplication::processEvents();
+    fenster->grab().save(bilder + QStringLiteral("/weitere_auswertungen.png"));
+
+    fenster->pageControl()->setCurrentWidget(kind<QWidget>("TabSheetPersonal"));
+    auto* personal = fenster->findChild<masterdata::PersonalSeiten*>();
+    ASSERT_NE(personal, nullptr);
+    QTabWidget* pageControl2 = personal->PageControl2();
+    const struct {
+        const char* seite;
+        std::vector<const char*> befehle;
+    } seiten[] = {{"TabSheetPersonaldaten", {"Label226", "Label613"}},
+                  {"TabSheetPflegeversicherung", {"SpeedButton284"}},
+                  {"TabSheet15", {"Label552", "SpinEditResturlaubhinweis"}}};
+    for (const auto& seite : seiten) {
+        SCOPED_TRACE(seite.seite);
+        QWidget* w = pageControl2->findChild<QWidget*>(QLatin1String(seite.seite));
+        ASSERT_NE(w, nullptr);
+        pageControl2->setCurrentWidget(w);
+        for (const char* befehl : seite.befehle) {
+            QWidget* b = w->findChild<QWidget*>(QLatin1String(befehl));
+            ASSERT_NE(b, nullptr) << befehl;
+            EXPECT_TRUE(w->isAncestorOf(b)) << befehl;
+            if (auto* flaeche = qobject_cast<QScrollArea*>(w)) flaeche->ensureWidgetVisible(b);
+            EXPECT_TRUE(b->isVisible()) << befehl;
+        }
+        QCoreApplication::processEvents();
+        fenster->grab().save(bilder + QLatin1Char('/') + QLatin1String(seite.seite) + QStringLiteral(".png"));
+    }
 }
 
 }  // namespace

@@ -15,8 +15,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "documents/bescheinigungen.h"
+#include "documents/jahresauswertungen.h"
 #include "documents/ui/klick.h"
 #include "documents/ui/tformgraf.h"
+#include "documents/zeitauswertungen.h"
 #include "documents/zeitraumlisten.h"
 #include "session/session.h"
 
@@ -43,6 +46,31 @@ QCheckBox* haken(QWidget* parent, const char* name, const QString& text, bool an
 
 }  // namespace
 
+// A command of a page: a button and the label beside it, both running it (the
+// button another one when `knopfBefehl` is set), one row of the grid each.
+struct Auswertungsseiten::Befehlszeile {
+    const char* label;
+    const char* knopf;
+    const char* text;
+    void (Auswertungsseiten::*befehl)();
+    void (Auswertungsseiten::*knopfBefehl)() = nullptr;
+};
+
+void Auswertungsseiten::befehlszeilen(QWidget* gruppe, QGridLayout* g, int zeile, const QString& knopfText,
+                                      std::initializer_list<Befehlszeile> zeilen) {
+    for (const Befehlszeile& z : zeilen) {
+        auto* k = knopf(gruppe, z.knopf, knopfText);
+        auto* l = benannt(new QLabel(QString::fromUtf8(z.text), gruppe), z.label);
+        l->setWordWrap(true);
+        connect(k, &QPushButton::clicked, this, [this, b = z.knopfBefehl ? z.knopfBefehl : z.befehl] { (this->*b)(); });
+        new Klick(l, [this, b = z.befehl] { (this->*b)(); });
+        g->addWidget(k, zeile, 0);
+        g->addWidget(l, zeile, 1);
+        ++zeile;
+    }
+    g->setColumnStretch(1, 1);
+}
+
 Auswertungsseiten::Auswertungsseiten(QWidget* lohnkonto, Auswertungsdienste dienste)
     : QObject(lohnkonto), m_d(std::move(dienste)) {
     m_tabs = lohnkonto->findChild<QTabWidget*>(QStringLiteral("PageControlLohnkonto"));
@@ -54,6 +82,7 @@ Auswertungsseiten::Auswertungsseiten(QWidget* lohnkonto, Auswertungsdienste dien
     baueAuswertungen();
     baueWeitere();
     baueStatistik();
+    baueZeiten();
     m_graf = new TFormGraf(lohnkonto);
     m_graf->setAuswertung([this](TFormGraf& d) {
         if (m_d.grafik) m_d.grafik(d);
@@ -174,6 +203,20 @@ void Auswertungsseiten::baueAuswertungen() {
     eb->setColumnStretch(1, 1);
     connect(k547, &QPushButton::clicked, this, [this] { Label547Click(); });
     rechts->addWidget(bescheinigung);
+
+    auto* listen = benannt(new QGroupBox(QStringLiteral("Weitere Listen"), m_auswertungen), "PanelWeitereListen");
+    befehlszeilen(listen, new QGridLayout(listen), 0, QStringLiteral("Liste"),
+                  {{"Label535", "SpeedButton535", "Liste Bruttobelastung (Jahreskosten) pro Arbeitsplatz",
+                    &Auswertungsseiten::Label535Click},
+                   // The button beside "Mindestlohnliste" prints the list of employees without a payroll.
+                   {"Label147", "SpeedButton147", "Mindestlohnliste", &Auswertungsseiten::Label147Click,
+                    &Auswertungsseiten::Label384Click},
+                   {"Label384", "SpeedButton384",
+                    "Liste der ArbeitnehmerInnen drucken, von denen keine Abrechnung erstellt worden ist",
+                    &Auswertungsseiten::Label384Click},
+                   {"Label559", "SpeedButton559", "Verdiensterhebung drucken", &Auswertungsseiten::Label559Click},
+                   {"Label565", "SpeedButton565", "Verdiensterhebung CSV Export", &Auswertungsseiten::Label565Click}});
+    rechts->addWidget(listen);
     rechts->addStretch(1);
     spalte->addStretch(1);
     m_tabs->addTab(m_auswertungen, QStringLiteral("Auswertungen"));
@@ -234,6 +277,12 @@ void Auswertungsseiten::baueWeitere() {
     listen->addWidget(k34, 1, 0);
     listen->addWidget(k35, 2, 0);
     listen->addWidget(k277, 3, 0);
+    auto* k621 = knopf(m_weitere, "SpeedButton621", QStringLiteral("Liste"));
+    auto* l621 = benannt(new QLabel(QStringLiteral("Sachbezug / Geschenkgutschein Liste"), m_weitere), "Label621");
+    connect(k621, &QPushButton::clicked, this, [this] { Label621Click(); });
+    new Klick(l621, [this] { Label621Click(); });
+    listen->addWidget(k621, 5, 0);
+    listen->addWidget(l621, 5, 1);
     auto* k167 = knopf(m_weitere, "SpeedButton167", QStringLiteral("Liste"));
     auto* l519 = benannt(new QLabel(QStringLiteral("Liste bAV"), m_weitere), "Label519");
     listen->addWidget(k167, 4, 0);
@@ -278,6 +327,15 @@ void Auswertungsseiten::baueWeitere() {
     }
     kg->setColumnStretch(1, 1);
     rechts->addWidget(kug);
+
+    auto* tage = benannt(new QGroupBox(QStringLiteral("Fehl- und Unterbrechungszeiten"), m_weitere), "PanelFehltage");
+    befehlszeilen(tage, new QGridLayout(tage), 0, QStringLiteral("Liste"),
+                  {{"Label16", "SpeedButton16", "ArbeitnehmerInnen -> Fehl-,SV-,LSt- Tage -> Jahr",
+                    &Auswertungsseiten::SpeedButton16Click},
+                   {"Label48", "SpeedButton48", "ArbeitnehmerInnen -> Unterbrechnungszeiten -> Jahr",
+                    &Auswertungsseiten::SpeedButton48Click},
+                   {"Label204", "SpeedButton204", "ArbeitnehmerInnen -> Monate -> Tage", &Auswertungsseiten::Label204Click}});
+    rechts->addWidget(tage);
     rechts->addStretch(1);
     spalte->addStretch(1);
     connect(k3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
@@ -297,6 +355,10 @@ void Auswertungsseiten::baueStatistik() {
     const QStringList titel{QStringLiteral("Anzahl der erstellten Abrechnung"), QStringLiteral("die würden extern kosten"),
                             QStringLiteral("gespart wurden")};
     for (int i = 0; i < titel.size(); ++i) g->addWidget(new QLabel(titel[i], kosten), 0, i + 1);
+    // A click on "die würden extern kosten" leads to the adviser's costs on the company page.
+    auto* l366 = benannt(static_cast<QLabel*>(g->itemAtPosition(0, 2)->widget()), "Label366");
+    l366->setToolTip(QStringLiteral("Die Kosten der externen Lohnbuchhaltung unter Firma / Berater eintragen"));
+    new Klick(l366, [this] { Label366Click(); });
     g->addWidget(new QLabel(QStringLiteral("lfd. Jahr"), kosten), 1, 0);
     g->addWidget(new QLabel(QStringLiteral("Seit Beginn"), kosten), 2, 0);
     g->addWidget(new QLabel(QStringLiteral("Anzahl der Jahre"), kosten), 3, 0);
@@ -330,13 +392,129 @@ void Auswertungsseiten::baueStatistik() {
     spalte->addWidget(zeit);
     const QString hinweis = QStringLiteral("Einstellungen unter Mandant / Berater beachten");
     auto* k72 = knopf(m_statistik, "SpeedButton72", QStringLiteral("Aktualisieren"), hinweis);
+    auto* k33 = knopf(m_statistik, "Button33", QStringLiteral("i"), QStringLiteral("Hinweise zur Statistik"));
+    connect(k33, &QPushButton::clicked, this, [this] { Button33Click(); });
     auto* zeile = new QHBoxLayout;
     zeile->addWidget(k72);
+    zeile->addWidget(k33);
     zeile->addStretch(1);
     spalte->addLayout(zeile);
     spalte->addStretch(1);
     connect(k72, &QPushButton::clicked, this, [this] { Label343Click(); });
     m_tabs->addTab(m_statistik, QStringLiteral("Statistik"));
+}
+
+void Auswertungsseiten::baueZeiten() {
+    m_zeiten = benannt(new QWidget(m_tabs), "TabSheetLohnkontoZeiterfassung");
+    auto* zweispaltig = new QHBoxLayout(m_zeiten);
+    auto* spalte = new QVBoxLayout;
+    zweispaltig->addLayout(spalte, 1);
+    zweispaltig->addStretch(1);
+    auto* gruppe = benannt(new QGroupBox(QStringLiteral("Zeiten und Fehlzeiten"), m_zeiten), "PanelZeiten");
+    auto* g = new QGridLayout(gruppe);
+    m_zeitenJahr = haken(gruppe, "CheckBox2", QStringLiteral("Jahr"), false);
+    m_zeitenJahr->setToolTip(QStringLiteral("Die Auswertung für das ganze Jahr statt für einen Monat"));
+    g->addWidget(m_zeitenJahr, 0, 0, 1, 2);
+    befehlszeilen(gruppe, g, 1, QStringLiteral("Drucken"),
+                  {{"Label195", "SpeedButton195", "Zeitkonto", &Auswertungsseiten::Label195Click},
+                   {"Label190", "SpeedButton190", "Fehlzeitenübersicht im angegebenen Zeitraum",
+                    &Auswertungsseiten::Label190Click},
+                   {"Label191", "SpeedButton191", "Urlaubsübersicht", &Auswertungsseiten::Label191Click},
+                   {"Label153", "SpeedButton153", "Kranktageübersicht", &Auswertungsseiten::Label153Click},
+                   {"Label46", "SpeedButton146", "Resturlaub Hinweis", &Auswertungsseiten::Label46Click}});
+    spalte->addWidget(gruppe);
+    spalte->addStretch(1);
+    m_tabs->addTab(m_zeiten, QStringLiteral("Zeiten und Kug"));
+}
+
+void Auswertungsseiten::SpeedButton9Click() {
+    // The main window's period before the period dialog's is applied.
+    const auto [von, bis] = m_d.zeitraum();
+    if (m_d.zeitraumAnwenden) m_d.zeitraumAnwenden();
+    const bool jahr = m_zeitenJahr->isChecked();
+    m_d.lauf([&](Berichtsumgebung& u) { documents::SpeedButton9Click(u, von, bis, jahr, ZeitkontoZeitraum); });
+}
+
+void Auswertungsseiten::Label195Click() {
+    ZeitkontoZeitraum = true;
+    SpeedButton9Click();
+}
+
+void Auswertungsseiten::Label190Click() {
+    if (m_d.zeitraumAnwenden) m_d.zeitraumAnwenden();
+    if (!m_d.session) return;
+    const QDate von = m_d.session->zeitraumdialog.von.date(), bis = m_d.session->zeitraumdialog.bis.date();
+    m_d.lauf([&](Berichtsumgebung& u) { documents::Label190Click(u, von, bis); });
+}
+
+void Auswertungsseiten::fehlzeitenliste(bool urlaub) {
+    if (!m_d.session) return;
+    // The period dialog's From date before its period is applied.
+    const QDate von = m_d.session->zeitraumdialog.von.date();
+    if (m_d.zeitraumAnwenden) m_d.zeitraumAnwenden();
+    const bool jahr = m_zeitenJahr->isChecked();
+    m_d.lauf([&](Berichtsumgebung& u) {
+        DruckeFehlzeitenliste(u, urlaub ? Fehlzeitenliste::Urlaub : Fehlzeitenliste::Kranktage, von, jahr);
+    });
+}
+
+void Auswertungsseiten::Label191Click() { fehlzeitenliste(true); }
+void Auswertungsseiten::Label153Click() { fehlzeitenliste(false); }
+
+void Auswertungsseiten::Label46Click() {
+    if (!m_d.session) return;
+    const int jahr = m_d.session->zeitraumdialog.von.date().year();
+    if (m_d.zeitraumAnwenden) m_d.zeitraumAnwenden();
+    m_d.lauf([jahr](Berichtsumgebung& u) { documents::Label46Click(u, jahr); });
+}
+
+void Auswertungsseiten::Label535Click() {
+    const QString jahr = m_d.session ? m_d.session->zeitraumdialog.AbJahrUebersicht : QString();
+    m_d.lauf([&](Berichtsumgebung& u) { documents::Label535Click(u, jahr); });
+}
+
+void Auswertungsseiten::Label147Click() {
+    const QDate von = m_d.zeitraum().first;
+    m_d.lauf([&](Berichtsumgebung& u) { documents::Label147Click(u, von); });
+}
+
+void Auswertungsseiten::Label384Click() {
+    const QDate von = m_d.zeitraum().first;
+    m_d.lauf([&](Berichtsumgebung& u) { documents::Label384Click(u, von); });
+}
+
+void Auswertungsseiten::Label559Click() {
+    const auto [von, bis] = m_d.zeitraum();
+    m_d.lauf([&](Berichtsumgebung& u) { documents::Label559Click(u, von, bis); });
+}
+
+void Auswertungsseiten::Label565Click() {
+    const auto [von, bis] = m_d.zeitraum();
+    m_d.lauf([&](Berichtsumgebung& u) { documents::Label565Click(u, von, bis, m_d.betriebsangaben); });
+}
+
+void Auswertungsseiten::Label621Click() {
+    // The wage-type range 25011 to 25011; the other controls stay as they are.
+    m_anteile->button(2)->setChecked(true);
+    m_von->setText(QStringLiteral("25011"));
+    m_bis->setText(QStringLiteral("25011"));
+    SpeedButton3Click();
+}
+
+void Auswertungsseiten::SpeedButton16Click() {
+    const int jahr = m_d.uebersicht().first;
+    m_d.lauf([jahr](Berichtsumgebung& u) { DruckeJahresliste(u, Jahresliste::Fehltage, jahr); });
+}
+
+void Auswertungsseiten::SpeedButton48Click() {
+    const int jahr = m_d.uebersicht().first;
+    m_d.lauf([jahr](Berichtsumgebung& u) { DruckeJahresliste(u, Jahresliste::Unterbrechungen, jahr); });
+}
+
+void Auswertungsseiten::Label204Click() {
+    const auto [jahr, monat] = m_d.uebersicht();
+    const bool jahresauswertung = m_jahresauswertung->isChecked(), alle = m_alle->isChecked();
+    m_d.lauf([&](Berichtsumgebung& u) { documents::Label204Click(u, jahr, monat, jahresauswertung, alle); });
 }
 
 void Auswertungsseiten::zeigeStatistik(const Statistikanzeige& a) {
@@ -354,6 +532,14 @@ void Auswertungsseiten::Label343Click() {
     a.TimeStart = m_timeStart->text();
     documents::Label343Click(s, von.year(), a);
     zeigeStatistik(a);
+}
+
+void Auswertungsseiten::Button33Click() {
+    if (m_d.statistikInfo) m_d.statistikInfo();
+}
+
+void Auswertungsseiten::Label366Click() {
+    if (m_d.zeigeBerater) m_d.zeigeBerater();
 }
 
 Journalauswahl Auswertungsseiten::journalauswahl() const {

@@ -19,6 +19,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QLabel;
@@ -44,6 +45,12 @@ struct Auswertungsdienste {
     std::function<void()> zeitraumAnwenden;
     // "FiBu Auswertung exportieren (Excel .csv Format)": the booking export with its dialog.
     std::function<void()> fibuExport;
+    // "Angaben zum Betrieb" of the earnings survey: the chosen entry of each of its six lists.
+    std::function<QStringList()> betriebsangaben;
+    // "i" of the page "Statistik": the text file "info_zido_statistik.txt".
+    std::function<void()> statistikInfo;
+    // "die würden extern kosten": the company's page "Berater".
+    std::function<void()> zeigeBerater;
 };
 
 class Auswertungsseiten : public QObject {
@@ -82,12 +89,44 @@ public:
     void Label528Click();
     // The page "Statistik": "Aktualisieren" and SpeedButton72.
     void Label343Click();
+    void Button33Click();
+    void Label366Click();
     QWidget* TabSheetStatistik() const { return m_statistik; }
+
+    // The page "Zeiten und Kug": the time account (ZeitkontoZeitraum set by
+    // Label195Click for one run), the absence, leave and sick-day overviews and
+    // the company's remaining-leave notices.
+    QWidget* TabSheetLohnkontoZeiterfassung() const { return m_zeiten; }
+    void SpeedButton9Click();
+    void Label195Click();
+    void Label190Click();
+    void Label191Click();
+    void Label153Click();
+    void Label46Click();
+    bool ZeitkontoZeitraum = false;
+    // "weitere Auswertungen": the year lists and the day counts per employee and month.
+    // "Auswertungen": the annual cost, the minimum-wage list, the employees
+    // without a payroll and the earnings survey; "weitere Auswertungen": the
+    // benefit-in-kind list.
+    void Label535Click();
+    void Label147Click();
+    void Label384Click();
+    void Label559Click();
+    void Label565Click();
+    void Label621Click();
+    void SpeedButton16Click();
+    void SpeedButton48Click();
+    void Label204Click();
 
 private:
     void baueAuswertungen();
     void baueWeitere();
     void baueStatistik();
+    void baueZeiten();
+    struct Befehlszeile;
+    void befehlszeilen(QWidget* gruppe, QGridLayout* g, int zeile, const QString& knopfText,
+                       std::initializer_list<Befehlszeile> zeilen);
+    void fehlzeitenliste(bool urlaub);
     void zeigeStatistik(const Statistikanzeige& a);
 
     Auswertungsdienste m_d;
@@ -105,6 +144,8 @@ private:
     QLineEdit *m_fibuVon = nullptr, *m_fibuBis = nullptr;
     TFormGraf* m_graf = nullptr;
     QWidget* m_statistik = nullptr;
+    QWidget* m_zeiten = nullptr;
+    QCheckBox* m_zeitenJahr = nullptr;  // CheckBox2 "Jahr"
     std::vector<std::pair<QLabel*, QString Statistikanzeige::*>> m_statistikLabels;
     QLabel* m_timeStart = nullptr;
 };

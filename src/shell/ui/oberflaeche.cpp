@@ -43,6 +43,7 @@
 
 #include "db/fehlertexte.h"
 #include "documents/ui/auswertungsseiten.h"
+#include "documents/ui/personalberichte.h"
 #include "documents/ui/fensterausgabe.h"
 #include "documents/ui/klick.h"
 #include "documents/ui/lohnartdiagramm.h"
@@ -127,9 +128,11 @@
 #include "shell/ui/tformfibuexport.h"
 #include "shell/ui/tjlabel.h"
 #include "shell/ui/tformformularpositionen.h"
+#include "shell/ui/tforminformation.h"
 #include "shell/ui/tformmemomanager.h"
 #include "shell/ui/tformsqlmanager.h"
 #include "shell/ui/tformshowmessage.h"
+#include "shell/ui/tformverdiensterhebung.h"
 #include "shell/ui/terminseite.h"
 #include "shell/ui/uebersicht.h"
 #include "shell/ui/zeitraumdialog.h"
@@ -656,6 +659,12 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
         (void)elstam::ui::ElstamAbmeldungErstellen(meldungsUmgebung(), datum);
     };
     seiten->setzeDienste(std::move(dienste));
+    // The children list, the forms and the remaining-leave notice of the employee.
+    new documents::Personalberichte(
+        seiten->PageControl2(),
+        {berichtsLauf(fenster, fenster.sitzung(), std::make_shared<documents::Berichtsschalter>()), [&session = fenster.sitzung()] {
+             return std::pair{session.zeitraum.von.date(), session.zeitraum.bis.date()};
+         }});
     // The commuting distance below the fields of the tax page.
     if (auto* steuer = seiten->findChild<QScrollArea*>(QStringLiteral("TabSheetLohnsteuerdaten")))
         if (auto* raster = qobject_cast<QGridLayout*>(steuer->widget()->layout())) {
@@ -1313,6 +1322,30 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         d.session = &session;
         d.lauf = berichtsLauf(fenster, session, berichtsschalter);
         d.fibuExport = fibuExport;
+        d.statistikInfo = [&fenster, &session] {
+            const QString datei = QDir(session.installation().programFolder()).filePath(QStringLiteral("info_zido_statistik.txt"));
+            if (const QString fehler = ZeigeTextdatei(datei, &fenster); !fehler.isEmpty()) session.dialogs().warning(fehler);
+        };
+        d.zeigeBerater = [&fenster] {
+            QTabWidget* haupt = fenster.pageControl();
+            auto* firma = haupt->findChild<QWidget*>(QStringLiteral("TabSheetMandant"));
+            if (!firma) return;
+            haupt->setCurrentWidget(firma);
+            // The page "Berater", and each page around it, of the company's page controls.
+            QWidget* berater = firma->findChild<QWidget*>(QStringLiteral("TabSheet13"));
+            for (QWidget* w = berater; w && w != firma && w->parentWidget(); w = w->parentWidget())
+                if (auto* reiter = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()); reiter && reiter->indexOf(w) >= 0)
+                    reiter->setCurrentWidget(w);
+        };
+        d.betriebsangaben = [&fenster] {
+            TFormVerdiensterhebung dialog(&fenster);
+            dialog.exec();
+            QStringList gewaehlt{dialog.ComboBoxTarifbindung()->currentText()};
+            for (QComboBox* c : {dialog.ComboBoxFusion(), dialog.ComboBoxKonjunkturKug(), dialog.ComboBoxSaisonKug(),
+                                 dialog.ComboBoxStreik(), dialog.ComboBoxSonstige()})
+                gewaehlt << c->currentText();
+            return gewaehlt;
+        };
         d.zeitraumAnwenden = [zeitraum = o.zeitraum] { zeitraum->BitBtn1Click(); };
         d.zeitraum = [&session] { return std::pair{session.zeitraum.von.date(), session.zeitraum.bis.date()}; };
         d.uebersicht = [&session] {
@@ -1456,6 +1489,13 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         o.menue->aktiviere(QStringLiteral("ArbeitnehmerInMonate1"), [seiten] { seiten->SpeedButton3Click(); });
         o.menue->aktiviere(QStringLiteral("ArbeitnehmerInLohnartenMonat1"), [seiten] { seiten->SpeedButton34Click(); });
         o.menue->aktiviere(QStringLiteral("LohnartenArbeitnehmerInMonat1"), [seiten] { seiten->SpeedButton35Click(); });
+        o.menue->aktiviere(QStringLiteral("ArbeitnehmerInFehltageJahr1"), [seiten] { seiten->SpeedButton16Click(); });
+        o.menue->aktiviere(QStringLiteral("ArbeitnehmerInUnterbrechnungszeitenJahr1"), [seiten] { seiten->SpeedButton48Click(); });
+        // "Zeiterfassung": the time account (both entries) and the absence and leave overviews.
+        o.menue->aktiviere(QStringLiteral("Zeitkonto1"), [seiten] { seiten->SpeedButton9Click(); });
+        o.menue->aktiviere(QStringLiteral("Arbeitszeitliste1"), [seiten] { seiten->SpeedButton9Click(); });
+        o.menue->aktiviere(QStringLiteral("Fehlzeitenbersicht1"), [seiten] { seiten->Label190Click(); });
+        o.menue->aktiviere(QStringLiteral("Urlaubsbersicht1"), [seiten] { seiten->Label191Click(); });
     }
     // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
     o.menue->aktiviere(QStringLiteral("FinanzSanktionsliste1"), [&fenster] { zeigeSanktionsliste(fenster); });
