@@ -82,7 +82,7 @@ TEST_F(Zeitenseite, BefehleDerSeite) {
         const char* vorlage;
     };
     for (const Fall& f : {Fall{"SpeedButton195", "zeitkonto"}, Fall{"SpeedButton190", "fehlzeitenuebersicht"},
-                          Fall{"SpeedButton191", "urlaubsuebersicht"}, Fall{"SpeedButton153", "kranktageuebersicht"}}) {
+                          Fall{"SpeedButton191", "urlaubsuebersicht"}, Fall{"SpeedButton153Kranktage", "kranktageuebersicht"}}) {
         SCOPED_TRACE(f.name);
         const int vorher = angewendet;
         QTest::mouseClick(kind<QPushButton>(&lohnkonto, f.name), Qt::LeftButton);

@@ -66,7 +66,7 @@ TEST_F(Dokumenttabs, ReiterUndBilder) {
     EXPECT_TRUE(reiter("PageControl2").contains(QStringLiteral("Formulare")));
     EXPECT_TRUE(reiter("PageControl4").contains(QStringLiteral("Ki")));
     EXPECT_TRUE(reiter("PageControlLohnkonto").contains(QStringLiteral("Zeiten und Kug")));
-    zeige("TabSheetLohnkonto", "PageControlLohnkonto", "TabSheetZeitenUndKug", "zido_ZeitenUndKug.png");
+    zeige("TabSheetLohnkonto", "PageControlLohnkonto", "TabSheetLohnkontoZeiterfassung", "zido_ZeitenUndKug.png");
     zeige("TabSheetLohnkonto", "PageControlLohnkonto", "TabSheetLohnkontoAuswertungen", "zido_Auswertungen_Cloud.png");
     zeige("TabSheetPersonal", "PageControl2", "TabSheetFormulare", "zido_Formulare.png");
     zeige("TabSheetPersonal", "PageControl2", "TabSheetCloud", "zido_Personal_Cloud.png");

@@ -420,7 +420,7 @@ void Auswertungsseiten::baueZeiten() {
                    {"Label190", "SpeedButton190", "Fehlzeitenübersicht im angegebenen Zeitraum",
                     &Auswertungsseiten::Label190Click},
                    {"Label191", "SpeedButton191", "Urlaubsübersicht", &Auswertungsseiten::Label191Click},
-                   {"Label153", "SpeedButton153", "Kranktageübersicht", &Auswertungsseiten::Label153Click},
+                   {"Label153", "SpeedButton153Kranktage", "Kranktageübersicht", &Auswertungsseiten::Label153Click},
                    {"Label46", "SpeedButton146", "Resturlaub Hinweis", &Auswertungsseiten::Label46Click}});
     spalte->addWidget(gruppe);
     spalte->addStretch(1);

@@ -170,8 +170,11 @@ void baueFormulare(TForm_Hauptformular_QZ_ZUND& fenster, QTabWidget* seiten) {
 
 void baueKug(TForm_Hauptformular_QZ_ZUND& fenster, QTabWidget* lohnkonto) {
     using documents::XdpFormular;
+    // Beside the time reports the info goes under the forms, so nothing is hidden sideways.
+    auto* zeiten = lohnkonto->findChild<QWidget*>(QStringLiteral("TabSheetLohnkontoZeiterfassung"));
+    auto* reihe = zeiten ? qobject_cast<QHBoxLayout*>(zeiten->layout()) : nullptr;
     auto* innen = new QWidget;
-    auto* spalten = new QHBoxLayout(innen);
+    auto* spalten = new QBoxLayout(reihe ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, innen);
     auto* formulare = new QGroupBox(S("Kurzarbeitergeld"), innen);
     auto* raster = new QGridLayout(formulare);
     const QString vorausgefuellt = S("Vorausgefülltes PDF Formular öffnen");
@@ -205,10 +208,17 @@ void baueKug(TForm_Hauptformular_QZ_ZUND& fenster, QTabWidget* lohnkonto) {
     infoSpalte->addWidget(text);
     infoSpalte->addWidget(new QLabel(S("1.)  Sicherheitswarnung : Zulassen"), info));
     infoSpalte->addStretch(1);
-    spalten->addWidget(formulare, 3);
-    spalten->addWidget(info, 2);
-    auto* seite = rolle(lohnkonto, "TabSheetZeitenUndKug", innen);
-    lohnkonto->addTab(seite, S("Zeiten und Kug"));
+    spalten->addWidget(formulare, reihe ? 0 : 3);
+    spalten->addWidget(info, reihe ? 0 : 2);
+    if (reihe) spalten->addStretch(1);
+    // The Kug forms share the page "Zeiten und Kug" with the time reports, beside them.
+    if (!reihe) {
+        lohnkonto->addTab(rolle(lohnkonto, "TabSheetLohnkontoZeiterfassung", innen), S("Zeiten und Kug"));
+        return;
+    }
+    if (reihe->count() > 1 && reihe->itemAt(reihe->count() - 1)->spacerItem()) delete reihe->takeAt(reihe->count() - 1);
+    // In its own scroll area: the long form captions must not widen the window.
+    reihe->addWidget(rolle(zeiten, "PanelKug", innen), 2);
 }
 
 // The object names the menu builder gives, by caption in the order of the menu.
