@@ -1,9 +1,6 @@
 // Milvane: the launcher of the installation's programs, the two public
 // portals and the database settings.
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 
 #include "core/actionlog.h"
 #include "core/paths.h"
@@ -33,13 +30,7 @@ int main(int argc, char** argv) {
     u.nachVorne = [programmOrdner](const QString& titel) { shell::programmLaeuftNachVorne(titel, programmOrdner); };
     u.bitteSchliessen = [programmOrdner](const QString& titel) { tools::BitteSchliessen(titel, programmOrdner); };
     u.warteBisBeendet = [programmOrdner](const QString& titel, int ms) {
-        QDeadlineTimer frist(ms);
-        while (shell::programmLaeuft(titel, programmOrdner)) {
-            if (frist.hasExpired()) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-            QThread::msleep(100);
-        }
-        return true;
+        return tools::WarteBisBeendet(titel, programmOrdner, ms);
     };
     u.starte = [programmOrdner](const QString& datei) { return shell::startDetached(datei, {}, programmOrdner); };
     u.oeffne = [&opener](const QUrl& adresse) { return opener.openUrl(adresse); };
