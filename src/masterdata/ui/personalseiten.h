@@ -44,6 +44,9 @@ struct PersonalDienste {
     std::function<void(int thema)> hilfe;                     // a topic of the program's help
     std::function<void()> taetigkeitssuche;                   // the employment agency's activity-key search
     std::function<void(const QString& text)> zeigeNachricht;  // the window "Wichtige Information"
+    std::function<void()> ruvezadezidirSuchen;                // "jetzt suchen": the accident-insurance tool
+    // Lines 2 and 4 of a hand-over file of that tool; nullopt when there is none to take.
+    std::function<std::optional<std::pair<QString, QString>>(const QString& datei)> uebergabeLesen;
 };
 
 class PersonalSeiten : public QWidget {
