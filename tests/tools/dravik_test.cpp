@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <httplib.h>
@@ -14,7 +17,9 @@
 #include <thread>
 
 #include "platform/signatur.h"
+#include "core/actionlog.h"
 #include "tools/dravik/aktualisierung.h"
+#include "tools/dravik/ui/tform1.h"
 #include "tools/dravik/versionen.h"
 #include "werkzeugtest.h"
 
@@ -331,6 +336,11 @@ public:
     platform::HttpClient http;
     core::ScriptedDialogs dialogs;
     QTemporaryDir temp;
+    class : public platform::UrlOpener {
+    public:
+        bool openUrl(const QUrl&) override { return true; }
+        bool startDetached(const QString&, const QStringList&) override { return false; }
+    } opener;
     bool lohnLaeuft = true, lohnBleibt = false;
     int schliessBitten = 0;
     QStringList gestartet;
@@ -405,6 +415,53 @@ TEST_F(DravikUpdate, NoEntryOrAFolderInTheNameDownloadsNothing) {
     EXPECT_TRUE(gestartet.isEmpty());
     EXPECT_EQ(schliessBitten, 0);
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+
+// The window against the server: the list is fetched with the stored
+// download user, the newer versions are listed and Update is offered; a list
+// with nothing newer shows the notice and ends the updater.
+TEST_F(DravikUpdate, TheWindowListsTheNewerVersions) {
+    QTemporaryDir programm;
+    core::MemoryActionLog log;
+    core::ZidoIni ini(programm.filePath(QStringLiteral("zido.ini")), programm.path(), log);
+    QString fehler;
+    const auto box = platform::SecretBox::open(programm.filePath(QStringLiteral("zido.key")), &fehler);
+    ASSERT_TRUE(box) << fehler.toStdString();
+    ini.setText(tools::kDownloadServer, server.basis());
+    ini.setText(kLohnversion, QStringLiteral("2025.7.0"));
+    ASSERT_TRUE(platform::writeIniSecret(ini.file(), *box, kPasswort, QStringLiteral("geheim")).ok());
+    struct Fall {
+        const char* name;
+        const char* liste;
+        QStringList anzeige;
+        bool offen;
+    };
+    const Fall faelle[] = {
+        {"neuere", "2025.10.0|Neue Sätze#Fehler behoben|setup100.run|ALL\n2025.6.0|alt|s.run|ALL\n2025.10.1|x|t.run|ALL",
+         {"[ 2025.10.0 ]", " - Neue Sätze", " - Fehler behoben", "", "[ 2025.10.1 ]", " - x", ""}, true},
+        {"nichts_neueres", "2025.7.0|x|s.run|ALL\n2025.6.0|y|t.run|ALL", {}, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        server.dateien["doze2025.xml"] = f.liste;
+        http.benutzer.clear();
+        http.passwort.clear();
+        tools::dravik::FensterUmgebung u{dialogs, ini, box.get(), http, opener, temp.path()};
+        u.hinweisMs = 0;
+        tools::dravik::TForm1 fenster(std::move(u));
+        fenster.show();
+        fenster.FormShow();
+        EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+        QStringList anzeige;
+        auto* liste = fenster.findChild<QListWidget*>(QStringLiteral("ListBox1"));
+        for (int i = 0; i < liste->count(); ++i) anzeige << liste->item(i)->text();
+        EXPECT_EQ(anzeige, f.anzeige);
+        EXPECT_EQ(fenster.findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->isEnabled(), f.offen);
+        EXPECT_EQ(fenster.hinweis()->isVisible(), !f.offen);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fenster.isVisible(), f.offen);
+    }
 }
 
 }  // namespace
