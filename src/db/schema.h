@@ -99,6 +99,9 @@ struct DatabaseDef {
 
 const DatabaseDef& payrollDatabase();      // lohndatenbank.s3db
 const DatabaseDef& certificateDatabase();  // xmlfiles.s3db
+// The accident-insurance tables of lohndatenbank.s3db, which only the
+// accident-insurance tool creates (no migrations).
+const DatabaseDef& hazardTariffTables();
 
 // The table of that name, compared without case as the engine does; nullptr when unknown.
 const TableDef* findTable(const DatabaseDef& database, QStringView name);

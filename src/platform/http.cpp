@@ -49,6 +49,24 @@ void richteEin(CURL* curl, const QByteArray& adresse, const char* protokolle, bo
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, fehlerpuffer);
 }
 
+// Basic authentication towards the server and the proxy. Sent with the first
+// request, without waiting for a challenge; libcurl copies the texts.
+void richteAnmeldungEin(CURL* curl, const HttpClient& client) {
+    if (!client.benutzer.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_USERNAME, client.benutzer.toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, client.passwort.toUtf8().constData());
+    }
+    if (!client.proxy.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, client.proxy.toUtf8().constData());
+        if (!client.proxyBenutzer.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, client.proxyBenutzer.toUtf8().constData());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, client.proxyPasswort.toUtf8().constData());
+        }
+    }
+}
+
 // Status and error text of a finished request.
 void werteAus(CURL* curl, CURLcode code, const char* fehlerpuffer, HttpAntwort& antwort) {
     if (code == CURLE_OK) {
@@ -106,15 +124,16 @@ struct Anfrage {
 };
 
 // A GET, or a POST of body with its content type, collected up to the limit.
-HttpAntwort sende(const QString& url, const QByteArray* contentType, const QByteArray* body, int timeoutMs,
-                  bool folgeUmleitungen, const QString& zertifikate) {
-    Anfrage a(url, "http,https", folgeUmleitungen, zertifikate, timeoutMs);
+HttpAntwort sende(const HttpClient& client, const QString& url, const QByteArray* contentType, const QByteArray* body,
+                  int timeoutMs) {
+    Anfrage a(url, "http,https", client.folgeUmleitungen, client.zertifikate, timeoutMs);
     HttpAntwort antwort;
     if (!a.curl) {
         antwort.fehler = QStringLiteral("libcurl kann nicht gestartet werden");
         return antwort;
     }
     CURL* curl = a.curl;
+    richteAnmeldungEin(curl, client);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, sammleBegrenzt);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &antwort.body);
     curl_slist* kopf = nullptr;
@@ -132,11 +151,11 @@ HttpAntwort sende(const QString& url, const QByteArray* contentType, const QByte
 }  // namespace
 
 HttpAntwort HttpClient::get(const QString& url, int timeoutMs) {
-    return sende(url, nullptr, nullptr, timeoutMs, folgeUmleitungen, zertifikate);
+    return sende(*this, url, nullptr, nullptr, timeoutMs);
 }
 
 HttpAntwort HttpClient::post(const QString& url, const QByteArray& contentType, const QByteArray& body, int timeoutMs) {
-    return sende(url, &contentType, &body, timeoutMs, folgeUmleitungen, zertifikate);
+    return sende(*this, url, &contentType, &body, timeoutMs);
 }
 
 HttpAntwort HttpClient::ladeInDatei(const QString& url, int timeoutMs, QIODevice& ziel, const Fortschritt& fortschritt) {
@@ -147,6 +166,7 @@ HttpAntwort HttpClient::ladeInDatei(const QString& url, int timeoutMs, QIODevice
         return antwort;
     }
     CURL* curl = a.curl;
+    richteAnmeldungEin(curl, *this);
     DateiZiel dateiZiel{&ziel, curl};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, schreibeInDatei);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &dateiZiel);

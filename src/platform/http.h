@@ -47,6 +47,14 @@ public:
     // A PEM file of certificates trusted in place of the system's (a private
     // download server); empty: the system's.
     QString zertifikate;
+    // HTTP basic authentication, sent with the request in its header (never in
+    // the address); empty benutzer: none.
+    QString benutzer;
+    QString passwort;
+    // A proxy "host:port" with its basic authentication; empty: none.
+    QString proxy;
+    QString proxyBenutzer;
+    QString proxyPasswort;
 };
 
 }  // namespace platform

@@ -334,6 +334,43 @@ TEST_F(Seiten, BefehleDerSeiten) {
     EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT Urlaubsanspruch_RestVJ FROM datei_personal_datum")).toDouble(), 2.5);
 }
 
+// "jetzt suchen" starts the accident-insurance tool; "einfügen" takes the
+// hazard-tariff position and its company number from its hand-over file into
+// the fields, saved with the page.
+TEST_F(Seiten, UnfallversicherungAusDemWerkzeug) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    auto* suchen = finde<QPushButton>(seiten.get(), "Label368");
+    auto* einfuegen = finde<QPushButton>(seiten.get(), "Label381");
+    EXPECT_FALSE(suchen->isEnabled());
+    EXPECT_FALSE(einfuegen->isEnabled());
+    int gestartet = 0;
+    QStringList gelesen;
+    std::optional<std::pair<QString, QString>> uebergabe;
+    PersonalDienste dienste;
+    dienste.ruvezadezidirSuchen = [&gestartet] { ++gestartet; };
+    dienste.uebergabeLesen = [&](const QString& datei) {
+        gelesen << datei;
+        return uebergabe;
+    };
+    seiten->setzeDienste(std::move(dienste));
+    suchen->click();
+    EXPECT_EQ(gestartet, 1);
+    // Without a file nothing changes.
+    einfuegen->click();
+    EXPECT_EQ(finde<QLineEdit>(seiten.get(), "Feld_BetriebsnummerGTS")->text(), QString());
+    uebergabe = std::pair{QStringLiteral("0100"), QStringLiteral("15250094")};
+    einfuegen->click();
+    EXPECT_EQ(gelesen, (QStringList{"gts2.txt", "gts2.txt"}));
+    EXPECT_EQ(finde<QLineEdit>(seiten.get(), "Feld_Ruvezadezidir")->text(), QStringLiteral("0100"));
+    EXPECT_EQ(finde<QLineEdit>(seiten.get(), "Feld_BetriebsnummerGTS")->text(), QStringLiteral("15250094"));
+    finde<QPushButton>(seiten.get(), "Button4")->click();
+    EXPECT_EQ(v(QStringLiteral("SELECT Ruvezadezidir || '|' || BetriebsnummerGTS FROM datei_personal_datum WHERE "
+                               "Personal_Nr = 3")),
+              QStringLiteral("0100|15250094"));
+}
+
 }  // namespace
 
 namespace {

@@ -433,6 +433,34 @@ TEST_F(SeitenTest, PortalUndBetriebsnummernantrag) {
     EXPECT_NE(reiter->tabBar()->tabTextColor(0), QColor(Qt::darkBlue));
 }
 
+// "jetzt suchen" on the tab "BG" starts the accident-insurance tool;
+// "einfügen" takes the carrier's ceiling and company number from gts1.txt into
+// the fields, saved with the validity.
+TEST_F(SeitenTest, UnfallversicherungAusDemWerkzeug) {
+    firma(1, {2025, 1, 1}, QStringLiteral("Adler"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Adler')"));
+    s->setzeMandant(1);
+    firmen->zeigeMandant();
+    fenster.show();
+    int gestartet = 0;
+    QStringList gelesen;
+    firmen->ruvezadezidirSuchen = [&gestartet] { ++gestartet; };
+    firmen->uebergabeLesen = [&gelesen](const QString& datei) {
+        gelesen << datei;
+        return std::optional(std::pair{QStringLiteral("84000,5"), QStringLiteral("15250094")});
+    };
+    klick(*firmen->TabSheetMandantDaten(), "Label368");
+    EXPECT_EQ(gestartet, 1);
+    klick(*firmen->TabSheetMandantDaten(), "Label380");
+    EXPECT_EQ(gelesen, QStringList{"gts1.txt"});
+    EXPECT_EQ(finde<QLineEdit>(fenster, "DBEditJAV")->text(), QStringLiteral("84000,5"));
+    EXPECT_EQ(finde<QLineEdit>(fenster, "DBEditBetriebsnummerBBG")->text(), QStringLiteral("15250094"));
+    klick(fenster, "ButtonSpeichern");
+    EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT JAV FROM mandant_datum WHERE Mandanten_Nr = 1")).toDouble(), 84000.5);
+    EXPECT_EQ(wert(QStringLiteral("SELECT BetriebsnummerBBG FROM mandant_datum WHERE Mandanten_Nr = 1")).toString(),
+              QStringLiteral("15250094"));
+}
+
 // The fund page: the check of the company number on leaving its edit, the
 // fund check with its report, the list read again, and the link to the
 // computation values; a professional pension scheme is not checked.

@@ -1,5 +1,6 @@
 #include "werkzeugtest.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -16,6 +17,16 @@ namespace werkzeugtest {
 
 QString beispiel(const QString& name) { return QStringLiteral(ZIDO_TEST_DATA_DIR "/qendra/") + name; }
 QString abfrageOrdner() { return QStringLiteral(ZIDO_SOURCE_DIR "/data/sql"); }
+
+QByteArray lies(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void bild(QWidget& fenster, const char* name) {
+    const QString pfad = QDir(QStringLiteral(ZIDO_TEST_OUTPUT_DIR)).filePath(QLatin1String(name));
+    EXPECT_TRUE(fenster.grab().save(pfad));
+}
 
 Lohndatenbank::Lohndatenbank() : m_name(QStringLiteral("test-") + QUuid::createUuid().toString()) {
     QString fehler;
@@ -71,17 +82,22 @@ void Lohndatenbank::kasse(qint64 nr, const QString& bn, const QString& datum, co
           QStringLiteral("Altstraße 1"), QStringLiteral("0711 1")});
 }
 
-TlsServer::TlsServer(const QString& ordner) {
+bool ErzeugeZertifikat(const QString& ordner) {
     QProcess erzeugen;
     erzeugen.setStandardErrorFile(QProcess::nullDevice());
     erzeugen.setStandardOutputFile(QProcess::nullDevice());
+    const QDir d(ordner);
     erzeugen.start(QStringLiteral("openssl"),
                    {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
                     QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                     QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-days"),
-                    QStringLiteral("1"), QStringLiteral("-keyout"), m_zert.filePath(QStringLiteral("key.pem")),
-                    QStringLiteral("-out"), zertifikat()});
-    if (!erzeugen.waitForFinished(30000) || erzeugen.exitCode() != 0) return;
+                    QStringLiteral("1"), QStringLiteral("-keyout"), d.filePath(QStringLiteral("key.pem")),
+                    QStringLiteral("-out"), d.filePath(QStringLiteral("cert.pem"))});
+    return erzeugen.waitForFinished(30000) && erzeugen.exitCode() == 0;
+}
+
+TlsServer::TlsServer(const QString& ordner) {
+    if (!ErzeugeZertifikat(m_zert.path())) return;
     quint16 port = 0;
     {
         QTcpServer frei;

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QWidget>
 
 #include <ostream>
 
@@ -17,6 +18,9 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace werkzeugtest {
 
 QString beispiel(const QString& name);  // tests/data/qendra/<name>
+QByteArray lies(const QString& pfad);   // the file's bytes; empty when it cannot be read
+// Saves a picture of the window into the tests' output folder.
+void bild(QWidget& fenster, const char* name);
 QString abfrageOrdner();                // the query files of the repository
 
 class Lohndatenbank {
@@ -38,6 +42,9 @@ private:
     QTemporaryDir m_dir;
     QString m_name;
 };
+
+// A self-signed certificate for 127.0.0.1: cert.pem and key.pem in ordner.
+bool ErzeugeZertifikat(const QString& ordner);
 
 class TlsServer {
 public:

@@ -17,7 +17,8 @@ import re
 import sys
 from pathlib import Path
 
-DATABASES = [("lohndatenbank", "payrollDatabase"), ("xmlfiles", "certificateDatabase")]
+DATABASES = [("lohndatenbank", "payrollDatabase"), ("xmlfiles", "certificateDatabase"),
+             ("ruvezadezidir", "hazardTariffTables")]
 CONSTRAINT_WORDS = ("PRIMARY", "NULL", "NOT", "DEFAULT", "UNIQUE", "CHECK", "REFERENCES", "COLLATE")
 
 

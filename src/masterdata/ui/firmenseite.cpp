@@ -90,6 +90,7 @@ constexpr Feld kMandantFelder[] = {
     {"DieseBNWNummer", "Eine Beitragskontonummer bei allen Krankenkassen", S::Haken, "SV", "Einstellungen"},
     {"Beitragskonto", "Beitragskontonummer", S::Text, "SV", "Einstellungen"},
     {"BetriebsnummerBBG", "Betriebsnummer der BG", S::Text, "BG", "Berufsgenossenschaft"},
+    {"JAV", "JAV (Jahreshöchstgrenze)", S::Zahl, "BG", "Berufsgenossenschaft"},
     {"MitgliesnummerBBG", "Mitgliedsnummer", S::Text, "BG", "Berufsgenossenschaft"},
     {"unternehmernummer", "Unternehmernummer", S::Text, "BG", "Berufsgenossenschaft"},
     {"Beitragsfuss", "Beitragsfuß", S::Zahl, "BG", "Berufsgenossenschaft"},
@@ -187,6 +188,20 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
             auto* hilfe = knopf(blatt, "Label292", QStringLiteral("Eingabehilfe öffnen"));
             static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, hilfe, 0, Qt::AlignLeft);
             connect(hilfe, &QPushButton::clicked, this, &FirmenSeite::Label292Click);
+        }
+        if (QString::fromLatin1(r.name) == QLatin1String("TabSheet28")) {
+            // The carrier's company number and ceiling from the accident-insurance tool.
+            auto* zeile = new QHBoxLayout;
+            auto* suchen = knopf(blatt, "Label368", QStringLiteral("jetzt suchen"));
+            suchen->setToolTip(QStringLiteral("Unfallkasse und Ruvezadezidir ermitteln"));
+            auto* einfuegen = knopf(blatt, "Label380", QStringLiteral("einfügen"));
+            einfuegen->setToolTip(QStringLiteral("Betriebsnummer der BG und JAV aus der Auswahl übernehmen"));
+            zeile->addWidget(suchen);
+            zeile->addWidget(einfuegen);
+            zeile->addStretch();
+            static_cast<QBoxLayout*>(blatt->layout())->insertLayout(0, zeile);
+            connect(suchen, &QPushButton::clicked, this, &FirmenSeite::Label368Click);
+            connect(einfuegen, &QPushButton::clicked, this, &FirmenSeite::Label380Click);
         }
         auto* rolle = new QScrollArea;
         rolle->setWidget(blatt);
@@ -398,6 +413,19 @@ void FirmenSeite::Label300Click() {
     m_session.setzeMandant(dialog.angelegt());
     if (firmenGeaendert) firmenGeaendert(dialog.angelegt());
     zeigeMandant();
+}
+
+void FirmenSeite::Label368Click() {
+    if (ruvezadezidirSuchen) ruvezadezidirSuchen();
+}
+
+void FirmenSeite::Label380Click() {
+    if (!uebergabeLesen || m_aktuell < 0) return;
+    const auto werte = uebergabeLesen(QStringLiteral("gts1.txt"));
+    if (!werte) return;
+    // Left in the fields for the user to save, as a typed value would be.
+    for (const auto& [spalte, wert] : {std::pair{"JAV", werte->first}, std::pair{"BetriebsnummerBBG", werte->second}})
+        if (auto* feld = qobject_cast<QLineEdit*>(m_felder.control(QLatin1String(spalte)))) feld->setText(wert);
 }
 
 void FirmenSeite::Label292Click() {

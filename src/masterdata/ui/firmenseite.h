@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "db/generated/rows.h"
@@ -78,6 +79,12 @@ public:
     std::function<void()> oeffneBetriebsnummernantrag;
     // The shared memo editor: the text changed, or nullopt when cancelled.
     std::function<std::optional<QString>(const QString& text)> memoDialog;
+    // "jetzt suchen": the accident-insurance tool. "einfügen": lines 2 and 4
+    // of its hand-over file; nullopt when there is none to take.
+    std::function<void()> ruvezadezidirSuchen;
+    std::function<std::optional<std::pair<QString, QString>>(const QString& datei)> uebergabeLesen;
+    void Label368Click();  // "jetzt suchen"
+    void Label380Click();  // "einfügen": gts1.txt into JAV and BetriebsnummerBBG
 
     const std::vector<db::row::mandant_datum>& gueltigkeiten() const { return m_gueltigkeiten; }
     QWidget* TabSheetMandantDaten() const { return m_daten; }

@@ -162,6 +162,10 @@ void PersonalSeiten::baue() {
     findChild<QPushButton*>(S("SpeedButton102"))->hide();
     m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("Button22")),
                                  [this] { return bool(m_dienste.taetigkeitssuche); });
+    m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("Label368")),
+                                 [this] { return bool(m_dienste.ruvezadezidirSuchen); });
+    m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("Label381")),
+                                 [this] { return bool(m_dienste.uebergabeLesen); });
     m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("SpeedButton295")),
                                  [this] { return bool(m_dienste.zeigeNachricht); });
     m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("Label438")),
@@ -281,6 +285,20 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
         {"TabSheet18", "Button22", "-> online suchen",
          [this] {
              if (m_dienste.taetigkeitssuche) m_dienste.taetigkeitssuche();
+         }},
+        {"TabSheet18", "Label368", "jetzt suchen",
+         [this] {
+             if (m_dienste.ruvezadezidirSuchen) m_dienste.ruvezadezidirSuchen();
+         }},
+        {"TabSheet18", "Label381", "einfügen",
+         [this] {
+             if (!m_gueltigkeit || !m_dienste.uebergabeLesen) return;
+             const auto werte = m_dienste.uebergabeLesen(S("gts2.txt"));
+             if (!werte) return;
+             setzeUndZeige([&werte](PersonalZeile& z) {
+                 z.setze(S("Ruvezadezidir"), werte->first);
+                 z.setze(S("BetriebsnummerGTS"), werte->second);
+             });
          }},
         {"TabSheet12", "Label438", "Was möglich ist und Ausnahmen", [this] { Label438Click(); }},
         {"TabSheet18", "Label155", "mehr", [this] { klappeSonderfunktion(true); }},

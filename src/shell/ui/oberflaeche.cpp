@@ -606,6 +606,28 @@ void baueWochenarbeitszeit(TForm_Hauptformular_QZ_ZUND& fenster, masterdata::Per
 // The employee pages below the employee list of the tab "Personal": they follow
 // the employee the lists make current, save before the tab is left, and bring
 // the lists up to date after an employee was created, changed or deleted.
+// "jetzt suchen" on the company and employee pages: the accident-insurance
+// tool, brought to the front when it runs.
+std::function<void()> ruvezadezidirStarter(session::Session& s) {
+    return [&s] {
+        ProgrammUmgebung u{.dialogs = s.dialogs(), .programmOrdner = s.installation().programFolder()};
+        u.isRunning = [ordner = u.programmOrdner](const QString& titel) { return programmLaeuftNachVorne(titel, ordner); };
+        (void)starteRuvezadezidir(u);
+        s.DBImage2Exit();
+    };
+}
+
+// "einfügen": lines 2 and 4 of the tool's hand-over file in the program folder;
+// a short file is told and changes nothing.
+std::function<std::optional<std::pair<QString, QString>>(const QString&)> uebergabeLeser(session::Session& s) {
+    return [&s](const QString& datei) -> std::optional<std::pair<QString, QString>> {
+        const UebergabeErgebnis e = leseUebergabedatei(s.installation().programFolder(), datei);
+        if (!e.fehler.isEmpty()) s.dialogs().information(e.fehler);
+        if (!e.werte) return std::nullopt;
+        return std::pair{e.werte->zeile2, e.werte->zeile4};
+    };
+}
+
 void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& listen) {
     QWidget* tab = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"));
     if (!tab) return;
@@ -658,6 +680,8 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
     dienste.elstamAbmeldung = [meldungsUmgebung](const QDate& datum) {
         (void)elstam::ui::ElstamAbmeldungErstellen(meldungsUmgebung(), datum);
     };
+    dienste.ruvezadezidirSuchen = ruvezadezidirStarter(fenster.sitzung());
+    dienste.uebergabeLesen = uebergabeLeser(fenster.sitzung());
     seiten->setzeDienste(std::move(dienste));
     // The children list, the forms and the remaining-leave notice of the employee.
     new documents::Personalberichte(
@@ -788,6 +812,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         auto* firmen = new masterdata::ui::FirmenSeite(session, pageControl4);
         o.firmen = firmen;
         firmen->memoDialog = memoDialog(fenster);
+        firmen->ruvezadezidirSuchen = ruvezadezidirStarter(session);
+        firmen->uebergabeLesen = uebergabeLeser(session);
         // "MandantIn löschen" with all employees and payrolls, in the group " Abrechnungsmonat " of the overview.
         if (auto* gruppe = fenster.findChild<QWidget*>(QStringLiteral("GroupBoxAbrechnungsmonat")))
             if (auto* raster = qobject_cast<QGridLayout*>(gruppe->layout())) {

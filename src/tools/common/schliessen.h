@@ -17,7 +17,8 @@ inline constexpr quint32 kBitteSchliessen = platform::kCloseRequest;
 // answered that it closes. Nothing is sent when it does not run.
 bool BitteSchliessen(const QString& titel, const QString& programmOrdner);
 
-// Waits up to ms for the program to end; true when it no longer runs.
+// Waits until the program with this window title no longer runs, keeping the
+// caller's window painted; false when it still runs after ms.
 bool WarteBisBeendet(const QString& titel, const QString& programmOrdner, int ms);
 
 }  // namespace tools

@@ -1,0 +1,104 @@
+// The window of the program updater, offscreen: its controls by name, what a
+// click does, a picture of it and of its notice.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/actionlog.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "tools/dravik/aktualisierung.h"
+#include "tools/dravik/ui/tform1.h"
+#include "werkzeugtest.h"
+
+namespace {
+
+namespace drv = tools::dravik;
+using werkzeugtest::bild;
+using werkzeugtest::lies;
+
+struct DravikFenster {
+    DravikFenster() : ini(arbeit.filePath(QStringLiteral("zido.ini")), arbeit.path(), log) {
+        QString fehler;
+        box = platform::SecretBox::open(arbeit.filePath(QStringLiteral("zido.key")), &fehler);
+        ini.setText(core::zidoini::zido::Webseite, QStringLiteral("https://www.example.org"));
+    }
+    std::unique_ptr<drv::TForm1> baue() {
+        drv::FensterUmgebung u{dialogs, ini, box.get(), http, opener, arbeit.path()};
+        u.hinweisMs = 0;
+        return std::make_unique<drv::TForm1>(std::move(u));
+    }
+    class Opener : public platform::UrlOpener {
+    public:
+        bool openUrl(const QUrl& url) override {
+            geoeffnet << url.toString();
+            return true;
+        }
+        bool startDetached(const QString&, const QStringList&) override { return false; }
+        QStringList geoeffnet;
+    };
+    QTemporaryDir arbeit;
+    core::MemoryActionLog log;
+    core::ZidoIni ini;
+    std::unique_ptr<platform::SecretBox> box;
+    core::ScriptedDialogs dialogs;
+    platform::HttpClient http;
+    Opener opener;
+};
+
+TEST(DravikFenster, ControlsAndPicture) {
+    DravikFenster f;
+    auto fenster = f.baue();
+    fenster->show();
+    EXPECT_EQ(fenster->windowTitle(), QStringLiteral("Duvu Vozezud"));
+    for (const char* name : {"Panel1", "Panel2", "ListBox1", "SpeedButton2", "SpeedButton3", "Label1", "Label3",
+                             "ProgressBar1", "Button1", "Button4", "Button5", "Edit1", "Edit2", "Edit3", "Edit4"})
+        EXPECT_NE(fenster->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    // No list yet: the Update button cannot be used.
+    EXPECT_FALSE(fenster->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->isEnabled());
+    bild(*fenster, "dravik_fenster.png");
+    bild(*fenster->hinweis(), "dravik_hinweis.png");
+}
+
+TEST(DravikFenster, WithoutAListNothingIsOfferedAndTheDownloadPageCanBeOpened) {
+    DravikFenster f;
+    f.dialogs.queueButton(core::Button::Yes);
+    auto fenster = f.baue();
+    fenster->show();
+    fenster->FormShow();  // no download server set: both requests fail
+    EXPECT_EQ(f.dialogs.texts().mid(0, 2), (QStringList{drv::kKeinInternet, drv::kZurDownloadSeite}));
+    EXPECT_EQ(f.opener.geoeffnet, QStringList{"https://www.example.org/index.php?Akt=myVerbesserung"});
+    EXPECT_EQ(fenster->findChild<QLabel*>(QStringLiteral("Panel1"))->text(), QStringLiteral("2025.0.0"));
+    EXPECT_FALSE(fenster->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->isEnabled());
+    EXPECT_TRUE(fenster->isVisible());
+    QTest::mouseClick(fenster->findChild<QPushButton*>(QStringLiteral("Button5")), Qt::LeftButton);
+    EXPECT_EQ(f.opener.geoeffnet.last(), QStringLiteral("https://www.example.org/index.php?Akt=myDownload"));
+}
+
+TEST(DravikFenster, TheProxyPasswordIsStoredProtected) {
+    DravikFenster f;
+    auto fenster = f.baue();
+    fenster->findChild<QLineEdit*>(QStringLiteral("Edit4"))->setText(QStringLiteral("proxy.local"));
+    fenster->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("3128"));
+    fenster->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("anna"));
+    fenster->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("Geheim1"));
+    QTest::mouseClick(fenster->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    EXPECT_EQ(f.dialogs.letzteMeldung(), drv::kProxyGespeichert);
+    const QString gespeichert = f.ini.text(drv::kProxyPasswort);
+    EXPECT_TRUE(platform::SecretBox::isProtected(gespeichert));
+    EXPECT_FALSE(lies(f.arbeit.filePath(QStringLiteral("zido.ini"))).contains("Geheim1"));
+    EXPECT_EQ(f.ini.text(drv::kProxyPort), QStringLiteral("3128"));
+    // The next start reads it back into the field.
+    auto zweites = f.baue();
+    zweites->FormShow();
+    EXPECT_EQ(zweites->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("Geheim1"));
+    EXPECT_EQ(zweites->findChild<QLineEdit*>(QStringLiteral("Edit1"))->echoMode(), QLineEdit::Password);
+}
+
+}  // namespace
