@@ -11,7 +11,11 @@
 
 #include "db/skript.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -42,6 +46,8 @@ struct Abfragedateien::Datei {
     // Read long enough after its last change that a later change shows in the
     // time stamp; until then the content is compared on every call.
     bool sicher = false;
+    // Its folder is watched: kept until a change there is reported.
+    bool beobachtet = false;
     QByteArray inhalt;
     QString text;
     QStringList anweisungen;
@@ -65,6 +71,76 @@ constexpr qint64 kSicherNachMs = 2500;
 struct Dateiablage {
     QMutex sperre;
     QHash<QString, std::shared_ptr<const Abfragedateien::Datei>> dateien;  // by full path
+    // The full path of a name in a folder, by folder + '\0' + name: the check
+    // that a name stays inside its folder is done once.
+    QHash<QString, QString> pfade;
+
+    // The folders of kept files are watched (inotify), so that a kept file
+    // costs no look at the file system per call: a change of a file in a
+    // watched folder drops that file, and the next call reads it anew. Without a watch (none available) the time stamp is compared on
+    // every call, as before.
+    int beobachter = -2;                 // -2 not tried yet, -1 not available
+    QHash<int, QString> ordnerJeWatch;   // watch descriptor -> folder
+    QHash<QString, int> watchJeOrdner;
+
+    ~Dateiablage() {
+        if (beobachter >= 0) ::close(beobachter);
+    }
+
+    // Drops the kept files of `ordner` (all with an empty one).
+    void vergiss(const QString& ordner) {
+        const QString anfang = ordner + QLatin1Char('/');
+        for (auto it = dateien.begin(); it != dateien.end();)
+            if (ordner.isEmpty() || it.key().startsWith(anfang)) it = dateien.erase(it);
+            else ++it;
+    }
+
+    // Takes the pending change events. Caller holds `sperre`.
+    void nimmEreignisse() {
+        if (beobachter < 0) return;
+        alignas(inotify_event) char puffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(beobachter, puffer, sizeof puffer);
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR) continue;
+                return;  // EAGAIN: nothing pending
+            }
+            for (ssize_t i = 0; i < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(puffer + i);
+                i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                if (e->mask & IN_Q_OVERFLOW) {
+                    vergiss({});
+                    continue;
+                }
+                const QString ordner = ordnerJeWatch.value(e->wd);
+                if (ordner.isEmpty()) continue;
+                // A file of the folder by its name; an event of the folder itself drops all of it.
+                if (e->len > 0) dateien.remove(ordner + QLatin1Char('/') + QFile::decodeName(e->name));
+                else vergiss(ordner);
+                if (e->mask & IN_IGNORED) {
+                    ordnerJeWatch.remove(e->wd);
+                    watchJeOrdner.remove(ordner);
+                }
+            }
+        }
+    }
+
+    // Watches the folder of `pfad`; false when no watch is possible. Caller
+    // holds `sperre`.
+    bool beobachte(const QString& pfad) {
+        if (beobachter == -2) beobachter = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (beobachter < 0) return false;
+        const QString ordner = pfad.left(pfad.lastIndexOf(QLatin1Char('/')));
+        if (ordner.isEmpty()) return false;
+        if (watchJeOrdner.contains(ordner)) return true;
+        const int wd = ::inotify_add_watch(beobachter, QFile::encodeName(ordner).constData(),
+                                           IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                               IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF);
+        if (wd < 0) return false;
+        ordnerJeWatch.insert(wd, ordner);
+        watchJeOrdner.insert(ordner, wd);
+        return true;
+    }
 };
 
 Dateiablage& ablage() {
@@ -109,24 +185,46 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
         if (fehler) *fehler = AbfrageFehler{art, pfad(name), meldung};
         return nullptr;
     };
-    const auto pfadImOrdner = core::insideFolder(m_ordner, name);
-    if (!pfadImOrdner) return scheitern(AbfrageFehlerArt::Fehlerhaft, QStringLiteral("Ungültiger Dateiname"));
+    Dateiablage& a = ablage();
+    const QString schluessel = m_ordner + QChar(0) + name;
+    std::optional<QString> pfadImOrdner;
+    std::shared_ptr<const Datei> bekannt;
+    bool beobachtet = false;
+    {
+        QMutexLocker lock(&a.sperre);
+        a.nimmEreignisse();
+        const auto p = a.pfade.constFind(schluessel);
+        if (p != a.pfade.cend()) {
+            pfadImOrdner = *p;
+            bekannt = a.dateien.value(*p);
+            if (bekannt && bekannt->beobachtet) return bekannt;
+        }
+    }
+    if (!pfadImOrdner) {
+        pfadImOrdner = core::insideFolder(m_ordner, name);
+        if (!pfadImOrdner) return scheitern(AbfrageFehlerArt::Fehlerhaft, QStringLiteral("Ungültiger Dateiname"));
+        QMutexLocker lock(&a.sperre);
+        a.pfade.insert(schluessel, *pfadImOrdner);
+    }
+    {
+        // Watched before it is read: a change after the reading drops it again.
+        QMutexLocker lock(&a.sperre);
+        beobachtet = a.beobachte(*pfadImOrdner);
+    }
     // The stamp straight from the file system: a QDateTime of local time
     // costs a look at the time zone on every call.
     struct stat st {};
     if (::stat(QFile::encodeName(*pfadImOrdner).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return scheitern(AbfrageFehlerArt::NichtGefunden, {});
+    // A link's target may change outside the watched folder.
+    struct stat verweis {};
+    if (beobachtet && ::lstat(QFile::encodeName(*pfadImOrdner).constData(), &verweis) == 0 && S_ISLNK(verweis.st_mode))
+        beobachtet = false;
     const qint64 groesse = st.st_size;
     const qint64 geaendertNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 
-    Dateiablage& a = ablage();
-    std::shared_ptr<const Datei> bekannt;
-    {
-        QMutexLocker lock(&a.sperre);
-        bekannt = a.dateien.value(*pfadImOrdner);
-    }
     const bool gleicherStempel = bekannt && bekannt->groesse == groesse && bekannt->geaendertNs == geaendertNs;
-    if (gleicherStempel && bekannt->sicher) return bekannt;
+    if (gleicherStempel && bekannt->sicher && !beobachtet) return bekannt;
 
     QFile file(*pfadImOrdner);
     if (!file.open(QIODevice::ReadOnly)) return scheitern(AbfrageFehlerArt::Fehlerhaft, file.errorString());
@@ -134,7 +232,7 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
     const bool sicher = QDateTime::currentMSecsSinceEpoch() - geaendertNs / 1000000 > kSicherNachMs;
     auto datei = std::make_shared<Datei>();
     if (gleicherStempel && bekannt->inhalt == inhalt) {
-        if (!sicher) return bekannt;
+        if (!sicher && !beobachtet) return bekannt;
         *datei = *bekannt;
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8);
@@ -152,6 +250,7 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
     datei->groesse = groesse;
     datei->geaendertNs = geaendertNs;
     datei->sicher = sicher;
+    datei->beobachtet = beobachtet;
     QMutexLocker lock(&a.sperre);
     a.dateien.insert(*pfadImOrdner, datei);
     return datei;

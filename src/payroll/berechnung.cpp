@@ -162,14 +162,28 @@ void Lauf::positioniere(const db::row::datei_abrechnung& a) {
         stoppe(session::KeinStandText(s.mandant() ? session::Bestand::Personal : session::Bestand::Firma, bis));
     s.GeheZuPersonalELStAM(amBis);
     if (!s.GeheZuRechen(amVon) || !s.rechen()) stoppe(session::KeinStandText(session::Bestand::Rechengroessen, von));
-    s.GeheZuKrankenkasse(imDezember, session::KassenRolle::KV_VJ);
+    // Mostly one fund serves every role: a row found for an earlier role at
+    // the same date and fund number is taken over, not looked up again.
+    struct Gefunden {
+        const QDateTime* am;
+        qint64 nummer;
+        session::KassenRolle rolle;
+    };
+    std::vector<Gefunden> gefunden;
+    auto kasse = [&](const QDateTime& am, session::KassenRolle rolle) {
+        const qint64 nummer = s.kassenNummer(rolle);
+        for (const Gefunden& g : gefunden)
+            if (g.am == &am && g.nummer == nummer) return s.uebernimmKasse(rolle, g.rolle);
+        if (s.GeheZuKrankenkasse(am, rolle)) gefunden.push_back({&am, nummer, rolle});
+    };
+    kasse(imDezember, session::KassenRolle::KV_VJ);
     for (auto rolle : {session::KassenRolle::AV, session::KassenRolle::RV, session::KassenRolle::PV,
                        session::KassenRolle::UEins})
-        s.GeheZuKrankenkasse(amVon, rolle);
+        kasse(amVon, rolle);
     if (const auto& u = s.kasse(session::KassenRolle::UEins))
         s.log().add(kassenzeile("Krankenkasse Umlage : ", *u, s.heute()));
-    s.GeheZuKrankenkasse(imDezember, session::KassenRolle::UEins_VJ);
-    s.GeheZuKrankenkasse(amVon, session::KassenRolle::KV);
+    kasse(imDezember, session::KassenRolle::UEins_VJ);
+    kasse(amVon, session::KassenRolle::KV);
     if (const auto& k = s.kasse(session::KassenRolle::KV))
         s.log().add(kassenzeile("Krankenkasse Zusatzbeitrag : ", *k, s.heute()));
 

@@ -119,21 +119,26 @@ social::Ergebnis<qint64> ZieheAbrechnungsNummer(const session::Session& s) {
 social::Ergebnis<std::vector<db::row::datei_position>> AbrechnungsPositionen(session::Session& s, qint64 nr) {
     using R = social::Ergebnis<std::vector<db::row::datei_position>>;
     db::AbfrageFehler fehler;
-    auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_AbrechnungsPositionen_abfragen.TXT"), {{QString(), nr}}, &fehler);
-    if (!q) return R::fehler(fehler.pfad + QStringLiteral(" fehlerhaft"));
     std::vector<db::row::datei_position> positionen;
-    while (q->next()) {
-        db::row::datei_position p;
-        p.Lohnart_Nr = q->value(QStringLiteral("Lohnart_Nr")).toLongLong();
-        p.Lohnart_Bezeichnung = q->value(QStringLiteral("Lohnart_Bezeichnung")).toString();
-        p.Stunden_Tage_Stueck = db::row::readDecimal(q->value(QStringLiteral("Stunden_Tage_Stueck")), -1);
-        p.LohnsatzEUR = db::row::readDecimal(q->value(QStringLiteral("LohnsatzEUR")), 4);
-        p.BetragEUR = db::row::readDecimal(q->value(QStringLiteral("BetragEUR")), 4);
-        p.Faktor = db::row::readDecimal(q->value(QStringLiteral("Faktor")), -1);
-        const QVariant einheit = q->value(QStringLiteral("masseinheit"));
-        if (!einheit.isNull()) p.masseinheit = einheit.toString();
-        positionen.push_back(std::move(p));
-    }
+    // Read for every new payroll: the file's statement is kept.
+    const bool gelesen = s.abfragen().liesZeilen(
+        QStringLiteral("SQL_AbrechnungsPositionen_abfragen.TXT"), {{QString(), nr}},
+        [&](QSqlQuery& q) {
+            while (q.next()) {
+                db::row::datei_position p;
+                p.Lohnart_Nr = q.value(QStringLiteral("Lohnart_Nr")).toLongLong();
+                p.Lohnart_Bezeichnung = q.value(QStringLiteral("Lohnart_Bezeichnung")).toString();
+                p.Stunden_Tage_Stueck = db::row::readDecimal(q.value(QStringLiteral("Stunden_Tage_Stueck")), -1);
+                p.LohnsatzEUR = db::row::readDecimal(q.value(QStringLiteral("LohnsatzEUR")), 4);
+                p.BetragEUR = db::row::readDecimal(q.value(QStringLiteral("BetragEUR")), 4);
+                p.Faktor = db::row::readDecimal(q.value(QStringLiteral("Faktor")), -1);
+                const QVariant einheit = q.value(QStringLiteral("masseinheit"));
+                if (!einheit.isNull()) p.masseinheit = einheit.toString();
+                positionen.push_back(std::move(p));
+            }
+        },
+        &fehler);
+    if (!gelesen) return R::fehler(fehler.pfad + QStringLiteral(" fehlerhaft"));
     return R::wert(std::move(positionen));
 }
 
@@ -185,18 +190,23 @@ private:
 
 int anzahlKorrekturen(session::Session& s, qint64 mandant, qint64 personal, const QDate& von) {
     db::AbfrageFehler fehler;
-    auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_Anzahl_Abrechnungen.TXT"),
-                                    {{QStringLiteral("ParameterMandant"), mandant},
-                                     {QStringLiteral("ParameterPersonal"), personal},
-                                     {QStringLiteral("ParameterMonat"), von.month()},
-                                     {QStringLiteral("ParameterJahr"), von.year()}},
-                                    &fehler);
-    if (!q) {
+    int anzahl = 0;
+    const bool gelesen = s.abfragen().liesZeilen(QStringLiteral("SQL_Anzahl_Abrechnungen.TXT"),
+                                                 {{QStringLiteral("ParameterMandant"), mandant},
+                                                  {QStringLiteral("ParameterPersonal"), personal},
+                                                  {QStringLiteral("ParameterMonat"), von.month()},
+                                                  {QStringLiteral("ParameterJahr"), von.year()}},
+                                                 [&](QSqlQuery& q) {
+                                                     if (q.next())
+                                                         anzahl = q.value(QStringLiteral("AnzahlAbrechnungen")).toInt();
+                                                 },
+                                                 &fehler);
+    if (!gelesen) {
         s.dialogs().information(
             QStringLiteral("Konnte nicht ermitteln, wie oft die Abrechnung schon erstellt worden ist!"));
         return 0;
     }
-    return q->next() ? q->value(QStringLiteral("AnzahlAbrechnungen")).toInt() : 0;
+    return anzahl;
 }
 
 }  // namespace

@@ -162,6 +162,11 @@ public:
     const std::optional<db::row::datei_mandantkasse>& mandantKasse() const { return m_mandantKasse; }
     // After the caller changed the employee row in the file (PruefeAlter65).
     void ersetzePersonal(db::row::datei_personal_datum zeile) { m_personal = std::move(zeile); }
+    // The role's fund row as another role's lookup at the same date found it
+    // (same fund number, nothing written in between), instead of a lookup.
+    void uebernimmKasse(KassenRolle rolle, KassenRolle von) {
+        m_kassen[static_cast<std::size_t>(rolle)] = m_kassen[static_cast<std::size_t>(von)];
+    }
 
     // --- Navigation --------------------------------------------------------
     // Each runs its query file with `VonDate` (bound as a date-time), takes the

@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 
 #include "db/abfragenativ.h"
+#include "db/anweisungen.h"
 #include "db/queryfile.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
@@ -120,22 +121,22 @@ Status schreibeErgebnis(session::Session& session, const db::row::datei_abrechnu
     if (const Status s = SchreibeAbrechnungsspalten(session, nr, spalten); !s) return s;
 
     // The row the navigation loaded: the first of the employee with this key.
-    QSqlQuery q(session.lohn());
-    q.prepare(QStringLiteral("UPDATE datei_personal_datum SET Resturlaub = ? WHERE rowid = (SELECT rowid FROM "
-                             "datei_personal_datum WHERE Mandanten_Nr = ? AND Personal_Nr = ? AND "
-                             "AbrechnungsKey = ? ORDER BY rowid LIMIT 1)"));
-    q.addBindValue(wert(resturlaub));
-    q.addBindValue(pers.Mandanten_Nr.value_or(0));
-    q.addBindValue(pers.Personal_Nr.value_or(0));
-    q.addBindValue(pers.AbrechnungsKey.value_or(QString()));
-    if (!q.exec()) return Status::fehler(q.lastError().text());
-    if (q.numRowsAffected() != 1) return Status::fehler(QStringLiteral("Der Personalstamm wurde nicht gefunden."));
+    QString fehler;
+    const auto geaendert = db::FuehreAus(
+        session.anweisungen(),
+        QStringLiteral("UPDATE datei_personal_datum SET Resturlaub = ? WHERE rowid = (SELECT rowid FROM "
+                       "datei_personal_datum WHERE Mandanten_Nr = ? AND Personal_Nr = ? AND "
+                       "AbrechnungsKey = ? ORDER BY rowid LIMIT 1)"),
+        {wert(resturlaub), pers.Mandanten_Nr.value_or(0), pers.Personal_Nr.value_or(0),
+         pers.AbrechnungsKey.value_or(QString())},
+        &fehler);
+    if (!geaendert) return Status::fehler(fehler);
+    if (*geaendert != 1) return Status::fehler(QStringLiteral("Der Personalstamm wurde nicht gefunden."));
 
     for (const Positionszeile& z : zeilen) {
         const auto r = FuegeErgebniszeileEin(session, nr, z.lohnartNr, z.text, z.betrag);
         if (!r) return r.weiter<std::monostate>();
     }
-    QString fehler;
     if (!sicherung.release(&fehler)) return Status::fehler(fehler);
     return erledigt();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -213,6 +215,46 @@ TEST_F(AbfragedateiTest, AlteDateiWirdNachAenderungNeuGelesen) {
     EXPECT_EQ(wert(), 22);
     ASSERT_TRUE(QFile::remove(ordner() + "/SQL_Alt.TXT"));
     EXPECT_EQ(wert(), -1);
+}
+
+// A file replaced by another (written beside it and renamed over it, as
+// editors do), one in a subfolder, and the folder itself removed: each counts
+// at the next call, also for a file read long ago and kept.
+TEST_F(AbfragedateiTest, ErsetzteDateiUndUnterordnerGeltenBeimNaechstenAufruf) {
+    const db::Abfragedateien runner = abfragen();
+    auto wert = [&](const QString& name, db::AbfrageFehler* fehler = nullptr) {
+        auto q = runner.fuehreAus(name, {}, fehler);
+        return q && q->next() ? q->value(0).toInt() : -1;
+    };
+    auto altern = [&](const QString& name) {
+        QFile f(ordner() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+    };
+    schreibe("SQL_Ersetzt.TXT", "SELECT 1");
+    altern("SQL_Ersetzt.TXT");
+    EXPECT_EQ(wert("SQL_Ersetzt.TXT"), 1);
+    schreibe("SQL_Ersetzt.TXT.neu", "SELECT 2");
+    ASSERT_EQ(::rename(QFile::encodeName(ordner() + "/SQL_Ersetzt.TXT.neu").constData(),
+                       QFile::encodeName(ordner() + "/SQL_Ersetzt.TXT").constData()),
+              0);
+    altern("SQL_Ersetzt.TXT");
+    EXPECT_EQ(wert("SQL_Ersetzt.TXT"), 2);
+
+    ASSERT_TRUE(QDir(ordner()).mkpath("eigen"));
+    schreibe("eigen/SQL_Unter.TXT", "SELECT 3");
+    altern("eigen/SQL_Unter.TXT");
+    EXPECT_EQ(wert("eigen/SQL_Unter.TXT"), 3);
+    schreibe("eigen/SQL_Unter.TXT", "SELECT 4");
+    altern("eigen/SQL_Unter.TXT");
+    EXPECT_EQ(wert("eigen/SQL_Unter.TXT"), 4);
+    ASSERT_TRUE(QDir(ordner() + "/eigen").removeRecursively());
+    db::AbfrageFehler fehler;
+    EXPECT_EQ(wert("eigen/SQL_Unter.TXT", &fehler), -1);
+    EXPECT_EQ(fehler.text(), ordner() + "/eigen/SQL_Unter.TXT wurde nicht gefunden");
+    ASSERT_TRUE(QDir(ordner()).mkpath("eigen"));
+    schreibe("eigen/SQL_Unter.TXT", "SELECT 5");
+    EXPECT_EQ(wert("eigen/SQL_Unter.TXT"), 5);
 }
 
 TEST_F(AbfragedateiTest, LiesZeilenWieFuehreAus) {
