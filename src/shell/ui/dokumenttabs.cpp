@@ -170,11 +170,9 @@ void baueFormulare(TForm_Hauptformular_QZ_ZUND& fenster, QTabWidget* seiten) {
 
 void baueKug(TForm_Hauptformular_QZ_ZUND& fenster, QTabWidget* lohnkonto) {
     using documents::XdpFormular;
-    // Beside the time reports the info goes under the forms, so nothing is hidden sideways.
-    auto* zeiten = lohnkonto->findChild<QWidget*>(QStringLiteral("TabSheetLohnkontoZeiterfassung"));
-    auto* reihe = zeiten ? qobject_cast<QHBoxLayout*>(zeiten->layout()) : nullptr;
+    // The info goes under the forms: beside the time reports there is no room for it sideways.
     auto* innen = new QWidget;
-    auto* spalten = new QBoxLayout(reihe ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, innen);
+    auto* spalten = new QVBoxLayout(innen);
     auto* formulare = new QGroupBox(S("Kurzarbeitergeld"), innen);
     auto* raster = new QGridLayout(formulare);
     const QString vorausgefuellt = S("Vorausgefülltes PDF Formular öffnen");
@@ -208,10 +206,12 @@ void baueKug(TForm_Hauptformular_QZ_ZUND& fenster, QTabWidget* lohnkonto) {
     infoSpalte->addWidget(text);
     infoSpalte->addWidget(new QLabel(S("1.)  Sicherheitswarnung : Zulassen"), info));
     infoSpalte->addStretch(1);
-    spalten->addWidget(formulare, reihe ? 0 : 3);
-    spalten->addWidget(info, reihe ? 0 : 2);
-    if (reihe) spalten->addStretch(1);
+    spalten->addWidget(formulare);
+    spalten->addWidget(info);
+    spalten->addStretch(1);
     // The Kug forms share the page "Zeiten und Kug" with the time reports, beside them.
+    auto* zeiten = lohnkonto->findChild<QWidget*>(QStringLiteral("TabSheetLohnkontoZeiterfassung"));
+    auto* reihe = zeiten ? qobject_cast<QHBoxLayout*>(zeiten->layout()) : nullptr;
     if (!reihe) {
         lohnkonto->addTab(rolle(lohnkonto, "TabSheetLohnkontoZeiterfassung", innen), S("Zeiten und Kug"));
         return;
