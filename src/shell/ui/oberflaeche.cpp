@@ -520,7 +520,7 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         };
         b.starteSchluesselprogramm = [&session] {
             ProgrammUmgebung p{.dialogs = session.dialogs(), .programmOrdner = session.installation().programFolder()};
-            const bool da = QFile::exists(QDir(p.programmOrdner).filePath(QStringLiteral("Penthar.exe")));
+            const bool da = QFileInfo(programmDatei(p.programmOrdner, QStringLiteral("Penthar.exe"))).isFile();
             (void)startePenthar(p);
             return da;
         };
