@@ -44,6 +44,7 @@
 #include "db/fehlertexte.h"
 #include "documents/ui/auswertungsseiten.h"
 #include "documents/ui/personalberichte.h"
+#include "documents/ui/personaldruckmenue.h"
 #include "documents/ui/fensterausgabe.h"
 #include "documents/ui/klick.h"
 #include "documents/ui/lohnartdiagramm.h"
@@ -690,6 +691,14 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
     // The children list and the remaining-leave notice of the employee.
     new documents::Personalberichte(
         seiten->PageControl2(), {berichtsLauf(fenster, fenster.sitzung(), std::make_shared<documents::Berichtsschalter>())});
+    // The sheet's print menu; the certificate panel is found when the entry is chosen.
+    new documents::PersonalDruckmenue(
+        tab, {.arbeitnehmerAuswaehlen = [&listen] { listen.Arbeitnehmerauswaehlen(); },
+              .lauf = berichtsLauf(fenster, fenster.sitzung(), std::make_shared<documents::Berichtsschalter>()),
+              .lohnsteuerbescheinigung = [&fenster] {
+                  if (auto* p = fenster.findChild<elster::ui::Bescheinigungspanel*>(QStringLiteral("PanelLohnsteuerbescheinigung")))
+                      p->SpeedButton7Click();
+              }});
     // The commuting distance below the fields of the tax page.
     if (auto* steuer = seiten->findChild<QScrollArea*>(QStringLiteral("TabSheetLohnsteuerdaten")))
         if (auto* raster = qobject_cast<QGridLayout*>(steuer->widget()->layout())) {
