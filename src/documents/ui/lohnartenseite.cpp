@@ -1,5 +1,6 @@
 #include "documents/ui/lohnartenseite.h"
 #include "documents/ui/knopf.h"
+#include "documents/ui/reiterhervorhebung.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -104,18 +105,8 @@ void Lohnartenseite::SpeedButton216Click() {
     m_d.session->DBImage2Exit();
 }
 
-// The tab of the page, found through the page control that holds it.
-void Lohnartenseite::hebeReiterHervor(bool an) {
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* reiter = qobject_cast<QTabWidget*>(w)) {
-            const int i = reiter->indexOf(this);
-            if (i >= 0) reiter->tabBar()->setTabTextColor(i, an ? palette().color(QPalette::Highlight) : QColor());
-            return;
-        }
-}
-
-void Lohnartenseite::TabSheetLohnkontoLohnartenAnzeigeShow() { hebeReiterHervor(true); }
-void Lohnartenseite::TabSheetLohnkontoLohnartenAnzeigeHide() { hebeReiterHervor(false); }
+void Lohnartenseite::TabSheetLohnkontoLohnartenAnzeigeShow() { HebeReiterHervor(this, true); }
+void Lohnartenseite::TabSheetLohnkontoLohnartenAnzeigeHide() { HebeReiterHervor(this, false); }
 
 void Lohnartenseite::showEvent(QShowEvent* event) {
     TabSheetLohnkontoLohnartenAnzeigeShow();

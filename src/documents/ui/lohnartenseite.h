@@ -43,7 +43,6 @@ protected:
 
 private:
     void zeige(const std::vector<Lohnartensumme>& zeilen);
-    void hebeReiterHervor(bool an);
 
     Lohnartenseitendienste m_d;
     QTableWidget* m_grid;

@@ -45,6 +45,7 @@
 #include "documents/ui/auswertungsseiten.h"
 #include "documents/ui/personalberichte.h"
 #include "documents/ui/personaldruckmenue.h"
+#include "documents/ui/reiterhervorhebung.h"
 #include "documents/ui/fensterausgabe.h"
 #include "documents/ui/klick.h"
 #include "documents/ui/lohnartdiagramm.h"
@@ -1860,6 +1861,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             }
         };
     }
+    // The pages of "Lohnkonto" that highlight their tab while shown ("Lohnarten-Auswertung" does it itself).
+    if (auto* lohnkonto = fenster.findChild<QTabWidget*>(QStringLiteral("PageControlLohnkonto")))
+        new documents::ReiterHervorhebung(
+            lohnkonto, {QStringLiteral("TabSheetLohnkontoAuswertungen"), QStringLiteral("TabSheetMeldungen"),
+                        QStringLiteral("TabSheetBeitragsnachweis"), QStringLiteral("TabSheetAuszahlung"),
+                        QStringLiteral("TabSheetLohnkontoZeiterfassung")});
     return o;
 }
 
