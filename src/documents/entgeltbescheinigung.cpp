@@ -80,16 +80,12 @@ bool DruckeEntgeltbescheinigung(Berichtsumgebung& u, const QDate& von, bool mitJ
         bericht.setBandVisible(QStringLiteral("GroupFooter3"), mitJahressummen);
         SetzeHervorhebung(bericht, u.einstellungen.a_hintergrund_farbe, kHervorhebung);
     }
-    // Designer; with the preview on: printing at once, else PDF with the cloud
-    // copy, else the preview; in a run without preview: PDF, else printing.
-    // A cloud copy needs the file: cloud mode writes the PDF whatever else is set.
+    // Without the preview (a run, or printing at once) the certificate is
+    // printed, unless a PDF file was asked for: that request wins. A cloud
+    // copy needs the file: cloud mode writes the PDF whatever else is set.
     const bool cloudModus = u.schalter.CloudHochladen && u.einstellungen.DokumenteCloudLaden;
-    Ausgabeart art = Ausgabeart::Drucken;
-    if (u.BerichtDesigner) art = Ausgabeart::Designer;
-    else if (cloudModus) art = Ausgabeart::Pdf;
-    else if (u.VorschauZeigen && u.einstellungen.SofortAusdrucken) art = Ausgabeart::Drucken;
-    else if (u.schalter.PDFModus) art = Ausgabeart::Pdf;
-    else if (u.VorschauZeigen) art = Ausgabeart::Vorschau;
+    const Ausgabeart art = WaehleAusgabe(u.BerichtDesigner, u.schalter.PDFModus || cloudModus,
+                                         !u.VorschauZeigen || u.einstellungen.SofortAusdrucken);
     const bool cloud = art == Ausgabeart::Pdf && (u.VorschauZeigen || cloudModus);
     const QString pdf = EntgeltbescheinigungDateiname(jahr, p->Nachname.value_or(QString()), personal,
                                                       p->Mandanten_Nr.value_or(mandant));

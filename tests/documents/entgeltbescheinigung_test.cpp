@@ -66,8 +66,9 @@ TEST_F(Entgeltbescheinigung, AusgabeNachDenSchaltern) {
         bool vorschau, sofort, pdf;
         const char* erwartet;
     };
-    for (const Fall& f : {Fall{true, true, true, "Drucken"}, Fall{true, false, false, "Vorschau"},
-                          Fall{false, false, false, "Drucken"}, Fall{false, false, true, "PDF"}}) {
+    // A PDF asked for wins over printing at once.
+    for (const Fall& f : {Fall{true, true, false, "Drucken"}, Fall{true, true, true, "PDF"}, Fall{true, false, false, "Vorschau"},
+                          Fall{false, false, false, "Drucken"}, Fall{false, true, true, "PDF"}, Fall{false, false, true, "PDF"}}) {
         SCOPED_TRACE(f.erwartet);
         ausgabe.aufrufe.clear();
         u.VorschauZeigen = f.vorschau;
