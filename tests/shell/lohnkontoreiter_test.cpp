@@ -35,3 +35,48 @@ TEST_F(LohnkontoReiter, GezeigteSeiteHebtIhrenReiterHervor) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Weitere individuelle Auswertungen über den SQL Manager" on "weitere
+// Auswertungen": the button and its label open the SQL manager.
+TEST_F(LohnkontoReiter, SqlManagerAusWeitereAuswertungen) {
+    starte();
+    fenster->pageControl()->setCurrentWidget(kind<QWidget>("TabSheetLohnkonto"));
+    auto* reiter = kind<QTabWidget>("PageControlLohnkonto");
+    ASSERT_NE(reiter, nullptr);
+    reiter->setCurrentWidget(kind<QWidget>("TabSheetWeitereAuswertungen"));
+    auto* label = kind<QLabel>("Label97");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Weitere individuelle Auswertungen über den SQL Manager"));
+    EXPECT_TRUE(label->isVisible());
+    klicke("SpeedButton97");
+    auto* konsole = fenster->findChild<QWidget*>(QStringLiteral("TForm_SQL_Manager"));
+    ASSERT_NE(konsole, nullptr);
+    EXPECT_TRUE(konsole->isVisible());
+    konsole->close();
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_TRUE(konsole->isVisible());
+    konsole->close();
+}
+
+// Choosing the page "Beitragsnachweis" reads its fund list again: without
+// the query file the user is told at each change to the page.
+TEST_F(LohnkontoReiter, BeitragsnachweisLiestBeimWechselNeu) {
+    starte();
+    fenster->pageControl()->setCurrentWidget(kind<QWidget>("TabSheetLohnkonto"));
+    auto* reiter = kind<QTabWidget>("PageControlLohnkonto");
+    ASSERT_NE(reiter, nullptr);
+    reiter->setCurrentWidget(kind<QWidget>("TabSheetLohnkontoAuswertungen"));
+    ASSERT_TRUE(QFile::remove(s().abfragen().pfad(QStringLiteral("SQL_Krankenkassen_auflisten_alle.TXT"))));
+    dialogs.clear();
+    reiter->setCurrentWidget(kind<QWidget>("TabSheetBeitragsnachweis"));
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("SQL_Krankenkassen_auflisten_alle.TXT")))
+        << dialogs.letzteMeldung().toStdString();
+    const auto gezeigt = dialogs.texts().size();
+    reiter->setCurrentWidget(kind<QWidget>("TabSheetLohnkontoAuswertungen"));
+    EXPECT_EQ(dialogs.texts().size(), gezeigt);  // leaving the page reads nothing
+}
+
+}  // namespace

@@ -286,6 +286,20 @@ void Auswertungsseiten::baueWeitere() {
     listen->addWidget(l519, 4, 1);
     connect(k167, &QPushButton::clicked, this, [this] { Label519Click(); });
     new Klick(l519, [this] { Label519Click(); });
+    auto* k97 = knopf(m_weitere, "SpeedButton97", QStringLiteral("SQL Manager"));
+    auto* l97 = benannt(new QLabel(QStringLiteral("Weitere individuelle Auswertungen über den SQL Manager"), m_weitere),
+                        "Label97");
+    listen->addWidget(k97, 6, 0);
+    listen->addWidget(l97, 6, 1);
+    if (m_d.sqlManager) {
+        connect(k97, &QPushButton::clicked, this, [this] { SQLAbfrageManager1Click(); });
+        new Klick(l97, [this] { SQLAbfrageManager1Click(); });
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{k97, l97}) {
+            w->setEnabled(false);
+            w->setToolTip(QStringLiteral("noch nicht verfügbar"));
+        }
+    }
     listen->setColumnStretch(1, 1);
     spalte->addLayout(listen);
 
@@ -599,6 +613,10 @@ void Auswertungsseiten::SpeedButton35Click() {
 }
 
 void Auswertungsseiten::Label344Click() { m_graf->exec(); }
+
+void Auswertungsseiten::SQLAbfrageManager1Click() {
+    if (m_d.sqlManager) m_d.sqlManager();
+}
 
 FibuAuswertungsauswahl Auswertungsseiten::fibuauswahl() const {
     FibuAuswertungsauswahl a;

@@ -54,6 +54,9 @@ struct Auswertungsdienste {
     std::function<void()> zeigeBerater;
     // The grid export of the page "Lohnarten-Auswertung"; without it its export stays disabled.
     decltype(Lohnartenseitendienste::exportiere) exportiere;
+    // "Weitere individuelle Auswertungen über den SQL Manager": the SQL manager
+    // window; without it the command stays disabled.
+    std::function<void()> sqlManager;
 };
 
 class Auswertungsseiten : public QObject {
@@ -119,6 +122,7 @@ public:
     void Label559Click();
     void Label565Click();
     void Label621Click();
+    void SQLAbfrageManager1Click();  // SpeedButton97 and its label
     void SpeedButton16Click();
     void SpeedButton48Click();
     void Label204Click();

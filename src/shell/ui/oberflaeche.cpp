@@ -395,6 +395,10 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     };
     auto* seite = new reporting::ui::Beitragsnachweisseite(session, std::move(u), seiten);
     seiten->addTab(seite, QStringLiteral("Beitragsnachweis"));
+    // PageControlLohnkontoChange: the fund list is read again each time the page is chosen.
+    QObject::connect(seiten, &QTabWidget::currentChanged, seite, [seiten, seite](int) {
+        if (seiten->currentWidget() == seite) seite->JLabel49Click();
+    });
     auto zeige = [&fenster, seiten, seite, lohnkonto] {
         fenster.pageControl()->setCurrentWidget(lohnkonto);
         seiten->setCurrentWidget(seite);
@@ -1434,6 +1438,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         d.zeitraumAnwenden = [zeitraum = o.zeitraum] { zeitraum->BitBtn1Click(); };
         d.zeitraum = [&session] { return std::pair{session.zeitraum.von.date(), session.zeitraum.bis.date()}; };
         d.exportiere = gridExport(session, [&fenster]() -> QWidget* { return &fenster; });
+        d.sqlManager = sqlKonsole;
         d.uebersicht = [&session] {
             const QDate von = session.zeitraum.von.date();
             bool okJahr = false, okMonat = false;
