@@ -56,6 +56,14 @@ TEST_F(Stammlisten, PersonalblattOhneDesigner) {
     documents::Personalblatt1Click(u);
     documents::Firmenblatt1Click(u);
     EXPECT_EQ(druck.aufrufe, (QStringList{QStringLiteral("Drucken"), QStringLiteral("Designer")}));
+    // The children list has no designer branch either.
+    einfuegen("kinder", {{QStringLiteral("Mandanten_Nr"), QStringLiteral("1")},
+                         {QStringLiteral("Personal_Nr"), QStringLiteral("7")},
+                         {QStringLiteral("Datum"), QStringLiteral("01.06.2015")},
+                         {QStringLiteral("Bezeichnung"), QStringLiteral("Lena Muster")}});
+    documents::SpeedButton284Click(u);
+    EXPECT_EQ(druck.aufrufe.size(), 3);
+    EXPECT_EQ(druck.aufrufe.value(2), QStringLiteral("Drucken"));
 }
 
 TEST_F(Stammlisten, Firmenblatt) {
@@ -96,6 +104,21 @@ TEST_F(Stammlisten, PersonallistenUndGeburtstage) {
     EXPECT_TRUE(druck.aufrufe.isEmpty());
     documents::EinfachePersonalliste1Click(u);
     EXPECT_EQ(druck.vorlage, QStringLiteral("personallisteeinfach"));
+}
+
+// By surname with only the file by number there: the file test passes, the
+// surname file cannot be loaded, the user is told which, and nothing is printed.
+TEST_F(Stammlisten, PersonallisteNachNachnameOhneIhreDatei) {
+    const QString nachname = s->abfragen().pfad(QStringLiteral("Personalliste2020Nachname.sql"));
+    ASSERT_TRUE(QFile::remove(nachname));
+    auto u = umgebung();
+    documents::DruckePersonalliste(u, true);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.letzteMeldung(), nachname + QStringLiteral(" wurde nicht gefunden"));
+    EXPECT_TRUE(druck.aufrufe.isEmpty());
+    // By number the list still prints.
+    documents::DruckePersonalliste(u, false);
+    EXPECT_EQ(druck.aufrufe, QStringList{QStringLiteral("Vorschau")});
 }
 
 // A new employee carries the empty exit date 01.01.1900, before the entry: that
