@@ -105,6 +105,21 @@ TEST_F(Abruf, AbgebrochenePinAbfrageRuftNichtsAb) {
     EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 0);
 }
 
+// A certificate path that names no file is pointed out; the fetch goes on and
+// stops where the certificate is needed, with nothing fetched.
+TEST_F(Abruf, FehlenderZertifikatspfadWirdGemeldet) {
+    elstam::ModulEinstellungen e = einstellungen();
+    e.felder.pfad = pfad(QStringLiteral("fehlt.pfx"));
+    modul = std::make_unique<ElstamModul>(*s, *sim, e, [](const QString&) { return std::optional<QString>(QStringLiteral("1234")); });
+    EXPECT_FALSE(modul->Abrufen(false).ok);
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_EQ(dialogs.texts().first(), QStringLiteral("Der Pfad zum Softzertifikat wurde nicht gefunden, bitte diesen unter "
+                                                      "Einstellungen prüfen:\n\r") +
+                                           pfad(QStringLiteral("fehlt.pfx")));
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 0);
+    EXPECT_TRUE(bestaetigt().isEmpty());
+}
+
 // Every confirmed object is marked on its own row, and a refused confirmation
 // leaves every row of its batch unconfirmed until the next fetch confirms it.
 TEST_F(Abruf, BestaetigungJeObjektAufSeinerZeile) {
