@@ -32,6 +32,12 @@ bool schreibe(const QString& pfad, const QByteArray& inhalt) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(inhalt) == inhalt.size();
 }
 
+// The library's text of a failed call, with the call's own reason (the name
+// of a missing function, the simulation's reason) when it adds something.
+QString mitGrund(const QString& text, const platform::ElsterAufruf& a) {
+    return a.fehler.isEmpty() || text.endsWith(a.fehler) ? text : text + u'\n' + a.fehler;
+}
+
 }  // namespace
 
 // Marks a run of the module; a second one started while the first runs is refused.
@@ -62,6 +68,14 @@ Bereitstellungen LeseBereitstellungen(const QByteArray& antwort) {
         b.liste.push_back(e);
     }
     return b;
+}
+
+bool SchreibeAktionsprotokoll(const QString& arbeitsOrdner, const QStringList& zeilen) {
+    QFile f(QDir(arbeitsOrdner).filePath(QStringLiteral("divazazodo.log")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray inhalt = zeilen.join(QStringLiteral("\r\n")).toUtf8();
+    return f.write(inhalt) == inhalt.size();
 }
 
 QByteArray BestaetigungsDokument(const QStringList& vorlage, const QStringList& ids) {
@@ -104,6 +118,10 @@ AbrufErgebnis ElstamModul::Abrufen(bool alle) {
     Lauf lauf(*this);
     if (!lauf.ok) return erg;
     core::ActionLog& log = m_s.log();
+    if (m_e.felder.methode == 1 && !QFileInfo(m_e.felder.pfad).isFile())
+        m_s.dialogs().information(QStringLiteral("Der Pfad zum Softzertifikat wurde nicht gefunden, bitte diesen unter "
+                                                 "Einstellungen prüfen:\n\r") +
+                                  m_e.felder.pfad);
     const QDir ordner(m_e.arbeitsOrdner);
     for (const char* datei : {"ELO2XML/ELStAM_protokoll_anforderung.xml", "ELO2XML/ELStAM_Bestaetigung.xml"})
         AktualisiereVorlageVersion(ordner.filePath(QLatin1String(datei)));
@@ -132,7 +150,7 @@ AbrufErgebnis ElstamModul::Abrufen(bool alle) {
                                                                       platform::elsterflag::kSenden,
                                                                   nullptr, &sitzung.krypto);
     if (!v.ergebnis.ok()) {
-        const QString text = MeldeEricFehler(v.ergebnis.code);
+        const QString text = mitGrund(MeldeEricFehler(v.ergebnis.code), v.ergebnis);
         const QString server = QString::fromUtf8(platform::serverRueckgabeText(v.serverAntwort));
         if (!server.isEmpty()) log.add(QStringLiteral("Fehler : ") + server);
         m_s.dialogs().error(server.isEmpty() ? text : text + QStringLiteral("\n") + server);
@@ -346,6 +364,7 @@ bool setzeStatus(QSqlDatabase xml, qint64 laufendeNr, const QString& status, con
 bool ElstamModul::Senden(qint64 laufendeNr) {
     Lauf lauf(*this);
     if (!lauf.ok) return false;
+    m_istTestfall = false;
     core::ActionLog& log = m_s.log();
     core::Dialogs& dialogs = m_s.dialogs();
     const std::optional<OutboxZeile> zeile = ladeAusgang(m_s.xml(), laufendeNr);
@@ -375,6 +394,7 @@ bool ElstamModul::Senden(qint64 laufendeNr) {
     // The document goes to ERiC as the UTF-8 it was written in.
     const QByteArray dokument = zeilen->join(QString()).toUtf8();
     const Transferkopf kopf = LeseTransferkopf(dokument);
+    m_istTestfall = kopf.istTestfall();
     // A data kind without a version suffix is its first version.
     const QByteArray datenArt = kopf.datenArt.contains(u'_') ? kopf.datenArt.toUtf8() : kopf.datenArt.toUtf8() + "_1";
 
@@ -382,10 +402,7 @@ bool ElstamModul::Senden(qint64 laufendeNr) {
     const platform::ElsterVorgang pruefung =
         m_eric.EricBearbeiteVorgang(dokument, datenArt, platform::elsterflag::kPruefen, nullptr, nullptr);
     if (!pruefung.ergebnis.ok()) {
-        const QString text = MeldeEricFehler(pruefung.ergebnis.code);
-        dialogs.error(pruefung.ergebnis.fehler.isEmpty() || text.endsWith(pruefung.ergebnis.fehler)
-                          ? text
-                          : text + u'\n' + pruefung.ergebnis.fehler);
+        dialogs.error(mitGrund(MeldeEricFehler(pruefung.ergebnis.code), pruefung.ergebnis));
         if (pruefung.ergebnis.code == platform::elstercode::kPruefungsfehler)
             log.add(QStringLiteral("Prüfen Sie die AG Steuernummer, AN SteuerID und das AN Geburtsdatum."));
         if (status) status(QStringLiteral("Mit Fehler abgebrochen"));
@@ -436,7 +453,7 @@ bool ElstamModul::Senden(qint64 laufendeNr) {
     const platform::ElsterVorgang v = m_eric.EricBearbeiteVorgang(
         dokument, datenArt, platform::elsterflag::kPruefen | platform::elsterflag::kSenden, nullptr, &sitzung.krypto);
     if (!v.ergebnis.ok()) {
-        const QString text = MeldeEricFehler(v.ergebnis.code);
+        const QString text = mitGrund(MeldeEricFehler(v.ergebnis.code), v.ergebnis);
         const QString server = QString::fromUtf8(platform::serverRueckgabeText(v.serverAntwort));
         setzeStatus(m_s.xml(), laufendeNr, QLatin1String(kNichtGesendet), server.isEmpty() ? text : server, nullptr);
         dialogs.error(server.isEmpty() ? text : text + u'\n' + server);

@@ -52,6 +52,10 @@ struct Bereitstellungen {
 };
 Bereitstellungen LeseBereitstellungen(const QByteArray& antwort);
 
+// The action log of a fetch or send as divazazodo.log in the working folder,
+// UTF-8, readable by the user only: it names employees and their tax ids.
+bool SchreibeAktionsprotokoll(const QString& arbeitsOrdner, const QStringList& zeilen);
+
 // The confirmation document of the provision ids: the template's lines joined,
 // with the line holding "@abholungid@" replaced by one element per id.
 QByteArray BestaetigungsDokument(const QStringList& vorlage, const QStringList& ids);
@@ -88,6 +92,9 @@ public:
     // Sends one out-box row; true when the server accepted it and the send is
     // recorded. A row already sent is passed over without a message.
     bool Senden(qint64 laufendeNr);
+    // The document of the last send carries the test marker; the out-box then
+    // shows "Testfall".
+    bool istTestfall() const { return m_istTestfall; }
     // Every unsent row of the company, in list order; the number sent.
     int AlleSenden(const QString& mandantenNr);
 
@@ -139,6 +146,7 @@ private:
     ModulEinstellungen m_e;
     elster::PinFrage m_pinFrage;
     bool m_laeuft = false;
+    bool m_istTestfall = false;
     // The PIN is asked until a signed call succeeded once; then it is reused
     // while the window is open. Held in memory only.
     std::optional<QString> m_pin;

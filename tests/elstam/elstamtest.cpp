@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "elstam/anmeldung.h"
+
 namespace elstamtest {
 
 void ElstamTest::SetUp() {
@@ -37,6 +39,45 @@ elstam::ModulEinstellungen ElstamTest::einstellungen() const {
     e.felder.methode = 1;
     e.felder.pfad = pfad(QStringLiteral("cert.pfx"));
     return e;
+}
+
+platform::ElsterVorgang Eingriff::EricBearbeiteVorgang(const QByteArray& daten, const QByteArray& datenArt, quint32 flags,
+                                                       const platform::ElsterDruck* druck,
+                                                       const platform::ElsterKrypto* krypto) {
+    if (vorher)
+        if (std::optional<platform::ElsterVorgang> v = vorher(datenArt, flags)) return *v;
+    return ElsterSimulation::EricBearbeiteVorgang(daten, datenArt, flags, druck, krypto);
+}
+
+Eingriff& ElstamTest::mitEingriff(const elstam::ModulEinstellungen& e) {
+    auto neu = std::make_unique<Eingriff>(pfad(QStringLiteral("sim")), platform::ElsterVerfahrensnamen{});
+    Eingriff& ref = *neu;
+    EXPECT_TRUE(neu->EricInitialisiere("plugins2", installation.programFolder().toUtf8()).ok());
+    modul = std::make_unique<elstam::ElstamModul>(*s, ref, e, [this](const QString&) {
+        ++pinFragen;
+        return std::optional<QString>(QStringLiteral("1234"));
+    });
+    sim = std::move(neu);
+    return ref;
+}
+
+qint64 ElstamTest::meldungImAusgang(const QString& datei, bool test, const QString& idnr, const QString& von) {
+    elstam::AnAbmeldung m;
+    m.stnrAG = QLatin1String(kStnrAG);
+    m.idnr = idnr;
+    m.beginn = QDate(2010, 4, 1);
+    m.refDatumAG = QDate(2025, 1, 1);
+    m.gebdat = QDate(1980, 5, 17);
+    m.herstellerId = QStringLiteral("74931");
+    m.lieferant.Name = QStringLiteral("Jürgen Müller & Söhne");
+    m.produktVersion = QStringLiteral("2025.7.0");
+    m.heute = QDate(2026, 1, 5);
+    m.test = test;
+    EXPECT_TRUE(elstam::SchreibeDokument(pfad(datei), elstam::AnAbmeldungZeilen(m), nullptr));
+    QString fehler;
+    EXPECT_TRUE(elstam::TrageInPostausgangEin(*s, 1, m.stnrAG, von, QStringLiteral("Anmeldung"), datei, &fehler))
+        << fehler.toStdString();
+    return xmlWert(QStringLiteral("SELECT max(Laufende_Nr) FROM Elstam_Postausgang")).toLongLong();
 }
 
 void ElstamTest::arbeitnehmer(qint64 personal, const QString& idnr, const QString& vorname, const QString& nachname,

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "elstam/dokumente.h"
 #include "elstam/modul.h"
@@ -16,6 +18,18 @@
 namespace elstamtest {
 
 inline constexpr char kStnrAG[] = "2181050800015";
+
+// The simulation with a hook before each processing call: it can answer in
+// its place (a refusal, a missing function) or do something while the call
+// runs, as a click that the window handles during a transfer.
+class Eingriff : public platform::ElsterSimulation {
+public:
+    using ElsterSimulation::ElsterSimulation;
+    std::function<std::optional<platform::ElsterVorgang>(const QByteArray& datenArt, quint32 flags)> vorher;
+    platform::ElsterVorgang EricBearbeiteVorgang(const QByteArray& daten, const QByteArray& datenArt, quint32 flags,
+                                                 const platform::ElsterDruck* druck,
+                                                 const platform::ElsterKrypto* krypto) override;
+};
 
 class ElstamTest : public sessiontest::SessionTest {
 protected:
@@ -33,6 +47,12 @@ protected:
                       const QString& geburtsdatum = QStringLiteral("1980-05-17"),
                       const QString& eintritt = QStringLiteral("2010-04-01"));
     elstam::ModulEinstellungen einstellungen() const;
+    // The module on a simulation with a hook, in place of the fixture's simulation.
+    Eingriff& mitEingriff(const elstam::ModulEinstellungen& e);
+    // An out-box row "Nicht gesendet" of company 1 with a registration document
+    // in `datei` (relative to the program folder) that the simulation accepts.
+    qint64 meldungImAusgang(const QString& datei, bool test, const QString& idnr = QStringLiteral("12345678901"),
+                            const QString& von = QStringLiteral("Berg Anna 7"));
 
     std::unique_ptr<platform::ElsterSimulation> sim;
     std::unique_ptr<elstam::ElstamModul> modul;

@@ -30,6 +30,11 @@ protected:
         postfach(QStringLiteral("obj2"), "<Datenpaket><Aenderungsliste art=\"MONATSLISTE\">");  // cut off
     }
     QStringList bestaetigt() { return QString::fromUtf8(lies(QStringLiteral("sim/postfach/bestaetigt.txt"))).split(u'\n', Qt::SkipEmptyParts); }
+    QString abgeglichen() {
+        return xmlWert(QStringLiteral("SELECT group_concat(ObjektId || ':' || AbgleichErfolgte || ':' || EintragErfolgte, "
+                                      "' ') FROM (SELECT * FROM Elstam_Posteingang ORDER BY ObjektId)"))
+            .toString();
+    }
 };
 
 }  // namespace
@@ -100,30 +105,84 @@ TEST_F(Abruf, AbgebrochenePinAbfrageRuftNichtsAb) {
     EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 0);
 }
 
+// A certificate path that names no file is pointed out; the fetch goes on and
+// stops where the certificate is needed, with nothing fetched.
+TEST_F(Abruf, FehlenderZertifikatspfadWirdGemeldet) {
+    elstam::ModulEinstellungen e = einstellungen();
+    e.felder.pfad = pfad(QStringLiteral("fehlt.pfx"));
+    modul = std::make_unique<ElstamModul>(*s, *sim, e, [](const QString&) { return std::optional<QString>(QStringLiteral("1234")); });
+    EXPECT_FALSE(modul->Abrufen(false).ok);
+    ASSERT_FALSE(dialogs.texts().isEmpty());
+    EXPECT_EQ(dialogs.texts().first(), QStringLiteral("Der Pfad zum Softzertifikat wurde nicht gefunden, bitte diesen unter "
+                                                      "Einstellungen prüfen:\n\r") +
+                                           pfad(QStringLiteral("fehlt.pfx")));
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 0);
+    EXPECT_TRUE(bestaetigt().isEmpty());
+}
+
+// Every confirmed object is marked on its own row, and a refused confirmation
+// leaves every row of its batch unconfirmed until the next fetch confirms it.
+TEST_F(Abruf, BestaetigungJeObjektAufSeinerZeile) {
+    postfach(QStringLiteral("obj2"), liste("12345678901", "20250601", "1"));
+    elstamtest::Eingriff& e = mitEingriff(einstellungen());
+    e.vorher = [](const QByteArray& datenArt, quint32) -> std::optional<platform::ElsterVorgang> {
+        if (!datenArt.startsWith("PostfachBestaetigung")) return std::nullopt;
+        return platform::ElsterVorgang{platform::ElsterAufruf::mitCode(610101292), {}, {}};
+    };
+    const AbrufErgebnis abgewiesen = modul->Abrufen(false);
+    EXPECT_EQ(abgewiesen.abgeholt, 2);
+    EXPECT_EQ(abgewiesen.bestaetigt, 0);
+    EXPECT_EQ(abgeglichen(), QStringLiteral("obj1:Nein:Ja obj2:Nein:Ja"));
+    EXPECT_TRUE(bestaetigt().isEmpty());
+    EXPECT_FALSE(log.lines().filter(QStringLiteral("Fehler bei der Postfachbestätigung : 610101292: ")).isEmpty());
+
+    e.vorher = nullptr;
+    const AbrufErgebnis wieder = modul->Abrufen(false);
+    EXPECT_EQ(wieder.abgeholt, 0);
+    EXPECT_EQ(wieder.bestaetigt, 2);
+    EXPECT_EQ(abgeglichen(), QStringLiteral("obj1:Ja:Ja obj2:Ja:Ja"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_elstam")).toInt(), 3);
+}
+
+// Otto downloads through the proxy of the settings, as ERiC does; without a
+// proxy host none is set.
+TEST_F(Abruf, OttoErhaeltDenProxy) {
+    struct Fall { const char* name; const char* host; const char* port; const char* zeile; };
+    const Fall faelle[] = {
+        {"mit_port", "proxy.local", "3128", "OttoProxyKonfigurationSetzen proxy.local:3128"},
+        {"ohne_port", "proxy.local", "", "OttoProxyKonfigurationSetzen proxy.local"},
+        {"ohne_proxy", "", "", nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile::remove(pfad(QStringLiteral("otto.log")));
+        QFile::remove(pfad(QStringLiteral("sim/postfach/bestaetigt.txt")));
+        xmlExec(QStringLiteral("DELETE FROM Elstam_Posteingang"));
+        elstam::ModulEinstellungen e = einstellungen();
+        e.felder.proxy.host = QLatin1String(f.host);
+        e.felder.proxy.port = QLatin1String(f.port);
+        e.felder.proxy.benutzer = QStringLiteral("nutzer");
+        modul = std::make_unique<ElstamModul>(*s, *sim, e, [](const QString&) { return std::optional<QString>(QStringLiteral("1234")); });
+        EXPECT_TRUE(modul->Abrufen(false).ok);
+        const QString ottoLog = QString::fromUtf8(lies(QStringLiteral("otto.log")));
+        ASSERT_TRUE(ottoLog.contains(QLatin1String("OttoEmpfang obj1")));
+        if (f.zeile) {
+            EXPECT_TRUE(ottoLog.contains(QLatin1String(f.zeile))) << ottoLog.toStdString();
+            // The proxy is set before the first download.
+            EXPECT_LT(ottoLog.indexOf(QLatin1String("OttoProxyKonfigurationSetzen")), ottoLog.indexOf(QLatin1String("OttoEmpfang")));
+        } else {
+            EXPECT_FALSE(ottoLog.contains(QLatin1String("OttoProxyKonfigurationSetzen")));
+        }
+    }
+}
+
 namespace {
 
 class Versand : public elstamtest::ElstamTest {
 protected:
     // An out-box row "Nicht gesendet" with a registration document.
     qint64 meldung(bool test = false) {
-        AnAbmeldung m;
-        m.stnrAG = QLatin1String(elstamtest::kStnrAG);
-        m.idnr = QStringLiteral("12345678901");
-        m.beginn = QDate(2010, 4, 1);
-        m.refDatumAG = QDate(2025, 1, 1);
-        m.gebdat = QDate(1980, 5, 17);
-        m.herstellerId = QStringLiteral("74931");
-        m.lieferant.Name = QStringLiteral("Jürgen Müller & Söhne");
-        m.produktVersion = QStringLiteral("2025.7.0");
-        m.heute = QDate(2026, 1, 5);
-        m.test = test;
-        const QString datei = QStringLiteral("ELO2XML/ELStAM_Anmeldung_%1.xml").arg(++zaehler);
-        EXPECT_TRUE(SchreibeDokument(pfad(datei), AnAbmeldungZeilen(m), nullptr));
-        QString fehler;
-        EXPECT_TRUE(TrageInPostausgangEin(*s, 1, m.stnrAG, QStringLiteral("Berg Anna 7"), QStringLiteral("Anmeldung"),
-                                          datei, &fehler))
-            << fehler.toStdString();
-        return xmlWert(QStringLiteral("SELECT max(Laufende_Nr) FROM Elstam_Postausgang")).toLongLong();
+        return meldungImAusgang(QStringLiteral("ELO2XML/ELStAM_Anmeldung_%1.xml").arg(++zaehler), test);
     }
     QString status(qint64 nr) {
         return xmlWert(QStringLiteral("SELECT status FROM Elstam_Postausgang WHERE Laufende_Nr = ?"), {nr}).toString();
@@ -178,6 +237,56 @@ TEST_F(Versand, NichtEingetragenerVersandWirdNichtWiederholt) {
     EXPECT_FALSE(modul->Senden(nr));
     EXPECT_EQ(QDir(pfad(QStringLiteral("sim/quittungen"))).entryList(QDir::Files).size(), quittungen);
     EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM protokoll")).toInt(), 0);
+}
+
+// The window keeps handling clicks while a transfer runs: a second send or a
+// fetch started then is refused with a message and changes nothing.
+TEST_F(Versand, ZweiterLaufWaehrendEinesVersandsWirdAbgewiesen) {
+    const qint64 erste = meldung();
+    const qint64 zweite = meldung();
+    elstamtest::Eingriff* e = &mitEingriff(einstellungen());
+    const QString besetzt = QStringLiteral("Es läuft bereits ein Abruf oder Versand. Bitte warten Sie, bis dieser beendet ist.");
+    bool gerufen = false;
+    e->vorher = [&](const QByteArray&, quint32 flags) -> std::optional<platform::ElsterVorgang> {
+        if (!(flags & platform::elsterflag::kSenden) || gerufen) return std::nullopt;
+        gerufen = true;
+        EXPECT_FALSE(modul->Senden(zweite));
+        EXPECT_EQ(dialogs.letzteMeldung(), besetzt);
+        EXPECT_FALSE(modul->Abrufen(false).ok);
+        EXPECT_EQ(dialogs.letzteMeldung(), besetzt);
+        EXPECT_EQ(modul->AlleSenden(QStringLiteral("1")), 0);
+        return std::nullopt;
+    };
+    EXPECT_TRUE(modul->Senden(erste));
+    EXPECT_TRUE(gerufen);
+    EXPECT_EQ(status(erste), QStringLiteral("gesendet"));
+    EXPECT_EQ(status(zweite), QStringLiteral("Nicht gesendet"));
+    EXPECT_EQ(QDir(pfad(QStringLiteral("sim/quittungen"))).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 0);
+    // Once it has ended, the next run goes.
+    EXPECT_TRUE(modul->Senden(zweite));
+}
+
+// A library without the processing call sends nothing and records nothing:
+// the missing function is an error, never a send with an empty ticket.
+TEST_F(Versand, FehlendeFunktionIstKeinVersand) {
+    const qint64 nr = meldung();
+    elstamtest::Eingriff* e = &mitEingriff(einstellungen());
+    for (const quint32 fehltBei : {platform::elsterflag::kPruefen, platform::elsterflag::kSenden}) {
+        SCOPED_TRACE(fehltBei);
+        e->vorher = [fehltBei](const QByteArray&, quint32 flags) -> std::optional<platform::ElsterVorgang> {
+            const bool senden = flags & platform::elsterflag::kSenden;
+            if (senden != (fehltBei == platform::elsterflag::kSenden)) return std::nullopt;
+            return platform::ElsterVorgang{platform::ElsterAufruf::fehlt("EricBearbeiteVorgang"), {}, {}};
+        };
+        EXPECT_FALSE(modul->Senden(nr));
+        EXPECT_EQ(status(nr), QStringLiteral("Nicht gesendet"));
+        EXPECT_TRUE(xmlWert(QStringLiteral("SELECT transferticket FROM Elstam_Postausgang WHERE Laufende_Nr = ?"), {nr}).isNull());
+        EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM protokoll")).toInt(), 0);
+        EXPECT_FALSE(dialogs.texts().filter(QStringLiteral("\"EricBearbeiteVorgang\" function not found")).isEmpty());
+        EXPECT_FALSE(log.lines().contains(QStringLiteral("Versendet! Sie können in Kürze, im Posteingang, die Nachrichten "
+                                                         "bzw. Änderungslisten abrufen.")));
+    }
 }
 
 TEST_F(Versand, PruefungsfehlerSendetNichts) {

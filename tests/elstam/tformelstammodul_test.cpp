@@ -46,6 +46,8 @@ protected:
             ui::ModulUmgebung{*s, *sim, einstellungen(),
                               [](const QString&) { return std::optional<QString>(QStringLiteral("1234")); }});
         fenster->resize(1366, 768);
+        // Shown (offscreen), so that the lists and buttons get their place at this size.
+        fenster->show();
         fenster->FormShow();
     }
     void TearDown() override {
@@ -210,6 +212,8 @@ protected:
         };
         fenster = std::make_unique<ui::TFormElstamModul>(std::move(u));
         fenster->resize(1366, 768);
+        // Shown (offscreen), so that the lists and buttons get their place at this size.
+        fenster->show();
         fenster->FormShow();
         QTest::mouseClick(knopf("SpeedButton5"), Qt::LeftButton);
         ASSERT_EQ(raster("CRDBGrid2")->rowCount(), 1);
@@ -377,4 +381,159 @@ TEST_F(VollesFenster, EinstellungenGeltenFuerDieNaechstenAufrufe) {
     fenster->Datei1Click();
     EXPECT_EQ(ini->text(core::zidoini::elster::la_proxyip), QStringLiteral("proxy.local"));
     EXPECT_EQ(ini->text(core::zidoini::elster::la_PathSoftCert), pfad(QStringLiteral("fehlt.pfx")));
+}
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTimer>
+
+TEST_F(Fenster, ListenSuchenZaehlenUndSortieren) {
+    meldungImAusgang(QStringLiteral("ELO2XML/christ.xml"), false, QStringLiteral("98765432109"), QStringLiteral("Christ Bernd 8"));
+    fenster->Button6Click();
+    QTableWidget* ausgang = raster("CRDBGrid3");
+    ASSERT_EQ(ausgang->rowCount(), 2);
+    auto* anzahl = fenster->findChild<QLabel*>(QStringLiteral("LabelAnzahlAusgang"));
+    auto* suche = fenster->findChild<QLineEdit*>(QStringLiteral("EditSucheAusgang"));
+    ASSERT_NE(anzahl, nullptr);
+    ASSERT_NE(suche, nullptr);
+    EXPECT_EQ(anzahl->text(), QStringLiteral("Datensätze: 2"));
+    QTest::keyClicks(suche, QStringLiteral("christ"));
+    EXPECT_EQ(anzahl->text(), QStringLiteral("Datensätze: 1"));
+    int sichtbar = -1;
+    for (int r = 0; r < ausgang->rowCount(); ++r)
+        if (!ausgang->isRowHidden(r)) sichtbar = r;
+    ASSERT_GE(sichtbar, 0);
+    EXPECT_EQ(ausgang->item(sichtbar, 2)->text(), QStringLiteral("Christ Bernd 8"));
+    // A reload keeps the search.
+    fenster->Button6Click();
+    EXPECT_EQ(anzahl->text(), QStringLiteral("Datensätze: 1"));
+    suche->clear();
+    EXPECT_EQ(anzahl->text(), QStringLiteral("Datensätze: 2"));
+
+    // A title click sorts by that column, a second one the other way; the row keeps its key.
+    const int titelX = ausgang->horizontalHeader()->sectionViewportPosition(2) + 5;
+    QTest::mouseClick(ausgang->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(titelX, 5));
+    EXPECT_EQ(ausgang->item(0, 2)->text(), QStringLiteral("Berg Anna 7"));
+    QTest::mouseClick(ausgang->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(titelX, 5));
+    EXPECT_EQ(ausgang->item(0, 2)->text(), QStringLiteral("Christ Bernd 8"));
+    EXPECT_EQ(ausgang->item(0, 8)->text(), QStringLiteral("ELO2XML/christ.xml"));
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT gesendete_Datei FROM Elstam_Postausgang WHERE Laufende_Nr = ?"),
+                      {ausgang->item(0, 0)->data(Qt::UserRole)})
+                  .toString(),
+              QStringLiteral("ELO2XML/christ.xml"));
+
+    QTest::mouseClick(knopf("SpeedButton5"), Qt::LeftButton);
+    EXPECT_EQ(fenster->findChild<QLabel*>(QStringLiteral("LabelAnzahlEingang"))->text(), QStringLiteral("Datensätze: 1"));
+}
+
+TEST_F(Fenster, TestfallWirdImAusgangAngezeigt) {
+    auto* testfall = fenster->findChild<QLabel*>(QStringLiteral("LabelTestfall"));
+    ASSERT_NE(testfall, nullptr);
+    struct Fall { const char* name; bool test; };
+    for (const Fall& f : {Fall{"testfall", true}, Fall{"echtfall", false}}) {
+        SCOPED_TRACE(f.name);
+        xmlExec(QStringLiteral("DELETE FROM Elstam_Postausgang"));
+        meldungImAusgang(QStringLiteral("ELO2XML/%1.xml").arg(QLatin1String(f.name)), f.test, QStringLiteral("98765432109"), QStringLiteral("Christ Bernd 8"));
+        fenster->Button6Click();
+        raster("CRDBGrid3")->selectRow(0);
+        QTest::mouseClick(knopf("Button14"), Qt::LeftButton);
+        EXPECT_EQ(raster("CRDBGrid3")->item(0, 1)->text(), QStringLiteral("gesendet"));
+        EXPECT_EQ(testfall->isVisibleTo(fenster.get()), f.test);
+    }
+}
+
+TEST_F(Fenster, AbrufUndVersandSchreibenDasAktionsprotokoll) {
+    const QString datei = pfad(QStringLiteral("divazazodo.log"));
+    QTest::mouseClick(knopf("SpeedButton5"), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(datei));
+    // It names employees and their tax ids: for the user alone.
+    EXPECT_EQ(QFile::permissions(datei) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                            QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    QString inhalt = QString::fromUtf8(lies(QStringLiteral("divazazodo.log")));
+    EXPECT_TRUE(inhalt.contains(QStringLiteral("Empfang abgeschlossen"))) << inhalt.toStdString();
+    // The memo starts anew with every fetch.
+    EXPECT_EQ(fenster->findChild<QPlainTextEdit*>(QStringLiteral("MemoAktionen"))->toPlainText(), inhalt.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    xmlExec(QStringLiteral("DELETE FROM Elstam_Postausgang"));
+    meldungImAusgang(QStringLiteral("ELO2XML/neu.xml"), false, QStringLiteral("98765432109"), QStringLiteral("Christ Bernd 8"));
+    fenster->Button6Click();
+    QTest::mouseClick(knopf("Button14"), Qt::LeftButton);
+    EXPECT_TRUE(QString::fromUtf8(lies(QStringLiteral("divazazodo.log"))).contains(QStringLiteral("Versendet!")));
+}
+
+TEST_F(Fenster, OhneMandantennummerWirdNichtAbgerufen) {
+    exec(QStringLiteral("DELETE FROM Elstam_Mandant WHERE Mandanten_Nr IS NOT NULL"));
+    fenster = std::make_unique<ui::TFormElstamModul>(
+        ui::ModulUmgebung{*s, *sim, einstellungen(),
+                          [](const QString&) { return std::optional<QString>(QStringLiteral("1234")); }});
+    ASSERT_EQ(raster("CRDBGrid1")->rowCount(), 1);
+    QTest::mouseClick(knopf("SpeedButton5"), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(pfad(QStringLiteral("MeineTicketNummern.xml"))));
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang")).toInt(), 0);
+}
+
+TEST_F(VollesFenster, LogDateienDerHilfe) {
+    struct Fall { const char* aktion; const char* datei; };
+    for (const Fall& f : {Fall{"Systemtestdurchfhren1", "eric.log"}, Fall{"LogDateiottolog1", "otto.log"}}) {
+        SCOPED_TRACE(f.datei);
+        ASSERT_NE(aktion(f.aktion), nullptr);
+        schreibe(QLatin1String(f.datei), "Protokoll");
+        opener.geoeffnet.clear();
+        dialogs.clear();
+        aktion(f.aktion)->trigger();
+        ASSERT_EQ(opener.geoeffnet.size(), 1);
+        EXPECT_EQ(opener.geoeffnet[0].toLocalFile(), pfad(QLatin1String(f.datei)));
+        EXPECT_TRUE(dialogs.shown().empty());
+        QFile::remove(pfad(QLatin1String(f.datei)));
+        aktion(f.aktion)->trigger();
+        EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Konnte die Datei %1 nicht öffnen.").arg(QLatin1String(f.datei)));
+    }
+}
+
+TEST_F(VollesFenster, NachrichtenfensterMerktSichPlatzUndGroesse) {
+    core::IniFile& f = ini->file();
+    for (const auto& [schluessel, wert] : {std::pair{"ELStAM_E_pos_links", "30"}, {"ELStAM_E_pos_oben", "40"},
+                                           {"ELStAM_E_pos_weite", "1000"}, {"ELStAM_E_pos_hoehe", "600"}})
+        f.writeString(QStringLiteral("ZIDO"), QLatin1String(schluessel), QLatin1String(wert));
+    raster("CRDBGrid2")->selectRow(0);
+    QRect geoeffnet;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        geoeffnet = w->geometry();
+        w->setGeometry(50, 60, 1100, 650);
+        if (qEnvironmentVariableIsSet("ZIDO_BILDER")) w->grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/nachrichtenfenster_ini.png");
+        w->close();
+    });
+    fenster->Button18Click();
+    EXPECT_EQ(geoeffnet.size(), QSize(1000, 600));
+    fenster->FormClose();
+    const auto lies = [&](const char* k) { return f.readString(QStringLiteral("ZIDO"), QLatin1String(k), QString()); };
+    EXPECT_EQ(lies("ELStAM_E_pos_weite"), QStringLiteral("1100"));
+    EXPECT_EQ(lies("ELStAM_E_pos_hoehe"), QStringLiteral("650"));
+
+    // Without stored values: the narrow default never hides the buttons.
+    const qint64 rowid = raster("CRDBGrid2")->item(0, 0)->data(Qt::UserRole).toLongLong();
+    ui::TFormNachschlageMemo2 anzeige(fenster->modul(), *s, rowid, fenster.get());
+    anzeige.FormCreate(nullptr);
+    EXPECT_GE(anzeige.width(), anzeige.minimumSizeHint().width());
+    EXPECT_GE(anzeige.height(), 400);
+}
+
+TEST_F(Fenster, NavigatorDerMandanten) {
+    QTableWidget* mandanten = raster("CRDBGrid1");
+    ASSERT_EQ(mandanten->rowCount(), 2);
+    struct Schritt { const char* knopf; int zeile; };
+    for (const Schritt& sch : {Schritt{"DBNavigator3Erster", 0}, Schritt{"DBNavigator3Voriger", 0},
+                               Schritt{"DBNavigator3Naechster", 1}, Schritt{"DBNavigator3Naechster", 1},
+                               Schritt{"DBNavigator3Voriger", 0}, Schritt{"DBNavigator3Letzter", 1}}) {
+        SCOPED_TRACE(sch.knopf);
+        ASSERT_NE(knopf(sch.knopf), nullptr);
+        QTest::mouseClick(knopf(sch.knopf), Qt::LeftButton);
+        EXPECT_EQ(mandanten->currentRow(), sch.zeile);
+    }
+    // The placeholder has no messages of a company: its out-box is empty.
+    QTest::mouseClick(knopf("DBNavigator3Erster"), Qt::LeftButton);
+    EXPECT_EQ(raster("CRDBGrid3")->rowCount(), 0);
 }

@@ -283,6 +283,29 @@ TEST(ElsterBibliothek, OttoVersionThroughAReleasedBuffer) {
     EXPECT_EQ(empfang.ergebnis.fehler, QStringLiteral("\"OttoEmpfangBeginnen\" function not found"));
 }
 
+// A download comes in blocks that may end anywhere, even inside a name or a
+// character: they are joined as the bytes they are, with nothing put between
+// or in front. A download that fails on the way gives nothing at all.
+TEST(ElsterBibliothek, OttoBloeckeWerdenUnveraendertAneinandergehaengt) {
+    QString fehler;
+    auto b = ElsterBibliothek::lade(QStringLiteral(ZIDO_FAKE_ERIC), QStringLiteral(ZIDO_FAKE_OTTO_EMPFANG), &fehler);
+    ASSERT_TRUE(b) << fehler.toStdString();
+    ASSERT_TRUE(b->OttoInstanzErzeugen("/tmp").ok());
+    const ElsterText ganz = b->OttoEmpfang("geteilt", "74931");
+    ASSERT_TRUE(ganz.ok()) << ganz.ergebnis.fehler.toStdString();
+    EXPECT_EQ(ganz.text, QByteArray("<Liste><Name>M\xC3\xBCller</Name></Liste>"));
+    EXPECT_EQ(QString::fromUtf8(ganz.text), QStringLiteral("<Liste><Name>Müller</Name></Liste>"));
+
+    const ElsterText abbruch = b->OttoEmpfang("abbruch", "74931");
+    EXPECT_EQ(abbruch.ergebnis.code, 610301202);
+    EXPECT_TRUE(abbruch.text.isEmpty());
+    EXPECT_TRUE(b->OttoInstanzFreigeben().ok());
+    QLibrary otto(QStringLiteral(ZIDO_FAKE_OTTO_EMPFANG));
+    auto* offen = reinterpret_cast<int (*)()>(otto.resolve("FakeOttoOffenePuffer"));
+    ASSERT_NE(offen, nullptr);
+    EXPECT_EQ(offen(), 0);
+}
+
 TEST(ElsterBibliothek, OttoVersionWithoutOtto) {
     QString fehler;
     auto b = ElsterBibliothek::lade(QStringLiteral(ZIDO_FAKE_ERIC), {}, &fehler);

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -76,6 +77,36 @@ QString zeitText(const QVariant& v) {
     return (leer >= 0 ? t.mid(leer + 1) : t).left(8);
 }
 
+// A cell that sorts by its key (dates and times as ISO text), else by its text.
+constexpr int kSortRolle = Qt::UserRole + 1;
+class Zelle : public QTableWidgetItem {
+public:
+    explicit Zelle(const QString& text, const QVariant& schluessel = {}) : QTableWidgetItem(text) {
+        if (schluessel.isValid()) setData(kSortRolle, schluessel);
+    }
+    bool operator<(const QTableWidgetItem& andere) const override {
+        const QVariant a = data(kSortRolle), b = andere.data(kSortRolle);
+        if (a.isValid() && b.isValid()) return a.toString() < b.toString();
+        return text().localeAwareCompare(andere.text()) < 0;
+    }
+};
+
+// A title click sorts by that column, a second click on it the other way round.
+void sortierbar(QTableWidget* t) {
+    QHeaderView* h = t->horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    QObject::connect(h, &QHeaderView::sortIndicatorChanged, t, [t](int spalte, Qt::SortOrder o) {
+        if (spalte >= 0) t->sortItems(spalte, o);
+    });
+}
+
+QString isoSchluessel(const QVariant& datum, const QVariant& zeit) {
+    const QDate d = QDate::fromString(datum.toString().left(10), Qt::ISODate);
+    return (d.isValid() ? d.toString(Qt::ISODate) : datum.toString()) + u' ' + zeit.toString();
+}
+
 void faerbe(QTableWidgetItem* item, const std::optional<Zellfarbe>& f) {
     if (!f) return;
     item->setForeground(f->text);
@@ -124,9 +155,9 @@ void TFormElstamModul::baue() {
     auto oeffne = [this](const QString& datei) {
         if (m_u.opener) m_u.opener->openUrl(QUrl::fromLocalFile(QDir(m_u.einstellungen.arbeitsOrdner).filePath(datei)));
     };
-    hilfe->addAction(QStringLiteral("Log Datei eric.log öffnen"), this, [oeffne] { oeffne(QStringLiteral("eric.log")); })
+    hilfe->addAction(QStringLiteral("Log Datei eric.log öffnen"), this, [this] { oeffneLog(QStringLiteral("eric.log")); })
         ->setObjectName(QStringLiteral("Systemtestdurchfhren1"));
-    hilfe->addAction(QStringLiteral("Log Datei otto.log öffnen"), this, [oeffne] { oeffne(QStringLiteral("otto.log")); })
+    hilfe->addAction(QStringLiteral("Log Datei otto.log öffnen"), this, [this] { oeffneLog(QStringLiteral("otto.log")); })
         ->setObjectName(QStringLiteral("LogDateiottolog1"));
     hilfe->addAction(QStringLiteral("Ordner mit den Protokoll Dateien öffnen"), this,
                      [oeffne] { oeffne(QStringLiteral("ELO2XML")); })
@@ -178,6 +209,27 @@ void TFormElstamModul::baue() {
     m_mandanten = raster("CRDBGrid1", {QStringLiteral("Mandant"), QStringLiteral("Steuernummer"),
                                        QStringLiteral("Mandanten Nr.")}, links);
     linksLayout->addWidget(m_mandanten);
+    // The navigator of the companies: first, prior, next, last; nothing more.
+    auto* navigator = new QWidget(links);
+    navigator->setObjectName(QStringLiteral("DBNavigator3"));
+    auto* navigatorLayout = new QHBoxLayout(navigator);
+    navigatorLayout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [name, text, hinweis, ziel] :
+         {std::tuple{"Erster", "«", "Erster Datensatz", 0}, std::tuple{"Voriger", "‹", "Vorheriger Datensatz", 1},
+          std::tuple{"Naechster", "›", "Nächster Datensatz", 2}, std::tuple{"Letzter", "»", "Letzter Datensatz", 3}}) {
+        auto* b = knopf((QByteArray("DBNavigator3") + name).constData(), QString::fromUtf8(text), navigator,
+                        QString::fromUtf8(hinweis));
+        b->setObjectName(QStringLiteral("DBNavigator3") + QLatin1String(name));
+        navigatorLayout->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, ziel = ziel] {
+            const int n = m_mandanten->rowCount();
+            if (n == 0) return;
+            const int jetzt = std::max(0, m_mandanten->currentRow());
+            const int zeilen[] = {0, std::max(0, jetzt - 1), std::min(n - 1, jetzt + 1), n - 1};
+            m_mandanten->selectRow(zeilen[ziel]);
+        });
+    }
+    linksLayout->addWidget(navigator);
     auto* mandantLoeschen = knopf("SpeedButton12", QStringLiteral("Mandant mit allen Nachrichten löschen"), links);
     linksLayout->addWidget(mandantLoeschen);
     // The panel never hides its own button's text.
@@ -213,6 +265,7 @@ void TFormElstamModul::baue() {
     m_ausgang->setToolTip(QStringLiteral("Titel anklicken um zu sortieren. In der Tabelle ganz links den Button anklicken "
                                          "um zu suchen oder filtern"));
     ausLayout->addWidget(m_ausgang);
+    ausLayout->addLayout(suchleiste(m_ausgang, "EditSucheAusgang", "LabelAnzahlAusgang", aus));
     auto* ausMenue = new QMenu(weitere);
     ausMenue->addAction(QStringLiteral("Alle senden"), this, &TFormElstamModul::Allesenden1Click)
         ->setObjectName(QStringLiteral("Allesenden1"));
@@ -274,6 +327,7 @@ void TFormElstamModul::baue() {
                                      QStringLiteral("Abgerufene Nachricht (bzw. Datei)"), QStringLiteral("Steuernummer")},
                        ein);
     einLayout->addWidget(m_eingang);
+    einLayout->addLayout(suchleiste(m_eingang, "EditSucheEingang", "LabelAnzahlEingang", ein));
     auto* einMenue = new QMenu(einWeitere);
     einMenue->addAction(QStringLiteral("Alle Nachrichten löschen"), this, &TFormElstamModul::AlleNachrichtenlschen1Click)
         ->setObjectName(QStringLiteral("AlleNachrichtenlschen1"));
@@ -331,6 +385,52 @@ void TFormElstamModul::baue() {
     status->addWidget(m_panel1, 1);
     haupt->addWidget(status);
     ComboBoxAnfrageChange();
+}
+
+QBoxLayout* TFormElstamModul::suchleiste(QTableWidget* t, const char* suche, const char* anzahl, QWidget* eltern) {
+    auto* zeile = new QHBoxLayout;
+    auto* titel = new QLabel(QStringLiteral("Suchen:"), eltern);
+    auto* text = new QLineEdit(eltern);
+    text->setObjectName(QLatin1String(suche));
+    text->setClearButtonEnabled(true);
+    text->setToolTip(QStringLiteral("Zeigt nur die Zeilen, in denen der Text vorkommt"));
+    titel->setBuddy(text);
+    auto* zahl = new QLabel(eltern);
+    zahl->setObjectName(QLatin1String(anzahl));
+    zeile->addWidget(titel);
+    zeile->addWidget(text, 1);
+    zeile->addWidget(zahl);
+    Suche& frei = m_suche[0].tabelle ? m_suche[1] : m_suche[0];
+    frei = {t, text, zahl};
+    sortierbar(t);
+    connect(text, &QLineEdit::textChanged, this, [this, t] { filtere(t); });
+    return zeile;
+}
+
+void TFormElstamModul::filtere(QTableWidget* t) {
+    for (const Suche& su : m_suche) {
+        if (su.tabelle != t) continue;
+        const QString gesucht = su.text->text().trimmed();
+        int sichtbar = 0;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            bool passt = gesucht.isEmpty();
+            for (int c = 0; c < t->columnCount() && !passt; ++c)
+                if (const QTableWidgetItem* i = t->item(r, c)) passt = i->text().contains(gesucht, Qt::CaseInsensitive);
+            t->setRowHidden(r, !passt);
+            if (passt) ++sichtbar;
+        }
+        su.anzahl->setText(QStringLiteral("Datensätze: %1").arg(sichtbar));
+    }
+}
+
+void TFormElstamModul::oeffneLog(const QString& datei) {
+    const QString pfad = QDir(m_u.einstellungen.arbeitsOrdner).filePath(datei);
+    if (!QFileInfo(pfad).isFile() || !m_u.opener || !m_u.opener->openUrl(QUrl::fromLocalFile(pfad)))
+        m_u.session.dialogs().information(QStringLiteral("Konnte die Datei ") + datei + QStringLiteral(" nicht öffnen."));
+}
+
+void TFormElstamModul::sichereAktionen() {
+    (void)SchreibeAktionsprotokoll(m_u.einstellungen.arbeitsOrdner, m_u.session.log().lines().mid(m_logAnfang));
 }
 
 void TFormElstamModul::zeigeAktionen() {
@@ -400,12 +500,17 @@ void TFormElstamModul::Button6Click() {
         const QStringList werte{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                                 datumText(q.value(4)), zeitText(q.value(5)), datumText(q.value(6)),
                                 zeitText(q.value(7)), q.value(8).toString(), q.value(9).toString()};
-        for (int c = 0; c < werte.size(); ++c) m_ausgang->setItem(r, c, new QTableWidgetItem(werte[c]));
+        const QVariant erstellt = isoSchluessel(q.value(4), q.value(5));
+        const QVariant gesendet = isoSchluessel(q.value(6), q.value(7));
+        const QVariant schluessel[] = {{}, {}, {}, erstellt, erstellt, gesendet, gesendet, {}, {}};
+        for (int c = 0; c < werte.size(); ++c) m_ausgang->setItem(r, c, new Zelle(werte[c], schluessel[c]));
         m_ausgang->item(r, 0)->setData(Qt::UserRole, q.value(0));
         const auto farbe = AusgangsFarbe(werte[1], werte[0]);
         faerbe(m_ausgang->item(r, werte[1] == QLatin1String(kNichtGesendet) ? 1 : 0), farbe);
     }
     m_ausgang->resizeColumnsToContents();
+    m_ausgang->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    filtere(m_ausgang);
     if (m_ausgang->rowCount() > 0) m_ausgang->selectRow(0);
 }
 
@@ -424,11 +529,15 @@ void TFormElstamModul::ladeEingang() {
         m_eingang->insertRow(r);
         const QStringList werte{q.value(1).toString(), datumText(q.value(2)), zeitText(q.value(3)),
                                 q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
-        for (int c = 0; c < werte.size(); ++c) m_eingang->setItem(r, c, new QTableWidgetItem(werte[c]));
+        const QVariant abgeholt = isoSchluessel(q.value(2), q.value(3));
+        const QVariant schluessel[] = {{}, abgeholt, abgeholt, {}, {}, {}};
+        for (int c = 0; c < werte.size(); ++c) m_eingang->setItem(r, c, new Zelle(werte[c], schluessel[c]));
         m_eingang->item(r, 0)->setData(Qt::UserRole, q.value(0));
         faerbe(m_eingang->item(r, 0), EingangsFarbe(werte[0]));
     }
     m_eingang->resizeColumnsToContents();
+    m_eingang->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    filtere(m_eingang);
     if (m_eingang->rowCount() > 0) m_eingang->selectRow(0);
 }
 
@@ -454,6 +563,12 @@ void TFormElstamModul::FormClose() {
         f.writeString(z, QStringLiteral("ELStAM_pos_oben"), QString::number(y()));
         f.writeString(z, QStringLiteral("ELStAM_pos_weite"), QString::number(width()));
         f.writeString(z, QStringLiteral("ELStAM_pos_hoehe"), QString::number(height()));
+        if (m_anzeigeGeometrie) {
+            f.writeString(z, QStringLiteral("ELStAM_E_pos_links"), QString::number(m_anzeigeGeometrie->x()));
+            f.writeString(z, QStringLiteral("ELStAM_E_pos_oben"), QString::number(m_anzeigeGeometrie->y()));
+            f.writeString(z, QStringLiteral("ELStAM_E_pos_weite"), QString::number(m_anzeigeGeometrie->width()));
+            f.writeString(z, QStringLiteral("ELStAM_E_pos_hoehe"), QString::number(m_anzeigeGeometrie->height()));
+        }
         int breite = m_splitter->sizes().value(0);
         if (breite < 10) breite = 100;
         f.writeString(z, QStringLiteral("ELStAM_Mandant_Breite"), QString::number(breite));
@@ -488,8 +603,10 @@ void TFormElstamModul::Button14Click() {
     const qint64 nr = m_ausgang->item(r, 0)->data(Qt::UserRole).toLongLong();
     m_testfall->setVisible(false);
     m_modul.Senden(nr);
+    m_testfall->setVisible(m_modul.istTestfall());
     sperre(false);
     zeigeAktionen();
+    sichereAktionen();
     Button6Click();
 }
 
@@ -497,8 +614,10 @@ void TFormElstamModul::Allesenden1Click() {
     uebernimmFelder();
     sperre(true);
     m_modul.AlleSenden(aktuellerMandant());
+    m_testfall->setVisible(m_modul.istTestfall());
     sperre(false);
     zeigeAktionen();
+    sichereAktionen();
     Button6Click();
 }
 
@@ -515,12 +634,17 @@ void TFormElstamModul::SpeedButton5Click() {
                                    "gesendet worden. Somit kann keine Änderungsliste abgeholt werden."));
         return;
     }
+    // The placeholder of new messages is no company to fetch for.
+    if (aktuellerMandant().isEmpty()) return;
+    m_logAnfang = m_u.session.log().lines().size();
+    zeigeAktionen();
     zeigeStatus(QStringLiteral("Mit dem Finanzamt Server verbinden und Nachrichten abrufen. Bitte warten..."));
     uebernimmFelder();
     sperre(true);
     const AbrufErgebnis e = m_modul.Abrufen(m_anfrage->currentText() == QLatin1String("alle"));
     sperre(false);
     zeigeAktionen();
+    sichereAktionen();
     ladeMandanten();
     ladeEingang();
     // The new validities are shown as the saved text file with the system's handler.
@@ -694,7 +818,9 @@ void TFormElstamModul::Button18Click() {
     anzeige.opener = m_u.opener;
     anzeige.imBrowser = [this] { Button20Click(); };
     anzeige.statusPanel1 = [this](const QString& t) { m_panel1->setText(t); };
+    anzeige.FormCreate(m_u.ini);
     anzeige.exec();
+    m_anzeigeGeometrie = anzeige.geometry();
 }
 
 void TFormElstamModul::Button20Click() {
@@ -775,6 +901,13 @@ TFormNachschlageMemo2::TFormNachschlageMemo2(ElstamModul& modul, session::Sessio
     connect(kopieren, &QPushButton::clicked, this, &TFormNachschlageMemo2::SpeedButton2Click);
     resize(900, 550);
     Button3Click();
+}
+
+void TFormNachschlageMemo2::FormCreate(core::ZidoIni* ini) {
+    const QSize mindestens = minimumSizeHint();
+    setGeometry(iniZahl(ini, "ELStAM_E_pos_links", 20), iniZahl(ini, "ELStAM_E_pos_oben", 20),
+                std::max(iniZahl(ini, "ELStAM_E_pos_weite", 400), mindestens.width()),
+                std::max(iniZahl(ini, "ELStAM_E_pos_hoehe", 400), mindestens.height()));
 }
 
 void TFormNachschlageMemo2::Button3Click() {

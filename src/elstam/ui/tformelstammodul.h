@@ -12,7 +12,9 @@
 #include "elstam/druck.h"
 #include "elstam/modul.h"
 
+class QBoxLayout;
 class QComboBox;
+class QLineEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -108,6 +110,14 @@ private:
     void druckeEingang(int zeile);
     QStringList eingangsIds() const;
     void oeffne(const QString& adresse);
+    // The search line and the record count below a list.
+    QBoxLayout* suchleiste(QTableWidget* t, const char* suche, const char* anzahl, QWidget* eltern);
+    // Shows only the rows with a cell holding the search text; counts them.
+    void filtere(QTableWidget* t);
+    // Opens a log file of the working folder; "Konnte die Datei … nicht öffnen." when it cannot.
+    void oeffneLog(const QString& datei);
+    // The action log of this fetch or send, as divazazodo.log.
+    void sichereAktionen();
 
     ModulUmgebung m_u;
     ElstamModul m_modul;
@@ -122,6 +132,14 @@ private:
     QLabel* m_anfrageInfo = nullptr;
     QLabel* m_testfall = nullptr;
     QPlainTextEdit* m_aktionen = nullptr;
+    struct Suche {
+        QTableWidget* tabelle = nullptr;
+        QLineEdit* text = nullptr;
+        QLabel* anzahl = nullptr;
+    };
+    Suche m_suche[2];
+    // Place and size of the message viewer when it was last closed.
+    std::optional<QRect> m_anzeigeGeometrie;
     QLabel* m_panel0 = nullptr;
     QLabel* m_panel1 = nullptr;
     QPushButton* m_elsterFehler = nullptr;
@@ -138,6 +156,8 @@ class TFormNachschlageMemo2 : public QDialog {
 public:
     TFormNachschlageMemo2(ElstamModul& modul, session::Session& s, qint64 rowid, QWidget* parent = nullptr);
     void Button3Click();        // fill from the row
+    // Place and size from [ZIDO] ELStAM_E_pos_*, never narrower than its buttons.
+    void FormCreate(core::ZidoIni* ini);
     void SpeedButton5Click();   // "Daten nochmals mit Personalstamm abgleichen"
     void SpeedButton2Click();   // "Text kopieren"
     void SpeedButton3Click();   // "Drucken", "Text direkt drucken": the message text

@@ -1,15 +1,14 @@
 // A stand-in for Otto with an instance, return buffers and the version call,
 // and no download. It counts the buffers it has handed out and not got back,
 // so that a test sees every buffer released.
-#include <string>
+#include "fakeottopuffer.h"
 
 namespace {
 struct Instanz {};
-struct Puffer {
-    std::string text;
-};
 int offen = 0;
 }  // namespace
+
+using fakeotto::Puffer;
 
 extern "C" {
 
