@@ -85,15 +85,17 @@ TEST_F(Druckmenue, EintraegeErreichenIhreHandler) {
                                QStringLiteral(" wurde nicht gefunden"))
         << meldung.toStdString();
 
-    // "Lohnsteuer-Bescheinigung drucken": the certificate run of the panel
-    // "Lohnsteuer - Bescheinigung", which first asks for the missing key.
+    // "Lohnsteuer-Bescheinigung drucken" prints only: no key asked for, no
+    // document queued for sending.
     ASSERT_FALSE(QFile::exists(elster::schluesselDatei(s().installation().programFolder())));
     dialogs.clear();
     eintrag("LohnsteuerBescheinigungdrucken1")->trigger();
-    ASSERT_FALSE(dialogs.texts().isEmpty());
-    EXPECT_TRUE(dialogs.texts().first().contains(QStringLiteral("Es existiert noch kein Schlüssel")))
-        << dialogs.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(aktionen().contains(QStringLiteral("Erstelle Lohnsteuerbescheinigung für den Zeitraum"))) << aktionen().toStdString();
+    for (const QString& text : dialogs.texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("Es existiert noch kein Schlüssel"))) << text.toStdString();
+    QSqlQuery zaehle(s().xml());
+    ASSERT_TRUE(zaehle.exec(QStringLiteral("SELECT COUNT(*) FROM xmlfiles")) && zaehle.next());
+    EXPECT_EQ(zaehle.value(0).toInt(), 0);
+    EXPECT_TRUE(aktionen().contains(QStringLiteral("Erstelle Lohnsteuerbescheinigung für den Zeitraum"))) << aktionen().toStdString() << dialogs.texts().join(u'\n').toStdString();
 }
 
 }  // namespace

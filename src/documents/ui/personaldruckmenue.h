@@ -18,7 +18,7 @@ struct PersonalDruckdienste {
     std::function<void()> arbeitnehmerAuswaehlen;
     // Runs a report handler with the window's outputs and settings.
     std::function<void(const std::function<void(Berichtsumgebung&)>&)> lauf;
-    // The certificate run of the current employee (the panel's SpeedButton7Click).
+    // The print-only certificate of the current employee (the panel's Label437Click).
     std::function<void()> lohnsteuerbescheinigung;
 };
 

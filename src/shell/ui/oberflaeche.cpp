@@ -697,12 +697,13 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
     new documents::Personalberichte(
         seiten->PageControl2(), {berichtsLauf(fenster, fenster.sitzung(), std::make_shared<documents::Berichtsschalter>())});
     // The sheet's print menu; the certificate panel is found when the entry is chosen.
+    // "Drucken" prints only: the normal run would queue a document and start the sender.
     new documents::PersonalDruckmenue(
         tab, {.arbeitnehmerAuswaehlen = [&listen] { listen.Arbeitnehmerauswaehlen(); },
               .lauf = berichtsLauf(fenster, fenster.sitzung(), std::make_shared<documents::Berichtsschalter>()),
               .lohnsteuerbescheinigung = [&fenster] {
                   if (auto* p = fenster.findChild<elster::ui::Bescheinigungspanel*>(QStringLiteral("PanelLohnsteuerbescheinigung")))
-                      p->SpeedButton7Click();
+                      p->Label437Click();
               }});
     // The commuting distance below the fields of the tax page.
     if (auto* steuer = seiten->findChild<QScrollArea*>(QStringLiteral("TabSheetLohnsteuerdaten")))
