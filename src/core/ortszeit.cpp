@@ -15,10 +15,37 @@ Ortszeit Ortszeit::jetzt() {
             QTime(t.tm_hour, t.tm_min, std::min(t.tm_sec, 59), int(ts.tv_nsec / 1000000))};
 }
 
-QString Ortszeit::isoMitMs() const {
-    return datum.toString(Qt::ISODate) + QLatin1Char('T') + zeit.toString(Qt::ISODateWithMs);
+namespace {
+
+// "yyyy-MM-ddTHH:mm:ss" and with `mitMs` ".zzz", written digit by digit: a
+// payroll writes one with every position, and Qt's formatting goes through
+// printf. Dates outside the years 1 to 9999 and invalid values take Qt's way,
+// whose texts those are.
+QString isoText(const QDate& datum, const QTime& zeit, bool mitMs) {
+    const int jahr = datum.year();
+    if (!datum.isValid() || !zeit.isValid() || jahr < 1 || jahr > 9999)
+        return datum.toString(Qt::ISODate) + QLatin1Char('T') +
+               zeit.toString(mitMs ? Qt::ISODateWithMs : Qt::ISODate);
+    const struct {
+        int wert, stellen;
+        char danach;
+    } teile[] = {{jahr, 4, '-'},         {datum.month(), 2, '-'},  {datum.day(), 2, 'T'}, {zeit.hour(), 2, ':'},
+                 {zeit.minute(), 2, ':'}, {zeit.second(), 2, '.'}, {zeit.msec(), 3, 0}};
+    char text[23];
+    int stelle = 0;
+    for (const auto& t : teile) {
+        for (int i = t.stellen - 1, wert = t.wert; i >= 0; --i, wert /= 10)
+            text[stelle + i] = static_cast<char>('0' + wert % 10);
+        stelle += t.stellen;
+        if (t.danach) text[stelle++] = t.danach;
+    }
+    return QString::fromLatin1(text, mitMs ? 23 : 19);
 }
 
-QString Ortszeit::iso() const { return datum.toString(Qt::ISODate) + QLatin1Char('T') + zeit.toString(Qt::ISODate); }
+}  // namespace
+
+QString Ortszeit::isoMitMs() const { return isoText(datum, zeit, true); }
+
+QString Ortszeit::iso() const { return isoText(datum, zeit, false); }
 
 }  // namespace core

@@ -1,7 +1,6 @@
 #include "payroll/berechnung.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -74,8 +73,9 @@ private:
         if (!r) throw Abbruch{r.fehler()};
         return *r;
     }
-    void spalten(const social::Spaltenwerte& w) {
-        auto st = social::SchreibeAbrechnungsspalten(s, nr, w);
+    // Writes columns of the kept row; it then holds them as stored.
+    void spalten(db::row::datei_abrechnung& a, const social::Spaltenwerte& w) {
+        auto st = social::SchreibeAbrechnungsspalten(s, a, w);
         if (!st) stoppe(st.fehler());
     }
     // The first row's value of a one-row query file; stops the run with the
@@ -96,12 +96,18 @@ private:
             stoppe(QStringLiteral("Abfrage ") + s.abfragen().pfad(kDeleteErgebnis) + QStringLiteral(" fehlerhaft"));
     }
 
-    void durchlauf(int durchlauf, int durchlaeufe);
+    // The date of the log lines, looked up once: each look-up asks the time zone.
+    QDate heute() {
+        if (!m_heute.isValid()) m_heute = s.heute();
+        return m_heute;
+    }
+
+    void durchlauf(int durchlauf, int durchlaeufe, db::row::datei_abrechnung& a);
     void positioniere(const db::row::datei_abrechnung& a);
-    void friereSaetzeEin(const db::row::datei_abrechnung& a);
-    void fehlzeitpositionen(const db::row::datei_abrechnung& a);
-    void jahreswerte(const db::row::datei_abrechnung& a);
-    void beitraege(const db::row::datei_abrechnung& a);
+    void friereSaetzeEin(db::row::datei_abrechnung& a);
+    void fehlzeitpositionen(db::row::datei_abrechnung& a);
+    void jahreswerte(db::row::datei_abrechnung& a);
+    void beitraege(db::row::datei_abrechnung& a);
     void mindestlohn(const db::row::datei_abrechnung& a);
 
     session::Session& s;
@@ -114,6 +120,7 @@ private:
     social::Vorjahressummen vorjahressummen;
     qint64 VorjahresAbrechnungsNr = 0;
     bool GanzerMonatFehlzeit = false;
+    QDate m_heute;
 };
 
 // The levy rate and refund rate of a fund by the company's choice of level.
@@ -181,11 +188,11 @@ void Lauf::positioniere(const db::row::datei_abrechnung& a) {
                        session::KassenRolle::UEins})
         kasse(amVon, rolle);
     if (const auto& u = s.kasse(session::KassenRolle::UEins))
-        s.log().add(kassenzeile("Krankenkasse Umlage : ", *u, s.heute()));
+        s.log().add(kassenzeile("Krankenkasse Umlage : ", *u, heute()));
     kasse(imDezember, session::KassenRolle::UEins_VJ);
     kasse(amVon, session::KassenRolle::KV);
     if (const auto& k = s.kasse(session::KassenRolle::KV))
-        s.log().add(kassenzeile("Krankenkasse Zusatzbeitrag : ", *k, s.heute()));
+        s.log().add(kassenzeile("Krankenkasse Zusatzbeitrag : ", *k, heute()));
 
     // Rates are frozen from these rows: none may be missing.
     const QString gruppe = text(a.SV_Gruppe);
@@ -195,7 +202,7 @@ void Lauf::positioniere(const db::row::datei_abrechnung& a) {
         stoppe(session::KeinStandText(session::Bestand::Umlagekasse, von));
 }
 
-void Lauf::friereSaetzeEin(const db::row::datei_abrechnung& a) {
+void Lauf::friereSaetzeEin(db::row::datei_abrechnung& a) {
     const auto& R = *s.rechen();
     const QString ostWest = text(a.OstWest);
     const int jahr = static_cast<int>(a.Abrechnungs_Jahr.value_or(0));
@@ -212,7 +219,7 @@ void Lauf::friereSaetzeEin(const db::row::datei_abrechnung& a) {
     const auto& kv = s.kasse(session::KassenRolle::KV);
     const auto& kvVJ = s.kasse(session::KassenRolle::KV_VJ);
     if (jahr > 2013) {
-        if (kv) s.log().add(kassenzeile("Krankenkasse und Zusatzbeitrag : ", *kv, s.heute()));
+        if (kv) s.log().add(kassenzeile("Krankenkasse und Zusatzbeitrag : ", *kv, heute()));
         w.push_back({"Beitragssatz_Zusatz", v(kv ? wert(kv->Zusatzbeitrag) : Decimal(0))});
         w.push_back({"Beitragssatz_Zusatz_vj", v(kvVJ ? wert(kvVJ->Zusatzbeitrag) : Decimal(0))});
     } else {
@@ -269,14 +276,14 @@ void Lauf::friereSaetzeEin(const db::row::datei_abrechnung& a) {
     w.push_back({"Erstattungssatz_U2", v(e2)});
     w.push_back({"MyTag", QStringLiteral("berechnet")});
     w.push_back({"Arbeitstage_AbMonat", a.Abrechnungs_Zeitraum_Von->daysInMonth()});
-    auto st = social::SchreibeAbrechnungsspalten(s, nr, w);
+    auto st = social::SchreibeAbrechnungsspalten(s, a, w);
     if (!st) {
         db::ZeigeFehlergrund(s.abfragen(), s.dialogs(), QStringLiteral("83"));
         throw Abbruch{st.fehler()};
     }
 }
 
-void Lauf::fehlzeitpositionen(const db::row::datei_abrechnung& a) {
+void Lauf::fehlzeitpositionen(db::row::datei_abrechnung& a) {
     const QDate von = *a.Abrechnungs_Zeitraum_Von, bis = *a.Abrechnungs_Zeitraum_Bis;
     struct Fehlzeit {
         QDate von, bis;
@@ -358,15 +365,16 @@ void Lauf::fehlzeitpositionen(const db::row::datei_abrechnung& a) {
         }
         pruefe(st, QStringLiteral("82"));
     }
-    if (neueUnterbrechung) spalten({{"AbUnter", QStringLiteral("Unterbrechung")}});
+    if (neueUnterbrechung) spalten(a, {{"AbUnter", QStringLiteral("Unterbrechung")}});
 }
 
-void Lauf::jahreswerte(const db::row::datei_abrechnung& a) {
+void Lauf::jahreswerte(db::row::datei_abrechnung& a) {
     const auto& P = *s.personal();
     const qint64 m = a.Mandanten_Nr.value_or(0), p = a.Personal_Nr.value_or(0);
     const int jahr = static_cast<int>(a.Abrechnungs_Jahr.value_or(0));
     const int monat = static_cast<int>(a.Abrechnungs_Monat.value_or(0));
     const int eintrittsmonat = P.Eintritt && P.Eintritt->year() >= jahr ? P.Eintritt->month() : 1;
+    social::Spaltenwerte werte;
     {
         const QVariant bisher = ersterWert(QStringLiteral("SQL_Datei_Resturlaub.TXT"),
                          {{QStringLiteral("ParameterMandantenNummer"), m},
@@ -379,24 +387,25 @@ void Lauf::jahreswerte(const db::row::datei_abrechnung& a) {
         if (!bisher.isNull()) rest -= db::row::readDecimal(bisher, -1).value_or(Decimal(0));
         rest -= wert(a.Urlaub_AbMonat);
         s.log().add(QStringLiteral("Urlaubstage ermitteln:") + QString::fromStdString(rest.toString(',')));
-        spalten({{"Resturlaubsanspruch", v(rest.setScale(2, core::RoundingMode::HalfEven))}});
+        werte.push_back({"Resturlaubsanspruch", v(rest.setScale(2, core::RoundingMode::HalfEven))});
     }
     {
         // The hours account needs the installation's own file; without it the
         // account stays 0.
         Decimal konto(0);
-        if (QFile::exists(s.abfragen().pfad(QStringLiteral("SQL_Datei_Zeitkonto.sql")))) {
-            const QVariant bisher = ersterWert(QStringLiteral("SQL_Datei_Zeitkonto.sql"),
-                             {{QStringLiteral("ParameterMandantenNummer"), m},
-                              {QStringLiteral("ParameterPersonalNummer"), p},
-                              {QStringLiteral("ParameterAbrechnungsJahr"), jahr},
-                              {QStringLiteral("ParameterAbrechnungsMonat"), monat}},
-                             QStringLiteral("SQL_Datei_Zeitkonto.sql kann nicht geladen werden. Bitte das "
-                                            "Lohnprogramm neu starten."),
-                                             QStringLiteral("ZeitkontoBisher"));
-            konto = db::row::readDecimal(bisher, -1).value_or(Decimal(0));
-        }
-        spalten({{"Zeitkonto_AbMonat", v(konto)}});
+        const QString datei = QStringLiteral("SQL_Datei_Zeitkonto.sql");
+        db::AbfrageFehler f;
+        const auto bisher = db::ErsterWert(s.abfragen(), datei,
+                                           {{QStringLiteral("ParameterMandantenNummer"), m},
+                                            {QStringLiteral("ParameterPersonalNummer"), p},
+                                            {QStringLiteral("ParameterAbrechnungsJahr"), jahr},
+                                            {QStringLiteral("ParameterAbrechnungsMonat"), monat}},
+                                           QStringLiteral("ZeitkontoBisher"), &f);
+        if (bisher) konto = db::row::readDecimal(*bisher, -1).value_or(Decimal(0));
+        else if (f.art != db::AbfrageFehlerArt::NichtGefunden)
+            stoppe(QStringLiteral("SQL_Datei_Zeitkonto.sql kann nicht geladen werden. Bitte das Lohnprogramm neu "
+                                  "starten."));
+        werte.push_back({"Zeitkonto_AbMonat", v(konto)});
     }
     {
         const QVariant tage = ersterWert(QStringLiteral("SQL_Datei_KrankJahr.TXT"),
@@ -406,8 +415,10 @@ void Lauf::jahreswerte(const db::row::datei_abrechnung& a) {
                           {QStringLiteral("ParameterAbrechnungsMonat"), monat}},
                          QStringLiteral("SQL_Datei_KrankJahr.TXT fehlerhaft"));
         const Decimal krank = db::row::readDecimal(tage, -1).value_or(Decimal(0));
-        spalten({{"KrankJahr", v(krank)}});
+        werte.push_back({"KrankJahr", v(krank)});
     }
+    // None of the three queries reads a column written here: one write for all.
+    spalten(a, werte);
     jahressummen = {};
     svTage = {};
     pruefe(social::LadeJahressummen(s, m, p, jahr, monat, jahressummen, svTage));
@@ -419,13 +430,13 @@ void Lauf::jahreswerte(const db::row::datei_abrechnung& a) {
     }
 }
 
-void Lauf::beitraege(const db::row::datei_abrechnung& a) {
+void Lauf::beitraege(db::row::datei_abrechnung& a) {
     const auto& P = *s.personal();
     const int jahr = static_cast<int>(a.Abrechnungs_Jahr.value_or(0));
     const int monat = static_cast<int>(a.Abrechnungs_Monat.value_or(0));
     s.setzeAbrechnung(nr);
     if (ja(P.job620)) {
-        spalten({{"status", ja(P.job620Zuzahl) ? QStringLiteral("3") : QStringLiteral("2")}});
+        spalten(a, {{"status", ja(P.job620Zuzahl) ? QStringLiteral("3") : QStringLiteral("2")}});
         auto r = social::BerechneSVMinijob(s, summen, jahressummen, svTage);
         if (!r) throw Abbruch{r.fehler()};
         s.log().add(QStringLiteral("Mini-Job Abrechnung"));
@@ -433,7 +444,7 @@ void Lauf::beitraege(const db::row::datei_abrechnung& a) {
     }
     QString status;
     if (ja(P.SozialesJahr)) status = ja(P.bfddavor) ? QStringLiteral("22") : QStringLiteral("20");
-    spalten({{"status", status}});
+    spalten(a, {{"status", status}});
     const bool gz = ja(P.MiniJobGZ), bestand = ja(P.MiniJobGZBestandschutzregelung);
     auto regulaer = [&](bool zone, bool schutz) {
         return social::BerechneSV(s, summen, jahressummen, svTage, vorjahressummen, svTageVorjahr,
@@ -462,12 +473,12 @@ void Lauf::beitraege(const db::row::datei_abrechnung& a) {
             throw Abbruch{r.fehler()};
         }
     } else {
-        spalten({{"status", QStringLiteral("10")}});
+        spalten(a, {{"status", QStringLiteral("10")}});
         auto r = social::BerechneSVUebergangsbereich(s, summen, jahressummen, svTage, vorjahressummen, svTageVorjahr,
                                                      VorjahresAbrechnungsNr, gz, bestand);
         if (!r) throw Abbruch{r.fehler()};
         if (r->Rueckfall) {
-            spalten({{"status", QString()}});
+            spalten(a, {{"status", QString()}});
             auto r2 = regulaer(false, false);
             if (!r2) stoppe(midiFehler);
             s.log().add(QStringLiteral("Abrechnung ohne Midi-Job Regel"));
@@ -476,8 +487,14 @@ void Lauf::beitraege(const db::row::datei_abrechnung& a) {
     s.log().add(QStringLiteral("Abrechnung im Übergangsbereich - MidiJob"));
 }
 
-void Lauf::durchlauf(int durchlauf, int durchlaeufe) {
-    auto a = lade();
+// `a` is the payroll row as the calculation found it. It is read once and kept:
+// the steps that write it (the frozen rates, the social-insurance days, the
+// absence totals, the year values) leave it as stored through
+// SchreibeAbrechnungsspalten with the row. It is read again only after the
+// wage tax and the contributions, whose writes go their own ways, and for the
+// second pass of a garnished payroll.
+void Lauf::durchlauf(int durchlauf, int durchlaeufe, db::row::datei_abrechnung& a) {
+    if (durchlauf > 1) a = lade();
     positioniere(a);
     {
         QString fehler;
@@ -499,7 +516,6 @@ void Lauf::durchlauf(int durchlauf, int durchlaeufe) {
                                                "Geringverdiener markiert. Im Grunde gibt es kaum noch Geringverdiener. "
                                                "Ist das hier richtig markiert ? Falls nicht, Personalstamm ändern, "
                                                "Abrechnung löschen und neu erstellen."));
-    a = lade();
     auto rueck = social::SVUnterbrechungen(s, a);
     if (!rueck) stoppe(QStringLiteral("Fehler bei der Auswertung der Fehlzeiten: ") + rueck.fehler());
     if (!social::SchreibeSVMeldungen(s, *rueck, static_cast<int>(a.Abrechnungs_Jahr.value_or(0)),
@@ -508,10 +524,8 @@ void Lauf::durchlauf(int durchlauf, int durchlaeufe) {
     fehlzeitpositionen(a);
 
     summen = {};
-    a = lade();
     GanzerMonatFehlzeit = false;
     pruefe(social::SchreibeSVTage(s, a, rueck->svtage, GanzerMonatFehlzeit), QStringLiteral("84"));
-    a = lade();
     pruefe(social::SummiereAbrechnungspositionen(s, a, summen), QStringLiteral("85"));
     if (durchlauf == 1 && durchlaeufe == 2) {
         s.log().add(QStringLiteral("Für die Lohnpfändungsberechnung die pflichtigen Entgelte bestimmen..."));
@@ -519,14 +533,12 @@ void Lauf::durchlauf(int durchlauf, int durchlaeufe) {
         social::MindereUmUnpfaendbares(summen);
     }
     pruefe(social::SchreibeAbrechnungssummen(s, a, summen));
-    a = lade();
     jahreswerte(a);
 
     auto zido = social::KeinZidoImFehlmonat(s, nr, GanzerMonatFehlzeit);
     if (!zido) stoppe(zido.fehler());
     if (!*zido) stoppe(social::KeinZidoImFehlmonatText());
 
-    a = lade();
     Decimal agSteuern(0);
     const auto& L = s.elstam();
     const QString klasse = L ? text(L->Steuerklasse).trimmed() : QString();
@@ -617,7 +629,9 @@ Status Lauf::fuehreAus() {
         return Status::fehler(fehler);
     }
     try {
-        for (int d = 1; d <= durchlaeufe; ++d) durchlauf(d, durchlaeufe);
+        // Read again inside the transaction: another program may have written it since.
+        a = lade();
+        for (int d = 1; d <= durchlaeufe; ++d) durchlauf(d, durchlaeufe, a);
         // The check needs only the keys of the row, which the calculation never changes.
         mindestlohn(a);
     } catch (const Abbruch& abbruch) {

@@ -27,6 +27,14 @@ Ergebnis<db::row::datei_abrechnung> LadeAbrechnung(const session::Session& sessi
 Ergebnis<std::vector<db::row::datei_position>> LadePositionen(const session::Session& session,
                                                               qint64 abrechnungsNr);
 
+// Wage type and amount of each position of a payroll, in the order of
+// LadePositionen; for the steps that need no more of a position.
+struct LohnartBetrag {
+    int Lohnart_Nr = 0;
+    core::Decimal BetragEUR;  // an empty amount is 0
+};
+Ergebnis<std::vector<LohnartBetrag>> LadeLohnartBetraege(const session::Session& session, qint64 abrechnungsNr);
+
 // The post rule of the positions table: the rate rounded to cents (half to
 // even), the amount Faktor × quantity / 100 × rate rounded to cents (half to even).
 core::Decimal PositionsSatz(const core::Decimal& satz);
@@ -47,6 +55,14 @@ Ergebnis<core::Decimal> FuegeErgebniszeileEin(const session::Session& session, q
 // never input; the values are bound.
 using Spaltenwerte = std::vector<std::pair<const char*, QVariant>>;
 Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr, const Spaltenwerte& werte);
+// The same for the row a calculation keeps, which then holds the written
+// columns as stored: read back from the UPDATE itself (RETURNING) by the
+// readers of the row struct, so that it equals a new read of the row without
+// one. A column it does not know in the row makes it read the whole row again.
+// On a failure the row is as before; the caller's step then fails and its
+// savepoint or transaction undoes the write.
+Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::datei_abrechnung& zeile,
+                                  const Spaltenwerte& werte);
 
 // The employee's dated row in force, or the Session's refusal text for `datum`
 // (the payroll period's first day).

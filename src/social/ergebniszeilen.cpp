@@ -105,7 +105,7 @@ namespace {
 
 // The writes of SchreibeAbrechnungssummen inside one savepoint; a failure
 // carries the database's reason.
-Status schreibeErgebnis(session::Session& session, const db::row::datei_abrechnung& abrechnung,
+Status schreibeErgebnis(session::Session& session, db::row::datei_abrechnung& abrechnung,
                         const db::row::datei_personal_datum& pers, const Abrechnungssummen& neu,
                         const std::vector<Positionszeile>& zeilen, const Decimal& resturlaub) {
     const qint64 nr = abrechnung.Abrechnungs_Nr.value_or(0);
@@ -118,7 +118,9 @@ Status schreibeErgebnis(session::Session& session, const db::row::datei_abrechnu
                                {"Mutterschaft_AbMonat", wert(neu.MutterschaftTage)},
                                {"Kurzarbeit_AbMonat", wert(neu.KurzarbeitTage)},
                                {"UnbezahlterUrlaub_AbMonat", wert(neu.UnbezahlterUrlaubTage)}};
-    if (const Status s = SchreibeAbrechnungsspalten(session, nr, spalten); !s) return s;
+    // The days as stored go into the caller's row once all is written.
+    db::row::datei_abrechnung gespeichert = abrechnung;
+    if (const Status s = SchreibeAbrechnungsspalten(session, gespeichert, spalten); !s) return s;
 
     // The row the navigation loaded: the first of the employee with this key.
     QString fehler;
@@ -138,6 +140,7 @@ Status schreibeErgebnis(session::Session& session, const db::row::datei_abrechnu
         if (!r) return r.weiter<std::monostate>();
     }
     if (!sicherung.release(&fehler)) return Status::fehler(fehler);
+    abrechnung = std::move(gespeichert);
     return erledigt();
 }
 
@@ -176,12 +179,6 @@ Status SchreibeAbrechnungssummen(session::Session& session, db::row::datei_abrec
         return Status::fehler(ErgebnisNichtGeschriebenText());
     }
 
-    abrechnung.Urlaub_AbMonat = neu.UrlaubTage;
-    abrechnung.Krank_AbMonat = neu.KrankTage;
-    abrechnung.Unentschuldigt_AbMonat = neu.UnentschuldigtTage;
-    abrechnung.Mutterschaft_AbMonat = neu.MutterschaftTage;
-    abrechnung.Kurzarbeit_AbMonat = neu.KurzarbeitTage;
-    abrechnung.UnbezahlterUrlaub_AbMonat = neu.UnbezahlterUrlaubTage;
     db::row::datei_personal_datum geaendert = pers;
     geaendert.Resturlaub = resturlaub;
     session.ersetzePersonal(std::move(geaendert));

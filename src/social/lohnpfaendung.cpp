@@ -36,12 +36,11 @@ Status schreibe(session::Session& session, qint64 nr, const QString& alteBuchsta
 Status BerechneLohnpfaendung(session::Session& session, db::row::datei_abrechnung& abrechnung,
                              Decimal& PfaendungsNetto, Decimal& Pfaendungsbetrag, int Durchgang) {
     const qint64 nr = abrechnung.Abrechnungs_Nr.value_or(0);
-    const auto positionen = LadePositionen(session, nr);
+    const auto positionen = LadeLohnartBetraege(session, nr);
     if (!positionen) return positionen.weiter<std::monostate>();
     std::vector<Pfaendungsposition> liste;
     liste.reserve(positionen->size());
-    for (const auto& p : *positionen)
-        liste.push_back({static_cast<int>(p.Lohnart_Nr.value_or(0)), oderNull(p.BetragEUR)});
+    for (const auto& p : *positionen) liste.push_back({p.Lohnart_Nr, p.BetragEUR});
 
     const int jahr = static_cast<int>(abrechnung.Abrechnungs_Jahr.value_or(0));
     const QString alteBuchstaben = abrechnung.Grossbuchstaben.value_or(QString());

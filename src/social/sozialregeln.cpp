@@ -51,11 +51,11 @@ bool KeinZidoImFehlmonat(std::span<const int> lohnartNummern, bool GanzerMonatOh
 Ergebnis<bool> KeinZidoImFehlmonat(const session::Session& session, qint64 abrechnungsNr,
                                    bool GanzerMonatOhneSVTage) {
     if (!GanzerMonatOhneSVTage) return Ergebnis<bool>::wert(true);
-    const auto positionen = LadePositionen(session, abrechnungsNr);
+    const auto positionen = LadeLohnartBetraege(session, abrechnungsNr);
     if (!positionen) return positionen.weiter<bool>();
     std::vector<int> nummern;
     nummern.reserve(positionen->size());
-    for (const auto& p : *positionen) nummern.push_back(static_cast<int>(p.Lohnart_Nr.value_or(0)));
+    for (const auto& p : *positionen) nummern.push_back(p.Lohnart_Nr);
     return Ergebnis<bool>::wert(KeinZidoImFehlmonat(nummern, true));
 }
 

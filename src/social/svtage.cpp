@@ -93,7 +93,9 @@ Status schreibeSVTage(session::Session& session, db::row::datei_abrechnung& abre
                          {"SVTage_RV", zahl(rv)}, {"SV_Tage", zahl(rv)}};
     if (apotheker) spalten.push_back({"SVTage_fwRV", zahl(rvbv)});
     if (!miniLSt) spalten.push_back({"LSt_Tage", zahl(d)});
-    if (const Status s = SchreibeAbrechnungsspalten(session, nr, spalten); !s) return scheitern(s.fehler());
+    // The days as stored go into the caller's row once all is written.
+    db::row::datei_abrechnung gespeichert = abrechnung;
+    if (const Status s = SchreibeAbrechnungsspalten(session, gespeichert, spalten); !s) return scheitern(s.fehler());
 
     struct Zeile {
         int lohnart;
@@ -111,14 +113,7 @@ Status schreibeSVTage(session::Session& session, db::row::datei_abrechnung& abre
     }
     QString fehler;
     if (!sicherung.release(&fehler)) return scheitern(fehler);
-
-    abrechnung.SVTage_KV = Decimal(kv);
-    abrechnung.SVTage_PV = Decimal(pv);
-    abrechnung.SVTage_AV = Decimal(av);
-    abrechnung.SVTage_RV = Decimal(rv);
-    if (apotheker) abrechnung.SVTage_fwRV = Decimal(rvbv);
-    abrechnung.SV_Tage = Decimal(rv);
-    if (!miniLSt) abrechnung.LSt_Tage = Decimal(d);
+    abrechnung = std::move(gespeichert);
     GanzerMonatOhneSVTage = kv == 0 && pv == 0 && av == 0 && rv == 0 && gruppe != QLatin1String("0000");
     return erledigt();
 }

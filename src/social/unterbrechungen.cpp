@@ -253,16 +253,7 @@ Ergebnis<TSVRueck> SVUnterbrechungen(const session::Session& session, const db::
     const qint64 mandant = abrechnung.Mandanten_Nr.value_or(0);
     const qint64 nummer = abrechnung.Personal_Nr.value_or(0);
 
-    std::vector<Fehlzeitart> arten;
     QString fehler;
-    if (!db::LiesZeilen<db::row::Datei_Fehlzeitart>(
-            session.anweisungen(), session.lohn(), QStringLiteral("ORDER BY rowid"), {},
-            [&](db::row::Datei_Fehlzeitart&& z) {
-                arten.push_back(Fehlzeitart::aus(z));
-                return true;
-            },
-            &fehler))
-        return E::fehler(fehler);
     std::vector<Fehlzeit> fehlzeiten;
     if (!db::LiesZeilen<db::row::datei_fehlzeiten>(
             session.anweisungen(), session.lohn(),
@@ -271,6 +262,18 @@ Ergebnis<TSVRueck> SVUnterbrechungen(const session::Session& session, const db::
                 fehlzeiten.push_back({z.Mandanten_Nr.value_or(0), z.Personal_Nr.value_or(0),
                                       z.FehlzeitVon.value_or(QDate()), z.FehlzeitBis.value_or(QDate()),
                                       static_cast<int>(z.Art.value_or(0))});
+                return true;
+            },
+            &fehler))
+        return E::fehler(fehler);
+
+    // The catalogue is only looked at for an absence: most payrolls have none.
+    std::vector<Fehlzeitart> arten;
+    if (!fehlzeiten.empty() &&
+        !db::LiesZeilen<db::row::Datei_Fehlzeitart>(
+            session.anweisungen(), session.lohn(), QStringLiteral("ORDER BY rowid"), {},
+            [&](db::row::Datei_Fehlzeitart&& z) {
+                arten.push_back(Fehlzeitart::aus(z));
                 return true;
             },
             &fehler))

@@ -88,6 +88,72 @@ TEST_F(Abrechnung, SchreibeSVTageFehlerSchreibtNichts) {
     EXPECT_FALSE(lade(nr).SVTage_KV.has_value());
 }
 
+// The kept row of a calculation after a write equals the row read anew, for
+// columns of each declared type the calculation writes (a decimal with two
+// places, NUMERIC, text) and for a column it does not know in the row, which
+// makes it read the row again.
+TEST_F(Abrechnung, GehalteneZeileWieGespeichert) {
+    struct Fall {
+        const char* name;
+        social::Spaltenwerte werte;
+    };
+    const Fall faelle[] = {
+        {"dezimal_zwei_stellen", {{"SVTage_KV", 30}, {"RV_Jahres_BBGEur", QStringLiteral("96600.005")}}},
+        {"numeric", {{"Beitragssatz_RV", QStringLiteral("18.60")}, {"Arbeitstage_AbMonat", 31},
+                     {"KrankJahr", QStringLiteral("1.5")}}},
+        {"text_und_leer", {{"status", QString()}, {"MyTag", QStringLiteral("berechnet")}}},
+        {"text_als_zahl", {{"Grossbuchstaben", 12}}},
+        {"unbekannte_spalte", {{"Abrechnungstext", QStringLiteral("Hinweis")}, {"status", QStringLiteral("2")}}},
+    };
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const qint64 nr = abrechnung(2025, 3);
+        auto zeile = lade(nr);
+        ASSERT_TRUE(social::SchreibeAbrechnungsspalten(*s, zeile, f.werte).ok());
+        EXPECT_EQ(zeile.toValues(), lade(nr).toValues());
+    }
+}
+
+TEST_F(Abrechnung, GehalteneZeileOhneGespeicherteBleibt) {
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    auto zeile = lade(abrechnung(2025, 3));
+    const QVariantList vorher = zeile.toValues();
+    zeile.Abrechnungs_Nr = 999;
+    const auto r = social::SchreibeAbrechnungsspalten(*s, zeile, {{"status", QStringLiteral("2")}});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.fehler(), QStringLiteral("Die Abrechnung 999 wurde nicht gefunden."));
+    EXPECT_FALSE(zeile.status.has_value());
+    zeile.Abrechnungs_Nr = vorher.front().toLongLong();
+    EXPECT_EQ(zeile.toValues(), vorher);
+}
+
+// Wage type and amount of the positions: the same, in the same order, as the
+// full positions, an empty amount as 0.
+TEST_F(Abrechnung, LohnartBetraegeWieDiePositionen) {
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    const qint64 nr = abrechnung(2025, 3);
+    position(nr, 19020, "500.00");
+    position(nr, 10000, "3200.50");
+    position(nr, 10000, "12.345");
+    exec(QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr) VALUES (?, 8900)"), {nr});
+    const auto voll = social::LadePositionen(*s, nr);
+    const auto kurz = social::LadeLohnartBetraege(*s, nr);
+    ASSERT_TRUE(voll.ok());
+    ASSERT_TRUE(kurz.ok());
+    ASSERT_EQ(kurz->size(), 4u);
+    for (std::size_t i = 0; i < kurz->size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((*kurz)[i].Lohnart_Nr, (*voll)[i].Lohnart_Nr.value_or(-1));
+        EXPECT_EQ((*kurz)[i].BetragEUR.toString(), social::oderNull((*voll)[i].BetragEUR).toString());
+    }
+    EXPECT_EQ((*kurz)[0].Lohnart_Nr, 8900);
+    EXPECT_TRUE((*kurz)[0].BetragEUR.isZero());
+}
+
 // One calculation pass as the handler runs it, up to the result lines.
 class Durchgang : public SozialSession {
 protected:

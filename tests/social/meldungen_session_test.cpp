@@ -66,6 +66,27 @@ TEST_F(Meldungen, UnterbrechungWirdOffenesEreignis) {
     EXPECT_EQ(ereignisse().size(), 1);
 }
 
+// The catalogue of absence types is read only for an absence: a payroll
+// without one is evaluated even when the catalogue cannot be read, one with an
+// absence then reports the failure.
+TEST_F(Meldungen, KatalogNurBeiFehlzeiten) {
+    stamm();
+    inKraft(QDate(2025, 2, 1));
+    const auto abr = lade(abrechnung(2025, 2));
+    QSqlQuery q(s->lohn());
+    ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Datei_Fehlzeitart RENAME TO Datei_Fehlzeitart_weg")));
+    s->anweisungen().verwirf();
+    const auto ohne = social::SVUnterbrechungen(*s, abr);
+    ASSERT_TRUE(ohne.ok()) << ohne.fehler().toStdString();
+    EXPECT_EQ(ohne->svtage, 30);
+    EXPECT_TRUE(ohne->meldungen.empty());
+
+    fehlzeit(7, QDate(2025, 1, 10), QDate(2025, 3, 20), 21);
+    const auto mit = social::SVUnterbrechungen(*s, abr);
+    ASSERT_FALSE(mit.ok());
+    EXPECT_TRUE(mit.fehler().contains(QStringLiteral("Datei_Fehlzeitart"))) << mit.fehler().toStdString();
+}
+
 TEST_F(Meldungen, EintrittImMonat) {
     stamm({{QStringLiteral("Eintritt"), QStringLiteral("2025-01-15")}});
     inKraft(QDate(2025, 1, 15));
