@@ -93,6 +93,17 @@ protected:
         return basisCent.multiply(Decimal(9)).divide(Decimal(10000), 2, RoundingMode::Down);
     }
 
+    // The period of the main window's "Von" and "Bis", typed by the user.
+    void setzeZeitraum(const QDate& von, const QDate& bis) {
+        for (const auto& [name, datum] : {std::pair{"DateTimePickerVon", von}, std::pair{"DateTimePickerBis", bis}}) {
+            QDateTimeEdit* feld = nullptr;
+            for (QDateTimeEdit* e : fenster->findChildren<QDateTimeEdit*>(QString::fromLatin1(name)))
+                if (e->window() == fenster.get()) feld = e;
+            ASSERT_NE(feld, nullptr) << name;
+            feld->setDate(datum);
+        }
+    }
+
     int jahr = 2026;
 };
 
@@ -199,10 +210,20 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
             EXPECT_EQ(position(90100), geld(lstSchaefer)) << meldungen().toStdString();
             pruefeAnteile(monatSchaefer);
         }
+        if (monat == 7) {
+            // After June the leaver gets no payroll: the new payroll of July is refused.
+            dialogs.clear();
+            waehlePersonal(QStringLiteral("Schäfer"));
+            zeige("TabSheetAbrechnung");
+            zeigeUnterseite("PageControll", "TabSheetAbrechnungsNr");
+            neueAbrechnung(QDate(2026, 7, 1));
+            EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_abrechnung WHERE Personal_Nr = 2")).toInt(), 6)
+                << meldungen().toStdString();
+            EXPECT_TRUE(meldungen().contains(QStringLiteral("Das Abrechnungsdatum liegt nach dem Austrittsdatum !")))
+                << meldungen().toStdString();
+        }
         if (monat == 1) bild(QStringLiteral("j02_januar"));
     }
-    // After June the leaver has no payroll: the new payroll of July is refused.
-    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_abrechnung WHERE Personal_Nr = 2")).toInt(), 6);
 
     // 2. December with the Christmas bonus of 2,000.00 € as a position (wage type 19000).
     monatswechsel();
@@ -261,6 +282,8 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
 
     // The year-end run "Alles erstellen :" offers the year's outputs; the office
     // exports the wage journal as PDF and looks at the folder it shows.
+    setzeZeitraum(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    ASSERT_FALSE(HasFatalFailure());
     bool einSchritt = false;
     beimModalenFenster([&](QWidget* w) {
         einSchritt = w->objectName() == QLatin1String("TFormOneStep");
@@ -284,6 +307,8 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
     EXPECT_FALSE(opener.geoeffnet.empty()) << meldungen().toStdString();
     if (!opener.geoeffnet.empty()) EXPECT_EQ(opener.geoeffnet.back().toLocalFile(), pdfOrdner);
     EXPECT_FALSE(QDir(pdfOrdner).entryList(QDir::Files).isEmpty()) << meldungen().toStdString();
+    const QString aktionen = kind<QPlainTextEdit>("MemoLetzteAktionen")->toPlainText();
+    EXPECT_TRUE(aktionen.contains(QStringLiteral("Journal drucken, Zeitraum :01.01.2026-31.12.2026"))) << aktionen.toStdString();
 
     // 3. The month change over the year end, then January 2027.
     monatswechsel();
@@ -313,14 +338,8 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
     // 4. The 2026 certificates: the period of the year in the main window, then the
     // panel "Lohnsteuer - Bescheinigung" on "Meldungen" for each employee against the
     // simulation. Without the key-file program the run goes on without a key.
-    auto hauptfeld = [this](const char* name) -> QDateTimeEdit* {
-        for (QDateTimeEdit* e : fenster->findChildren<QDateTimeEdit*>(QString::fromLatin1(name)))
-            if (e->window() == fenster.get()) return e;
-        return nullptr;
-    };
-    ASSERT_NE(hauptfeld("DateTimePickerVon"), nullptr);
-    hauptfeld("DateTimePickerVon")->setDate(QDate(2026, 1, 1));
-    hauptfeld("DateTimePickerBis")->setDate(QDate(2026, 12, 31));
+    setzeZeitraum(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    ASSERT_FALSE(HasFatalFailure());
     zeige("TabSheetLohnkonto");
     zeigeUnterseite("PageControlLohnkonto", "TabSheetMeldungen");
     bild(QStringLiteral("j06_meldungen"));
