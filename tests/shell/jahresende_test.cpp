@@ -93,6 +93,17 @@ protected:
         return basisCent.multiply(Decimal(9)).divide(Decimal(10000), 2, RoundingMode::Down);
     }
 
+    // January 2026 as the payroll month ("Monat setzen"), the list on 2026.
+    void setzeJanuar2026() {
+        zeige("TabSheetMandant");
+        zeigeUnterseite("PageControl4", "TabSheetMandantUebersicht");
+        for (int i = 0; i < 30 && text("LabelJahr").toInt() != 2026; ++i)
+            klicke(text("LabelJahr").toInt() < 2026 ? "SpinButton2Up" : "SpinButton2Down");
+        for (int i = 0; i < 12 && text("LabelMonat").toInt() > 1; ++i) klicke("SpinButton1Down");
+        klicke("BitBtn15");
+        ASSERT_EQ(text("LabelMonat") + QLatin1Char('.') + text("LabelJahr"), QStringLiteral("1.2026"));
+        if (auto* listenjahr = kind<QSpinBox>("ComboBoxJahr1")) listenjahr->setValue(2026);
+    }
     // The period of the main window's "Von" and "Bis", typed by the user.
     void setzeZeitraum(const QDate& von, const QDate& bis) {
         for (const auto& [name, datum] : {std::pair{"DateTimePickerVon", von}, std::pair{"DateTimePickerBis", bis}}) {
@@ -156,15 +167,8 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
     stehendeLohnart(10000, QStringLiteral("2800,00"));
     ASSERT_FALSE(HasFatalFailure());
 
-    // January 2026 as the payroll month, the list on 2026.
-    zeige("TabSheetMandant");
-    zeigeUnterseite("PageControl4", "TabSheetMandantUebersicht");
-    for (int i = 0; i < 30 && text("LabelJahr").toInt() != 2026; ++i)
-        klicke(text("LabelJahr").toInt() < 2026 ? "SpinButton2Up" : "SpinButton2Down");
-    for (int i = 0; i < 12 && text("LabelMonat").toInt() > 1; ++i) klicke("SpinButton1Down");
-    klicke("BitBtn15");
-    ASSERT_EQ(text("LabelMonat") + QLatin1Char('.') + text("LabelJahr"), QStringLiteral("1.2026"));
-    if (auto* listenjahr = kind<QSpinBox>("ComboBoxJahr1")) listenjahr->setValue(2026);
+    setzeJanuar2026();
+    ASSERT_FALSE(HasFatalFailure());
 
     // The regular month by the 2026 flow. Müller, class III with church tax, 4,000.00 €;
     // Schäfer, class I, 2,800.00 €. Soli stays 0 for both (below the exemption limit).
@@ -510,7 +514,59 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
         vorschauAlsPdf([this] { EXPECT_TRUE(waehle("ArbeitnehmerInMonate1")); }, QStringLiteral("auswertung_mueller"));
     EXPECT_TRUE(auswertung.contains(QStringLiteral("Müller"))) << auswertung.toStdString();
     EXPECT_FALSE(auswertung.contains(QStringLiteral("Schäfer"))) << auswertung.toStdString();
-    EXPECT_TRUE(auswertung.contains(tausender(geld(jahressumme(1, 99500))))) << auswertung.toStdString();
+    static const QRegularExpression summenzeile(QStringLiteral("\\nSumme +([0-9.]+,[0-9]{2})"));
+    EXPECT_EQ(summenzeile.match(auswertung).captured(1), tausender(geld(jahressumme(1, 99500)))) << auswertung.toStdString();
+}
+
+// The employer's annual adjustment in December: an employee of class I without
+// any exclusion is offered it plainly; agreed, the December tax is the year's tax
+// on the year's wage less the tax of January to November.
+TEST_F(Jahresende, JahresausgleichImDezember) {
+    starte();
+    fenster->setGeometry(0, 0, 1366, 768);
+    legeMandantAn();
+    ASSERT_FALSE(HasFatalFailure());
+    qint64 aok = 0, minijob = 0;
+    legeKassenAn(aok, minijob);
+    ASSERT_FALSE(HasFatalFailure());
+    zeige("TabSheetPersonal");
+    legeArbeitnehmerAn({"2", "Schäfer", "Jonas", "57829100439", QDate(1995, 8, 3), "101", aok, "1", ""});
+    ASSERT_FALSE(HasFatalFailure());
+    trageSeitenEin({"Schäfer", aok, "12030895S014", "DE12500105170648489890", "INGDDEFFXXX"});
+    stehendeLohnart(10000, QStringLiteral("2800,00"));
+    setzeJanuar2026();
+    ASSERT_FALSE(HasFatalFailure());
+    const Decimal lstMonat = euro(flow(2, Decimal(280000), 1, false).LSTLZZ);
+    for (int monat = 1; monat <= 11; ++monat) {
+        SCOPED_TRACE(monat);
+        if (monat > 1) monatswechsel();
+        ASSERT_FALSE(HasFatalFailure());
+        abrechnung("Schäfer", monat);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(position(90100), geld(lstMonat));
+    }
+    monatswechsel();
+    ASSERT_FALSE(HasFatalFailure());
+    dialogs.clear();
+    dialogs.queueButton(Button::Yes);
+    abrechnung("Schäfer", 12);
+    ASSERT_FALSE(HasFatalFailure());
+    zeigeUnterseite("PageControll", "TabSheetPositionen");
+    bild(QStringLiteral("j07_jahresausgleich"));
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().front().text,
+              QStringLiteral("Soll jetzt für 12/2026 ein Lohnsteuerjahresausgleich gemacht werden?\nBeachten Sie aber die "
+                             "gesetzlichen Ausschlussfälle.\n\nIm Zweifel bitte auf Hilfe klicken."))
+        << meldungen().toStdString();
+    EXPECT_FALSE(meldungen().contains(QStringLiteral("kann/darf nicht"))) << meldungen().toStdString();
+    // The year's wage 12 × 2,800.00 = 33,600.00 € by the 2026 flow with the yearly pay
+    // period, less the eleven monthly taxes withheld; Soli stays 0.
+    const Decimal jahr = euro(flow(1, Decimal(3360000), 1, false).LSTLZZ);
+    const Decimal dezember = jahr.subtract(lstMonat.multiply(Decimal(11)));
+    EXPECT_EQ(position(90100), geld(dezember)) << meldungen().toStdString();
+    EXPECT_EQ(position(90100, 1), QStringLiteral("LSt nach Jahresaugleich"));
+    EXPECT_EQ(jahressumme(2, 90100), jahr);
+    EXPECT_EQ(position(90102), QStringLiteral("0,00"));
 }
 
 }  // namespace
