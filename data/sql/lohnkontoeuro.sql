@@ -53,7 +53,8 @@ SELECT datei_abrechnung.Abrechnungs_Nr, datei_abrechnung.Personal_Nr, datei_abre
          WHERE d.Mandanten_Nr = datei_abrechnung.Mandanten_Nr AND d.Personal_Nr = datei_abrechnung.Personal_Nr
            AND date(d.Datum) <= date(datei_abrechnung.Abrechnungs_Zeitraum_Bis)
          ORDER BY date(d.Datum) DESC, d.DatumZeit DESC LIMIT 1) AS Eintritt,
-       (SELECT d.Austritt FROM datei_personal_datum d
+       -- An exit before the entry (a new employee's 01.01.1900) is no exit: printed empty.
+       (SELECT CASE WHEN date(d.Austritt) < date(d.Eintritt) THEN NULL ELSE d.Austritt END FROM datei_personal_datum d
          WHERE d.Mandanten_Nr = datei_abrechnung.Mandanten_Nr AND d.Personal_Nr = datei_abrechnung.Personal_Nr
            AND date(d.Datum) <= date(datei_abrechnung.Abrechnungs_Zeitraum_Bis)
          ORDER BY date(d.Datum) DESC, d.DatumZeit DESC LIMIT 1) AS Austritt,
