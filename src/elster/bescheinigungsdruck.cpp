@@ -18,6 +18,7 @@
 #include "platform/register.h"
 #include "platform/report/report.h"
 #include "session/session.h"
+#include "tax/steuerregeln.h"
 
 namespace elster {
 
@@ -98,6 +99,11 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
     d.verfahren = ini.text(mitteilung ? platform::elsterini::VerfahrenLSTMitteilung : platform::elsterini::VerfahrenLStB);
     d.datenArt = ini.text(mitteilung ? platform::elsterini::DatenArtLSTMitteilung : platform::elsterini::DatenArtLStB);
     d.datenArtProtokoll = ini.text(DatenArtLStBProtokoll);
+    d.datenArtMitteilungsProtokoll = ini.text(DatenArtLSTMitteilungProtokoll);
+    // From 2026 the private health and care contributions come through ELStAM;
+    // the notice certifies the figure the payroll takes, the master's monthly one.
+    if (mitteilung && tax::PKVSchluessel(d.personal.pkv.value_or(QString())) > 0)
+        d.pkvBasisMonat = d.personal.pkpv;
     d.herstellerId = ini.text(anmeldungini::HerstellerID);
     d.herstellerIdBescheinigung = ini.text(HerstellerIDBescheinigung);
     d.programmVersion = ini.text(core::zidoini::zido::lohnversion);
