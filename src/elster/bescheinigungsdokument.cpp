@@ -27,7 +27,11 @@ struct Merkmale {
     bool operator==(const Merkmale&) const = default;
 };
 
-QString betragOderLeer(const std::optional<Decimal>& d) { return d ? BetragText(d) : QString(); }
+// An annual allowance as the ELStAM row holds it: the number with a decimal
+// point and no trailing zeros ("1200", "1200.5"), whatever the locale.
+QString zahlOderLeer(const std::optional<Decimal>& d) {
+    return d ? QString::fromStdString(d->stripTrailingZeros().toString('.')) : QString();
+}
 
 Merkmale merkmaleVon(const db::row::datei_elstam& e) {
     Merkmale m;
@@ -35,8 +39,8 @@ Merkmale merkmaleVon(const db::row::datei_elstam& e) {
     m.kinder = t(e.Kinderfreibetrag).trimmed();
     m.konfession = t(e.konfession).trimmed();
     m.ehegkonfession = t(e.ehegkonfession).trimmed();
-    m.freibetrag = betragOderLeer(e.Steuerfreibetrag_Jahr);
-    m.hinzu = betragOderLeer(e.Hinzubetrag_Jahr);
+    m.freibetrag = zahlOderLeer(e.Steuerfreibetrag_Jahr);
+    m.hinzu = zahlOderLeer(e.Hinzubetrag_Jahr);
     // The factor counts only below 1 and not 0.
     if (e.Faktor && e.Faktor->signum() > 0 && *e.Faktor < Decimal(1))
         m.faktor = QString::fromStdString(e.Faktor->stripTrailingZeros().toString('.'));

@@ -28,6 +28,12 @@ db::row::datei_elstam elstam(const char* ab, const char* klasse, const char* kon
     return e;
 }
 
+db::row::datei_elstam mitBetraegen(db::row::datei_elstam e, const char* freibetrag, const char* hinzu) {
+    e.Steuerfreibetrag_Jahr = D(freibetrag);
+    e.Hinzubetrag_Jahr = D(hinzu);
+    return e;
+}
+
 BescheinigungsDokumentDaten daten(int jahr = 2025) {
     BescheinigungsDokumentDaten d;
     d.rahmen.jahr = jahr;
@@ -511,6 +517,11 @@ TEST_F(Bescheinigungsdokument, TaxFeaturesOfThePeriod) {
         // Without the employee's own church membership there is no church tax on the pay.
         {"nur Ehegatte", {elstam("2024-01-01", "4", "--", "ev")},
          {QStringLiteral("<ELStAM gueltig_ab=\"2025-03-01\">|<Steuerklasse>4</Steuerklasse>|</ELStAM>")}, false, false},
+        // The annual amounts with a decimal point, as the row holds them.
+        {"Freibetrag und Hinzurechnung", {mitBetraegen(elstam("2024-01-01", "1"), "1200.50", "3000.00")},
+         {QStringLiteral("<ELStAM gueltig_ab=\"2025-03-01\">|<Steuerklasse>1</Steuerklasse>|"
+                         "<Steuerfreibetrag jahr=\"1200.5\" />|<Hinzurechnungsbetrag jahr=\"3000\" />|</ELStAM>")},
+         false, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
