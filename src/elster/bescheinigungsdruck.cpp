@@ -24,6 +24,10 @@ namespace elster {
 
 namespace {
 
+const QString kOhneSchluesselText = QStringLiteral(
+    "Der öffentliche Schlüssel der Schlüsseldatei konnte nicht gelesen werden. Die Lohnsteuerbescheinigung wurde nicht "
+    "zum Versand abgelegt. Bitte das Elster Modul und die Schlüsseldatei prüfen und die Bescheinigung neu erstellen.");
+
 QString dateinamensteil(const QString& text) {
     QString r = core::UmlauteErsetzenDateiname(text.trimmed());
     for (QChar& c : r)
@@ -112,8 +116,14 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
     d.jetzt = QDateTime::currentDateTime();
     // Unique per run, so that a replaced certificate never shares a file name.
     d.kennungsSuffix = d.jetzt.toString(QStringLiteral("hhmmsszzz"));
-    if (!nurDrucken && eric)
+    if (!nurDrucken && eric) {
         d.transportSchluessel = HoleOeffentlichenSchluessel(*eric, schluesselDatei(s.programmOrdner()), pin, s.dialogs());
+        // The tax office answers in the key it is sent; a document without one is never queued.
+        if (d.transportSchluessel.trimmed().isEmpty()) {
+            s.dialogs().information(kOhneSchluesselText);
+            return std::nullopt;
+        }
+    }
     auto dok = ErstelleBescheinigungsdokumente(d, s.dialogs(), s.log());
     if (!dok) return std::nullopt;
     v.dokumente = std::move(*dok);
