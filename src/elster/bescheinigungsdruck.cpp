@@ -64,6 +64,19 @@ QString BescheinigungsDateiname(qint64 mandant, const QString& nachname, qint64 
            QString::number(jahr) + suffix + QStringLiteral(".xml");
 }
 
+QString EindeutigerKennungsSuffix(session::Session& s, const QString& basis,
+                                 const std::function<QString(const QString&)>& datei) {
+    for (int n = 0;; ++n) {
+        const QString suffix = n == 0 ? basis : basis + QString::number(n);
+        const QString pfad = QDir(s.programmOrdner()).filePath(datei(suffix));
+        QSqlQuery q(s.xml());
+        q.prepare(QStringLiteral("SELECT 1 FROM xmlfiles WHERE Dateiname = ? LIMIT 1"));
+        q.addBindValue(pfad);
+        const bool gespeichert = q.exec() && q.next();
+        if (!gespeichert && !QFile::exists(pfad)) return suffix;
+    }
+}
+
 namespace {
 
 // Figures, road and the documents of the run; empty when it stopped.
@@ -115,7 +128,11 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
     d.nurDrucken = nurDrucken;
     d.jetzt = QDateTime::currentDateTime();
     // Unique per run, so that a replaced certificate never shares a file name.
-    d.kennungsSuffix = d.jetzt.toString(QStringLiteral("hhmmsszzz"));
+    d.kennungsSuffix = EindeutigerKennungsSuffix(s, d.jetzt.toString(QStringLiteral("hhmmsszzz")), [&](const QString& suffix) {
+        return BescheinigungsDateiname(d.mandant.Mandanten_Nr.value_or(0), d.personal.Nachname.value_or(QString()),
+                                       d.personal.Personal_Nr.value_or(0), rahmen->von, rahmen->bis, rahmen->jahr, suffix,
+                                       testfall);
+    });
     if (!nurDrucken && eric) {
         d.transportSchluessel = HoleOeffentlichenSchluessel(*eric, schluesselDatei(s.programmOrdner()), pin, s.dialogs());
         // The tax office answers in the key it is sent; a document without one is never queued.

@@ -548,6 +548,26 @@ TEST_F(Bescheinigungsrahmen, CertificateRunForTheTransmissionProgram) {
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Lohnsteuerbescheinigung für Muster, Max wurde erstellt.")));
 }
 
+// A suffix whose file name a file or a stored row has already takes a counter,
+// so that no run overwrites another certificate's files or shares its KmId.
+TEST_F(Bescheinigungsrahmen, SuffixOfKmIdAndFileNameIsUnique) {
+    auto datei = [](const QString& suffix) {
+        return elster::BescheinigungsDateiname(1, QStringLiteral("Muster"), 7, QDate(2026, 1, 1), QDate(2026, 12, 31), 2026,
+                                               suffix, false);
+    };
+    const QDir ordner(s->programmOrdner());
+    EXPECT_EQ(elster::EindeutigerKennungsSuffix(*s, QStringLiteral("093000123"), datei), QStringLiteral("093000123"));
+    ASSERT_TRUE(ordner.mkpath(QStringLiteral("XML")));
+    QFile f(ordner.filePath(datei(QStringLiteral("093000123"))));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QSqlQuery q(s->xml());
+    q.prepare(QStringLiteral("INSERT INTO xmlfiles (PersonalNr, MandantenNr, Dateiname, Status) VALUES (7, 1, ?, 'fertig')"));
+    q.addBindValue(ordner.filePath(datei(QStringLiteral("0930001231"))));
+    ASSERT_TRUE(q.exec());
+    EXPECT_EQ(elster::EindeutigerKennungsSuffix(*s, QStringLiteral("093000123"), datei), QStringLiteral("0930001232"));
+}
+
 // Without the key file's public key the tax office could not answer: the run
 // stops before the store, nothing is queued for sending.
 TEST_F(Bescheinigungsrahmen, WithoutThePublicKeyNothingIsQueued) {
