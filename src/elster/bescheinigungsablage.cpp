@@ -139,15 +139,22 @@ void ersetze(QStringList& zeilen, const QString& alt, const QString& neu) {
         if (const qsizetype i = z.indexOf(alt); i >= 0) z.replace(i, alt.size(), neu);
 }
 
+// The reason of a correction, which the certificates of 2025 on name (for
+// corrections from 01.03.2026 it is mandatory). The run corrects data that were
+// transmitted wrong; it never changes the withholding after the fact (§ 41c EStG).
+bool mitKorrekturgrund(int jahr) { return jahr >= 2025; }
+const QString kKorrekturgrund = QStringLiteral("<KorrekturGrund>Einfache Berichtigung</KorrekturGrund>");
+
 // The documents of a correction carry its ids.
 void schreibeKorrekturEin(BescheinigungsDokumente& d, QStringList& ausdruck, const QString& neueKmId,
-                          const QString& alteKmId, const QString& datum) {
+                          const QString& alteKmId, const QString& datum, int jahr) {
     ersetze(d.daten, QStringLiteral("SETZEDATUM"), datum);
     for (QString& z : d.daten)
         if (z.contains(QStringLiteral("<Anweisung art=\""))) z = QStringLiteral("<Anweisung art=\"Korrektur\">");
     ersetzeZwischen(d.daten, QStringLiteral("<KmId>"), QStringLiteral("</KmId>"), neueKmId);
     ersetzeZwischen(d.daten, QStringLiteral("<!-- REFKMIDB -->"), QStringLiteral("<!-- REFKMIDE -->"),
-                    QStringLiteral("<RefKmId>") + alteKmId + QStringLiteral("</RefKmId>"));
+                    QStringLiteral("<RefKmId>") + alteKmId + QStringLiteral("</RefKmId>") +
+                        (mitKorrekturgrund(jahr) ? kKorrekturgrund : QString()));
     ersetze(ausdruck, QStringLiteral("SETZEDATUM"), datum);
     for (QString& z : ausdruck) {
         if (z.contains(QStringLiteral("<b class=klein>Anweisung :")))
@@ -265,7 +272,7 @@ Ablageausgang LegeBescheinigungAb(session::Session& s, const Ablageauftrag& a, B
             return Ablageausgang::Abgebrochen;
         }
         const QString neueKmId = alt->kmId + QLatin1Char('K');
-        schreibeKorrekturEin(dokumente, ausdruck, neueKmId, alt->kmId, datum);
+        schreibeKorrekturEin(dokumente, ausdruck, neueKmId, alt->kmId, datum, a.jahr);
         dokumente.kmId = neueKmId;
         // The accepted original keeps its files; the correction has its own.
         QString fehler;

@@ -27,7 +27,11 @@ struct Merkmale {
     bool operator==(const Merkmale&) const = default;
 };
 
-QString betragOderLeer(const std::optional<Decimal>& d) { return d ? BetragText(d) : QString(); }
+// An annual allowance as the ELStAM row holds it: the number with a decimal
+// point and no trailing zeros ("1200", "1200.5"), whatever the locale.
+QString zahlOderLeer(const std::optional<Decimal>& d) {
+    return d ? QString::fromStdString(d->stripTrailingZeros().toString('.')) : QString();
+}
 
 Merkmale merkmaleVon(const db::row::datei_elstam& e) {
     Merkmale m;
@@ -35,8 +39,8 @@ Merkmale merkmaleVon(const db::row::datei_elstam& e) {
     m.kinder = t(e.Kinderfreibetrag).trimmed();
     m.konfession = t(e.konfession).trimmed();
     m.ehegkonfession = t(e.ehegkonfession).trimmed();
-    m.freibetrag = betragOderLeer(e.Steuerfreibetrag_Jahr);
-    m.hinzu = betragOderLeer(e.Hinzubetrag_Jahr);
+    m.freibetrag = zahlOderLeer(e.Steuerfreibetrag_Jahr);
+    m.hinzu = zahlOderLeer(e.Hinzubetrag_Jahr);
     // The factor counts only below 1 and not 0.
     if (e.Faktor && e.Faktor->signum() > 0 && *e.Faktor < Decimal(1))
         m.faktor = QString::fromStdString(e.Faktor->stripTrailingZeros().toString('.'));
@@ -55,8 +59,10 @@ QString ohneErstenPunkt(QString text) {
 
 // One ELStAM element of the tax features valid from `ab`, and its lines of
 // the print copy's left column.
+// `pkvBasis` is the monthly basic private health and care contribution that a
+// notice certifies with the features.
 void schreibeElstam(QStringList& z, QStringList& eb1, const db::row::datei_elstam& e, const QDate& ab,
-                    BescheinigungsDokumente& r) {
+                    const std::optional<Decimal>& pkvBasis, BescheinigungsDokumente& r) {
     const Merkmale m = merkmaleVon(e);
     z << QStringLiteral("<ELStAM gueltig_ab=\"%1\">").arg(ab.toString(Qt::ISODate));
     eb1 << QStringLiteral("<br>") << QStringLiteral("<b>Gültig ab :") + ab.toString(Qt::ISODate) << QStringLiteral("</b><br>");
@@ -98,6 +104,12 @@ void schreibeElstam(QStringList& z, QStringList& eb1, const db::row::datei_elsta
         z << QStringLiteral("<Hinzurechnungsbetrag jahr=\"%1\" />").arg(m.hinzu);
         eb1 << QStringLiteral("<br>") << QStringLiteral("Hinzurechnungsbetrag Jahr : ") + m.hinzu;
     }
+    if (pkvBasis && pkvBasis->signum() > 0) {
+        z << element(QStringLiteral("BeitrPkvBasis"), BetragText(pkvBasis));
+        eb1 << QStringLiteral("<br>")
+            << QStringLiteral("Beiträge zur privaten Kranken- und Pflege-Pflichtversicherung (Basis) Monat : ") +
+                   BetragText(pkvBasis);
+    }
     z << QStringLiteral("</ELStAM>");
     eb1 << QStringLiteral("<br>");
 }
@@ -110,6 +122,7 @@ bool schreibeBesteuerungsmerkmale(QStringList& z, QStringList& eb1, const Besche
     std::optional<Merkmale> gemerkt;
     bool amAnfang = false;
     const db::row::datei_elstam* davor = nullptr;
+    const std::optional<Decimal> pkvBasis = IstMitteilungsjahr(d.rahmen.jahr) ? d.pkvBasisMonat : std::nullopt;
     for (const auto& e : d.elstam) {
         if (!e.gueltig_ab) continue;
         if (*e.gueltig_ab == von) amAnfang = true;
@@ -117,7 +130,7 @@ bool schreibeBesteuerungsmerkmale(QStringList& z, QStringList& eb1, const Besche
     }
     if (!amAnfang) {
         if (!davor) return false;
-        schreibeElstam(z, eb1, *davor, von, r);
+        schreibeElstam(z, eb1, *davor, von, pkvBasis, r);
         gemerkt = merkmaleVon(*davor);
     }
     for (const auto& e : d.elstam) {
@@ -128,7 +141,7 @@ bool schreibeBesteuerungsmerkmale(QStringList& z, QStringList& eb1, const Besche
                                    "diesen mit der Gültigkeit : ") +
                     e.gueltig_ab->toString(QStringLiteral("dd.MM.yyyy")));
         } else {
-            schreibeElstam(z, eb1, e, *e.gueltig_ab, r);
+            schreibeElstam(z, eb1, e, *e.gueltig_ab, pkvBasis, r);
         }
         gemerkt = m;
     }
@@ -158,6 +171,12 @@ QString firmaAlsLieferant(const db::row::mandant_datum& m, int jahr) {
                        XmlMaskieren(t(m.eMail)));
 }
 
+// A notice's protocol is fetched under a data kind of its own.
+QString protokollDatenArt(const BescheinigungsDokumentDaten& d) {
+    return IstMitteilungsjahr(d.rahmen.jahr) && !d.datenArtMitteilungsProtokoll.isEmpty() ? d.datenArtMitteilungsProtokoll
+                                                                                           : d.datenArtProtokoll;
+}
+
 // The transfer header of the certificate, or of its protocol request (no
 // signature block, its own data kind, "send-NoSig").
 QStringList transferKopf(const BescheinigungsDokumentDaten& d, const QString& land, bool protokoll) {
@@ -166,7 +185,7 @@ QStringList transferKopf(const BescheinigungsDokumentDaten& d, const QString& la
     z << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
       << QStringLiteral("<Elster xmlns=\"%1\">").arg(QLatin1String(kElsterNamensraum))
       << QStringLiteral("<TransferHeader version=\"11\">") << element(QStringLiteral("Verfahren"), XmlMaskieren(d.verfahren))
-      << element(QStringLiteral("DatenArt"), XmlMaskieren(protokoll ? d.datenArtProtokoll : d.datenArt))
+      << element(QStringLiteral("DatenArt"), XmlMaskieren(protokoll ? protokollDatenArt(d) : d.datenArt))
       << (protokoll ? QStringLiteral("<Vorgang>send-NoSig</Vorgang>") : QStringLiteral("<Vorgang>send-Auth</Vorgang>"));
     const int jahr = d.rahmen.jahr;
     if (d.testfall)
@@ -525,7 +544,11 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
         if (BetragText(w) != QLatin1String("0.00")) g << element(QLatin1String(name), BetragText(w));
     };
     const Decimal null;
-    if (b.Zeile3.value_or(null).signum() >= 0) immer("BruttoArbZido", b.Zeile3);
+    // The notice's detail takes the published names of the wage elements.
+    const char* brutto = mitteilung ? "BruttoArbLohn" : "BruttoArbZido";
+    const char* dba = mitteilung ? "StFreiArbLohnDBA" : "StFreiArbZidoDBA";
+    const char* ate = mitteilung ? "StFreiArbLohnATE" : "StFreiArbZidoATE";
+    if (b.Zeile3.value_or(null).signum() >= 0) immer(brutto, b.Zeile3);
     immer("LSteuer", b.Zeile4);
     immer("Soli", b.Zeile5);
     if (r.kirchensteuerAN) immer("ArbnKiSteuer", b.Zeile6);
@@ -566,8 +589,8 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
         wennNicht0("LeistungenProgVorbeh", b.Zeile15);
         wennNicht0("KurzArbGeld", b.Zeile15a);
     }
-    wennNicht0("StFreiArbZidoDBA", b.Zeile16o);
-    wennNicht0("StFreiArbZidoATE", b.Zeile16u);
+    wennNicht0(dba, b.Zeile16o);
+    wennNicht0(ate, b.Zeile16u);
     wennNicht0("StFreiArbgLeistg", b.Zeile17);
     wennNicht0("PauschArbgLeistg", b.Zeile18);
     if (bis2024) wennNicht0("StPflichtArbZidoMKalJahr", b.Zeile19m);
@@ -913,7 +936,7 @@ QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDat
     const int jahr = d.rahmen.jahr;
     if (art == Postfachvorlage::Statusabfrage && !HatStatusabfrage(jahr)) return {};
     using Art = Vorlagenart;
-    const Art a = [art, jahr]() -> Art {
+    Art a = [art, jahr]() -> Art {
         if (jahr <= 2023) return alteVorlagenart(art, jahr);
         switch (art) {
             case Postfachvorlage::Anfrage:
@@ -937,6 +960,10 @@ QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDat
                  QStringLiteral("        <BereitstellungsTicket>@abholungid@</BereitstellungsTicket>"),
                  QStringLiteral("        </BereitstellungsTickets>"), QStringLiteral("        </Statusabfrage>")}};
     }();
+    // The notices (2026 on) have their protocols provided as a data kind of
+    // their own; the query asks for those of the certificates as well.
+    if (art == Postfachvorlage::Anfrage && IstMitteilungsjahr(jahr))
+        a.rumpf.insert(2, QStringLiteral("        <DatenartBereitstellung name=\"KMVProtokoll\"/>"));
     // The retrieval request asks for the data kind of the protocol.
     const QString datenArt = a.datenArt ? QString::fromLatin1(a.datenArt) : XmlMaskieren(d.datenArtProtokoll);
     const QString lieferant = QStringLiteral("    ") + lieferantenZeile(d.lieferant, jahr);

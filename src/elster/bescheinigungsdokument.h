@@ -13,22 +13,33 @@
 //
 // From 2026 on the certificate is a notice of the tax administration's notice
 // procedure: procedure ElsterKMV, data kind LSTMitteilung, a Kontrollmitteilung
-// of version 7 with the detail LST of version 2 (esteuer.de, "KONSENS-
-// Mitteilungsverfahren", schema documentation HTML_KM7_LST; the migration
-// description gt.docs.rechtlogisch.de/allgemein/migration-von-lstb-zu-lstmitteilung).
-// Its content is that of 2025 moved into the notice: the employer becomes the
-// author (Verfasser), period and employee the case concerned (BetroffenerFall
-// with Zeitraum von/bis as YYYYMMDD, the order mark as Ordnungsbegriff
-// art="AgOb", the tax id as attribute of NatPers), the figures come first
-// (LST/Besteuerungsgrundlage) and the tax features after them, and in an
-// address the street stands between place and postcode. Line 28 is no longer
-// certified (BMF of 29.08.2025; Haufe of 01.09.2025).
-// Not in the published material at hand and therefore to be checked against
-// the schema files of esteuer.de: the namespace of the shared elements
-// (".../kmv/base/v7"), the element and attribute names inside Verfasser,
-// NatPers, Geburtsdaten and StrAdresse, the cancellation's kmArt, Verfasser and
-// Zeitraum, and the place of a foreign postcode; they follow one public
-// implementation of that schema.
+// of version 7 with the detail LST of version 2. Its content is that of 2025
+// moved into the notice: the employer becomes the author (Verfasser), period
+// and employee the case concerned (BetroffenerFall with Zeitraum von/bis as
+// YYYYMMDD, the order mark as Ordnungsbegriff art="AgOb", the tax id as
+// attribute of the person), the figures come first (LST/Besteuerungsgrundlage)
+// and the tax features after them, and in an address the street stands between
+// place and postcode. Line 28 is no longer certified (BMF of 29.08.2025,
+// IV C 5 - S 2533/00123/007/007; Haufe of 01.09.2025): the contributions of a
+// private health and care insurance come through ELStAM and are certified with
+// the tax features. The detail names the wages as the published certificate
+// schema does (BruttoArbLohn, StFreiArbLohnDBA, StFreiArbLohnATE); a correction
+// of 2025 on names its reason (KorrekturGrund, mandatory for corrections from
+// 01.03.2026); the protocols of notices are provided as KMVProtokoll and
+// fetched as ElsterKMVDaten.
+// Sources, two for each of the points above: the migration description
+// gt.docs.rechtlogisch.de/allgemein/migration-von-lstb-zu-lstmitteilung, the
+// public implementation "Kontor" of the notice (after esteuer.de KM7_LST_000002
+// and SST_KMV_KM7_LST_Version_2), public summaries of the package
+// ElsterLohn_Lohnsteuerbescheinigung_1.36 and of the ERiC list of data kinds
+// (Verzeichnis_der_Datenarten), and esteuer.de, "KONSENS-Mitteilungsverfahren".
+// Found in one of them only, and therefore to be checked against the schema
+// files of esteuer.de: the namespaces (".../kmv/km/v7", ".../kmv/storno/v7",
+// ".../kmv/base/v7", ".../kmv/lst/v2"), the names inside NatPers, Geburtsdaten,
+// StrAdresse and Verfasser, the cancellation's kmArt, Verfasser and Zeitraum,
+// the feature BeitrPkvBasis, the test marker of the notice (that source names
+// 240000000, this build keeps 220000000 of the certificate) and the place of a
+// foreign postcode, which no source shows.
 
 #include <QDate>
 #include <QDateTime>
@@ -52,8 +63,9 @@ namespace elster {
 inline constexpr char kLStBNamensraum[] = "http://finkonsens.de/rms/elo/lstb/v";
 inline constexpr char kLStBStornoNamensraum[] = "http://finkonsens.de/rms/elo/lstbstorno/v2";
 // The host part of the namespaces of 2019 to 2021 ("/2021-01/XMLSchema",
-// "/LStBStornoV1/XMLSchema" follow it). No published schema at hand confirms
-// this host; documents of those years are checked against it nowhere else.
+// "/LStBStornoV1/XMLSchema" follow it). A public summary of the certificate
+// package names the path ".../LStBStornoV1/..." but no source at hand names
+// the host; documents of those years are checked against it nowhere else.
 inline constexpr char kLStBAltNamensraum[] = "http://www.elsterlohn.de";
 
 // The notice of 2026 on: envelope of the notice (version 7), its cancellation,
@@ -76,6 +88,9 @@ inline constexpr core::IniKey HerstellerIDBescheinigung{"ELSTER", "HerstellerIDB
 // The data kind of the certificate's protocol request and of its retrieval.
 inline constexpr core::IniKey DatenArtLStBProtokoll{"ELSTER", "DatenArtLStBProtokoll", core::IniForm::Text,
                                                     "ElsterLohnDaten"};
+// The data kind of a notice's protocol request (2026 on).
+inline constexpr core::IniKey DatenArtLSTMitteilungProtokoll{"ELSTER", "DatenArtLSTMitteilungProtokoll",
+                                                             core::IniForm::Text, "ElsterKMVDaten"};
 
 // The first and the last year with a certificate layout.
 inline constexpr int kErstesBescheinigungsjahr = 2019;
@@ -114,7 +129,12 @@ struct BescheinigungsDokumentDaten {
     QList<db::row::datei_elstam> elstam;  // the employee's rows, by gueltig_ab ascending
     QString verfahren;                    // procedure of the transfer header
     QString datenArt;                     // its data kind
-    QString datenArtProtokoll;            // data kind of the protocol request
+    QString datenArtProtokoll;            // data kind of the protocol request and of the retrieval
+    QString datenArtMitteilungsProtokoll; // of a notice's protocol request; empty: datenArtProtokoll
+    // A privately insured employee's monthly contribution to the basic health
+    // and care insurance that the payroll takes (the master's pkpv); certified
+    // with the tax features of a notice. Empty for everyone else.
+    std::optional<core::Decimal> pkvBasisMonat;
     QString herstellerId;
     QString herstellerIdBescheinigung;  // test-case headers of 2019 to 2021
     QString programmVersion;

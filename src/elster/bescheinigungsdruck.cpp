@@ -18,10 +18,15 @@
 #include "platform/register.h"
 #include "platform/report/report.h"
 #include "session/session.h"
+#include "tax/steuerregeln.h"
 
 namespace elster {
 
 namespace {
+
+const QString kOhneSchluesselText = QStringLiteral(
+    "Der öffentliche Schlüssel der Schlüsseldatei konnte nicht gelesen werden. Die Lohnsteuerbescheinigung wurde nicht "
+    "zum Versand abgelegt. Bitte das Elster Modul und die Schlüsseldatei prüfen und die Bescheinigung neu erstellen.");
 
 QString dateinamensteil(const QString& text) {
     QString r = core::UmlauteErsetzenDateiname(text.trimmed());
@@ -57,6 +62,19 @@ QString BescheinigungsDateiname(qint64 mandant, const QString& nachname, qint64 
            QLatin1Char('_') + dateinamensteil(nachname) + QLatin1Char('_') + QString::number(personal) + QLatin1Char('_') +
            von.toString(QStringLiteral("ddMM")) + QLatin1Char('_') + bis.toString(QStringLiteral("ddMM")) + QLatin1Char('_') +
            QString::number(jahr) + suffix + QStringLiteral(".xml");
+}
+
+QString EindeutigerKennungsSuffix(session::Session& s, const QString& basis,
+                                 const std::function<QString(const QString&)>& datei) {
+    for (int n = 0;; ++n) {
+        const QString suffix = n == 0 ? basis : basis + QString::number(n);
+        const QString pfad = QDir(s.programmOrdner()).filePath(datei(suffix));
+        QSqlQuery q(s.xml());
+        q.prepare(QStringLiteral("SELECT 1 FROM xmlfiles WHERE Dateiname = ? LIMIT 1"));
+        q.addBindValue(pfad);
+        const bool gespeichert = q.exec() && q.next();
+        if (!gespeichert && !QFile::exists(pfad)) return suffix;
+    }
 }
 
 namespace {
@@ -98,6 +116,11 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
     d.verfahren = ini.text(mitteilung ? platform::elsterini::VerfahrenLSTMitteilung : platform::elsterini::VerfahrenLStB);
     d.datenArt = ini.text(mitteilung ? platform::elsterini::DatenArtLSTMitteilung : platform::elsterini::DatenArtLStB);
     d.datenArtProtokoll = ini.text(DatenArtLStBProtokoll);
+    d.datenArtMitteilungsProtokoll = ini.text(DatenArtLSTMitteilungProtokoll);
+    // From 2026 the private health and care contributions come through ELStAM;
+    // the notice certifies the figure the payroll takes, the master's monthly one.
+    if (mitteilung && tax::PKVSchluessel(d.personal.pkv.value_or(QString())) > 0)
+        d.pkvBasisMonat = d.personal.pkpv;
     d.herstellerId = ini.text(anmeldungini::HerstellerID);
     d.herstellerIdBescheinigung = ini.text(HerstellerIDBescheinigung);
     d.programmVersion = ini.text(core::zidoini::zido::lohnversion);
@@ -105,9 +128,19 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
     d.nurDrucken = nurDrucken;
     d.jetzt = QDateTime::currentDateTime();
     // Unique per run, so that a replaced certificate never shares a file name.
-    d.kennungsSuffix = d.jetzt.toString(QStringLiteral("hhmmsszzz"));
-    if (!nurDrucken && eric)
+    d.kennungsSuffix = EindeutigerKennungsSuffix(s, d.jetzt.toString(QStringLiteral("hhmmsszzz")), [&](const QString& suffix) {
+        return BescheinigungsDateiname(d.mandant.Mandanten_Nr.value_or(0), d.personal.Nachname.value_or(QString()),
+                                       d.personal.Personal_Nr.value_or(0), rahmen->von, rahmen->bis, rahmen->jahr, suffix,
+                                       testfall);
+    });
+    if (!nurDrucken && eric) {
         d.transportSchluessel = HoleOeffentlichenSchluessel(*eric, schluesselDatei(s.programmOrdner()), pin, s.dialogs());
+        // The tax office answers in the key it is sent; a document without one is never queued.
+        if (d.transportSchluessel.trimmed().isEmpty()) {
+            s.dialogs().information(kOhneSchluesselText);
+            return std::nullopt;
+        }
+    }
     auto dok = ErstelleBescheinigungsdokumente(d, s.dialogs(), s.log());
     if (!dok) return std::nullopt;
     v.dokumente = std::move(*dok);

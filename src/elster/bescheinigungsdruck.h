@@ -8,6 +8,7 @@
 // document register and the employee's attachments.
 
 #include <QByteArray>
+#include <functional>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -36,6 +37,12 @@ struct Bescheinigungsausdruck {
 // surname_employee_DDMM_DDMM_year + suffix + ".xml"; the surname fit for a file name.
 QString BescheinigungsDateiname(qint64 mandant, const QString& nachname, qint64 personal, const QDate& von,
                                 const QDate& bis, int jahr, const QString& suffix, bool testfall);
+
+// The run's suffix of KmId and file name: `basis`, or `basis` with 1, 2, … appended
+// when the file that `datei` names for it (below the program folder) exists or a
+// stored row has it already.
+QString EindeutigerKennungsSuffix(session::Session& s, const QString& basis,
+                                 const std::function<QString(const QString&)>& datei);
 
 // Empty when the run stopped; its message has then been shown.
 std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Session& s, core::ZidoIni& ini,

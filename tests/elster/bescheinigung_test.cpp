@@ -548,6 +548,50 @@ TEST_F(Bescheinigungsrahmen, CertificateRunForTheTransmissionProgram) {
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Lohnsteuerbescheinigung für Muster, Max wurde erstellt.")));
 }
 
+// A suffix whose file name a file or a stored row has already takes a counter,
+// so that no run overwrites another certificate's files or shares its KmId.
+TEST_F(Bescheinigungsrahmen, SuffixOfKmIdAndFileNameIsUnique) {
+    auto datei = [](const QString& suffix) {
+        return elster::BescheinigungsDateiname(1, QStringLiteral("Muster"), 7, QDate(2026, 1, 1), QDate(2026, 12, 31), 2026,
+                                               suffix, false);
+    };
+    const QDir ordner(s->programmOrdner());
+    EXPECT_EQ(elster::EindeutigerKennungsSuffix(*s, QStringLiteral("093000123"), datei), QStringLiteral("093000123"));
+    ASSERT_TRUE(ordner.mkpath(QStringLiteral("XML")));
+    QFile f(ordner.filePath(datei(QStringLiteral("093000123"))));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QSqlQuery q(s->xml());
+    q.prepare(QStringLiteral("INSERT INTO xmlfiles (PersonalNr, MandantenNr, Dateiname, Status) VALUES (7, 1, ?, 'fertig')"));
+    q.addBindValue(ordner.filePath(datei(QStringLiteral("0930001231"))));
+    ASSERT_TRUE(q.exec());
+    EXPECT_EQ(elster::EindeutigerKennungsSuffix(*s, QStringLiteral("093000123"), datei), QStringLiteral("0930001232"));
+}
+
+// Without the key file's public key the tax office could not answer: the run
+// stops before the store, nothing is queued for sending.
+TEST_F(Bescheinigungsrahmen, WithoutThePublicKeyNothingIsQueued) {
+    vollstaendigeDaten();
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    schluesseldatei();
+    QString meldung;
+    auto eric = platform::elsterClientFuer(ini.file(), s->programmOrdner(), &meldung);
+    ASSERT_TRUE(eric) << meldung.toStdString();
+    const auto lauf = elster::ErstelleElsterLohnsteuerbescheinigung(*s, ini, *eric, QByteArrayLiteral("falsche PIN"),
+                                                                    QDate(2026, 1, 1), QDate(2026, 12, 31), false, {});
+    EXPECT_FALSE(lauf);
+    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Fehler bei EricGetPublicKey - LStB")));
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Der öffentliche Schlüssel der Schlüsseldatei konnte nicht "
+                                                                  "gelesen werden.")))
+        << dialogs.letzteMeldung().toStdString();
+    QSqlQuery q(s->xml());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM xmlfiles")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_TRUE(QDir(QDir(s->programmOrdner()).filePath(QStringLiteral("XML"))).entryList(QDir::Files).isEmpty());
+}
+
 // A certificate of 2021, made later, in the format of its year: the
 // figures of three payrolls summed by hand, the older templates, and no
 // status query beside them.
@@ -669,7 +713,8 @@ TEST_F(Bescheinigungsrahmen, PanelRunsForTheTransmissionProgramAndOpensIt) {
 }
 
 // Without the installation's key file the key-file program is started and
-// the run ends; when that program is missing too, the run goes on.
+// the run ends; when that program is missing too, the run goes on, but without
+// the key nothing is queued for sending.
 TEST_F(Bescheinigungsrahmen, MissingKeyFileStartsTheKeyFileProgram) {
     vollstaendigeDaten();
     core::MemoryActionLog iniLog;
@@ -698,17 +743,19 @@ TEST_F(Bescheinigungsrahmen, MissingKeyFileStartsTheKeyFileProgram) {
     EXPECT_EQ(dialogs.letzteMeldung(), info);
     EXPECT_EQ(zeilen(), 0);
 
-    // The key-file program is missing (it said so): the certificate is still made, without a key.
+    // The key-file program is missing (it said so): the run goes on, finds no key and queues nothing.
     dialogs.clear();
     st.starteSchluesselprogramm = [this] {
         dialogs.information(QStringLiteral("Penthar.exe wurde nicht gefunden"));
         return false;
     };
-    EXPECT_TRUE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st)) << dialogs.letzteMeldung().toStdString();
+    EXPECT_FALSE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st)) << dialogs.letzteMeldung().toStdString();
     ASSERT_GE(dialogs.texts().size(), 2);
     EXPECT_EQ(dialogs.texts().at(0), info);
     EXPECT_EQ(dialogs.texts().at(1), QStringLiteral("Penthar.exe wurde nicht gefunden"));
-    EXPECT_EQ(zeilen(), 1);
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Der öffentliche Schlüssel der Schlüsseldatei")))
+        << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(zeilen(), 0);
 
     // With the key file nothing is asked; a print-only run never looks for it.
     (void)schluesseldatei();

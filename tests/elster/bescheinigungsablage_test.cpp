@@ -142,7 +142,8 @@ TEST_F(Bescheinigungsablage, CorrectionOfAnAcceptedCertificateKeepsTheOriginal) 
     const QString korrektur = inhalt(pfad(2));
     EXPECT_TRUE(korrektur.contains(QStringLiteral("<Anweisung art=\"Korrektur\">")));
     EXPECT_TRUE(korrektur.contains(QStringLiteral("<KmId>K1K</KmId>")));
-    EXPECT_TRUE(korrektur.contains(QStringLiteral("<!-- REFKMIDB --><RefKmId>K1</RefKmId><!-- REFKMIDE -->")));
+    EXPECT_TRUE(korrektur.contains(QStringLiteral("<!-- REFKMIDB --><RefKmId>K1</RefKmId><KorrekturGrund>Einfache "
+                                                  "Berichtigung</KorrekturGrund><!-- REFKMIDE -->")));
     EXPECT_TRUE(inhalt(pfad(2) + QStringLiteral(".send.html")).contains(QStringLiteral("RefKmId : K1<br></b>")));
     const QString storno = inhalt(pfad(2) + QStringLiteral(".storno"));
     EXPECT_TRUE(storno.contains(QStringLiteral("<KmId>K1K</KmId>")) && storno.contains(QStringLiteral("<RefKmId>K1</RefKmId>")))
@@ -244,6 +245,33 @@ TEST_F(Bescheinigungsablage, StoreRulesOfTheOlderYears) {
         EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QString::fromUtf8(f.stornoMeldung))) << dialogs.letzteMeldung().toStdString();
         EXPECT_EQ(feld(QStringLiteral("COALESCE(schonGedruckt, '')"), QStringLiteral("Art = 'Stornomeldung'")),
                   QLatin1String(f.neu));
+    }
+}
+
+// From the certificates of 2025 on a correction names its reason; the run
+// corrects data transmitted wrong, a simple correction.
+TEST_F(Bescheinigungsablage, ACorrectionNamesItsReasonFrom2025) {
+    struct Fall {
+        int jahr;
+        bool mitGrund;
+    };
+    for (const Fall f : {Fall{2024, false}, Fall{2025, true}, Fall{2026, true}}) {
+        SCOPED_TRACE(f.jahr);
+        exec(QStringLiteral("DELETE FROM xmlfiles"));
+        const QDate von(f.jahr, 1, 1), bis(f.jahr, 12, 31);
+        fragen = {};
+        ASSERT_EQ(lauf(QStringLiteral("K1"), 1, von, bis), Ablageausgang::Neu);
+        EXPECT_FALSE(inhalt(pfad(1)).contains(QStringLiteral("KorrekturGrund")));
+        setzeStatus(QStringLiteral("fertig"));
+        fragen.grund = [] { return Neuanlagegrund::Korrektur; };
+        ASSERT_EQ(lauf(QStringLiteral("K2"), 2, von, bis), Ablageausgang::Korrektur);
+        const QString text = inhalt(feld(QStringLiteral("Dateiname"), QStringLiteral("Art = 'Korrektur'")));
+        EXPECT_TRUE(text.contains(QStringLiteral("<Anweisung art=\"Korrektur\">\r\n<KmId>K1K</KmId>\r\n")));
+        EXPECT_EQ(text.contains(QStringLiteral("<RefKmId>K1</RefKmId><KorrekturGrund>Einfache Berichtigung</KorrekturGrund>"
+                                               "<!-- REFKMIDE -->")),
+                  f.mitGrund)
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("<RefKmId>K1</RefKmId>")));
     }
 }
 

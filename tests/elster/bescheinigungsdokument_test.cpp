@@ -28,6 +28,12 @@ db::row::datei_elstam elstam(const char* ab, const char* klasse, const char* kon
     return e;
 }
 
+db::row::datei_elstam mitBetraegen(db::row::datei_elstam e, const char* freibetrag, const char* hinzu) {
+    e.Steuerfreibetrag_Jahr = D(freibetrag);
+    e.Hinzubetrag_Jahr = D(hinzu);
+    return e;
+}
+
 BescheinigungsDokumentDaten daten(int jahr = 2025) {
     BescheinigungsDokumentDaten d;
     d.rahmen.jahr = jahr;
@@ -244,13 +250,18 @@ TEST_F(Bescheinigungsdokument, CancellationDocument) {
 
 // From 2026 on the certificate is a notice (Kontrollmitteilung 7 with the
 // wage-tax detail LST 2): the same content as 2025, moved into the notice's
-// structure. Expected layout after esteuer.de (HTML_KM7_LST) and the
-// migration description of gt.docs.rechtlogisch.de.
+// structure. Expected layout after esteuer.de (HTML_KM7_LST), the migration
+// description of gt.docs.rechtlogisch.de and the public implementation Kontor.
 TEST_F(Bescheinigungsdokument, NoticeOf2026ElementByElement) {
     auto d = daten(2026);
     d.verfahren = QStringLiteral("ElsterKMV");
     d.datenArt = QStringLiteral("LSTMitteilung");
+    d.datenArtProtokoll = QStringLiteral("ElsterLohnDaten");
+    d.datenArtMitteilungsProtokoll = QStringLiteral("ElsterKMVDaten");
     d.rahmen.zeile.Zeile28 = D("20000.00");  // not certified any more: neither element nor check
+    d.rahmen.zeile.Zeile16o = D("100.00");
+    d.rahmen.zeile.Zeile16u = D("50.00");
+    d.pkvBasisMonat = D("412.30");
     d.personal.Geburtsname = QStringLiteral("Schmidt");
     const auto r = erstelle(d);
     ASSERT_TRUE(r);
@@ -322,7 +333,10 @@ TEST_F(Bescheinigungsdokument, NoticeOf2026ElementByElement) {
     EXPECT_EQ(kinder(k, QStringLiteral("Kontrollmitteilung/LST")),
               (QStringList{QStringLiteral("Besteuerungsgrundlage"), QStringLiteral("Besteuerungsmerkmale")}));
     EXPECT_EQ(text("Besteuerungsgrundlage/AnzahlU"), QStringLiteral("1"));
-    EXPECT_EQ(text("Besteuerungsgrundlage/BruttoArbZido"), QStringLiteral("30000.00"));
+    // The wage elements under their published names.
+    EXPECT_EQ(text("Besteuerungsgrundlage/BruttoArbLohn"), QStringLiteral("30000.00"));
+    EXPECT_EQ(text("Besteuerungsgrundlage/StFreiArbLohnDBA"), QStringLiteral("100.00"));
+    EXPECT_EQ(text("Besteuerungsgrundlage/StFreiArbLohnATE"), QStringLiteral("50.00"));
     EXPECT_EQ(text("Besteuerungsgrundlage/LSteuer"), QStringLiteral("4100.50"));
     EXPECT_EQ(text("Besteuerungsgrundlage/ArbnKiSteuer"), QStringLiteral("300.00"));
     EXPECT_EQ(text("Besteuerungsgrundlage/LeistungenProgVorbeh"), QStringLiteral("-3.00"));
@@ -331,11 +345,48 @@ TEST_F(Bescheinigungsdokument, NoticeOf2026ElementByElement) {
     EXPECT_EQ(text("Besteuerungsgrundlage/AnzahlArbTag"), QStringLiteral("0"));
     EXPECT_EQ(attribut("Besteuerungsmerkmale/ELStAM", "gueltig_ab"), QStringLiteral("2026-03-01"));
     EXPECT_EQ(attribut("ELStAM/Kirchensteuerabzug", "konfession"), QStringLiteral("rk"));
+    // The private contributions come with the tax features now.
+    EXPECT_EQ(text("ELStAM/BeitrPkvBasis"), QStringLiteral("412.30"));
+    EXPECT_EQ(kinder(k, QStringLiteral("Besteuerungsmerkmale/ELStAM")),
+              (QStringList{QStringLiteral("Steuerklasse"), QStringLiteral("Kirchensteuerabzug"), QStringLiteral("BeitrPkvBasis")}));
     // What 2026 no longer has, or has elsewhere.
-    for (const char* weg : {"BeitrPrKrankVers", "Dauer", "Allgemein", "Person", "Arbeitgeber", "IdNr", "Geburtsdatum",
+    for (const char* weg : {"BeitrPrKrankVers", "BruttoArbZido", "StFreiArbZidoDBA", "StFreiArbZidoATE", "Dauer", "Allgemein", "Person", "Arbeitgeber", "IdNr", "Geburtsdatum",
                             "Besteuerungsgrundlagen", "Lohnsteuerbescheinigung"})
         EXPECT_EQ(finde(k, QLatin1String(weg)), nullptr) << weg;
     EXPECT_EQ(text("TransportSchluessel"), QStringLiteral("KEY"));
+    // The notice's protocol is requested under the notices' data kind.
+    EXPECT_EQ(lies(r->vorlage).text.value(QStringLiteral("DatenArt")), QStringLiteral("ElsterKMVDaten"));
+}
+
+// The monthly basic contribution of a private health and care insurance is a
+// tax feature from 2026 on; the certificates before know it only as line 28.
+TEST_F(Bescheinigungsdokument, PrivateContributionsWithTheTaxFeatures) {
+    struct Fall {
+        int jahr;
+        const char* beitrag;  // nullptr: none
+        const char* erwartet;  // nullptr: no element
+    };
+    for (const Fall& f : {Fall{2025, "412.30", nullptr}, Fall{2026, "412.30", "412.30"}, Fall{2026, "0", nullptr},
+                          Fall{2026, nullptr, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << f.jahr << " " << (f.beitrag ? f.beitrag : "-"));
+        auto d = daten(f.jahr);
+        // A change within the period: both elements carry the figure.
+        d.elstam = {elstam("2020-01-01", "1", "rk"), elstam("2025-07-01", "3", "rk"), elstam("2026-07-01", "1", "rk")};
+        if (f.beitrag) d.pkvBasisMonat = D(f.beitrag);
+        const auto r = erstelle(d);
+        ASSERT_TRUE(r);
+        const Gelesen g = lies(r->daten);
+        ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
+        const QString merkmale = r->merkmalsZeilen.join(u'\n');
+        if (f.erwartet) {
+            EXPECT_EQ(g.text.values(QStringLiteral("BeitrPkvBasis")), (QStringList{QLatin1String(f.erwartet), QLatin1String(f.erwartet)}));
+            EXPECT_TRUE(merkmale.contains(QStringLiteral("Beiträge zur privaten Kranken- und Pflege-Pflichtversicherung "
+                                                         "(Basis) Monat : ") + QLatin1String(f.erwartet)));
+        } else {
+            EXPECT_FALSE(g.text.contains(QStringLiteral("BeitrPkvBasis")));
+            EXPECT_FALSE(merkmale.contains(QStringLiteral("Pflege-Pflichtversicherung")));
+        }
+    }
 }
 
 TEST_F(Bescheinigungsdokument, CancellationOf2026) {
@@ -360,6 +411,7 @@ TEST_F(Bescheinigungsdokument, CancellationOf2026) {
     EXPECT_EQ(zeitraum->attribute.value(QStringLiteral("von")).toString(), QStringLiteral("20260301"));
     EXPECT_EQ(finde(k, QStringLiteral("Zuflussjahr")), nullptr);
     EXPECT_EQ(finde(k, QStringLiteral("BruttoArbZido")), nullptr);
+    EXPECT_EQ(finde(k, QStringLiteral("BruttoArbLohn")), nullptr);
 }
 
 TEST_F(Bescheinigungsdokument, PrintCopyOf2026WithoutLine28) {
@@ -425,6 +477,7 @@ TEST_F(Bescheinigungsdokument, Year2026TestCaseAndVariants) {
     EXPECT_EQ(g.text.value(QStringLiteral("Testmerker")), QStringLiteral("220000000"));
     EXPECT_FALSE(g.text.contains(QStringLiteral("TransportSchluessel")));
     EXPECT_FALSE(g.text.contains(QStringLiteral("BruttoArbZido")));
+    EXPECT_FALSE(g.text.contains(QStringLiteral("BruttoArbLohn")));
     EXPECT_FALSE(g.text.contains(QStringLiteral("BeitrPrKrankVers")));
     EXPECT_FALSE(g.text.contains(QStringLiteral("Grossbuchstaben")));
     EXPECT_FALSE(g.text.contains(QStringLiteral("AnzahlArbTag")));
@@ -464,6 +517,11 @@ TEST_F(Bescheinigungsdokument, TaxFeaturesOfThePeriod) {
         // Without the employee's own church membership there is no church tax on the pay.
         {"nur Ehegatte", {elstam("2024-01-01", "4", "--", "ev")},
          {QStringLiteral("<ELStAM gueltig_ab=\"2025-03-01\">|<Steuerklasse>4</Steuerklasse>|</ELStAM>")}, false, false},
+        // The annual amounts with a decimal point, as the row holds them.
+        {"Freibetrag und Hinzurechnung", {mitBetraegen(elstam("2024-01-01", "1"), "1200.50", "3000.00")},
+         {QStringLiteral("<ELStAM gueltig_ab=\"2025-03-01\">|<Steuerklasse>1</Steuerklasse>|"
+                         "<Steuerfreibetrag jahr=\"1200.5\" />|<Hinzurechnungsbetrag jahr=\"3000\" />|</ELStAM>")},
+         false, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -639,6 +697,25 @@ TEST_F(Bescheinigungsdokument, ProtocolRequestAndMailboxTemplates) {
         EXPECT_EQ(g.text.value(QStringLiteral("Testmerker")), QLatin1String(f.testmerker));
         EXPECT_TRUE(mitTest.join(QString()).contains(QLatin1String(f.namensraum) + QStringLiteral("\" version=")));
         if (f.art != elster::Postfachvorlage::Anfrage) EXPECT_TRUE(mitTest.join(QString()).contains(QStringLiteral("@abholungid@")));
+    }
+}
+
+// The mailbox query asks for the protocols of the certificates; from 2026 on
+// also for those of the notices, which come as a data kind of their own.
+TEST_F(Bescheinigungsdokument, MailboxQueryAsksForTheProtocolsOfTheNotices) {
+    struct Fall {
+        int jahr;
+        QStringList arten;
+    };
+    for (const Fall& f : {Fall{2024, {QStringLiteral("ELOProtokoll")}}, Fall{2025, {QStringLiteral("ELOProtokoll")}},
+                          Fall{2026, {QStringLiteral("ELOProtokoll"), QStringLiteral("KMVProtokoll")}}}) {
+        SCOPED_TRACE(f.jahr);
+        const Gelesen g = lies(elster::PostfachVorlage(elster::Postfachvorlage::Anfrage, daten(f.jahr)));
+        ASSERT_TRUE(g.fehler.isEmpty()) << g.fehler.toStdString();
+        QStringList arten;
+        for (const QXmlStreamAttributes& a : g.attribute.values(QStringLiteral("DatenartBereitstellung")))
+            arten.prepend(a.value(QStringLiteral("name")).toString());  // QMultiMap gives the latest first
+        EXPECT_EQ(arten, f.arten);
     }
 }
 

@@ -48,12 +48,12 @@ protected:
     int zeilen() { return wert(QStringLiteral("SELECT COUNT(*) FROM datei_lohnsteuerbescheinigung")).toInt(); }
 
     // What the ELSTER document needs besides the fixture: names, gender, birth
-    // date, tax id, state and tax office, and one payroll of January 2026.
-    void vollstaendigeDaten() {
+    // date, tax id, state and tax office, and one payroll of January of `jahr`.
+    void vollstaendigeDaten(int jahr = 2026) {
         exec(QStringLiteral("UPDATE datei_personal_datum SET Vorname = 'Max', Geschlecht = 'M', Geburtsdatum = '1980-05-04'"));
         exec(QStringLiteral("INSERT INTO datei_personal (Mandanten_Nr, Personal_Nr, IdNr) VALUES (1, 7, '86095742719')"));
         exec(QStringLiteral("UPDATE mandant_datum SET Bundesland = 'Bayern', Finanzamtsnummer = '9143'"));
-        lohn(2026, 1, {{90002, "3000.00"}, {90100, "400.00"}});
+        lohn(jahr, 1, {{90002, "3000.00"}, {90100, "400.00"}});
     }
     // The installation's key file, as the key-file program makes it; its PIN.
     QByteArray schluesseldatei() {
