@@ -182,6 +182,23 @@ std::optional<int> FuehreAus(Anweisungen& anweisungen, const QString& sql, std::
     return a.geaendert();
 }
 
+Lesestand::Lesestand(Anweisungen& anweisungen) : m_anweisungen(anweisungen) {
+    Anweisung beginn = m_anweisungen.hole(QStringLiteral("BEGIN"));
+    if (!beginn || !sqlite3_get_autocommit(sqlite3_db_handle(beginn.stmt()))) return;
+    m_offen = beginn.fuehreAus();
+}
+
+void Lesestand::ende() {
+    if (!m_offen) return;
+    m_offen = false;
+    Anweisung ende = m_anweisungen.hole(QStringLiteral("COMMIT"));
+    if (ende && ende.fuehreAus()) return;
+    // A transaction left open would hold the lock and keep every later write
+    // of the connection uncommitted.
+    Anweisung zurueck = m_anweisungen.hole(QStringLiteral("ROLLBACK"));
+    if (zurueck) zurueck.fuehreAus();
+}
+
 Anweisungen::Anweisungen(QSqlDatabase database) : m_database(std::move(database)) {}
 
 Anweisungen::~Anweisungen() = default;

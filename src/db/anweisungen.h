@@ -109,6 +109,29 @@ private:
     std::unordered_map<QString, std::unique_ptr<Eintrag>> m_eintraege;
 };
 
+// One read transaction over several lookups of a connection in autocommit
+// mode: the file's shared lock is taken once for all of them instead of once
+// per statement (each such take costs a lock, a look for a hot journal and a
+// read of the file's change counter), and they all see the same state of the
+// file. Does nothing while the connection is in a transaction already. Ends
+// when it goes or with ende(), which a caller does before it shows a message,
+// so that no lock is held while the user reads it. Only for reading: nothing
+// written inside it would be committed before it ends.
+class Lesestand {
+public:
+    explicit Lesestand(Anweisungen& anweisungen);
+    ~Lesestand() { ende(); }
+    Lesestand(const Lesestand&) = delete;
+    Lesestand& operator=(const Lesestand&) = delete;
+
+    bool offen() const { return m_offen; }
+    void ende();
+
+private:
+    Anweisungen& m_anweisungen;
+    bool m_offen = false;
+};
+
 // Runs `sql`, a statement that returns no rows, through its kept statement
 // with `werte` bound in order to its ? placeholders, as QSqlQuery::addBindValue
 // binds them. The rows it changed, or nullopt with the engine's text (as Qt

@@ -2,6 +2,7 @@
 // connection being closed and opened again, and fall back to SELECT * on a
 // file of an older layout.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -229,3 +230,52 @@ TEST(Anweisungen, AlteDateiMitSelectStern) {
 }
 
 }  // namespace
+
+namespace {
+bool autocommit(QSqlDatabase db) {
+    db::Anweisungen a(db);
+    db::Anweisung x = a.hole(QStringLiteral("SELECT 1"));
+    return x && sqlite3_get_autocommit(sqlite3_db_handle(x.stmt())) != 0;
+}
+}  // namespace
+
+// Several lookups share one read transaction: they see one state of the file,
+// another connection writes again once it ended, and a transaction of the
+// caller is neither ended nor nested.
+TEST(Lesestand, EineLesetransaktionUeberMehrereAbfragen) {
+    Datei d("lesestand", {QStringLiteral("CREATE TABLE t (v)"), QStringLiteral("INSERT INTO t VALUES (1)")});
+    QSqlDatabase andere = d.folder.open(QStringLiteral("lesestand.s3db"), dbtest::connectionName("lesestand_b"), 0);
+    auto summe = [&] {
+        db::Anweisung a = d.anweisungen.hole(QStringLiteral("SELECT sum(v) FROM t"));
+        return a && a.naechste() ? db::row::readInteger(a.stmt(), 0).value_or(-1) : -1;
+    };
+    QSqlQuery schreiben(andere);
+    {
+        db::Lesestand stand(d.anweisungen);
+        EXPECT_TRUE(stand.offen());
+        EXPECT_FALSE(autocommit(d.db));
+        EXPECT_EQ(summe(), 1);
+        // The shared lock is held: a writer of another connection cannot commit.
+        EXPECT_FALSE(schreiben.exec(QStringLiteral("INSERT INTO t VALUES (10)")));
+        EXPECT_EQ(summe(), 1);
+        stand.ende();
+        EXPECT_FALSE(stand.offen());
+        EXPECT_TRUE(autocommit(d.db));
+        EXPECT_TRUE(schreiben.exec(QStringLiteral("INSERT INTO t VALUES (10)"))) << schreiben.lastError().text().toStdString();
+        EXPECT_EQ(summe(), 11);
+    }
+    EXPECT_TRUE(autocommit(d.db));
+
+    // Inside the caller's transaction it does nothing: the caller's rows stay
+    // uncommitted until the caller commits.
+    ASSERT_TRUE(d.db.transaction());
+    dbtest::exec(d.db, {QStringLiteral("INSERT INTO t VALUES (100)")});
+    {
+        db::Lesestand stand(d.anweisungen);
+        EXPECT_FALSE(stand.offen());
+        EXPECT_EQ(summe(), 111);
+    }
+    EXPECT_FALSE(autocommit(d.db));
+    ASSERT_TRUE(d.db.rollback());
+    EXPECT_EQ(summe(), 11);
+}
