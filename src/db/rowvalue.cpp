@@ -4,6 +4,9 @@
 
 #include <QLocale>
 #include <QMetaType>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "db/anweisungen.h"
 
@@ -154,9 +157,35 @@ std::optional<QDate> readDate(sqlite3_stmt* stmt, int spalte) {
     return readDate(Spaltenwert(stmt, spalte));
 }
 
+namespace {
+
+// The date-times read from stored texts, by text. A local QDateTime looks the
+// time zone up when it is made (mktime, which looks at the zone file each
+// time); the same few stamps (the versions' DatumZeit) are read again and again.
+struct DatumZeitAblage {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::optional<QDateTime>, Hash, std::equal_to<>> werte;
+};
+
+constexpr std::size_t kDatumZeitenHoechstens = 4096;
+
+}  // namespace
+
 std::optional<QDateTime> readDateTime(sqlite3_stmt* stmt, int spalte) {
-    if (sqlite3_column_type(stmt, spalte) == SQLITE_NULL) return std::nullopt;
-    return readDateTime(Spaltenwert(stmt, spalte));
+    const int typ = sqlite3_column_type(stmt, spalte);
+    if (typ == SQLITE_NULL) return std::nullopt;
+    if (typ != SQLITE_TEXT) return readDateTime(Spaltenwert(stmt, spalte));
+    thread_local DatumZeitAblage ablage;
+    const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, spalte)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(stmt, spalte)));
+    if (const auto it = ablage.werte.find(text); it != ablage.werte.end()) return it->second;
+    std::optional<QDateTime> wert = readDateTime(Spaltenwert(stmt, spalte));
+    if (ablage.werte.size() >= kDatumZeitenHoechstens) ablage.werte.clear();
+    ablage.werte.emplace(std::string(text), wert);
+    return wert;
 }
 
 std::optional<QTime> readTime(sqlite3_stmt* stmt, int spalte) {
