@@ -169,7 +169,12 @@ void Anweisung::binde(int index, qint64 wert) {
 
 void Anweisung::binde(const QString& name, const QVariant& wert) {
     if (!m_stmt) return;
-    const int platz = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+    bindeAnPlatz(name.toUtf8().constData(), wert);
+}
+
+void Anweisung::bindeAnPlatz(const char* platzhalter, const QVariant& wert) {
+    if (!m_stmt) return;
+    const int platz = sqlite3_bind_parameter_index(m_stmt, platzhalter);
     if (platz > 0) bindeWieQt(m_stmt, platz, wert);
 }
 

@@ -55,6 +55,8 @@ public:
     // Binds the value to the named placeholder (":Name"); a name the
     // statement does not use is ignored.
     void binde(const QString& name, const QVariant& wert);
+    // The same with the placeholder as the statement writes it, in UTF-8 (":Name").
+    void bindeAnPlatz(const char* platzhalter, const QVariant& wert);
     // The position of the result column `name` (compared without case, as
     // QSqlRecord::indexOf does), or -1.
     int spalte(const QString& name) const;

@@ -158,6 +158,7 @@ qint64 Session::kassenNummer(KassenRolle rolle) const {
 }
 
 bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
+    db::Abfragerunde runde;  // two query files
     db::Lesestand stand(*m_anweisungen);
     m_mandant = mandantInKraft(
         *m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate);
@@ -183,6 +184,7 @@ bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
 }
 
 bool Session::GeheZuPersonalELStAM(const QDateTime& VonDate) {
+    db::Abfragerunde runde;  // two query files
     db::Lesestand stand(*m_anweisungen);
     m_mandant = mandantInKraft(
         *m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate);
