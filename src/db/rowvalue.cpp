@@ -4,6 +4,8 @@
 
 #include <QLocale>
 #include <QMetaType>
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,7 +75,14 @@ std::optional<core::Decimal> mitScale(const std::optional<core::Decimal>& number
 // A double through the shortest text that reads back as the same double,
 // without exponent: that is the number that was written.
 std::optional<core::Decimal> ausDouble(double value) {
-    return core::Decimal::parse(QString::number(value, 'f', QLocale::FloatingPointShortest).toStdString());
+    // The shortest round-trip digits in fixed notation, as
+    // QString::number(value, 'f', QLocale::FloatingPointShortest) writes
+    // them, without building a QString and a std::string on the way.
+    char puffer[400];  // the longest fixed form of a double has 309 digits before the point
+    const auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, value, std::chars_format::fixed);
+    if (fehler != std::errc() || !std::isfinite(value))
+        return core::Decimal::parse(QString::number(value, 'f', QLocale::FloatingPointShortest).toStdString());
+    return core::Decimal::parse(std::string_view(puffer, static_cast<std::size_t>(ende - puffer)));
 }
 
 }  // namespace
