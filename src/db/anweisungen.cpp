@@ -45,6 +45,38 @@ bool nullWieQt(const QVariant& wert) {
     }
 }
 
+// A local date-time as Qt::ISODateWithMs writes it ("yyyy-MM-ddTHH:mm:ss.zzz"),
+// without Qt's formatter, which is most of the cost of binding a date; other
+// time specs and years Qt writes differently go through Qt.
+QString isoMitMs(const QDateTime& zeit) {
+    const QDate d = zeit.date();
+    if (zeit.timeSpec() != Qt::LocalTime || d.year() < 0 || d.year() > 9999) return zeit.toString(Qt::ISODateWithMs);
+    const QTime t = zeit.time();
+    char puffer[24];
+    auto zwei = [](char* p, int n) {
+        p[0] = static_cast<char>('0' + n / 10);
+        p[1] = static_cast<char>('0' + n % 10);
+    };
+    const int jahr = d.year();
+    zwei(puffer, jahr / 100);
+    zwei(puffer + 2, jahr % 100);
+    puffer[4] = '-';
+    zwei(puffer + 5, d.month());
+    puffer[7] = '-';
+    zwei(puffer + 8, d.day());
+    puffer[10] = 'T';
+    zwei(puffer + 11, t.hour());
+    puffer[13] = ':';
+    zwei(puffer + 14, t.minute());
+    puffer[16] = ':';
+    zwei(puffer + 17, t.second());
+    puffer[19] = '.';
+    const int ms = t.msec();
+    puffer[20] = static_cast<char>('0' + ms / 100);
+    zwei(puffer + 21, ms % 100);
+    return QString::fromLatin1(puffer, 23);
+}
+
 int bindeWieQt(sqlite3_stmt* stmt, int platz, const QVariant& wert) {
     if (nullWieQt(wert)) return sqlite3_bind_null(stmt, platz);
     switch (wert.userType()) {
@@ -61,7 +93,7 @@ int bindeWieQt(sqlite3_stmt* stmt, int platz, const QVariant& wert) {
     }
     QString text;
     if (wert.userType() == QMetaType::QDateTime)
-        text = wert.toDateTime().toString(Qt::ISODateWithMs);
+        text = isoMitMs(*static_cast<const QDateTime*>(wert.constData()));
     else if (wert.userType() == QMetaType::QTime)
         text = wert.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     else
@@ -137,7 +169,12 @@ void Anweisung::binde(int index, qint64 wert) {
 
 void Anweisung::binde(const QString& name, const QVariant& wert) {
     if (!m_stmt) return;
-    const int platz = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+    bindeAnPlatz(name.toUtf8().constData(), wert);
+}
+
+void Anweisung::bindeAnPlatz(const char* platzhalter, const QVariant& wert) {
+    if (!m_stmt) return;
+    const int platz = sqlite3_bind_parameter_index(m_stmt, platzhalter);
     if (platz > 0) bindeWieQt(m_stmt, platz, wert);
 }
 
@@ -182,6 +219,23 @@ std::optional<int> FuehreAus(Anweisungen& anweisungen, const QString& sql, std::
     return a.geaendert();
 }
 
+Lesestand::Lesestand(Anweisungen& anweisungen) : m_anweisungen(anweisungen) {
+    Anweisung beginn = m_anweisungen.hole(QStringLiteral("BEGIN"));
+    if (!beginn || !sqlite3_get_autocommit(sqlite3_db_handle(beginn.stmt()))) return;
+    m_offen = beginn.fuehreAus();
+}
+
+void Lesestand::ende() {
+    if (!m_offen) return;
+    m_offen = false;
+    Anweisung ende = m_anweisungen.hole(QStringLiteral("COMMIT"));
+    if (ende && ende.fuehreAus()) return;
+    // A transaction left open would hold the lock and keep every later write
+    // of the connection uncommitted.
+    Anweisung zurueck = m_anweisungen.hole(QStringLiteral("ROLLBACK"));
+    if (zurueck) zurueck.fuehreAus();
+}
+
 Anweisungen::Anweisungen(QSqlDatabase database) : m_database(std::move(database)) {}
 
 Anweisungen::~Anweisungen() = default;
@@ -202,22 +256,40 @@ std::unique_ptr<QSqlQuery> Anweisungen::bereite(const QString& sql, QString* feh
 
 Anweisung Anweisungen::hole(const QString& sql, QString* fehler) {
     auto it = m_eintraege.find(sql);
-    if (it != m_eintraege.end() && it->second->belegt) {
+    if (it == m_eintraege.end()) {
+        auto eintrag = std::make_unique<Eintrag>();
+        eintrag->sql = sql;
+        it = m_eintraege.emplace(sql, std::move(eintrag)).first;
+    }
+    return nimm(*it->second, fehler);
+}
+
+Anweisung Anweisungen::hole(Textbau bau, const QString& rest, QString* fehler) {
+    const Kurz kurz{bau, rest};
+    if (const auto k = m_kurz.find(kurz); k != m_kurz.end()) return nimm(*k->second, fehler);
+    const QString sql = bau(rest);
+    Anweisung a = hole(sql, fehler);
+    if (const auto it = m_eintraege.find(sql); a && it != m_eintraege.end()) m_kurz.emplace(kurz, it->second.get());
+    return a;
+}
+
+Anweisung Anweisungen::nimm(Eintrag& eintrag, QString* fehler) {
+    if (eintrag.belegt) {
         // In use further up the stack (a lookup inside the loop of another):
         // this use gets a statement of its own.
-        auto eigene = bereite(sql, fehler);
+        auto eigene = bereite(eintrag.sql, fehler);
         if (!eigene) return {};
         sqlite3_stmt* stmt = stmtVon(*eigene);
         return Anweisung(stmt, nullptr, std::move(eigene));
     }
-    if (it == m_eintraege.end()) it = m_eintraege.emplace(sql, std::make_unique<Eintrag>()).first;
-    Eintrag& eintrag = *it->second;
     sqlite3_stmt* stmt = eintrag.query ? stmtVon(*eintrag.query) : nullptr;
     if (!stmt) {
         // New, or finalized by Qt when its connection closed.
-        eintrag.query = bereite(sql, fehler);
+        eintrag.query = bereite(eintrag.sql, fehler);
         if (!eintrag.query) {
-            m_eintraege.erase(it);
+            m_kurz.clear();
+            const QString sql = eintrag.sql;  // the key outlives the entry it names
+            m_eintraege.erase(sql);
             return {};
         }
         stmt = stmtVon(*eintrag.query);
@@ -227,6 +299,7 @@ Anweisung Anweisungen::hole(const QString& sql, QString* fehler) {
 }
 
 void Anweisungen::verwirf() {
+    m_kurz.clear();
     for (auto it = m_eintraege.begin(); it != m_eintraege.end();)
         it = it->second->belegt ? std::next(it) : m_eintraege.erase(it);
 }

@@ -14,6 +14,7 @@
 // reads them, so that a caller gets the same stored values and the same row
 // values through either way.
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -54,6 +55,8 @@ public:
     // Binds the value to the named placeholder (":Name"); a name the
     // statement does not use is ignored.
     void binde(const QString& name, const QVariant& wert);
+    // The same with the placeholder as the statement writes it, in UTF-8 (":Name").
+    void bindeAnPlatz(const char* platzhalter, const QVariant& wert);
     // The position of the result column `name` (compared without case, as
     // QSqlRecord::indexOf does), or -1.
     int spalte(const QString& name) const;
@@ -95,18 +98,62 @@ public:
     // when it does not prepare (or the connection is not an open SQLite one).
     Anweisung hole(const QString& sql, QString* fehler = nullptr);
 
+    // The same for a text that `bau` builds from `rest`, kept under both: a
+    // caller whose text is long and made of a fixed part and `rest` (a row
+    // struct's SELECT of every column) neither builds nor hashes the whole
+    // text on each use. `bau` must give the same text for the same rest.
+    using Textbau = QString (*)(const QString& rest);
+    Anweisung hole(Textbau bau, const QString& rest, QString* fehler = nullptr);
+
     // Drops every kept statement (the next use prepares anew).
     void verwirf();
 
 private:
     struct Eintrag {
+        QString sql;
         std::unique_ptr<QSqlQuery> query;
         bool belegt = false;
     };
+    struct Kurz {
+        Textbau bau;
+        QString rest;
+        bool operator==(const Kurz&) const = default;
+    };
+    struct KurzHash {
+        std::size_t operator()(const Kurz& k) const {
+            return qHash(k.rest, reinterpret_cast<std::size_t>(k.bau));
+        }
+    };
     std::unique_ptr<QSqlQuery> bereite(const QString& sql, QString* fehler) const;
+    Anweisung nimm(Eintrag& eintrag, QString* fehler);
 
     QSqlDatabase m_database;
     std::unordered_map<QString, std::unique_ptr<Eintrag>> m_eintraege;
+    // By (bau, rest), into m_eintraege; emptied whenever an entry goes.
+    std::unordered_map<Kurz, Eintrag*, KurzHash> m_kurz;
+};
+
+// One read transaction over several lookups of a connection in autocommit
+// mode: the file's shared lock is taken once for all of them instead of once
+// per statement (each such take costs a lock, a look for a hot journal and a
+// read of the file's change counter), and they all see the same state of the
+// file. Does nothing while the connection is in a transaction already. Ends
+// when it goes or with ende(), which a caller does before it shows a message,
+// so that no lock is held while the user reads it. Only for reading: nothing
+// written inside it would be committed before it ends.
+class Lesestand {
+public:
+    explicit Lesestand(Anweisungen& anweisungen);
+    ~Lesestand() { ende(); }
+    Lesestand(const Lesestand&) = delete;
+    Lesestand& operator=(const Lesestand&) = delete;
+
+    bool offen() const { return m_offen; }
+    void ende();
+
+private:
+    Anweisungen& m_anweisungen;
+    bool m_offen = false;
 };
 
 // Runs `sql`, a statement that returns no rows, through its kept statement
@@ -126,13 +173,18 @@ QVariant Spaltenwert(sqlite3_stmt* stmt, int spalte);
 // every column of the current layout; on a file that lacks one of them (its
 // migration has not run) with SELECT * by column name. False with the
 // engine's text in *fehler when the statement fails.
+// "SELECT <every column of Zeile> FROM <its table> <rest>".
+template <class Zeile>
+QString AuswahlText(const QString& rest) {
+    return QStringLiteral("SELECT ") + QString::fromUtf8(Zeile::kColumns) + QStringLiteral(" FROM ") +
+           QLatin1String(Zeile::kTableName) + QLatin1Char(' ') + rest;
+}
+
 template <class Zeile, class Nimm>
 bool LiesZeilen(Anweisungen& anweisungen, const QSqlDatabase& database, const QString& rest,
                 const QVariantList& werte, Nimm&& nimm, QString* fehler = nullptr) {
-    const QString tabelle = QStringLiteral(" FROM ") + QLatin1String(Zeile::kTableName) + QLatin1Char(' ');
     QString text;
-    if (Anweisung a = anweisungen.hole(QStringLiteral("SELECT ") + QString::fromUtf8(Zeile::kColumns) + tabelle + rest,
-                                       &text)) {
+    if (Anweisung a = anweisungen.hole(&AuswahlText<Zeile>, rest, &text)) {
         for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
         bool weiter = true;
         bool gelesen = false;
@@ -150,7 +202,7 @@ bool LiesZeilen(Anweisungen& anweisungen, const QSqlDatabase& database, const QS
     }
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    if (query.prepare(QStringLiteral("SELECT *") + tabelle + rest)) {
+    if (query.prepare(QStringLiteral("SELECT * FROM ") + QLatin1String(Zeile::kTableName) + QLatin1Char(' ') + rest)) {
         for (int i = 0; i < werte.size(); ++i) query.bindValue(i, werte[i]);
         if (query.exec()) {
             while (query.next())

@@ -54,6 +54,8 @@ struct Abfragedateien::Datei {
     QString text;
     QStringList anweisungen;
     std::vector<QStringList> namen;
+    // The same names with their colon, in UTF-8, as the engine looks them up.
+    std::vector<std::vector<QByteArray>> platzhalter;
 };
 
 // The prepared statements of one runner by their SQL text.
@@ -145,6 +147,10 @@ struct Dateiablage {
     }
 };
 
+// The round of this thread: its depth and whether the watch was looked at in it.
+thread_local int rundenTiefe = 0;
+thread_local bool rundeGeprueft = false;
+
 Dateiablage& ablage() {
     static Dateiablage a;
     return a;
@@ -166,13 +172,37 @@ bool fuehrtInDenOrdner(const QString& ordner, const QString& pfad) {
     return std::strncmp(datei.p, basis.p, n) == 0 && datei.p[n] == '/';
 }
 
+// The values of a call by placeholder name; a query file has a few
+// placeholders, so a list beats a hash table.
+struct Werte {
+    std::vector<std::pair<QString, QVariant>> paare;
+    const QVariant* finde(const QString& name) const {
+        for (const auto& [n, w] : paare)
+            if (n == name) return &w;
+        return nullptr;
+    }
+    QVariant value(const QString& name) const {
+        const QVariant* w = finde(name);
+        return w ? *w : QVariant();
+    }
+    void setze(const QString& name, const QVariant& wert) {
+        for (auto& [n, w] : paare)
+            if (n == name) {
+                w = wert;  // a name given twice: the later value counts
+                return;
+            }
+        paare.emplace_back(name, wert);
+    }
+};
+
 // Values by name first, then the positional ones into the placeholders left,
 // in the order they first appear in the file.
-std::optional<QHash<QString, QVariant>> ordneWerte(const Abfragedateien::Datei& datei,
-                                                   const AbfrageParameterListe& parameter, QString* meldung) {
-    QHash<QString, QVariant> werte;
+std::optional<Werte> ordneWerte(const Abfragedateien::Datei& datei, const AbfrageParameterListe& parameter,
+                                QString* meldung) {
+    Werte werte;
+    werte.paare.reserve(parameter.size());
     for (const auto& p : parameter)
-        if (!p.name.isEmpty()) werte.insert(p.name, p.wert);
+        if (!p.name.isEmpty()) werte.setze(p.name, p.wert);
     auto positional = parameter.begin();
     auto naechsterPositional = [&]() -> const AbfrageParameter* {
         while (positional != parameter.end() && !positional->name.isEmpty()) ++positional;
@@ -180,18 +210,18 @@ std::optional<QHash<QString, QVariant>> ordneWerte(const Abfragedateien::Datei& 
     };
     for (const QStringList& namen : datei.namen)
         for (const QString& n : namen) {
-            if (werte.contains(n)) continue;
+            if (werte.finde(n)) continue;
             const AbfrageParameter* p = naechsterPositional();
             if (!p) {
                 *meldung = QStringLiteral("Parameter :%1 ist nicht gesetzt").arg(n);
                 return std::nullopt;
             }
-            werte.insert(n, p->wert);
+            werte.setze(n, p->wert);
         }
     return werte;
 }
 
-void binde(QSqlQuery& q, const QStringList& namen, const QHash<QString, QVariant>& werte) {
+void binde(QSqlQuery& q, const QStringList& namen, const Werte& werte) {
     for (const QString& n : namen) q.bindValue(QLatin1Char(':') + n, werte.value(n));
 }
 
@@ -210,7 +240,10 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
     bool beobachtet = false;
     {
         QMutexLocker lock(&a.sperre);
-        a.nimmEreignisse();
+        if (rundenTiefe == 0 || !rundeGeprueft) {
+            a.nimmEreignisse();
+            rundeGeprueft = rundenTiefe > 0;
+        }
         const auto p = a.pfade.constFind(schluessel);
         if (p != a.pfade.cend()) {
             pfadImOrdner = *p;
@@ -265,6 +298,8 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
         for (QString& anweisung : datei->anweisungen) {
             anweisung = OhneKommentare(anweisung);
             datei->namen.push_back(ParameterNamen(anweisung));
+            auto& platzhalter = datei->platzhalter.emplace_back();
+            for (const QString& n : datei->namen.back()) platzhalter.push_back((QLatin1Char(':') + n).toUtf8());
         }
     }
     datei->groesse = groesse;
@@ -275,6 +310,12 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
     a.dateien.insert(*pfadImOrdner, datei);
     return datei;
 }
+
+Abfragerunde::Abfragerunde() {
+    if (rundenTiefe++ == 0) rundeGeprueft = false;
+}
+
+Abfragerunde::~Abfragerunde() { --rundenTiefe; }
 
 std::optional<QString> Abfragedateien::ladeText(const QString& name, AbfrageFehler* fehler) const {
     const auto datei = ladeDatei(name, fehler);
@@ -403,7 +444,8 @@ std::optional<bool> Abfragedateien::liesNativ(const QString& name, const Abfrage
     if (!werte) return scheitern(meldung);
     Anweisung a = m_nativ->hole(datei->anweisungen.front(), &meldung);
     if (!a) return scheitern(meldung);
-    for (const QString& n : datei->namen.front()) a.binde(QLatin1Char(':') + n, werte->value(n));
+    const QStringList& namen = datei->namen.front();
+    for (qsizetype i = 0; i < namen.size(); ++i) a.bindeAnPlatz(datei->platzhalter.front()[i].constData(), werte->value(namen[i]));
     lies(a);
     return true;
 }

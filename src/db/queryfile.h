@@ -105,6 +105,19 @@ private:
     std::shared_ptr<db::Anweisungen> m_nativ;
 };
 
+// A round of query-file calls that belong together (one navigation): the
+// watch of the query-file folders is looked at once in it, at its first call,
+// instead of at every call. A file changed before that look is read anew; a
+// change after it counts from the first call after the round. Rounds of a
+// thread nest; the outermost one counts.
+class Abfragerunde {
+public:
+    Abfragerunde();
+    ~Abfragerunde();
+    Abfragerunde(const Abfragerunde&) = delete;
+    Abfragerunde& operator=(const Abfragerunde&) = delete;
+};
+
 // Information box for a query that failed, in the long form of the levy-fund
 // choice and the fund search: "Abfrage <ordner>/<name> fehlerhaft".
 void MeldeAbfrageFehler(core::Dialogs& dialogs, const QString& ordner, const QString& name);

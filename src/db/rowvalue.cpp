@@ -4,6 +4,11 @@
 
 #include <QLocale>
 #include <QMetaType>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "db/anweisungen.h"
 
@@ -70,7 +75,14 @@ std::optional<core::Decimal> mitScale(const std::optional<core::Decimal>& number
 // A double through the shortest text that reads back as the same double,
 // without exponent: that is the number that was written.
 std::optional<core::Decimal> ausDouble(double value) {
-    return core::Decimal::parse(QString::number(value, 'f', QLocale::FloatingPointShortest).toStdString());
+    // The shortest round-trip digits in fixed notation, as
+    // QString::number(value, 'f', QLocale::FloatingPointShortest) writes
+    // them, without building a QString and a std::string on the way.
+    char puffer[400];  // the longest fixed form of a double has 309 digits before the point
+    const auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, value, std::chars_format::fixed);
+    if (fehler != std::errc() || !std::isfinite(value))
+        return core::Decimal::parse(QString::number(value, 'f', QLocale::FloatingPointShortest).toStdString());
+    return core::Decimal::parse(std::string_view(puffer, static_cast<std::size_t>(ende - puffer)));
 }
 
 }  // namespace
@@ -154,9 +166,35 @@ std::optional<QDate> readDate(sqlite3_stmt* stmt, int spalte) {
     return readDate(Spaltenwert(stmt, spalte));
 }
 
+namespace {
+
+// The date-times read from stored texts, by text. A local QDateTime looks the
+// time zone up when it is made (mktime, which looks at the zone file each
+// time); the same few stamps (the versions' DatumZeit) are read again and again.
+struct DatumZeitAblage {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::optional<QDateTime>, Hash, std::equal_to<>> werte;
+};
+
+constexpr std::size_t kDatumZeitenHoechstens = 4096;
+
+}  // namespace
+
 std::optional<QDateTime> readDateTime(sqlite3_stmt* stmt, int spalte) {
-    if (sqlite3_column_type(stmt, spalte) == SQLITE_NULL) return std::nullopt;
-    return readDateTime(Spaltenwert(stmt, spalte));
+    const int typ = sqlite3_column_type(stmt, spalte);
+    if (typ == SQLITE_NULL) return std::nullopt;
+    if (typ != SQLITE_TEXT) return readDateTime(Spaltenwert(stmt, spalte));
+    thread_local DatumZeitAblage ablage;
+    const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, spalte)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(stmt, spalte)));
+    if (const auto it = ablage.werte.find(text); it != ablage.werte.end()) return it->second;
+    std::optional<QDateTime> wert = readDateTime(Spaltenwert(stmt, spalte));
+    if (ablage.werte.size() >= kDatumZeitenHoechstens) ablage.werte.clear();
+    ablage.werte.emplace(std::string(text), wert);
+    return wert;
 }
 
 std::optional<QTime> readTime(sqlite3_stmt* stmt, int spalte) {

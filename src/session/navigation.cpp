@@ -36,8 +36,9 @@ void melde(core::Dialogs& dialogs, const db::Abfragedateien& abfragen, const QSt
 
 // Runs the query file and reads `spalte` of its last row. Any failure (file,
 // parameters, statement, reading the rows, a result without that column) is
-// shown and gives no key.
-LetzteZeile letzterSchluessel(const db::Abfragedateien& abfragen, core::Dialogs& dialogs, const char* datei,
+// shown, after the read transaction `stand` ended, and gives no key.
+LetzteZeile letzterSchluessel(const db::Abfragedateien& abfragen, core::Dialogs& dialogs, db::Lesestand& stand,
+                              const char* datei,
                               const db::AbfrageParameterListe& parameter, const char* spalte,
                               Meldeform form = Meldeform::Pfad) {
     const QString name = QString::fromLatin1(datei);
@@ -82,10 +83,12 @@ LetzteZeile letzterSchluessel(const db::Abfragedateien& abfragen, core::Dialogs&
         },
         &fehler);
     if (!gelaufen) {
+        stand.ende();
         melde(dialogs, abfragen, name, fehler, form);
         return ergebnis;
     }
     if (lesefehler) {
+        stand.ende();
         melde(dialogs, abfragen, name, *lesefehler, form);
         return ergebnis;
     }
@@ -125,11 +128,11 @@ qint64 oderNull(const std::optional<qint64>& wert) { return wert.value_or(0); }
 
 // The company's dated row in force; DatumZeit is compared exactly as stored.
 std::optional<db::row::mandant_datum> mandantInKraft(const db::Abfragedateien& abfragen, core::Dialogs& dialogs,
-                                                     db::Anweisungen& anweisungen, const QSqlDatabase& lohn,
+                                                     db::Lesestand& stand, db::Anweisungen& anweisungen, const QSqlDatabase& lohn,
                                                      core::ActionLog& log, qint64 mandantenNr,
                                                      const QDateTime& VonDate) {
     const LetzteZeile ag = letzterSchluessel(
-        abfragen, dialogs, kAbfrageAG,
+        abfragen, dialogs, stand, kAbfrageAG,
         {{QStringLiteral("ParameterDatum"), VonDate}, {QStringLiteral("ParameterMandant"), mandantenNr}}, "DatumZeit");
     if (ag.schluessel.isNull()) return std::nullopt;
     return ladeZeile<db::row::mandant_datum>(anweisungen, lohn, log, "Mandanten_Nr = ? AND DatumZeit = ? ORDER BY rowid LIMIT 1",
@@ -155,10 +158,12 @@ qint64 Session::kassenNummer(KassenRolle rolle) const {
 }
 
 bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
+    db::Abfragerunde runde;  // two query files
+    db::Lesestand stand(*m_anweisungen);
     m_mandant = mandantInKraft(
-        *m_abfragen, dialogs(), *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate);
+        *m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate);
 
-    const LetzteZeile an = letzterSchluessel(*m_abfragen, dialogs(), kAbfrageAN,
+    const LetzteZeile an = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageAN,
                                              {{QStringLiteral("ParameterDatum"), VonDate},
                                               {QStringLiteral("ParameterMandant"), m_mandantenNr},
                                               {QStringLiteral("ParameterPersonal"), m_personalNr}},
@@ -179,10 +184,12 @@ bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
 }
 
 bool Session::GeheZuPersonalELStAM(const QDateTime& VonDate) {
+    db::Abfragerunde runde;  // two query files
+    db::Lesestand stand(*m_anweisungen);
     m_mandant = mandantInKraft(
-        *m_abfragen, dialogs(), *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate);
+        *m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate);
 
-    const LetzteZeile el = letzterSchluessel(*m_abfragen, dialogs(), kAbfrageELStAM,
+    const LetzteZeile el = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageELStAM,
                                              {{QStringLiteral("ParameterDatum"), VonDate},
                                               {QStringLiteral("ParameterMandant"), m_mandantenNr},
                                               {QStringLiteral("ParameterPersonal"), m_personalNr}},
@@ -196,7 +203,8 @@ bool Session::GeheZuPersonalELStAM(const QDateTime& VonDate) {
 }
 
 std::optional<db::row::datei_rechen> Session::SucheRechen(const QDateTime& VonDate) const {
-    const LetzteZeile r = letzterSchluessel(*m_abfragen, dialogs(), kAbfrageRechen,
+    db::Lesestand stand(*m_anweisungen);
+    const LetzteZeile r = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageRechen,
                                             {{QStringLiteral("ParameterDatum"), VonDate}}, "Laufende_Nr");
     const std::optional<qint64> laufendeNr = alsZahl(r.schluessel);
     if (!laufendeNr) return std::nullopt;
@@ -210,8 +218,9 @@ bool Session::GeheZuRechen(const QDateTime& VonDate) {
 
 std::optional<db::row::datei_krankenkasse_datum> Session::SucheKrankenkasse(const QDateTime& VonDate,
                                                                             qint64 krankenkassenNr) const {
+    db::Lesestand stand(*m_anweisungen);
     const LetzteZeile k = letzterSchluessel(
-        *m_abfragen, dialogs(), kAbfrageKrankenkasse,
+        *m_abfragen, dialogs(), stand, kAbfrageKrankenkasse,
         {{QStringLiteral("ParameterDatum"), VonDate}, {QStringLiteral("ParameterKrankenkasse"), krankenkassenNr}},
         "KrankenkassenKey");
     std::optional<db::row::datei_krankenkasse_datum> zeile;
@@ -231,7 +240,8 @@ bool Session::GeheZuKrankenkasse(const QDateTime& VonDate, KassenRolle rolle) {
 
 bool Session::GeheZuMandantKasse(qint64 UKasse, qint64 Mandant, const QDateTime& Datum, int* Anzahl) {
     if (Anzahl) *Anzahl = 0;
-    const LetzteZeile k = letzterSchluessel(*m_abfragen, dialogs(), kAbfrageMandantKasse,
+    db::Lesestand stand(*m_anweisungen);
+    const LetzteZeile k = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageMandantKasse,
                                             {{QStringLiteral("ParameterDatum"), Datum},
                                              {QStringLiteral("ParameterUKasse"), UKasse},
                                              {QStringLiteral("ParameterMandant"), Mandant}},

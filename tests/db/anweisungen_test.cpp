@@ -2,6 +2,7 @@
 // connection being closed and opened again, and fall back to SELECT * on a
 // file of an older layout.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -41,6 +42,12 @@ std::vector<Bindefall> bindefaelle() {
         {"ungueltiges_datum", QVariant(QDate())},
         {"datumzeit", QVariant(QDateTime(QDate(2026, 1, 31), QTime(23, 59, 58, 7)))},
         {"ungueltige_datumzeit", QVariant(QDateTime())},
+        {"datumzeit_mitternacht", QVariant(QDateTime(QDate(2025, 3, 1), QTime(0, 0)))},
+        {"datumzeit_einstellig", QVariant(QDateTime(QDate(2024, 2, 9), QTime(1, 2, 3, 40)))},
+        {"datumzeit_jahr_999", QVariant(QDateTime(QDate(999, 12, 31), QTime(23, 0, 0, 999)))},
+        {"datumzeit_jahr_10000", QVariant(QDateTime(QDate(10000, 1, 1), QTime(12, 0)))},
+        {"datumzeit_utc", QVariant(QDateTime(QDate(2025, 6, 30), QTime(8, 15), Qt::UTC))},
+        {"datumzeit_versatz", QVariant(QDateTime(QDate(2025, 6, 30), QTime(8, 15), Qt::OffsetFromUTC, 7200))},
         {"zeit", QVariant(QTime(7, 5, 3))},
         {"bytes", QVariant(QByteArray("\x00\x01z", 3))},
         {"null_bytes", QVariant(QByteArray())},
@@ -229,3 +236,122 @@ TEST(Anweisungen, AlteDateiMitSelectStern) {
 }
 
 }  // namespace
+
+namespace {
+bool autocommit(QSqlDatabase db) {
+    db::Anweisungen a(db);
+    db::Anweisung x = a.hole(QStringLiteral("SELECT 1"));
+    return x && sqlite3_get_autocommit(sqlite3_db_handle(x.stmt())) != 0;
+}
+}  // namespace
+
+// Several lookups share one read transaction: they see one state of the file,
+// another connection writes again once it ended, and a transaction of the
+// caller is neither ended nor nested.
+TEST(Lesestand, EineLesetransaktionUeberMehrereAbfragen) {
+    Datei d("lesestand", {QStringLiteral("CREATE TABLE t (v)"), QStringLiteral("INSERT INTO t VALUES (1)")});
+    QSqlDatabase andere = d.folder.open(QStringLiteral("lesestand.s3db"), dbtest::connectionName("lesestand_b"), 0);
+    auto summe = [&] {
+        db::Anweisung a = d.anweisungen.hole(QStringLiteral("SELECT sum(v) FROM t"));
+        return a && a.naechste() ? db::row::readInteger(a.stmt(), 0).value_or(-1) : -1;
+    };
+    QSqlQuery schreiben(andere);
+    {
+        db::Lesestand stand(d.anweisungen);
+        EXPECT_TRUE(stand.offen());
+        EXPECT_FALSE(autocommit(d.db));
+        EXPECT_EQ(summe(), 1);
+        // The shared lock is held: a writer of another connection cannot commit.
+        EXPECT_FALSE(schreiben.exec(QStringLiteral("INSERT INTO t VALUES (10)")));
+        EXPECT_EQ(summe(), 1);
+        stand.ende();
+        EXPECT_FALSE(stand.offen());
+        EXPECT_TRUE(autocommit(d.db));
+        EXPECT_TRUE(schreiben.exec(QStringLiteral("INSERT INTO t VALUES (10)"))) << schreiben.lastError().text().toStdString();
+        EXPECT_EQ(summe(), 11);
+    }
+    EXPECT_TRUE(autocommit(d.db));
+
+    // Inside the caller's transaction it does nothing: the caller's rows stay
+    // uncommitted until the caller commits.
+    ASSERT_TRUE(d.db.transaction());
+    dbtest::exec(d.db, {QStringLiteral("INSERT INTO t VALUES (100)")});
+    {
+        db::Lesestand stand(d.anweisungen);
+        EXPECT_FALSE(stand.offen());
+        EXPECT_EQ(summe(), 111);
+    }
+    EXPECT_FALSE(autocommit(d.db));
+    ASSERT_TRUE(d.db.rollback());
+    EXPECT_EQ(summe(), 11);
+}
+
+// A date-time column in each stored form reads as the reader of Qt's value
+// reads it, the first time and again (the texts read before are kept).
+TEST(Anweisungen, DatumZeitWieQtAuchBeimZweitenLesen) {
+    Datei d("datumzeit", {QStringLiteral("CREATE TABLE t (n INTEGER, v DATETIME)"),
+                          QStringLiteral("INSERT INTO t VALUES (1, '2024-01-01 10:11:12.013'), (2, '2024-01-01T10:11:12'), "
+                                         "(3, ' 2024-07-01 00:00:00.000 '), (4, 'kein Datum'), (5, ''), (6, NULL), "
+                                         "(7, 20240101), (8, '2024-02-30 10:00:00.000'), (9, '2024-01-01 10:11:12.013')")});
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        QSqlQuery qt(d.db);
+        ASSERT_TRUE(qt.exec(QStringLiteral("SELECT v FROM t ORDER BY n")));
+        db::Anweisung a = d.anweisungen.hole(QStringLiteral("SELECT v FROM t ORDER BY n"));
+        ASSERT_TRUE(a);
+        int zeilen = 0;
+        while (a.naechste()) {
+            ASSERT_TRUE(qt.next());
+            SCOPED_TRACE(qt.value(0).toString().toStdString());
+            EXPECT_EQ(db::row::readDateTime(a.stmt(), 0), db::row::readDateTime(qt.value(0)));
+            ++zeilen;
+        }
+        EXPECT_EQ(zeilen, 9);
+    }
+}
+
+namespace {
+QString wertAb(const QString& rest) { return QStringLiteral("SELECT v FROM t ") + rest; }
+}  // namespace
+
+// A text built from a fixed part and a rest is kept under both: the same
+// statement whichever way it is asked for, one per rest, one of its own for a
+// use further up the stack, and prepared anew after the kept ones were dropped.
+TEST(Anweisungen, GebauterTextWirdEinmalVorbereitet) {
+    Datei d("gebaut", {QStringLiteral("CREATE TABLE t (v)"), QStringLiteral("INSERT INTO t VALUES (1), (2)")});
+    const QString rest = QStringLiteral("WHERE v = ?");
+    sqlite3_stmt* erste = nullptr;
+    {
+        db::Anweisung a = d.anweisungen.hole(&wertAb, rest);
+        ASSERT_TRUE(a);
+        erste = a.stmt();
+        db::Anweisung innen = d.anweisungen.hole(&wertAb, rest);
+        ASSERT_TRUE(innen);
+        EXPECT_NE(innen.stmt(), erste);
+    }
+    {
+        db::Anweisung a = d.anweisungen.hole(&wertAb, rest);
+        EXPECT_EQ(a.stmt(), erste);
+    }
+    {
+        db::Anweisung a = d.anweisungen.hole(wertAb(rest));
+        EXPECT_EQ(a.stmt(), erste);
+    }
+    {
+        db::Anweisung a = d.anweisungen.hole(&wertAb, QStringLiteral("WHERE v > ?"));
+        ASSERT_TRUE(a);
+        EXPECT_NE(a.stmt(), erste);
+        a.binde(0, qint64(1));
+        ASSERT_TRUE(a.naechste());
+        EXPECT_EQ(db::row::readInteger(a.stmt(), 0), 2);
+    }
+    QString fehler;
+    EXPECT_FALSE(d.anweisungen.hole(&wertAb, QStringLiteral("WHERE x = ?"), &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+    d.anweisungen.verwirf();
+    db::Anweisung a = d.anweisungen.hole(&wertAb, rest);
+    ASSERT_TRUE(a);
+    a.binde(0, qint64(2));
+    ASSERT_TRUE(a.naechste());
+    EXPECT_EQ(db::row::readInteger(a.stmt(), 0), 2);
+}

@@ -419,3 +419,35 @@ TEST_F(AbfragedateiTest, VerweisNachAussenVonAnfangAnWirdAbgelehnt) {
 }
 
 }  // namespace
+
+// In a round of calls the watch is looked at once: a change made before the
+// round counts at its first call, one made during it from the first call
+// after it; a nested round is part of the outer one.
+TEST_F(AbfragedateiTest, RundeSiehtAenderungenVonVorIhremBeginn) {
+    const db::Abfragedateien runner = abfragen();
+    auto wert = [&](const QString& name) {
+        auto q = runner.fuehreAus(name, {});
+        return q && q->next() ? q->value(0).toInt() : -1;
+    };
+    schreibe("SQL_Runde.TXT", "SELECT 1");
+    schreibe("SQL_Neben.TXT", "SELECT 10");
+    EXPECT_EQ(wert("SQL_Runde.TXT"), 1);
+    EXPECT_EQ(wert("SQL_Neben.TXT"), 10);
+    schreibe("SQL_Runde.TXT", "SELECT 2");
+    {
+        db::Abfragerunde runde;
+        EXPECT_EQ(wert("SQL_Runde.TXT"), 2);
+        schreibe("SQL_Neben.TXT", "SELECT 20");
+        {
+            db::Abfragerunde innen;
+            EXPECT_EQ(wert("SQL_Neben.TXT"), 10);
+        }
+        EXPECT_EQ(wert("SQL_Neben.TXT"), 10);
+    }
+    EXPECT_EQ(wert("SQL_Neben.TXT"), 20);
+    {
+        db::Abfragerunde runde;
+        EXPECT_EQ(wert("SQL_Neben.TXT"), 20);
+        EXPECT_EQ(wert("SQL_Runde.TXT"), 2);
+    }
+}

@@ -1,10 +1,12 @@
 // The generated row structs read and write exact values.
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "db/generated/rows.h"
+#include "db/rowvalue.h"
 #include "dbtest.h"
 
 using core::Decimal;
@@ -62,3 +64,20 @@ TEST(Zeilen, DezimalstellenNachDeklaration) {
 }
 
 }  // namespace
+
+// A number stored as REAL reads as the shortest text that gives the same
+// double back, as Qt writes it: exact cents, long fractions, large and tiny
+// numbers, negative ones and zero.
+TEST(Zeilen, RealWieSeineKuerzesteSchreibweise) {
+    const double faelle[] = {0.0, -0.0, 0.1, 0.1 + 0.2, 14.6, 2211.005, 3200.004, -1234.5, 1e-7, 5e-324,
+                             123456789012.25, 9007199254740993.0, 1e21, 1.7976931348623157e308, 2.5, 0.44};
+    for (const double v : faelle) {
+        SCOPED_TRACE(v);
+        const auto erwartet = core::Decimal::parse(QString::number(v, 'f', QLocale::FloatingPointShortest).toStdString());
+        const auto gelesen = db::row::readDecimal(QVariant(v), -1);
+        ASSERT_EQ(gelesen.has_value(), erwartet.has_value());
+        if (erwartet) {
+            EXPECT_EQ(gelesen->toString('.'), erwartet->toString('.'));
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <functional>
+#include <sqlite3.h>
 
 #include "db/filecheck.h"
 #include "db/schema.h"
@@ -261,6 +262,44 @@ TEST_F(NavigationTest, FehlerhafteAbfrageZeigtEineMeldungUndDieNaechsteLaeuft) {
     EXPECT_FALSE(s->mandant().has_value());
     ASSERT_TRUE(s->personal().has_value());
     EXPECT_EQ(s->personal()->Nachname, QStringLiteral("Mitarbeiter"));
+}
+
+// The lookups of one navigation share a read transaction; it has ended when
+// a message is shown (no lock held while the user reads it) and when the
+// navigation returns, whether it found its rows or not.
+TEST_F(NavigationTest, KeineSperreWaehrendEinerMeldungUndDanach) {
+    auto ohneTransaktion = [this] {
+        db::Anweisung a = s->anweisungen().hole(QStringLiteral("SELECT 1"));
+        return a && sqlite3_get_autocommit(sqlite3_db_handle(a.stmt())) != 0;
+    };
+    struct Beobachter : core::ScriptedDialogs {
+        std::function<bool()> pruefe;
+        std::vector<bool> frei;
+        void message(core::MessageKind kind, const QString& text, const QString& caption) override {
+            frei.push_back(pruefe());
+            ScriptedDialogs::message(kind, text, caption);
+        }
+    } beobachter;
+    beobachter.pruefe = ohneTransaktion;
+    s->leiteDialogeUm(&beobachter);
+    firma(1, QDate(2024, 1, 1), QStringLiteral("Firma"), QStringLiteral("2024-01-01 10:00:00.000"));
+    personal(1, 7, QDate(2024, 1, 1), QStringLiteral("Mitarbeiter"), QStringLiteral("2024-01-01 10:00:00.000"));
+    elstam(1, 7, QDate(2024, 1, 1), QStringLiteral("1"));
+    s->setzeMandant(1);
+    s->setzePersonal(7);
+    EXPECT_TRUE(s->GeheZuMandantPersonal(am(2024, 3, 1)));
+    EXPECT_TRUE(ohneTransaktion());
+    EXPECT_TRUE(s->GeheZuPersonalELStAM(am(2024, 3, 1)));
+    EXPECT_TRUE(ohneTransaktion());
+
+    schreibeAbfrage(QStringLiteral("SQL_Suche_Aktuellen_AG.TXT"), "SELEKT DatumZeit FROM mandant_datum");
+    schreibeAbfrage(QStringLiteral("SQL_Suche_Aktuellen_ELStAM.TXT"), "SELECT 1 AS Anderes");
+    EXPECT_FALSE(s->GeheZuMandantPersonal(am(2024, 3, 1)));
+    EXPECT_TRUE(s->personal().has_value());  // read after the message, outside the ended transaction
+    EXPECT_FALSE(s->GeheZuPersonalELStAM(am(2024, 3, 1)));
+    EXPECT_TRUE(ohneTransaktion());
+    EXPECT_EQ(beobachter.frei, (std::vector<bool>{true, true, true}));
+    s->leiteDialogeUm(nullptr);
 }
 
 TEST_F(NavigationTest, MeldungenDerAbfragedateien) {
