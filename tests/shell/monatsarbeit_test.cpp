@@ -4,6 +4,9 @@
 // the transfer file of the net pays, the social-insurance notices and the
 // wage-tax return, then the leaver's June payroll and deregistration.
 
+#include <QTimer>
+#include <map>
+
 #include "core/decimal.h"
 #include "durchgang.h"
 #include "tax/lohnsteuerpap2026.h"
@@ -68,7 +71,70 @@ protected:
         bild(QStringLiteral("abrechnung_") + von.toString(QStringLiteral("yyyy_MM_")) + name);
     }
     Decimal betrag(int lohnart) {
-        return Decimal::parse(position(lohnart).replace(u',', u'.').toStdString()).value_or(Decimal(-1));
+        QString text = position(lohnart);
+        if (text == QStringLiteral("<fehlt>")) return Decimal(0);
+        return Decimal::parse(text.replace(u',', u'.').toStdString()).value_or(Decimal(-1));
+    }
+    // The sum of the positions of the shown payroll.
+    Decimal summe(std::initializer_list<int> lohnarten) {
+        Decimal s(0);
+        for (int l : lohnarten) s = s.add(betrag(l));
+        return s;
+    }
+    // Runs `handle` on the modal window named `name` once it is the active one.
+    static void beiFenster(const QString& name, std::function<void(QWidget*)> handle) {
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, name, handle] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != name) return;
+            timer->stop();
+            timer->deleteLater();
+            handle(modal);
+        });
+        timer->start();
+    }
+    // The row of a list whose first column reads `schluessel`, clicked.
+    static bool klickeZeile(QAbstractItemView* liste, const QString& schluessel, int spalte = 0) {
+        auto* m = liste->model();
+        for (int z = 0; z < m->rowCount(); ++z)
+            if (m->index(z, spalte).data().toString() == schluessel) {
+                const QModelIndex i = m->index(z, spalte);
+                liste->scrollTo(i);
+                QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(i).center());
+                QCoreApplication::processEvents();
+                return true;
+            }
+        return false;
+    }
+    static QString latin1Datei(const QString& pfad) {
+        QFile f(pfad);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    // The notice of the logbook entry "Meldung SV" with reason `grund` of the current
+    // employee, printed with "SV Meldung"; the text file it opens.
+    QString svMeldung(const QString& grund) {
+        zeige("TabSheetPersonal");
+        zeigeUnterseite("PageControl2", "TabSheetEreigniss");
+        auto* grid = kind<QTableView>("DBGridPlus6");
+        if (!grid) return {};
+        int zeile = -1;
+        for (int z = 0; z < grid->model()->rowCount(); ++z) {
+            QStringList werte;
+            for (int c = 0; c < grid->model()->columnCount(); ++c) werte << grid->model()->index(z, c).data().toString();
+            if (werte.contains(QStringLiteral("Meldung SV")) && werte.contains(grund)) zeile = z;
+        }
+        EXPECT_GE(zeile, 0) << "keine Meldung SV " << grund.toStdString();
+        if (zeile < 0) return {};
+        // The first row clicked, then down with the arrow key to the entry.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        for (int z = 0; z < zeile; ++z) QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(grid->selectionModel()->selectedRows().value(0).row(), zeile);
+        bild(QStringLiteral("ereignisse_") + grund);
+        opener.geoeffnet.clear();
+        klicke("SpeedButton115");
+        EXPECT_FALSE(opener.geoeffnet.empty()) << meldungen().toStdString();
+        return opener.geoeffnet.empty() ? QString() : latin1Datei(opener.geoeffnet.back().toLocalFile());
     }
 };
 
@@ -135,10 +201,24 @@ TEST_F(Monatsarbeit, MaerzMitMidijobKrankheitUndAustritt) {
     ASSERT_NO_FATAL_FAILURE(setzeMonat(3, 2026));
     zeige("TabSheetAbrechnung");
     if (auto* jahr = kind<QSpinBox>("ComboBoxJahr1")) jahr->setValue(2026);
+    // What the payrolls show: the contributions per fund (both shares, levies and
+    // insolvency levy), the taxes and the net pay to transfer.
+    std::map<qint64, Decimal> beitraege;
+    Decimal lohnsteuerSumme(0), soliSumme(0), kirchensteuerSumme(0), pauschsteuerSumme(0);
+    std::map<QString, Decimal> nettos;
     for (const char* name : {"Müller", "Schäfer", "Wagner", "Becker"}) {
         SCOPED_TRACE(name);
         dialogs.clear();
         ASSERT_NO_FATAL_FAILURE(rechneAbrechnung(QString::fromUtf8(name), QDate(2026, 3, 1)));
+        // The mini-job office also collects the flat tax of 2 % (§ 40a Abs. 6 EStG).
+        const qint64 kasse = QString::fromUtf8(name) == QStringLiteral("Schäfer") ? minijob : aok;
+        beitraege[kasse] = beitraege[kasse].add(summe({92000, 92002, 92004, 92006, 92008, 92010, 92012, 92014, 92061, 92071,
+                                                       92020, 92022, 92024, 90301}));
+        lohnsteuerSumme = lohnsteuerSumme.add(betrag(90100));
+        soliSumme = soliSumme.add(betrag(90102));
+        kirchensteuerSumme = kirchensteuerSumme.add(betrag(90111));
+        pauschsteuerSumme = pauschsteuerSumme.add(betrag(90301));
+        nettos[QString::fromUtf8(name)] = betrag(99500);
         if (QString::fromUtf8(name) == QStringLiteral("Müller")) {
             // Ten days of continued pay: the salary stays whole (§ 3 EFZG), the days
             // stand as "Krankheit EFZG" for the refund of U1, and the insurance days stay 30.
@@ -193,6 +273,153 @@ TEST_F(Monatsarbeit, MaerzMitMidijobKrankheitUndAustritt) {
             EXPECT_EQ(position(92600), geld(netto)) << meldungen().toStdString();
         }
     }
+
+    // 3. The contribution statements of the month, fund by fund from the list of
+    // "Lohnkonto › Beitragsnachweis": the total is what the payrolls owe the fund.
+    zeige("TabSheetLohnkonto");
+    zeigeUnterseite("PageControlLohnkonto", "TabSheetBeitragsnachweis");
+    // Without the input aid for the reporting portal (the box of this page, not the start page's).
+    auto* hilfe = kind<QWidget>("TabSheetBeitragsnachweis")->findChild<QCheckBox*>(QStringLiteral("CheckBoxEingabehilfe"));
+    ASSERT_NE(hilfe, nullptr);
+    if (hilfe->isChecked()) hilfe->click();
+    klicke("JLabel49");
+    bild(QStringLiteral("30_beitragsnachweis"));
+    auto* kassenliste = kind<QTableView>("DBGridPlus7");
+    ASSERT_NE(kassenliste, nullptr);
+    for (const qint64 kasse : {aok, minijob}) {
+        SCOPED_TRACE(kasse);
+        ASSERT_TRUE(klickeZeile(kassenliste, QString::number(kasse)));
+        dialogs.clear();
+        const QString pdf = vorschauAlsPdf([this] { klicke("SpeedButton29"); },
+                                           QStringLiteral("beitragsnachweis_") + QString::number(kasse));
+        EXPECT_TRUE(pdf.contains(QStringLiteral("3/2026"))) << pdf.toStdString();
+        static const QRegularExpression gesamt(QStringLiteral("Summe der Beiträge +([0-9.,]+)"));
+        static const QRegularExpression zahlbetrag(QStringLiteral("Zu zahlender Betrag +([0-9.,]+)"));
+        EXPECT_EQ(gesamt.match(pdf).captured(1), tausender(geld(beitraege[kasse]))) << pdf.toStdString();
+        EXPECT_EQ(zahlbetrag.match(pdf).captured(1), tausender(geld(beitraege[kasse])));
+    }
+
+    // The transfer file of the net pays ("Lohnkonto › Überweisungen", "SEPA").
+    zeigeUnterseite("PageControlLohnkonto", "TabSheetAuszahlung");
+    bild(QStringLiteral("31_ueberweisungen"));
+    const QString sepa = datei(QStringLiteral("lohn_maerz.xml"));
+    bool sepaFenster = false;
+    beiFenster(QStringLiteral("TFormSEPASave"), [&](QWidget* w) {
+        sepaFenster = true;
+        auto& d = *static_cast<QDialog*>(w);
+        bild(&d, QStringLiteral("32_sepa_speichern"));
+        tippe(d, "SEPADateiname", sepa);
+        druecke(d, "OKBtn");
+        if (d.isVisible()) d.reject();
+    });
+    dialogs.clear();
+    klicke("SpeedButton197");
+    EXPECT_TRUE(sepaFenster);
+    ASSERT_TRUE(QFile::exists(sepa)) << meldungen().toStdString();
+    {
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("xmllint"),
+                      {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                       QStringLiteral(ZIDO_TEST_DATA_DIR "/sepa/pain.001.001.03.xsd"), sepa});
+        ASSERT_TRUE(xmllint.waitForFinished(30000));
+        EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+    }
+    const QString xml = QString::fromUtf8([&] { QFile f(sepa); f.open(QIODevice::ReadOnly); return f.readAll(); }());
+    Decimal nettoSumme(0);
+    for (const auto& [name, netto] : nettos) {
+        nettoSumme = nettoSumme.add(netto);
+        EXPECT_TRUE(xml.contains(QStringLiteral("<InstdAmt Ccy=\"EUR\">") + geld(netto).replace(u',', u'.') + QStringLiteral("</InstdAmt>")))
+            << name.toStdString() << " " << geld(netto).toStdString();
+    }
+    EXPECT_TRUE(xml.contains(QStringLiteral("<NbOfTxs>4</NbOfTxs>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<CtrlSum>") + geld(nettoSumme).replace(u',', u'.') + QStringLiteral("</CtrlSum>")));
+
+    // The registrations of the two who joined in March (reason 10).
+    for (const char* name : {"Wagner", "Becker"}) {
+        SCOPED_TRACE(name);
+        waehlePersonal(QString::fromUtf8(name));
+        dialogs.clear();
+        const QString meldung = svMeldung(QStringLiteral("10"));
+        EXPECT_TRUE(meldung.contains(QStringLiteral("Grund der Abgabe : 10 (Anmeldung wegen Beginn einer Beschäftigung)")))
+            << meldung.toStdString() << meldungen().toStdString();
+        EXPECT_TRUE(meldung.contains(QStringLiteral("Nachname : ") + QString::fromUtf8(name)));
+        EXPECT_TRUE(meldung.contains(QStringLiteral("Von : 01.03.2026")));
+        EXPECT_TRUE(meldung.contains(QStringLiteral("Beitragsgruppen KV/RV/AV/PV : 1111")));
+        EXPECT_TRUE(meldung.contains(QStringLiteral("Betriebsnummer : 45118687")));
+    }
+
+    // 4. The wage-tax return of March through its dialog, printed.
+    zeige("TabSheetMandant");
+    bool anmeldung = false;
+    QString anmeldungPdf;
+    beiFenster(QStringLiteral("TFormDlgLohnsteuerAnmeldung"), [&](QWidget* w) {
+        anmeldung = true;
+        auto& d = *static_cast<QDialog*>(w);
+        bild(&d, QStringLiteral("40_lohnsteueranmeldung"));
+        if (auto* monat = in<QSpinBox>(d, "SpinEditMonat")) monat->setValue(3);
+        if (auto* jahr = in<QSpinBox>(d, "SpinEditJahr")) jahr->setValue(2026);
+        anmeldungPdf = vorschauAlsPdf([&d] { druecke(d, "BitBtn4"); }, QStringLiteral("lohnsteueranmeldung"));
+        if (d.isVisible()) d.reject();
+    });
+    dialogs.clear();
+    ASSERT_TRUE(waehle("LohnsteuerAnmeldung1"));
+    EXPECT_TRUE(anmeldung);
+    // Its figures are the sums of the payrolls, and those the ministry's flow gives
+    // for the month's pay (the sick month's salary whole, the mini-job taxed flat).
+    const Steuer mueller = steuer2026("3500.00", true), wagner = steuer2026("1800.00", false),
+                 becker = steuer2026("2800.00", false);
+    EXPECT_EQ(lohnsteuerSumme, mueller.lohnsteuer.add(wagner.lohnsteuer).add(becker.lohnsteuer));
+    EXPECT_EQ(soliSumme, mueller.soli.add(wagner.soli).add(becker.soli));
+    EXPECT_EQ(kirchensteuerSumme, mueller.kirchensteuer);
+    auto kennzahl = [&anmeldungPdf](const char* kz) {
+        const QRegularExpression zeile(QStringLiteral("\\n%1 +.*\\S +([0-9.,]+) *\\n").arg(QLatin1String(kz)));
+        return zeile.match(anmeldungPdf).captured(1);
+    };
+    EXPECT_EQ(kennzahl("86"), QStringLiteral("4")) << anmeldungPdf.toStdString();
+    EXPECT_EQ(kennzahl("42"), tausender(geld(lohnsteuerSumme)));
+    EXPECT_EQ(kennzahl("49"), tausender(geld(soliSumme)));
+    EXPECT_EQ(kennzahl("61"), tausender(geld(kirchensteuerSumme)));
+    EXPECT_EQ(kennzahl("62"), QStringLiteral("0,00"));
+    EXPECT_EQ(kennzahl("83"), tausender(geld(lohnsteuerSumme.add(soliSumme).add(kirchensteuerSumme))));
+    EXPECT_TRUE(anmeldungPdf.contains(QStringLiteral("März 2026")));
+
+    // 5. The baker leaves on 30.06.2026: the exit on his page in June, his last
+    // payroll, and the deregistration for the end of employment (reason 30).
+    for (const int monat : {4, 5}) {
+        ASSERT_NO_FATAL_FAILURE(setzeMonat(monat, 2026));
+        ASSERT_NO_FATAL_FAILURE(rechneAbrechnung(QStringLiteral("Becker"), QDate(2026, monat, 1)));
+    }
+    ASSERT_NO_FATAL_FAILURE(setzeMonat(6, 2026));
+    waehlePersonal(QStringLiteral("Becker"));
+    zeige("TabSheetPersonal");
+    zeigeUnterseite("PageControl2", "TabSheetPersonaldaten");
+    bool datumFenster = false;
+    beiFenster(QStringLiteral("TFormDatumWaehlen"), [&](QWidget* w) {
+        datumFenster = true;
+        auto& d = *static_cast<QDialog*>(w);
+        if (auto* datum = d.findChild<QDateEdit*>()) datum->setDate(QDate(2026, 6, 30));
+        bild(&d, QStringLiteral("50_austritt_datum"));
+        druecke(d, "Button1");
+        if (d.isVisible()) d.reject();
+    });
+    dialogs.clear();
+    dialogs.queueButton(core::Button::Yes);
+    klicke("Button6");
+    EXPECT_TRUE(datumFenster) << meldungen().toStdString();
+    EXPECT_EQ(wert(QStringLiteral("SELECT Austritt FROM datei_personal_datum WHERE Personal_Nr = 4 ORDER BY Datum DESC")).toDate(),
+              QDate(2026, 6, 30)) << meldungen().toStdString();
+    ASSERT_NO_FATAL_FAILURE(rechneAbrechnung(QStringLiteral("Becker"), QDate(2026, 6, 1)));
+    EXPECT_EQ(position(10000), QStringLiteral("2800,00"));
+    EXPECT_EQ(position(89010, 2), QStringLiteral("30"));
+    waehlePersonal(QStringLiteral("Becker"));
+    dialogs.clear();
+    const QString abmeldung = svMeldung(QStringLiteral("30"));
+    EXPECT_TRUE(abmeldung.contains(QStringLiteral("Grund der Abgabe : 30 (Abmeldung wegen Ende der Beschäftigung)")))
+        << abmeldung.toStdString() << meldungen().toStdString();
+    EXPECT_TRUE(abmeldung.contains(QStringLiteral("von : 01.03.2026 bis : 30.06.2026")));
+    // The pay of March to June, 4 × 2,800.00 €, in whole euros.
+    static const QRegularExpression entgelt(QStringLiteral("Beitragspflichtiges Arbeitsentgelt Arbeitnehmer:\\s*EUR : (\\d+)"));
+    EXPECT_EQ(entgelt.match(abmeldung).captured(1), QStringLiteral("11200"));
 }
 
 }  // namespace
