@@ -55,6 +55,10 @@ protected:
             for (int z = 0; z < arten->rowCount(); ++z)
                 if (arten->item(z, 0)->text() == QString::number(art)) arten->selectRow(z);
             ASSERT_EQ(arten->item(arten->currentRow(), 0)->text(), QString::number(art));
+            const QStringList reihenfolge{QStringLiteral("DBGrid1"), QStringLiteral("FehlzeitDateTimePickerVon"),
+                                          QStringLiteral("FehlzeitDateTimePickerBis"), QStringLiteral("Button1"),
+                                          QStringLiteral("Button2")};
+            EXPECT_EQ(tabfolge(d, reihenfolge), reihenfolge);
             in<QDateEdit>(d, "FehlzeitDateTimePickerVon")->setDate(von);
             in<QDateEdit>(d, "FehlzeitDateTimePickerBis")->setDate(bis);
             bild(&d, QStringLiteral("fehlzeit_eingeben"));
@@ -307,6 +311,9 @@ TEST_F(Monatsarbeit, MaerzMitMidijobKrankheitUndAustritt) {
     beiFenster(QStringLiteral("TFormSEPASave"), [&](QWidget* w) {
         sepaFenster = true;
         auto& d = *static_cast<QDialog*>(w);
+        const QStringList reihenfolge{QStringLiteral("AusfuehrungsDatum"), QStringLiteral("SEPADateiname"),
+                                      QStringLiteral("Button1"), QStringLiteral("OKBtn"), QStringLiteral("Button2")};
+        EXPECT_EQ(tabfolge(d, reihenfolge), reihenfolge);
         bild(&d, QStringLiteral("32_sepa_speichern"));
         tippe(d, "SEPADateiname", sepa);
         druecke(d, "OKBtn");
@@ -356,8 +363,19 @@ TEST_F(Monatsarbeit, MaerzMitMidijobKrankheitUndAustritt) {
         anmeldung = true;
         auto& d = *static_cast<QDialog*>(w);
         bild(&d, QStringLiteral("40_lohnsteueranmeldung"));
-        if (auto* monat = in<QSpinBox>(d, "SpinEditMonat")) monat->setValue(3);
-        if (auto* jahr = in<QSpinBox>(d, "SpinEditJahr")) jahr->setValue(2026);
+        const QStringList reihenfolge{QStringLiteral("SpinEditMonat"), QStringLiteral("SpinEditJahr"),
+                                      QStringLiteral("EditAnzahlArbeitnehmer"), QStringLiteral("BitBtn6"),
+                                      QStringLiteral("BitBtn4"), QStringLiteral("BitBtn2")};
+        EXPECT_EQ(tabfolge(d, reihenfolge), reihenfolge);
+        // The month typed over today's month that the dialog shows.
+        for (const auto& [name, text] : {std::pair{"SpinEditMonat", "3"}, std::pair{"SpinEditJahr", "2026"}})
+            if (auto* feld = in<QSpinBox>(d, name)) {
+                feld->setFocus();
+                feld->selectAll();
+                QTest::keyClicks(feld, QString::fromLatin1(text));
+                QTest::keyClick(feld, Qt::Key_Tab);
+                EXPECT_EQ(feld->value(), QString::fromLatin1(text).toInt()) << name;
+            }
         anmeldungPdf = vorschauAlsPdf([&d] { druecke(d, "BitBtn4"); }, QStringLiteral("lohnsteueranmeldung"));
         if (d.isVisible()) d.reject();
     });
@@ -406,6 +424,9 @@ TEST_F(Monatsarbeit, MaerzMitMidijobKrankheitUndAustritt) {
     dialogs.queueButton(core::Button::Yes);
     klicke("Button6");
     EXPECT_TRUE(datumFenster) << meldungen().toStdString();
+    EXPECT_TRUE(meldungen().contains(
+        QStringLiteral("Es wird ein Austritt erstellt. Soll jetzt automatisch die Meldung zur SV (Abmeldung) generiert werden ?")))
+        << meldungen().toStdString();
     EXPECT_EQ(wert(QStringLiteral("SELECT Austritt FROM datei_personal_datum WHERE Personal_Nr = 4 ORDER BY Datum DESC")).toDate(),
               QDate(2026, 6, 30)) << meldungen().toStdString();
     ASSERT_NO_FATAL_FAILURE(rechneAbrechnung(QStringLiteral("Becker"), QDate(2026, 6, 1)));
