@@ -301,6 +301,30 @@ TEST_F(Monatsarbeit, MaerzMitMidijobKrankheitUndAustritt) {
         static const QRegularExpression zahlbetrag(QStringLiteral("Zu zahlender Betrag +([0-9.,]+)"));
         EXPECT_EQ(gesamt.match(pdf).captured(1), tausender(geld(beitraege[kasse]))) << pdf.toStdString();
         EXPECT_EQ(zahlbetrag.match(pdf).captured(1), tausender(geld(beitraege[kasse])));
+        // The tab "Erstellte Beitragsnachweise" lists it.
+        zeigeUnterseite("PageControlBNW", "TabSheetErstellteBeitragsnachweise");
+        klicke("BitBtn16");
+        auto* verlauf = kind<QTableView>("DBGridPlus8");
+        ASSERT_NE(verlauf, nullptr);
+        QStringList zeilen;
+        for (int z = 0; z < verlauf->model()->rowCount(); ++z) {
+            QStringList zellen;
+            for (int c = 0; c < verlauf->model()->columnCount(); ++c) zellen << verlauf->model()->index(z, c).data().toString();
+            zeilen << zellen.join(u'|');
+        }
+        EXPECT_TRUE(zeilen.contains(QStringLiteral("3|2026|BNW|3.2026|01.03.2026|31.03.2026|") + geld(beitraege[kasse])))
+            << zeilen.join(u'\n').toStdString();
+        bild(QStringLiteral("33_erstellte_beitragsnachweise_") + QString::number(kasse));
+        // Type and total are read whole, without scrolling.
+        if (verlauf->model()->rowCount() > 0) {
+            for (const int spalte : {2, 6}) {
+                const QModelIndex i = verlauf->model()->index(0, spalte);
+                const QRect zelle = verlauf->visualRect(i);
+                EXPECT_GE(zelle.width(), verlauf->fontMetrics().horizontalAdvance(i.data().toString())) << spalte;
+                EXPECT_LE(zelle.right(), verlauf->viewport()->width()) << spalte;
+            }
+        }
+        zeigeUnterseite("PageControlBNW", "TabSheetKrankenkasseWaehlen");
     }
 
     // The transfer file of the net pays ("Lohnkonto › Überweisungen", "SEPA").
