@@ -20,9 +20,9 @@ using durchgang::Durchgang;
 QString geld(const Decimal& d) { return QString::fromStdString(d.setScale(2, RoundingMode::HalfEven).toString(',')); }
 Decimal cent(const Decimal& d) { return d.setScale(2, RoundingMode::HalfUp); }
 
-// Wage tax, solidarity surcharge and church-tax base of a month's pay by the
-// ministry's flow of 2026: class I, no children (care surcharge), the fund's
-// additional rate 2.9 %.
+// Wage tax, solidarity surcharge and church tax (Hessen, 9 %) of a month's pay
+// by the ministry's flow of 2026: class I, no children (care surcharge), the
+// fund's additional rate 2.9 %.
 struct Steuer {
     Decimal lohnsteuer, soli, kirchensteuer;
 };
@@ -122,12 +122,18 @@ protected:
         zeigeUnterseite("PageControl2", "TabSheetEreigniss");
         auto* grid = kind<QTableView>("DBGridPlus6");
         if (!grid) return {};
+        const auto* m = grid->model();
+        auto spalte = [m](const QString& titel) {
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->headerData(c, Qt::Horizontal).toString() == titel) return c;
+            return -1;
+        };
+        const int ereignis = spalte(QStringLiteral("Ereignis")), detail = spalte(QStringLiteral("Detail"));
         int zeile = -1;
-        for (int z = 0; z < grid->model()->rowCount(); ++z) {
-            QStringList werte;
-            for (int c = 0; c < grid->model()->columnCount(); ++c) werte << grid->model()->index(z, c).data().toString();
-            if (werte.contains(QStringLiteral("Meldung SV")) && werte.contains(grund)) zeile = z;
-        }
+        for (int z = 0; z < m->rowCount(); ++z)
+            if (m->index(z, ereignis).data().toString() == QStringLiteral("Meldung SV") &&
+                m->index(z, detail).data().toString() == grund)
+                zeile = z;
         EXPECT_GE(zeile, 0) << "keine Meldung SV " << grund.toStdString();
         if (zeile < 0) return {};
         // The first row clicked, then down with the arrow key to the entry.
