@@ -1,18 +1,16 @@
 // From an empty program folder to the printed payslip, only through the main
 // window: company, funds, two employees with their standing wage types, the
 // January payrolls calculated and printed, the journal, and February made from
-// January. Each step's window is saved as a picture at 1366×768 into the folder
-// of ZIDO_BILDER (a temporary folder when unset).
+// January.
 
-#include "bedienung.h"
 #include "core/decimal.h"
+#include "durchgang.h"
 #include "tax/lohnsteuerpap2026.h"
 
 namespace {
 
 using core::Decimal;
-
-class Durchgang : public fenstertest::Bedienung {};
+using durchgang::Durchgang;
 
 TEST_F(Durchgang, VomLeerenBestandZumGedrucktenLohnzettel) {
     starte();
@@ -20,24 +18,18 @@ TEST_F(Durchgang, VomLeerenBestandZumGedrucktenLohnzettel) {
     QCoreApplication::processEvents();
     bild(QStringLiteral("00_start"));
 
-    // 1. The company through "MandantIn hinzufügen" and its page.
-    legeMandantAn();
-    ASSERT_FALSE(HasFatalFailure());
-
-    // The funds: a health insurer for the full-time employee, the mini-job office for the other.
-    qint64 aok = 0, minijob = 0;
-    legeKassenAn(aok, minijob);
-    ASSERT_FALSE(HasFatalFailure());
+    // 1. The company through "MandantIn hinzufügen" and its page, then the funds.
+    ASSERT_NO_FATAL_FAILURE(legeMandantAn());
+    ASSERT_NO_FATAL_FAILURE(legeKassenAn());
 
     // 2. The employees through "ArbeitnehmerIn hinzufügen" and their pages.
-    zeige("TabSheetPersonal");
     const Neu neue[] = {
         {"1", "Müller", "Anna", "86095742719", QDate(1990, 5, 17), "101", aok, "1", "ev"},
         {"2", "Schäfer", "Jonas", "57829100439", QDate(1995, 8, 3), "109", minijob, "", ""},
     };
     for (const Neu& n : neue) {
-        legeArbeitnehmerAn(n);
-        ASSERT_FALSE(HasFatalFailure());
+        SCOPED_TRACE(n.nachname);
+        ASSERT_NO_FATAL_FAILURE(legeArbeitnehmerAn(n));
     }
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_personal WHERE Mandanten_Nr = 1")).toInt(), 2);
 
@@ -46,7 +38,10 @@ TEST_F(Durchgang, VomLeerenBestandZumGedrucktenLohnzettel) {
         {"Müller", aok, "12170590M515", "DE89370400440532013000", "COBADEFFXXX"},
         {"Schäfer", minijob, "12030895S014", "DE12500105170648489890", "INGDDEFFXXX"},
     };
-    for (const Seiten& a : seiten) trageSeitenEin(a);
+    for (const Seiten& a : seiten) {
+        SCOPED_TRACE(a.name);
+        trageSeitenEin(a);
+    }
 
     // The standing wage types: a monthly salary and the mini-job's pay.
     waehlePersonal(QStringLiteral("Müller"));
@@ -65,13 +60,7 @@ TEST_F(Durchgang, VomLeerenBestandZumGedrucktenLohnzettel) {
         << meldungen().toStdString();
 
     // 3. January 2026 as the payroll month, then each employee's payroll made and calculated.
-    zeige("TabSheetMandant");
-    zeigeUnterseite("PageControl4", "TabSheetMandantUebersicht");
-    for (int i = 0; i < 30 && text("LabelJahr").toInt() != 2026; ++i)
-        klicke(text("LabelJahr").toInt() < 2026 ? "SpinButton2Up" : "SpinButton2Down");
-    for (int i = 0; i < 12 && text("LabelMonat").toInt() > 1; ++i) klicke("SpinButton1Down");
-    ASSERT_EQ(text("LabelMonat") + QLatin1Char('.') + text("LabelJahr"), QStringLiteral("1.2026"));
-    klicke("BitBtn15");
+    ASSERT_NO_FATAL_FAILURE(setzeMonat(1, 2026));
     bild(QStringLiteral("09_monat_gesetzt"));
 
     // The wage tax of the full-time employee by the 2026 flow: 3,500.00 € a month,

@@ -6,9 +6,10 @@
 
 #include <QDateTimeEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QUrl>
 
-#include "bedienung.h"
+#include "durchgang.h"
 #include "core/decimal.h"
 #include "elster/schluesselpin.h"
 #include "platform/schluesseldatei.h"
@@ -24,7 +25,7 @@ using core::RoundingMode;
 
 QString geld(const Decimal& d) { return QString::fromStdString(d.setScale(2, RoundingMode::HalfEven).toString(',')); }
 
-class Jahresende : public fenstertest::Bedienung {
+class Jahresende : public durchgang::Durchgang {
 protected:
     // The payroll of `monat` for the employee: chosen in the list, made through the
     // period dialog, `vorher` on the new payroll, then calculated.
@@ -126,8 +127,7 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
     // 1. Company, funds and the two employees as the first walk makes them.
     legeMandantAn();
     ASSERT_FALSE(HasFatalFailure());
-    qint64 aok = 0, minijob = 0;
-    legeKassenAn(aok, minijob);
+    legeKassenAn();
     ASSERT_FALSE(HasFatalFailure());
     zeige("TabSheetPersonal");
     const Neu neue[] = {
@@ -526,8 +526,7 @@ TEST_F(Jahresende, JahresausgleichImDezember) {
     fenster->setGeometry(0, 0, 1366, 768);
     legeMandantAn();
     ASSERT_FALSE(HasFatalFailure());
-    qint64 aok = 0, minijob = 0;
-    legeKassenAn(aok, minijob);
+    legeKassenAn();
     ASSERT_FALSE(HasFatalFailure());
     zeige("TabSheetPersonal");
     legeArbeitnehmerAn({"2", "Schäfer", "Jonas", "57829100439", QDate(1995, 8, 3), "101", aok, "1", ""});

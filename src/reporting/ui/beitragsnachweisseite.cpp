@@ -84,7 +84,8 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     m_verlaufListe->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_verlaufListe->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_verlaufListe->verticalHeader()->hide();
-    m_verlaufListe->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    // The columns take the width of their texts at each refresh, the total the rest.
+    m_verlaufListe->horizontalHeader()->setStretchLastSection(true);
     lv->addWidget(m_verlaufListe, 1);
     auto* verlaufKnoepfe = new QHBoxLayout;
     auto* verlaufNeu = knopf(erstellt, "BitBtn16", QStringLiteral("Anzeige aktualisieren"));
@@ -490,6 +491,7 @@ void Beitragsnachweisseite::BitBtn16Click() {
         for (QStandardItem* i : zeile) i->setForeground(BNWVerlaufFarbe(typ));
         m_verlauf->appendRow(zeile);
     }
+    m_verlaufListe->resizeColumnsToContents();
 }
 
 void Beitragsnachweisseite::BitBtn17Click() {

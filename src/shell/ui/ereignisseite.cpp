@@ -57,16 +57,15 @@ EreignisSeite::EreignisSeite(session::Session& session, Hauptlisten& listen, QWi
     auto* loeschen = knopf(QStringLiteral("Löschen"), "DBNavigatorEreignisseLoeschen", QStringLiteral("Eintrag löschen"));
     m_schreibend = {zufuegen, loeschen};
 
+    // Commands and navigator in one row, so that the list keeps its rows in the
+    // lower third of the employee page on a 768-pixel screen.
     auto* befehle = new QHBoxLayout;
     for (QPushButton* k : {aktualisieren, svMeldung, liste, zufuegen}) befehle->addWidget(k);
     befehle->addStretch();
-    auto* navigator = new QHBoxLayout;
-    for (QPushButton* k : {zurueck, vor, loeschen}) navigator->addWidget(k);
-    navigator->addStretch();
+    for (QPushButton* k : {zurueck, vor, loeschen}) befehle->addWidget(k);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(befehle);
-    layout->addLayout(navigator);
     layout->addWidget(m_grid, 1);
     if (!seite->layout()) new QVBoxLayout(seite);
     seite->layout()->addWidget(this);

@@ -1,9 +1,10 @@
 #pragma once
-// The main window driven as its user does: pages and tabs shown by their
-// names, dialogs filled field by field, grid cells typed, payrolls made
-// through the period dialog, report previews saved as PDF and read back as
-// text, and each step's window saved as a picture at 1366x768 into the folder
-// of ZIDO_BILDER (a temporary folder when unset).
+// The walk through the main window that the whole-month tests share: a started
+// window with the report templates installed, the helpers that click, type and
+// read as a user does, and the first steps of every walk (company, funds,
+// employees and their pages) through the window's own dialogs. Each step's
+// window is saved as a picture at 1366×768 into the folder of ZIDO_BILDER (a
+// temporary folder when unset).
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QPushButton>
@@ -24,11 +24,13 @@
 
 #include "fenstertest.h"
 
-namespace fenstertest {
+namespace durchgang {
 
-class Bedienung : public Hauptfenster {
+using fenstertest::Hauptfenster;
+
+class Durchgang : public Hauptfenster {
 protected:
-    Bedienung() {
+    Durchgang() {
         QDir().mkpath(installation.templateFolder());
         QDirIterator it(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports"), QDir::Files);
         while (it.hasNext()) {
@@ -262,8 +264,11 @@ protected:
         for (int i = betrag.indexOf(u',') - 3; i > 0; i -= 3) betrag.insert(i, u'.');
         return betrag;
     }
-    // The company of the walks through "MandantIn hinzufügen" and its page, with
-    // address, bank and tax office.
+    QString meldungen() const { return dialogs.texts().join(QLatin1Char('\n')); }
+
+
+    // The company "Bäckerei Sonnenschein GmbH" (no. 1, Hessen) through "MandantIn
+    // hinzufügen", its address, bank and tax office typed on its page and saved.
     void legeMandantAn() {
         zeige("TabSheetMandant");
         zeigeUnterseite("PageControl4", "TabSheetMandantDaten");
@@ -301,9 +306,10 @@ protected:
         EXPECT_EQ(wert(QStringLiteral("SELECT Steuernummer FROM mandant_datum WHERE Mandanten_Nr = 1")).toString(),
                   QStringLiteral("045 226 12345"));
     }
-    // The funds: a health insurer and the mini-job office, each with its levies
-    // assigned to the company ("Umlagesätze zuordnen").
-    void legeKassenAn(qint64& aok, qint64& minijob) {
+
+    // The funds: "AOK Hessen" (additional rate 2.9 %, U1 1.6 %, U2 0.44 %) and the
+    // mini-job office, both from 01.01.2026, with their levy rates assigned to the company.
+    void legeKassenAn() {
         zeige("TabSheetKrankenkasse");
         ASSERT_TRUE(imDialog("Label297", [this](QDialog& d) {
             const QStringList reihenfolge{QStringLiteral("DBEditKrankenkassen_Name1"), QStringLiteral("DateTimePickerAb"),
@@ -361,6 +367,7 @@ protected:
         }
         bild(QStringLiteral("04_umlagen"));
     }
+
     struct Neu {
         const char* nr;
         const char* nachname;
@@ -371,9 +378,11 @@ protected:
         qint64 kasse;
         const char* klasse;
         const char* konfession;
+        QDate eintritt = QDate(2026, 1, 1);
     };
-    // An employee through "ArbeitnehmerIn hinzufügen" on the employee page.
+    // One employee through "ArbeitnehmerIn hinzufügen"; the new one is the current employee.
     void legeArbeitnehmerAn(const Neu& n) {
+        zeige("TabSheetPersonal");
         SCOPED_TRACE(n.nachname);
         ASSERT_TRUE(imDialog("Label302", [&](QDialog& d) {
             tippe(d, "PersonalNummer", QString::fromLatin1(n.nr));
@@ -390,7 +399,7 @@ protected:
             tippe(d, "EditVorname", QString::fromUtf8(n.vorname));
             tippe(d, "EditIdNr", QString::fromLatin1(n.idNr));
             in<QDateEdit>(d, "DateTimePickerGeburtsdatum")->setDate(n.geburt);
-            in<QDateEdit>(d, "DateTimePickerEintritt")->setDate(QDate(2026, 1, 1));
+            in<QDateEdit>(d, "DateTimePickerEintritt")->setDate(n.eintritt);
             auto* gruppe = in<QComboBox>(d, "ComboBoxPersonengruppe");
             gruppe->setCurrentIndex(gruppe->findData(QString::fromLatin1(n.gruppe)));
             auto* kasse = in<QComboBox>(d, "DBLookupComboBoxKrankenkasse");
@@ -403,6 +412,7 @@ protected:
         }));
         ASSERT_EQ(s().personalNr(), QString::fromLatin1(n.nr).toLongLong()) << meldungen().toStdString();
     }
+
     struct Seiten {
         const char* name;
         qint64 kasse;
@@ -410,7 +420,7 @@ protected:
         const char* iban;
         const char* bic;
     };
-    // Insurance number (childless), address and bank on the employee's pages.
+    // Insurance number (childless), address and bank transfer of an employee on their pages, saved.
     void trageSeitenEin(const Seiten& a) {
         SCOPED_TRACE(a.name);
         waehlePersonal(QString::fromUtf8(a.name));
@@ -451,9 +461,22 @@ protected:
                        {QString::fromUtf8(a.name)}).toString(),
                   QString::fromLatin1(a.svNummer));
     }
-    QString meldungen() const { return dialogs.texts().join(QLatin1Char('\n')); }
+
+    // The payroll month on the company overview with its spin buttons, taken with "übernehmen".
+    void setzeMonat(int monat, int jahr) {
+        zeige("TabSheetMandant");
+        zeigeUnterseite("PageControl4", "TabSheetMandantUebersicht");
+        for (int i = 0; i < 30 && text("LabelJahr").toInt() != jahr; ++i)
+            klicke(text("LabelJahr").toInt() < jahr ? "SpinButton2Up" : "SpinButton2Down");
+        for (int i = 0; i < 12 && text("LabelMonat").toInt() > monat; ++i) klicke("SpinButton1Down");
+        for (int i = 0; i < 12 && text("LabelMonat").toInt() < monat; ++i) klicke("SpinButton1Up");
+        ASSERT_EQ(text("LabelMonat") + QLatin1Char('.') + text("LabelJahr"),
+                  QString::number(monat) + QLatin1Char('.') + QString::number(jahr));
+        klicke("BitBtn15");
+    }
 
     QString bilder;
+    qint64 aok = 0, minijob = 0;
 };
 
-}  // namespace fenstertest
+}  // namespace durchgang
