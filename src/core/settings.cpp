@@ -29,7 +29,7 @@ std::span<const IniKey* const> alleSchluessel() {
         &optionen::minutendirekterfassen,
         &informationen::Programmstart, &informationen::Programmstop, &informationen::Version,
         &elster::la_AuthMethode, &elster::la_PathSoftCert, &elster::la_PathStickCert, &elster::la_PathExternCert,
-        &elster::la_Kartentyp, &elster::la_proxyip, &elster::la_proxyport1, &elster::la_proxyuser,
+        &elster::la_Kartentyp, &elster::la_proxyip, &elster::la_proxyport1, &elster::la_proxyuser, &elster::la_proxyauthent,
         &elster::timeout,
     };
     return keys;

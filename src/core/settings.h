@@ -134,6 +134,8 @@ inline constexpr IniKey la_Kartentyp{"ELSTER", "la_Kartentyp", IniForm::Text, nu
 inline constexpr IniKey la_proxyip{"ELSTER", "la_proxyip", IniForm::Text, nullptr};
 inline constexpr IniKey la_proxyport1{"ELSTER", "la_proxyport1", IniForm::Text, nullptr};
 inline constexpr IniKey la_proxyuser{"ELSTER", "la_proxyuser", IniForm::Text, nullptr};
+// The proxy authentication scheme that Telvar hands to Otto ("Keine", "Any", "Basic", ...).
+inline constexpr IniKey la_proxyauthent{"ELSTER", "la_proxyauthent", IniForm::Text, nullptr};
 inline constexpr IniKey timeout{"ELSTER", "timeout", IniForm::Integer, "20"};  // seconds
 }  // namespace elster
 

@@ -302,6 +302,30 @@ ZeitraumArt AnmeldungszeitraumDerFirma(const session::Session& s, qint64 mandant
     return q.exec() && q.next() ? zeitraumArtAusText(q.value(0).toString()) : ZeitraumArt::Monat;
 }
 
+bool FirmaBereitFuerAnmeldung(session::Session& s) {
+    QString monat = s.zeitraumdialog.AbMonat, jahr = s.zeitraumdialog.AbJahr;
+    if (monat.isEmpty() || jahr.isEmpty()) {
+        monat = QString::number(s.zeitraum.von.date().month());
+        jahr = QString::number(s.zeitraum.von.date().year());
+    }
+    const QDate beginn(jahr.toInt(), monat.toInt(), 1);
+    (void)s.GeheZuMandantPersonal(QDateTime(beginn, QTime(0, 0)));
+    if (!beginn.isValid() || !s.mandant())
+        s.dialogs().information(QStringLiteral("Konnte den Mandant mit der Gültigkeit nicht finden :") + monat +
+                                u'.' + jahr);
+    const auto& firma = s.mandant();
+    if (!firma || firma->Bundesland.value_or(QString()).isEmpty()) {
+        s.dialogs().error(QStringLiteral("Im Firmenstamm ist kein Bundesland eingetragen !"));
+        return false;
+    }
+    if (firma->eMail.value_or(QString()).isEmpty()) {
+        s.dialogs().error(QStringLiteral("Im Firmenstamm ist keine E-Mail Adresse eingegeben. Das ist für Elster "
+                                         "zwingend notwendig."));
+        return false;
+    }
+    return true;
+}
+
 QString UeberweisungsVerwendung(const AnmeldungsZeitraum& z) {
     if (z.art == ZeitraumArt::Quartal) return QStringLiteral("LOHNST.AN. %1.Quartal %2").arg(z.quartal).arg(z.jahr);
     return QStringLiteral("LOHNST.AN. %1.%2").arg(z.monat).arg(z.jahr);

@@ -107,6 +107,13 @@ std::optional<db::row::sql_antwort_lohnsteuer_anmeldung> GespeicherteAnmeldung(s
 // The company's period kind, [mandant].anmeldungszeitraum; Monat without one.
 ZeitraumArt AnmeldungszeitraumDerFirma(const session::Session& s, qint64 mandantenNr);
 
+// Before the return dialog opens from the main window: the company and the
+// current employee are positioned at "01." + AbMonat + "." + AbJahr of the
+// period dialog (a company without a row there is said, and the check goes
+// on); then the company in force needs its state and its e-mail address, which
+// ELSTER requires. False, with the error shown, when one of them is missing.
+bool FirmaBereitFuerAnmeldung(session::Session& s);
+
 // "LOHNST.AN. 3.2026" or "LOHNST.AN. 2.Quartal 2026": the purpose line of the
 // transfer, which together with the company keys its transfer row.
 QString UeberweisungsVerwendung(const AnmeldungsZeitraum& z);

@@ -348,6 +348,23 @@ bool SchreibeEnde(core::ZidoIni& ini, bool automatischAusdrucken, const QRect& f
     return ok;
 }
 
+std::optional<QString> SpeichereProxyUndTimeout(core::ZidoIni& ini, const platform::SecretBox& box,
+                                                core::Dialogs& dialogs, elster::ElsterProxy proxy,
+                                                const QString& authent) {
+    const QString timeout = proxy.timeout.trimmed().isEmpty() ? QStringLiteral("30") : proxy.timeout;
+    proxy.timeout = QStringLiteral("-");  // written below, after the scheme
+    QString fehler = elster::schreibeProxy(ini, box, proxy);
+    if (fehler.isEmpty() && !ini.setText(core::zidoini::elster::la_proxyauthent, authent))
+        fehler = QStringLiteral("Konnte die zido.ini nicht öffnen");
+    if (!fehler.isEmpty()) {
+        dialogs.error(fehler);
+        return std::nullopt;
+    }
+    const std::optional<QString> t = elster::begrenzterTimeout(timeout);
+    if (t) (void)ini.setInteger(core::zidoini::elster::timeout, t->toInt());
+    return t;
+}
+
 void StarteEric(platform::ElsterClient& eric, const QString& programmOrdner, const QString& timeout,
                 const std::function<void(const QString&)>& meldung, core::Dialogs& dialogs) {
     auto text = [&eric](int code) {
@@ -996,8 +1013,11 @@ bool Telvar::holeErgebnisse(const QByteArray& anfrage, bool test, bool automatis
         bool weiter = true;
         const QString adresse = f.proxy.port.isEmpty() ? f.proxy.host : f.proxy.host + u':' + f.proxy.port;
         if (!adresse.isEmpty()) {
+            // "Keine" is no scheme.
+            QString schema = m_u.proxyAuthent ? m_u.proxyAuthent() : QString();
+            if (schema == QLatin1String("Keine")) schema.clear();
             const auto p = m_u.eric->OttoProxyKonfigurationSetzen(
-                {adresse.toUtf8(), f.proxy.benutzer.toUtf8(), f.proxy.passwort.toUtf8(), QByteArray()});
+                {adresse.toUtf8(), f.proxy.benutzer.toUtf8(), f.proxy.passwort.toUtf8(), schema.toUtf8()});
             if (!p.ok()) {
                 ottoFehler("OttoProxyKonfigurationSetzen", p);
                 weiter = false;

@@ -131,6 +131,15 @@ struct Startwerte {
 Startwerte LiesStartwerte(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs);
 // The keys of a normal close; false when zido.ini cannot be written.
 bool SchreibeEnde(core::ZidoIni& ini, bool automatischAusdrucken, const QRect& fenster, int senderBreite);
+// "Speichern" on the page "Proxy Server / Time Out": the proxy keys (the
+// password protected) and the scheme for Otto, then the time-out: empty
+// becomes "30", below 5 "5", above 90 "90"; a text that is no whole number
+// leaves the key as it is. The time-out as stored, for the field, or nothing;
+// a failure is shown.
+std::optional<QString> SpeichereProxyUndTimeout(core::ZidoIni& ini, const platform::SecretBox& box,
+                                                core::Dialogs& dialogs, elster::ElsterProxy proxy,
+                                                const QString& authent);
+
 // ERiC's start with its time-outs; failures go to the message list and to messages.
 void StarteEric(platform::ElsterClient& eric, const QString& programmOrdner, const QString& timeout,
                 const std::function<void(const QString&)>& meldung, core::Dialogs& dialogs);
@@ -224,6 +233,8 @@ struct TelvarUmgebung {
     std::function<void()> zeigeEinstellungen = {};
     // The progress of sending all waiting certificates: done of all; (0, 0) at the end.
     std::function<void(int erledigt, int gesamt)> fortschritt = {};
+    // The proxy scheme for Otto as the settings page shows it.
+    std::function<QString()> proxyAuthent = {};
 };
 
 class Telvar {

@@ -653,9 +653,10 @@ TEST_F(TelvarTest, StartwerteUndEnde) {
 TEST_F(TelvarTest, FensterOffscreen) {
     const qint64 a = bescheinigung(QStringLiteral("Anna"));
     bescheinigung(QStringLiteral("Gelb"), QStringLiteral("2024"), false, QStringLiteral("gesendet"));
+    // The settings page reads its method and certificate from zido.ini.
+    ASSERT_TRUE(ini->file().writeString(QStringLiteral("ELSTER"), QStringLiteral("la_AuthMethode"), QStringLiteral("1")));
+    ASSERT_TRUE(ini->file().writeString(QStringLiteral("ELSTER"), QStringLiteral("la_PathSoftCert"), zertifikat));
     Startwerte w = LiesStartwerte(*ini, *box, dialogs);
-    w.anmeldung.methode = 1;
-    w.anmeldung.PathSoftCert = zertifikat;
     FensterUmgebung fu{dialogs, *ini, *box, dir.path(), arbeit, w};
     fu.oeffne = [this](const QString& p) { geoeffnet << p; };
     TForm1 fenster(std::move(fu), ablage.get(), sim.get(), {});
@@ -935,3 +936,95 @@ TEST_F(TelvarTest, FilterzeileUndBearbeitenImFenster) {
 }
 
 }  // namespace
+
+// The page "Einstellungen/Authentifizierung": the shared ELSTER settings
+// under Telvar's names, its own proxy save with the scheme for Otto and the
+// time-out, and its authentication save with the card type.
+TEST_F(TelvarTest, EinstellungsseiteSpeichertProxySchemaUndTimeout) {
+    ASSERT_TRUE(ini->file().writeString(QStringLiteral("ELSTER"), QStringLiteral("la_PathStickCert"),
+                                        QStringLiteral("eigener.dll")));
+    Startwerte w = LiesStartwerte(*ini, *box, dialogs);
+    FensterUmgebung fu{dialogs, *ini, *box, dir.path(), arbeit, w};
+    TForm1 fenster(std::move(fu), ablage.get(), sim.get(), {});
+    fenster.resize(1366, 768);
+    fenster.show();
+    auto finde = [&fenster]<class W>(W*, const char* name) {
+        W* w = fenster.findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    };
+    auto* seite = finde(static_cast<QWidget*>(nullptr), "TabSheet2");
+    ASSERT_NE(seite, nullptr);
+    fenster.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentWidget(seite);
+    auto* authent = finde(static_cast<QComboBox*>(nullptr), "ComboBoxAuthent");
+    auto* ip = finde(static_cast<QLineEdit*>(nullptr), "EditIP");
+    auto* port = finde(static_cast<QLineEdit*>(nullptr), "EditPort");
+    auto* pw = finde(static_cast<QLineEdit*>(nullptr), "EditPasswort");
+    auto* timeout = finde(static_cast<QLineEdit*>(nullptr), "EditTimeOut");
+    auto* speichern = finde(static_cast<QPushButton*>(nullptr), "Button7");
+    ASSERT_TRUE(authent && ip && port && pw && timeout && speichern);
+    EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(timeout->text(), QStringLiteral("20"));  // no key yet
+    EXPECT_EQ(authent->count(), 7);
+
+    ip->setText(QStringLiteral("proxy.example"));
+    port->setText(QStringLiteral("3128"));
+    pw->setText(QStringLiteral("geheim"));
+    authent->setCurrentText(QStringLiteral("NTLM"));
+    struct Fall {
+        const char* feld;
+        const char* gespeichert;  // [ELSTER] timeout afterwards
+        const char* angezeigt;    // the field afterwards
+    };
+    const Fall faelle[] = {{"3", "5", "5"}, {"120", "90", "90"}, {"", "30", "30"}, {"abc", "30", "abc"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.feld);
+        timeout->setText(QLatin1String(f.feld));
+        QTest::mouseClick(speichern, Qt::LeftButton);
+        EXPECT_EQ(roh("ELSTER", "timeout"), QLatin1String(f.gespeichert));
+        EXPECT_EQ(timeout->text(), QLatin1String(f.angezeigt));
+        EXPECT_EQ(roh("ELSTER", "la_proxyip"), QStringLiteral("proxy.example"));
+        EXPECT_EQ(roh("ELSTER", "la_proxyport1"), QStringLiteral("3128"));
+        EXPECT_EQ(roh("ELSTER", "la_proxyauthent"), QStringLiteral("NTLM"));
+        EXPECT_FALSE(roh("ELSTER", "la_proxypw").isEmpty());
+        EXPECT_NE(roh("ELSTER", "la_proxypw"), QStringLiteral("geheim"));
+    }
+    // The proxy save leaves the authentication as it was.
+    EXPECT_TRUE(roh("ELSTER", "la_AuthMethode").isEmpty());
+
+    // Method 2 proposes the stick's driver whatever is stored; the browse
+    // button stays for every method.
+    auto* methode = finde(static_cast<QComboBox*>(nullptr), "EditAuthMethode");
+    auto* pfad = finde(static_cast<QLineEdit*>(nullptr), "EditPathCert");
+    auto* durchsuchen = finde(static_cast<QPushButton*>(nullptr), "Button9");
+    ASSERT_TRUE(methode && pfad && durchsuchen);
+    fenster.findChild<QTabWidget*>(QStringLiteral("PageControl2"))->setCurrentIndex(0);
+    methode->setCurrentIndex(0);
+    emit methode->activated(0);
+    EXPECT_TRUE(durchsuchen->isVisible());
+    const std::pair<int, const char*> treiber[] = {{2, "aetpkss1.dll"}, {4, "starsignpkcs11_w32.dll"}, {5, "aetpkss1.dll"}};
+    for (const auto& [m, dll] : treiber) {
+        methode->setCurrentIndex(m);
+        emit methode->activated(m);
+        EXPECT_EQ(pfad->text(), QLatin1String(dll)) << m;
+    }
+    // Method 3 with a card type stores the driver and the whole item text.
+    const QString karte = QStringLiteral("S-TRUST R3 (DSV) | S-TRUST Signaturkarte (DSV R3) | aetpkss1.dll (2.0.0.11)");
+    methode->setCurrentIndex(3);
+    emit methode->activated(3);
+    auto* kartentyp = finde(static_cast<QComboBox*>(nullptr), "EditKartentyp");
+    ASSERT_NE(kartentyp, nullptr);
+    kartentyp->setCurrentText(karte);
+    emit kartentyp->textActivated(karte);
+    QTest::mouseClick(finde(static_cast<QPushButton*>(nullptr), "Button8"), Qt::LeftButton);
+    EXPECT_EQ(roh("ELSTER", "la_AuthMethode"), QStringLiteral("3"));
+    EXPECT_EQ(roh("ELSTER", "la_PathExternCert"), QStringLiteral("aetpkss1.dll"));
+    EXPECT_EQ(roh("ELSTER", "la_Kartentyp"), karte);
+    EXPECT_EQ(roh("ELSTER", "la_PathStickCert"), QStringLiteral("eigener.dll"));
+    EXPECT_TRUE(fenster.grab().save(
+        QDir(QStringLiteral(ZIDO_TEST_OUTPUT_DIR)).filePath(QStringLiteral("telvar_einstellungen_auth.png"))));
+    fenster.findChild<QTabWidget*>(QStringLiteral("PageControl2"))->setCurrentIndex(1);
+    EXPECT_TRUE(fenster.grab().save(
+        QDir(QStringLiteral(ZIDO_TEST_OUTPUT_DIR)).filePath(QStringLiteral("telvar_einstellungen_proxy.png"))));
+    fenster.close();
+}

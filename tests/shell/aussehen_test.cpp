@@ -151,15 +151,6 @@ void speichereBild(QWidget* fenster, const QString& name) {
     fenster->grab().save(QDir(ordner).filePath(datei + QStringLiteral(".png")));
 }
 
-// Shows the page that holds `w` in every tab widget above it.
-void zeigeSeiteVon(QWidget* w) {
-    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
-        QWidget* stapel = p->parentWidget();
-        auto* reiter = stapel ? qobject_cast<QTabWidget*>(stapel->parentWidget()) : nullptr;
-        if (reiter && reiter->indexOf(p) >= 0) reiter->setCurrentWidget(p);
-    }
-}
-
 // Checks the window as it is and with every tab of each of its tab widgets shown.
 QStringList pruefeFenster(QWidget* fenster, const QString& name) {
     QStringList fehler;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -36,6 +37,15 @@ public:
     std::vector<StartAufruf> gestartet;
     bool oeffnenGelingt = true;
 };
+
+// Shows the page that holds `w` in every tab widget above it.
+inline void zeigeSeiteVon(QWidget* w) {
+    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        QWidget* stapel = p->parentWidget();
+        auto* reiter = stapel ? qobject_cast<QTabWidget*>(stapel->parentWidget()) : nullptr;
+        if (reiter && reiter->indexOf(p) >= 0) reiter->setCurrentWidget(p);
+    }
+}
 
 // Runs handle on the next modal window, once it is there; where events are
 // processed before the dialog opens (the start), a single zero timer may fire

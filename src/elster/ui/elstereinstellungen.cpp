@@ -106,12 +106,13 @@ ElsterEinstellungenSeite::ElsterEinstellungenSeite(EinstellungsUmgebung u, Seite
         pinSichtbar->setObjectName(QStringLiteral("CheckBox1"));
         gl->addWidget(pinSichtbar);
     }
-    auto* speichern = rechtsKnopf(gruppe, gl, m_form.speichernName, QStringLiteral("Einstellungen speichern"));
+    auto* speichern = rechtsKnopf(gruppe, gl, m_form.speichernName, m_form.speichernText);
     al->addWidget(gruppe);
     auto* portalText = new QLabel(m_form.portalText, auth);
     portalText->setWordWrap(true);
     al->addWidget(portalText);
-    auto* portal = new QLabel(QStringLiteral("<a href=\"#\">Elster Online Portal öffnen</a>"), auth);
+    auto* portal = new QLabel(QStringLiteral("<a href=\"#\">") + m_form.portalLink.toHtmlEscaped() + QStringLiteral("</a>"),
+                              auth);
     portal->setObjectName(QLatin1String(m_form.portalName));
     al->addWidget(portal);
     al->addStretch(1);
@@ -122,9 +123,7 @@ ElsterEinstellungenSeite::ElsterEinstellungenSeite(EinstellungsUmgebung u, Seite
     auto* wl = new QVBoxLayout(weiteres);
     auto* zeitGruppe = new QGroupBox(QStringLiteral("Time Out"), weiteres);
     auto* zl = new QVBoxLayout(zeitGruppe);
-    auto* zeitText = new QLabel(QStringLiteral("Time Out (Abbruch) der aktuellen Übertragung beim Überschreiten der "
-                                               "angegebenen Sekunden. Standardwert ist 20."),
-                                zeitGruppe);
+    auto* zeitText = new QLabel(m_form.timeoutText, zeitGruppe);
     zeitText->setWordWrap(true);
     zl->addWidget(zeitText);
     auto* zeitZeile = new QHBoxLayout;
@@ -135,7 +134,9 @@ ElsterEinstellungenSeite::ElsterEinstellungenSeite(EinstellungsUmgebung u, Seite
     zeitZeile->addWidget(new QLabel(QStringLiteral("Sekunden"), zeitGruppe));
     zeitZeile->addStretch(1);
     zl->addLayout(zeitZeile);
-    auto* speichernWeiteres = rechtsKnopf(zeitGruppe, zl, "Button9Weiteres", QStringLiteral("Speichern"));
+    // On the proxy tab the time-out is saved by the proxy's button.
+    QPushButton* speichernWeiteres =
+        m_form.timeoutBeimProxy ? nullptr : rechtsKnopf(zeitGruppe, zl, "Button9Weiteres", QStringLiteral("Speichern"));
     wl->addWidget(zeitGruppe);
     wl->addStretch(1);
 
@@ -144,24 +145,35 @@ ElsterEinstellungenSeite::ElsterEinstellungenSeite(EinstellungsUmgebung u, Seite
     auto* pl = new QVBoxLayout(proxy);
     auto* proxyGruppe = new QGroupBox(QStringLiteral("Proxy-Einstellungen"), proxy);
     auto* pgl = new QVBoxLayout(proxyGruppe);
-    auto* hinweis = new QLabel(QStringLiteral("Nur falls Sie einen Proxy-Server verwenden, geben Sie bitte hier die Daten "
-                                              "ein:"),
-                               proxyGruppe);
+    auto* hinweis = new QLabel(m_form.proxyHinweis, proxyGruppe);
     hinweis->setWordWrap(true);
     pgl->addWidget(hinweis);
     auto* raster = new QFormLayout;
-    m_ip = feld(proxyGruppe, raster, "EditIP", QStringLiteral("Proxy IP"));
-    m_port = feld(proxyGruppe, raster, "EditPort1", QStringLiteral("Proxy Port 1"));
-    m_user = feld(proxyGruppe, raster, "EditUser", QStringLiteral("Proxy User"));
-    m_pw = feld(proxyGruppe, raster, "EditPW", QStringLiteral("Proxy PW"));
+    const auto& namen = m_form.proxyFelder;
+    m_ip = feld(proxyGruppe, raster, namen[0].first, namen[0].second);
+    m_port = feld(proxyGruppe, raster, namen[1].first, namen[1].second);
+    m_user = feld(proxyGruppe, raster, namen[2].first, namen[2].second);
+    m_pw = feld(proxyGruppe, raster, namen[3].first, namen[3].second);
     m_pw->setEchoMode(QLineEdit::Password);
+    if (m_form.mitProxyAuthent) {
+        m_authent = new QComboBox(proxyGruppe);
+        m_authent->setObjectName(QStringLiteral("ComboBoxAuthent"));
+        m_authent->addItems({QStringLiteral("Keine"), QStringLiteral("Any"), QStringLiteral("Basic"),
+                             QStringLiteral("Digest"), QStringLiteral("DigestIE"), QStringLiteral("NTLM"),
+                             QStringLiteral("SPNEGO")});
+        raster->addRow(QStringLiteral("Proxy Authent Methode"), m_authent);
+    }
     pgl->addLayout(raster);
-    auto* speichernProxy = rechtsKnopf(proxyGruppe, pgl, "Button9", QStringLiteral("Speichern"));
     pl->addWidget(proxyGruppe);
+    // With the time-out beside it one button saves both, below the two groups.
+    if (m_form.timeoutBeimProxy) pl->addWidget(zeitGruppe);
+    auto* speichernProxy = m_form.timeoutBeimProxy
+                               ? rechtsKnopf(proxy, pl, m_form.proxySpeichernName, QStringLiteral("Speichern"))
+                               : rechtsKnopf(proxyGruppe, pgl, m_form.proxySpeichernName, QStringLiteral("Speichern"));
     pl->addStretch(1);
 
     // A part the program does not show stays out of the tabs, hidden.
-    const bool mitWeiteres = !m_form.nurAuthentifizierung && !m_form.weiteresTitel.isEmpty();
+    const bool mitWeiteres = !m_form.nurAuthentifizierung && !m_form.weiteresTitel.isEmpty() && !m_form.timeoutBeimProxy;
     if (mitWeiteres) addTab(weiteres, m_form.weiteresTitel);
     else weiteres->hide();
     if (!m_form.nurAuthentifizierung) addTab(proxy, m_form.proxyTitel);
@@ -176,7 +188,7 @@ ElsterEinstellungenSeite::ElsterEinstellungenSeite(EinstellungsUmgebung u, Seite
     connect(m_durchsuchen, &QPushButton::clicked, this, &ElsterEinstellungenSeite::Button11Click);
     connect(speichern, &QPushButton::clicked, this, &ElsterEinstellungenSeite::Button10Click);
     connect(speichernProxy, &QPushButton::clicked, this, &ElsterEinstellungenSeite::Button9Click);
-    connect(speichernWeiteres, &QPushButton::clicked, this, &ElsterEinstellungenSeite::Button9Click);
+    if (speichernWeiteres) connect(speichernWeiteres, &QPushButton::clicked, this, &ElsterEinstellungenSeite::Button9Click);
     connect(portal, &QLabel::linkActivated, this, &ElsterEinstellungenSeite::Label10Click);
     if (pinSichtbar)
         connect(pinSichtbar, &QCheckBox::toggled, this,
@@ -194,7 +206,13 @@ ElsterEinstellungenSeite::ElsterEinstellungenSeite(EinstellungsUmgebung u, Seite
     setTabOrder(m_ip, m_port);
     setTabOrder(m_port, m_user);
     setTabOrder(m_user, m_pw);
-    setTabOrder(m_pw, speichernProxy);
+    if (m_authent) {
+        setTabOrder(m_pw, m_authent);
+        setTabOrder(m_authent, m_form.timeoutBeimProxy ? static_cast<QWidget*>(m_timeout) : speichernProxy);
+        if (m_form.timeoutBeimProxy) setTabOrder(m_timeout, speichernProxy);
+    } else {
+        setTabOrder(m_pw, speichernProxy);
+    }
     lade();
 }
 
@@ -206,6 +224,7 @@ void ElsterEinstellungenSeite::lade() {
     m_user->setText(p.benutzer);
     m_pw->setText(p.passwort);
     m_timeout->setText(p.timeout);
+    if (m_authent) m_authent->setCurrentText(m_u.ini.text(core::zidoini::elster::la_proxyauthent));
     const ElsterAnmeldung werte = leseElster(m_u.ini, m_u.box, &fehler);
     if (m_pin) {
         m_pin->clear();
@@ -227,7 +246,7 @@ void ElsterEinstellungenSeite::ordne(int methode) {
     const bool pfad = methode != 0;
     m_pfadLabel->setVisible(pfad);
     m_pfad->setVisible(pfad);
-    m_durchsuchen->setVisible(pfad);
+    m_durchsuchen->setVisible(pfad || m_form.durchsuchenImmer);
     m_kartentyp->setVisible(methode == 3);
     m_kartentypLabel->setVisible(methode == 3);
     m_pfadLabel->setText(methode == 1 ? QStringLiteral("Pfad zu Software-Zertifikat:")
@@ -237,6 +256,7 @@ void ElsterEinstellungenSeite::ordne(int methode) {
 int ElsterEinstellungenSeite::methode() const { return m_methode->currentIndex(); }
 QString ElsterEinstellungenSeite::pfad() const { return m_pfad->text(); }
 QString ElsterEinstellungenSeite::kartentyp() const { return m_kartentyp->currentText(); }
+QString ElsterEinstellungenSeite::proxyAuthent() const { return m_authent ? m_authent->currentText() : QString(); }
 QString ElsterEinstellungenSeite::pin() const { return m_pin ? m_pin->text() : QString(); }
 
 ElsterProxy ElsterEinstellungenSeite::proxy() const {
@@ -264,7 +284,8 @@ void ElsterEinstellungenSeite::EditAuthMethodeChange(int index) {
     QString fehler;
     const ElsterAnmeldung werte = leseElster(m_u.ini, m_u.box, &fehler);
     m_pfad->setPlaceholderText(QString());
-    m_pfad->setText(elsterPfad(werte, index, false));
+    m_pfad->setText(index == 2 && m_form.stickTreiberBeiWechsel ? QStringLiteral("aetpkss1.dll")
+                                                                 : elsterPfad(werte, index, false));
     if (index == 3) m_kartentyp->setCurrentText(werte.Kartentyp);
 }
 

@@ -9,7 +9,9 @@
 // clear); the ERiC calls of a window take the fields as they stand.
 
 #include <QTabWidget>
+#include <array>
 #include <functional>
+#include <utility>
 
 #include "elster/verbindung.h"
 
@@ -62,6 +64,24 @@ struct SeitenForm {
     // The browse filter of a method; null: "Zertifikat Dateien" for method 1,
     // else "Treiber Dateien".
     std::function<QString(int methode)> filter;
+    // Telvar's page: its own captions and names, the time-out on the proxy
+    // tab, the browse button for every method, the stick's own driver on every
+    // change to method 2, and the proxy scheme box for Otto.
+    QString speichernText = QStringLiteral("Einstellungen speichern");
+    const char* proxySpeichernName = "Button9";
+    QString proxyHinweis = QStringLiteral("Nur falls Sie einen Proxy-Server verwenden, geben Sie bitte hier die Daten "
+                                          "ein:");
+    // Host, port, user and password: objectName and caption.
+    std::array<std::pair<const char*, QString>, 4> proxyFelder = {
+        std::pair{"EditIP", QStringLiteral("Proxy IP")}, std::pair{"EditPort1", QStringLiteral("Proxy Port 1")},
+        std::pair{"EditUser", QStringLiteral("Proxy User")}, std::pair{"EditPW", QStringLiteral("Proxy PW")}};
+    QString timeoutText = QStringLiteral("Time Out (Abbruch) der aktuellen Übertragung beim Überschreiten der "
+                                         "angegebenen Sekunden. Standardwert ist 20.");
+    bool timeoutBeimProxy = false;
+    bool durchsuchenImmer = false;
+    bool stickTreiberBeiWechsel = false;
+    bool mitProxyAuthent = false;
+    QString portalLink = QStringLiteral("Elster Online Portal öffnen");
     // The saves and the portal link; null: the page's own.
     std::function<void()> authSpeichern;
     std::function<void()> proxySpeichern;
@@ -85,6 +105,8 @@ public:
     QString pfad() const;
     QString kartentyp() const;
     ElsterProxy proxy() const;  // host, port, user, password and the time-out field
+    // The proxy scheme for Otto as the box shows it; empty without the box.
+    QString proxyAuthent() const;
     // The PIN typed into the PIN field; empty: the stored PIN stays.
     QString pin() const;
 
@@ -115,6 +137,7 @@ private:
     QLineEdit* m_user;
     QLineEdit* m_pw;
     QLineEdit* m_timeout;
+    QComboBox* m_authent = nullptr;
 };
 
 }  // namespace elster::ui

@@ -31,6 +31,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "elster/ui/elstereinstellungen.h"
 #include "elsterapps/brastel.h"
 #include "shell/ui/hauptformular.h"
 
@@ -392,55 +393,52 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     m_einstellungen = new QWidget(m_seiten);
     m_einstellungen->setObjectName(QStringLiteral("TabSheet2"));
     auto* el = new QVBoxLayout(m_einstellungen);
-    auto* auth = new QGroupBox(QStringLiteral("Authentifizierung"), m_einstellungen);
-    auto* af = new QFormLayout(auth);
-    m_methode = new QComboBox(auth);
-    m_methode->setObjectName(QStringLiteral("EditAuthMethode"));
-    m_methode->addItems(elster::elsterMethoden());
-    m_pfadLabel = new QLabel(auth);
-    m_pfad = new QLineEdit(auth);
-    m_pfad->setObjectName(QStringLiteral("EditPathCert"));
-    af->addRow(QStringLiteral("Authentifizierungsmethode:"), m_methode);
-    af->addRow(m_pfadLabel, m_pfad);
-    auto* speichern = knopf(QStringLiteral("ButtonSpeichern"), QStringLiteral("Einstellungen speichern"), {}, auth);
-    af->addRow(QString(), speichern);
-    af->addRow(QString(), verweis(QStringLiteral("Label4"),
-                                  QStringLiteral("Bei ELSTER registrieren und das kostenlose Software-Zertifikat "
-                                                 "beantragen oder verlängern"),
-                                  auth, [this] {
-                                      const QString a = brastel::PortalAdresse(m_u.ini, brastel::kPortalStart);
-                                      if (!a.isEmpty() && m_u.oeffne) m_u.oeffne(a);
-                                  }));
-    el->addWidget(auth);
-    auto* proxy = new QGroupBox(QStringLiteral("Proxy Server / Time Out"), m_einstellungen);
-    auto* pf = new QFormLayout(proxy);
-    auto feld = [&](const char* name, const char* text) {
-        auto* e = new QLineEdit(proxy);
-        e->setObjectName(QLatin1String(name));
-        pf->addRow(QString::fromUtf8(text), e);
-        return e;
+    // The shared ELSTER settings under this program's captions and names.
+    elster::ui::SeitenForm form;
+    form.authTitel = QStringLiteral("Authentifizierung");
+    form.proxyTitel = QStringLiteral("Proxy Server / Time Out");
+    form.speichernName = "Button8";
+    form.speichernText = QStringLiteral("Speichern");
+    form.durchsuchenName = "Button9";
+    form.proxySpeichernName = "Button7";
+    form.portalName = "Label4";
+    form.portalLink = QStringLiteral("Bei ELSTER registrieren und das kostenlose Software-Zertifikat beantragen oder "
+                                     "verlängern");
+    form.portalText = QStringLiteral("Das Soft-Zertifikat erhalten Sie kostenlos im ELSTER-Portal. Die Datei endet auf "
+                                     ".pfx und kann in einem beliebigen Ordner liegen.");
+    form.proxyHinweis = QStringLiteral("Falls Sie einen Proxy-Server verwenden, geben Sie bitte hier die Daten ein:");
+    form.proxyFelder = {std::pair{"EditIP", QStringLiteral("Proxy IP (URL)")},
+                        std::pair{"EditPort", QStringLiteral("Proxy Port")},
+                        std::pair{"EditUser", QStringLiteral("Proxy User")},
+                        std::pair{"EditPasswort", QStringLiteral("Proxy Passwort")}};
+    form.timeoutText = QStringLiteral("Time Out (Abbruch) der aktuellen Übertragung beim Überschreiten der angegebenen "
+                                      "Sekunden. Standardwert ist 30");
+    form.timeoutBeimProxy = true;
+    form.mitProxyAuthent = true;
+    form.durchsuchenImmer = true;
+    form.stickTreiberBeiWechsel = true;
+    form.ziehen = true;
+    form.filter = [](int) { return QStringLiteral("pfx Zertifikatsdatei (*.pfx)"); };
+    form.authSpeichern = [this] {
+        (void)brastel::SpeichereAuthentifizierung(m_u.ini, m_u.box, m_u.dialogs, m_seite->methode(), m_seite->pfad(),
+                                                  m_seite->kartentyp());
     };
-    m_ip = feld("EditIP", "Proxy Server:");
-    m_port = feld("EditPort", "Port:");
-    m_user = feld("EditUser", "Benutzer:");
-    m_pw = feld("EditPasswort", "Passwort:");
-    m_pw->setEchoMode(QLineEdit::Password);
-    m_timeout = feld("EditTimeout", "Time Out (Sekunden):");
-    auto* proxySpeichern = knopf(QStringLiteral("ButtonProxySpeichern"), QStringLiteral("Speichern"), {}, proxy);
-    pf->addRow(QString(), proxySpeichern);
-    el->addWidget(proxy);
-    el->addStretch();
+    form.proxySpeichern = [this] {
+        if (const std::optional<QString> t = SpeichereProxyUndTimeout(m_u.ini, m_u.box, m_u.dialogs, m_seite->proxy(),
+                                                                      m_seite->proxyAuthent()))
+            m_timeout->setText(*t);
+    };
+    form.portal = [this] {
+        const QString a = brastel::PortalAdresse(m_u.ini, brastel::kPortalStart);
+        if (!a.isEmpty() && m_u.oeffne) m_u.oeffne(a);
+    };
+    m_seite = new elster::ui::ElsterEinstellungenSeite({m_u.ini, m_u.box, m_u.dialogs, nullptr, m_u.programmOrdner},
+                                                       std::move(form), m_einstellungen);
+    m_timeout = m_seite->findChild<QLineEdit*>(QStringLiteral("EditTimeOut"));
+    el->addWidget(m_seite);
     m_seiten->addTab(m_einstellungen, QStringLiteral("Einstellungen/Authentifizierung"));
 
     const Startwerte& w = m_u.start;
-    m_methode->setCurrentIndex(w.anmeldung.methode);
-    zeigeFuerMethode(w.anmeldung.methode);
-    if (w.anmeldung.methode != 0) m_pfad->setText(elster::elsterPfad(w.anmeldung, w.anmeldung.methode, true));
-    m_ip->setText(w.proxy.host);
-    m_port->setText(w.proxy.port);
-    m_user->setText(w.proxy.benutzer);
-    m_pw->setText(w.proxy.passwort);
-    m_timeout->setText(w.proxy.timeout);
     if (w.fenster) setGeometry(*w.fenster);
     else resize(1200, 700);
 
@@ -480,8 +478,9 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
 
     TelvarUmgebung tu{m_u.dialogs, m_u.ini, m_u.programmOrdner, m_u.arbeitsOrdner, eric, std::move(ladeFehler),
                       [this] { return felder(); }, {}, [this](const QString& z) { meldung(z); }};
+    tu.proxyAuthent = [this] { return m_seite->proxyAuthent(); };
     tu.pinFrage = [this]() -> std::optional<QString> {
-        const QString methode = elster::methodenText(m_methode->currentIndex());
+        const QString methode = elster::methodenText(m_seite->methode());
         if (m_u.pinFrage) return m_u.pinFrage(methode);
         return m_u.dialogs.prompt(QStringLiteral("PIN"), methode + QStringLiteral(": bitte Ihre PIN für die "
                                                                                  "Authentifizierung eingeben."));
@@ -540,18 +539,6 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     connect(navigator[3], &QPushButton::clicked, this, [gehe] { gehe(2); });
     connect(navigator[4], &QPushButton::clicked, this, &TForm1::ladeListe);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int z, int) { CRDBGrid1DblClick(z); });
-    connect(m_methode, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        zeigeFuerMethode(i);
-        m_pfad->setText(elster::elsterPfad(m_u.start.anmeldung, i, false));
-    });
-    connect(speichern, &QPushButton::clicked, this, [this] {
-        (void)brastel::SpeichereAuthentifizierung(m_u.ini, m_u.box, m_u.dialogs, m_methode->currentIndex(), m_pfad->text(), {});
-    });
-    connect(proxySpeichern, &QPushButton::clicked, this, [this] {
-        const elster::ElsterFelder f = felder();
-        (void)brastel::SpeichereProxy(m_u.ini, m_u.box, m_u.dialogs, m_methode->currentIndex(), m_pfad->text(), {}, f.proxy);
-    });
-
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(600000);
     connect(&m_timer, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -561,23 +548,7 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
 
 void TForm1::setzeDrucker(std::function<bool(const QString&, bool)> drucke) { m_drucke = std::move(drucke); }
 
-void TForm1::zeigeFuerMethode(int methode) {
-    m_pfadLabel->setVisible(methode != 0);
-    m_pfad->setVisible(methode != 0);
-    m_pfadLabel->setText(methode == 1 ? QStringLiteral("Pfad zu Software-Zertifikat:") : QStringLiteral("Pfad zu Treiber-DLL:"));
-}
-
-elster::ElsterFelder TForm1::felder() const {
-    elster::ElsterFelder f;
-    f.methode = std::max(0, m_methode->currentIndex());
-    f.pfad = f.methode == 0 ? QString() : m_pfad->text();
-    f.proxy.host = m_ip->text();
-    f.proxy.port = m_port->text();
-    f.proxy.benutzer = m_user->text();
-    f.proxy.passwort = m_pw->text();
-    f.proxy.timeout = m_timeout->text();
-    return f;
-}
+elster::ElsterFelder TForm1::felder() const { return m_seite->felder(); }
 
 void TForm1::meldung(const QString& zeile) { m_memo->appendPlainText(zeile); }
 

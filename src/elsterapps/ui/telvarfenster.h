@@ -29,6 +29,10 @@ class QTableWidget;
 class QTableWidgetItem;
 class QToolButton;
 
+namespace elster::ui {
+class ElsterEinstellungenSeite;
+}
+
 namespace elsterapps::telvar {
 
 struct FensterUmgebung {
@@ -125,7 +129,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void zeigeFuerMethode(int methode);
     void passeFilterZeileAn();
 
     FensterUmgebung m_u;
@@ -161,14 +164,8 @@ private:
     QLabel* m_anzahl;
     QPlainTextEdit* m_memo;
     QProgressBar* m_fortschritt;
-    QComboBox* m_methode;
-    QLabel* m_pfadLabel;
-    QLineEdit* m_pfad;
-    QLineEdit* m_ip;
-    QLineEdit* m_port;
-    QLineEdit* m_user;
-    QLineEdit* m_pw;
-    QLineEdit* m_timeout;
+    elster::ui::ElsterEinstellungenSeite* m_seite;
+    QLineEdit* m_timeout;  // the page's time-out field, which shows what was stored
 };
 
 }  // namespace elsterapps::telvar

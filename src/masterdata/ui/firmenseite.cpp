@@ -186,8 +186,16 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
         }
         if (QString::fromLatin1(r.name) == QLatin1String("TabSheetMandantSteuer")) {
             auto* hilfe = knopf(blatt, "Label292", QStringLiteral("Eingabehilfe öffnen"));
-            static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, hilfe, 0, Qt::AlignLeft);
+            auto* elstam = knopf(blatt, "SpeedButton4", QStringLiteral("ELStAM Posteingang / Postausgang Modul öffnen"));
+            auto* zeile = new QHBoxLayout;
+            zeile->addWidget(hilfe);
+            zeile->addWidget(elstam);
+            zeile->addStretch();
+            static_cast<QBoxLayout*>(blatt->layout())->insertLayout(0, zeile);
             connect(hilfe, &QPushButton::clicked, this, &FirmenSeite::Label292Click);
+            connect(elstam, &QPushButton::clicked, this, [this] {
+                if (oeffneElstamModul) oeffneElstamModul();
+            });
         }
         if (QString::fromLatin1(r.name) == QLatin1String("TabSheet28")) {
             // The carrier's company number and ceiling from the accident-insurance tool.

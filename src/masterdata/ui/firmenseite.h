@@ -77,6 +77,8 @@ public:
     // employment agency's application for a company number.
     std::function<void()> oeffnePortal;
     std::function<void()> oeffneBetriebsnummernantrag;
+    // "ELStAM Posteingang / Postausgang Modul öffnen" on the tab "Steuer".
+    std::function<void()> oeffneElstamModul;
     // The shared memo editor: the text changed, or nullopt when cancelled.
     std::function<std::optional<QString>(const QString& text)> memoDialog;
     // "jetzt suchen": the accident-insurance tool. "einfügen": lines 2 and 4

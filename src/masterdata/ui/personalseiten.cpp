@@ -406,6 +406,12 @@ void PersonalSeiten::baueElstamSeite() {
     abmeldungText->setBuddy(m_abmeldung);
     zeile->addWidget(abmeldungText);
     zeile->addWidget(m_abmeldung);
+    // The module that sends the messages; the employee's command row has no
+    // room left at 1366 pixels.
+    auto* modul = new QPushButton(S("ELStAM Posteingang - Postausgang Modul öffnen"), seite);
+    modul->setObjectName(S("SpeedButton4"));
+    zeile->addSpacing(24);
+    zeile->addWidget(modul);
     zeile->addStretch();
     spalte->addLayout(zeile);
     auto* meldungen = new QHBoxLayout;
@@ -418,6 +424,10 @@ void PersonalSeiten::baueElstamSeite() {
     meldungen->addWidget(anmelden);
     meldungen->addWidget(abmelden);
     meldungen->addStretch();
+    connect(modul, &QPushButton::clicked, this, [this] {
+        if (m_dienste.elstamModul) m_dienste.elstamModul();
+    });
+    m_dienstKnoepfe.emplace_back(modul, [this] { return bool(m_dienste.elstamModul); });
     spalte->addLayout(meldungen);
     connect(anmelden, &QPushButton::clicked, this, &PersonalSeiten::SpeedButtonAnmeldung);
     connect(abmelden, &QPushButton::clicked, this, &PersonalSeiten::SpeedButtonAbmeldungClick);

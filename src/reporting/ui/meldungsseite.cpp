@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "documents/stammlisten.h"
@@ -21,6 +23,29 @@ QPushButton* knopf(QWidget* parent, const char* name, const QString& text, const
     b->setObjectName(QLatin1String(name));
     if (!hinweis.isEmpty()) b->setToolTip(hinweis);
     return b;
+}
+
+// A command as a button with a label beside it that acts like a link; both
+// run it. Without the command both are disabled.
+void befehlsZeile(QGridLayout* raster, int zeile, QAbstractButton* knopf, const char* labelName, const QString& text,
+                  const std::function<void()>& befehl) {
+    QWidget* eltern = knopf->parentWidget();
+    auto* label = new QLabel(eltern);
+    label->setObjectName(QLatin1String(labelName));
+    label->setWordWrap(true);
+    if (befehl) {
+        label->setText(QStringLiteral("<a href=\"#\">") + text.toHtmlEscaped() + QStringLiteral("</a>"));
+        QObject::connect(label, &QLabel::linkActivated, eltern, [befehl] { befehl(); });
+        QObject::connect(knopf, &QAbstractButton::clicked, eltern, [befehl] { befehl(); });
+    } else {
+        label->setText(text);
+        for (QWidget* w : {static_cast<QWidget*>(knopf), static_cast<QWidget*>(label)}) {
+            w->setEnabled(false);
+            w->setToolTip(QStringLiteral("noch nicht verfügbar"));
+        }
+    }
+    raster->addWidget(knopf, zeile, 0, Qt::AlignTop);
+    raster->addWidget(label, zeile, 1);
 }
 
 bool ohneMeldung(const std::optional<qint64>& pg) { return pg && *pg >= 900 && *pg <= 904; }
@@ -104,6 +129,32 @@ Meldungsseite::Meldungsseite(session::Session& session, MeldungsseitenUmgebung u
     listen->addWidget(m_lkJahr, 3, 1);
     listen->setColumnStretch(2, 1);
     layout->addLayout(listen);
+    // The ELSTER commands of the main window right of the certificate panel,
+    // so that the page keeps its height.
+    auto* elster = new QGridLayout;
+    elster->setColumnStretch(1, 1);
+    auto* anmeldung = new QToolButton(this);
+    anmeldung->setObjectName(QStringLiteral("SpeedButtonLohnsteuerAnmeldung"));
+    anmeldung->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    befehlsZeile(elster, 0, anmeldung, "LabelLohnsteuerAnmeldung",
+                 QStringLiteral("Lohnsteuer-Anmeldung erstellen, drucken und online mit Elster versenden"),
+                 m_u.lohnsteuerAnmeldung ? std::function<void()>([this] { SpeedButtonLohnsteuerAnmeldungClick(); }) : nullptr);
+    befehlsZeile(elster, 1, knopf(this, "SpeedButton4", QStringLiteral(" ELStAM Modul öffnen")), "LabelElstamModul",
+                 QStringLiteral("ArbeitnehmerIn beim Finanzamt anmelden bzw. abmelden und die eventuellen Änderungen "
+                                "online abrufen."),
+                 m_u.elstamModul ? std::function<void()>([this] { SpeedButton4Click(); }) : nullptr);
+    auto* ordner = new QToolButton(this);
+    ordner->setObjectName(QStringLiteral("SpeedButton212"));
+    ordner->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    befehlsZeile(elster, 2, ordner, "Label212", QStringLiteral("Ordner öffnen, in dem die Lohnsteuerbescheinigungen liegen"),
+                 m_u.bescheinigungsOrdner ? std::function<void()>([this] { Label212Click(); }) : nullptr);
+    auto* rechts = new QVBoxLayout;
+    rechts->addLayout(elster);
+    rechts->addStretch();
+    m_unten = new QHBoxLayout;
+    m_unten->addSpacing(24);
+    m_unten->addLayout(rechts, 1);
+    layout->addLayout(m_unten);
     layout->addStretch();
     connect(formular, &QPushButton::clicked, this, [this] { SpeedButton10Click(); });
     connect(alle, &QPushButton::clicked, this, &Meldungsseite::Label351Click);
@@ -132,6 +183,20 @@ Listenauswahl Meldungsseite::auswahl() const {
     a.CheckBoxLKJahresauswertung = m_lkJahr->isChecked();
     a.CheckBox4 = m_ueberweisung->isChecked();
     return a;
+}
+
+void Meldungsseite::setzeBescheinigungspanel(QWidget* panel) { m_unten->insertWidget(0, panel, 0, Qt::AlignTop); }
+
+void Meldungsseite::SpeedButtonLohnsteuerAnmeldungClick() {
+    if (m_u.lohnsteuerAnmeldung) m_u.lohnsteuerAnmeldung();
+}
+
+void Meldungsseite::SpeedButton4Click() {
+    if (m_u.elstamModul) m_u.elstamModul();
+}
+
+void Meldungsseite::Label212Click() {
+    if (m_u.bescheinigungsOrdner) m_u.bescheinigungsOrdner();
 }
 
 void Meldungsseite::Label374Click() {

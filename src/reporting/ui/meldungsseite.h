@@ -2,7 +2,8 @@
 // The page "Meldungen" of the tab "Lohnkonto": the notification form of the
 // current employee, the notification run over the employee list and the run
 // of the annual notices 50 and 92 as PDF files, the pension-scheme notice and
-// the period lists. The applications that are not built yet stay disabled.
+// the period lists, and the ELSTER commands of the main window. The
+// applications that are not built yet stay disabled.
 
 #include <QDate>
 #include <QList>
@@ -16,6 +17,7 @@
 #include "reporting/ui/tformsv.h"
 
 class QCheckBox;
+class QHBoxLayout;
 
 namespace session {
 class Session;
@@ -39,6 +41,9 @@ struct MeldungsseitenUmgebung {
     std::function<void(const Listenauswahl&)> entgeltlisteBG, wintergeldliste, meldungBV, insolvenzgeldumlage;
     // Runs a report in the report frame (the AAG applications, the questionnaire).
     std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> berichtsLauf;
+    // The ELSTER commands of the main window shown on this page: the wage-tax
+    // return dialog, the ELStAM module and the folder of the certificates.
+    std::function<void()> lohnsteuerAnmeldung, elstamModul, bescheinigungsOrdner;
 };
 
 class Meldungsseite : public QWidget {
@@ -70,6 +75,16 @@ public:
     // The choices the lists read.
     Listenauswahl auswahl() const;
 
+    // "Lohnsteuer-Anmeldung erstellen, drucken und online mit Elster versenden".
+    void SpeedButtonLohnsteuerAnmeldungClick();
+    // " ELStAM Modul öffnen".
+    void SpeedButton4Click();
+    // "Ordner öffnen, in dem die Lohnsteuerbescheinigungen liegen".
+    void Label212Click();
+
+    // The panel of the wage-tax certificate, left of the ELSTER commands.
+    void setzeBescheinigungspanel(QWidget* panel);
+
     // Replaced in tests: shows the form modally.
     std::function<void(TFormSV&)> zeigeFormular;
 
@@ -79,6 +94,7 @@ private:
     session::Session& m_session;
     MeldungsseitenUmgebung m_u;
     QCheckBox *m_bgJahr, *m_uvAlle, *m_lkJahr, *m_ueberweisung;
+    QHBoxLayout* m_unten;  // the certificate panel and the ELSTER commands
 };
 
 }  // namespace reporting::ui

@@ -146,6 +146,10 @@
 namespace shell {
 namespace {
 
+// "Elster Modul:  ELStAM Posteingang / Postausgang...", which the buttons of
+// the company, employee and payroll-account pages run too.
+constexpr char kElstamModulEintrag[] = "ElsterModulELStAMPosteingangPostausgang1";
+
 QLayout* layoutVon(QWidget* w) {
     if (!w->layout()) new QVBoxLayout(w);
     return w->layout();
@@ -347,6 +351,23 @@ reporting::Meldungsumgebung Meldungsausgabe(TForm_Hauptformular_QZ_ZUND& fenster
     return u;
 }
 
+// A folder of the program folder in the file manager (made when it is not
+// there yet); the current folder is the program folder again afterwards.
+void oeffneProgrammUnterordner(TForm_Hauptformular_QZ_ZUND& fenster, const QString& name) {
+    session::Session& session = fenster.sitzung();
+    const QString ordner = QDir(session.installation().programFolder()).filePath(name);
+    QDir().mkpath(ordner);
+    fenster.opener().openUrl(QUrl::fromLocalFile(ordner));
+    session.DBImage2Exit();
+}
+
+// The command of a main-menu entry, for the buttons of the pages that run it too.
+std::function<void()> menueBefehl(TForm_Hauptformular_QZ_ZUND& fenster, const char* eintrag) {
+    return [&fenster, eintrag] {
+        if (auto* a = fenster.findChild<QAction*>(QLatin1String(eintrag)); a && a->isEnabled()) a->trigger();
+    };
+}
+
 // The contribution statements on the tab "Lohnkonto", with the commands of
 // the menu "Beitragsnachweis"; they are disabled while a statement runs.
 void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
@@ -477,6 +498,9 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     m.insolvenzgeldumlage = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
                                      const reporting::Listenauswahl& a) { reporting::DruckeInsolvenzgeldumlageliste(u, z, a); });
     m.berichtsLauf = berichtsLauf(fenster, session, listenSchalter);
+    m.lohnsteuerAnmeldung = menueBefehl(fenster, "LohnsteuerAnmeldung1");
+    m.elstamModul = menueBefehl(fenster, kElstamModulEintrag);
+    m.bescheinigungsOrdner = [&fenster] { oeffneProgrammUnterordner(fenster, QStringLiteral("XML")); };
     const auto alleArbeitnehmer = m.alleArbeitnehmer, markierteArbeitnehmer = m.markierteArbeitnehmer;
     auto* meldungen = new reporting::ui::Meldungsseite(session, std::move(m), seiten);
     // The annual wage-tax certificate of the current employee.
@@ -535,8 +559,7 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
             return da;
         };
     }
-    if (auto* spalte = qobject_cast<QVBoxLayout*>(meldungen->layout()))
-        spalte->insertWidget(spalte->count() - 1, new elster::ui::Bescheinigungspanel(std::move(b), meldungen));
+    meldungen->setzeBescheinigungspanel(new elster::ui::Bescheinigungspanel(std::move(b), meldungen));
     seiten->addTab(meldungen, QStringLiteral("Meldungen"));
     *meldungBV = [meldungen = QPointer(meldungen)] {
         if (meldungen) meldungen->Label374Click();
@@ -692,6 +715,7 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
     };
     dienste.ruvezadezidirSuchen = ruvezadezidirStarter(fenster.sitzung());
     dienste.uebergabeLesen = uebergabeLeser(fenster.sitzung());
+    dienste.elstamModul = menueBefehl(fenster, kElstamModulEintrag);
     seiten->setzeDienste(std::move(dienste));
     // The children list and the remaining-leave notice of the employee.
     new documents::Personalberichte(
@@ -857,6 +881,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 raster->addWidget(loeschen, 1, 5);
                 QObject::connect(loeschen, &QPushButton::clicked, firmen, &masterdata::ui::FirmenSeite::Label598Click);
             }
+        firmen->oeffneElstamModul = menueBefehl(fenster, kElstamModulEintrag);
         firmen->oeffnePortal = [&fenster] {
             fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + QStringLiteral("/de/formulare/dua/index")));
         };
@@ -1638,7 +1663,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     // "Lohnsteuer-Anmeldung" of the current company; Brastel reports a sent
     // return back to this window.
     o.menue->aktiviere(QStringLiteral("LohnsteuerAnmeldung1"), [&fenster, &session] {
-        if (session.mandantenNr() <= 0) return;
+        if (session.mandantenNr() <= 0 || !elster::FirmaBereitFuerAnmeldung(session)) return;
         elster::AnmeldungslaufUmgebung u{session, fenster.ini(), session.programmOrdner(),
                                          programmDatei(session.installation().programFolder(),
                                                        QStringLiteral("Brastel.exe")),
@@ -1659,7 +1684,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         session.DBImage2Exit();
     });
     // The ELStAM module (Ctrl+E) and the folder of the ELSTER protocols.
-    o.menue->aktiviere(QStringLiteral("ElsterModulELStAMPosteingangPostausgang1"), [&fenster, &session] {
+    o.menue->aktiviere(QLatin1String(kElstamModulEintrag), [&fenster, &session] {
         auto haken = [&fenster](const char* name) {
             const auto* box = fenster.findChild<QCheckBox*>(QLatin1String(name));
             return box && box->isChecked();
@@ -1667,12 +1692,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         elstam::ui::OeffneElstamModul({session, fenster.ini(), &fenster.opener(), haken("CheckBoxTestfall"),
                                        haken("CheckBoxElsterTest"), &fenster, &fenster.http()});
     });
-    o.menue->aktiviere(QStringLiteral("ElsterOrdnermitdenProtokollDateienffnen1"), [&fenster, &session] {
-        const QString ordner = QDir(session.installation().programFolder()).filePath(QStringLiteral("protokoll"));
-        QDir().mkpath(ordner);
-        fenster.opener().openUrl(QUrl::fromLocalFile(ordner));
-        session.DBImage2Exit();
-    });
+    o.menue->aktiviere(QStringLiteral("ElsterOrdnermitdenProtokollDateienffnen1"),
+                       [&fenster] { oeffneProgrammUnterordner(fenster, QStringLiteral("protokoll")); });
     auto* empfang = new elster::AnmeldungsprotokollEmpfang(session, &fenster);
     if (QString fehler; !empfang->starte(&fehler)) session.log().add(fehler);
     baueBeitragsnachweis(fenster, o);
