@@ -385,8 +385,12 @@ TEST_F(Monatsarbeit, MaerzMitMidijobKrankheitUndAustritt) {
         EXPECT_TRUE(meldung.contains(QStringLiteral("Betriebsnummer : 45118687")));
     }
 
-    // 4. The wage-tax return of March through its dialog, printed.
+    // 4. The wage-tax return of March through its dialog, printed. ELSTER needs the
+    // company's e-mail address, entered on the company page first.
     zeige("TabSheetMandant");
+    zeigeUnterseite("PageControl4", "TabSheetMandantDaten");
+    tippe(*fenster, "DBEditeMail", QStringLiteral("lohn@sonnenschein.example"));
+    klicke("ButtonSpeichern");
     bool anmeldung = false;
     QString anmeldungPdf;
     beiFenster(QStringLiteral("TFormDlgLohnsteuerAnmeldung"), [&](QWidget* w) {
