@@ -22,7 +22,9 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include "core/decimal.h"
 #include "fenstertest.h"
+#include "tax/lohnsteuerpap2026.h"
 
 namespace durchgang {
 
@@ -265,7 +267,24 @@ protected:
         return betrag;
     }
     QString meldungen() const { return dialogs.texts().join(QLatin1Char('\n')); }
-
+public:
+    // The ministry's 2026 flow for the walks' employees: the fund's additional rate
+    // 2.9 %, childless (care surcharge); amounts in cents.
+    static tax::LohnsteuerPAP2026Ergebnisse pap2026(int lzz, const core::Decimal& re4, int stkl, bool kirche) {
+        tax::LohnsteuerPAP2026Eingaben e;
+        e.af = 0;
+        e.LZZ = lzz;
+        e.RE4 = re4;
+        e.STKL = stkl;
+        e.R = kirche ? 1 : 0;
+        e.KVZ = core::Decimal::of("2.9");
+        e.PVZ = 1;
+        core::ScriptedDialogs ohneFragen;
+        const auto pap = tax::LohnsteuerPAP2026(e, ohneFragen);
+        EXPECT_TRUE(pap);
+        return pap ? *pap : tax::LohnsteuerPAP2026Ergebnisse{};
+    }
+protected:
 
     // The company "Bäckerei Sonnenschein GmbH" (no. 1, Hessen) through "MandantIn
     // hinzufügen", its address, bank and tax office typed on its page and saved.

@@ -65,21 +65,11 @@ TEST_F(Durchgang, VomLeerenBestandZumGedrucktenLohnzettel) {
 
     // The wage tax of the full-time employee by the 2026 flow: 3,500.00 € a month,
     // class I, no children (care surcharge), the fund's additional rate 2.9 %.
-    tax::LohnsteuerPAP2026Eingaben e;
-    e.af = 0;
-    e.LZZ = 2;
-    e.RE4 = Decimal(350000);
-    e.STKL = 1;
-    e.R = 1;
-    e.KVZ = Decimal::of("2.9");
-    e.PVZ = 1;
-    core::ScriptedDialogs ohneFragen;
-    const auto pap = tax::LohnsteuerPAP2026(e, ohneFragen);
-    ASSERT_TRUE(pap);
-    const Decimal lohnsteuer = pap->LSTLZZ.divide(Decimal(100), 2, core::RoundingMode::Down);
+    const auto pap = pap2026(2, Decimal(350000), 1, true);
+    const Decimal lohnsteuer = pap.LSTLZZ.divide(Decimal(100), 2, core::RoundingMode::Down);
     // Church tax in Hessen: 9 % of the church-tax base, cut to the cent.
-    const Decimal kirchensteuer = pap->BK.multiply(Decimal(9)).divide(Decimal(10000), 2, core::RoundingMode::Down);
-    const Decimal soli = pap->SOLZLZZ.divide(Decimal(100), 2, core::RoundingMode::Down);
+    const Decimal kirchensteuer = pap.BK.multiply(Decimal(9)).divide(Decimal(10000), 2, core::RoundingMode::Down);
+    const Decimal soli = pap.SOLZLZZ.divide(Decimal(100), 2, core::RoundingMode::Down);
     // Employee shares of 3,500.00 €: health 7.3 % = 255.50 and half the additional
     // 1.45 % = 50.75, care 1.8 % + 0.6 % childless = 84.00, pension 9.3 % = 325.50,
     // unemployment 1.3 % = 45.50; together 761.25.

@@ -72,22 +72,6 @@ protected:
         while (q.next()) summe = summe.add(Decimal::of(q.value(0).toString().toStdString()).setScale(2, RoundingMode::HalfEven));
         return summe;
     }
-    // The 2026 flow for the employees of this walk: Hessen, the fund's additional
-    // rate 2.9 %, childless (care surcharge); amounts in cents.
-    static tax::LohnsteuerPAP2026Ergebnisse flow(int lzz, const Decimal& re4, int stkl, bool kirche) {
-        tax::LohnsteuerPAP2026Eingaben e;
-        e.af = 0;
-        e.LZZ = lzz;
-        e.RE4 = re4;
-        e.STKL = stkl;
-        e.R = kirche ? 1 : 0;
-        e.KVZ = Decimal::of("2.9");
-        e.PVZ = 1;
-        core::ScriptedDialogs ohneFragen;
-        const auto pap = tax::LohnsteuerPAP2026(e, ohneFragen);
-        EXPECT_TRUE(pap);
-        return pap ? *pap : tax::LohnsteuerPAP2026Ergebnisse{};
-    }
     static Decimal euro(const Decimal& cent) { return cent.divide(Decimal(100), 2, RoundingMode::Down); }
     // Church tax in Hessen: 9 % of the base, cut to the cent.
     static Decimal kirchensteuer(const Decimal& basisCent) {
@@ -172,9 +156,9 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
 
     // The regular month by the 2026 flow. Müller, class III with church tax, 4,000.00 €;
     // Schäfer, class I, 2,800.00 €. Soli stays 0 for both (below the exemption limit).
-    const auto mueller = flow(2, Decimal(400000), 3, true);
+    const auto mueller = pap2026(2, Decimal(400000), 3, true);
     const Decimal lstMueller = euro(mueller.LSTLZZ), kistMueller = kirchensteuer(mueller.BK);
-    const auto schaefer = flow(2, Decimal(280000), 1, false);
+    const auto schaefer = pap2026(2, Decimal(280000), 1, false);
     const Decimal lstSchaefer = euro(schaefer.LSTLZZ);
     ASSERT_EQ(mueller.SOLZLZZ.signum(), 0);
     ASSERT_EQ(schaefer.SOLZLZZ.signum(), 0);
@@ -271,8 +255,8 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
     // the bonus is the year's tax on 50,000.00 € less the year's tax on 48,000.00 €,
     // both by the 2026 flow with the yearly pay period (LZZ 1). Its church tax is 9 %
     // of the same difference (no children); Soli stays 0.
-    const Decimal mitBonus = flow(1, Decimal(5000000), 3, true).LSTLZZ;
-    const Decimal ohneBonus = flow(1, Decimal(4800000), 3, true).LSTLZZ;
+    const Decimal mitBonus = pap2026(1, Decimal(5000000), 3, true).LSTLZZ;
+    const Decimal ohneBonus = pap2026(1, Decimal(4800000), 3, true).LSTLZZ;
     const Decimal lstBonus = euro(mitBonus.subtract(ohneBonus));
     EXPECT_GT(lstBonus.signum(), 0);
     EXPECT_EQ(position(90106), geld(lstBonus)) << meldungen().toStdString();
@@ -535,7 +519,7 @@ TEST_F(Jahresende, JahresausgleichImDezember) {
     stehendeLohnart(10000, QStringLiteral("2800,00"));
     setzeJanuar2026();
     ASSERT_FALSE(HasFatalFailure());
-    const Decimal lstMonat = euro(flow(2, Decimal(280000), 1, false).LSTLZZ);
+    const Decimal lstMonat = euro(pap2026(2, Decimal(280000), 1, false).LSTLZZ);
     for (int monat = 1; monat <= 11; ++monat) {
         SCOPED_TRACE(monat);
         if (monat > 1) monatswechsel();
@@ -560,7 +544,7 @@ TEST_F(Jahresende, JahresausgleichImDezember) {
     EXPECT_FALSE(meldungen().contains(QStringLiteral("kann/darf nicht"))) << meldungen().toStdString();
     // The year's wage 12 × 2,800.00 = 33,600.00 € by the 2026 flow with the yearly pay
     // period, less the eleven monthly taxes withheld; Soli stays 0.
-    const Decimal jahr = euro(flow(1, Decimal(3360000), 1, false).LSTLZZ);
+    const Decimal jahr = euro(pap2026(1, Decimal(3360000), 1, false).LSTLZZ);
     const Decimal dezember = jahr.subtract(lstMonat.multiply(Decimal(11)));
     EXPECT_EQ(position(90100), geld(dezember)) << meldungen().toStdString();
     EXPECT_EQ(position(90100, 1), QStringLiteral("LSt nach Jahresaugleich"));

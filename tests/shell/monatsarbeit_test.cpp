@@ -27,21 +27,10 @@ struct Steuer {
     Decimal lohnsteuer, soli, kirchensteuer;
 };
 Steuer steuer2026(const char* brutto, bool kirche) {
-    tax::LohnsteuerPAP2026Eingaben e;
-    e.af = 0;
-    e.LZZ = 2;
-    e.RE4 = Decimal::of(brutto).multiply(Decimal(100));
-    e.STKL = 1;
-    e.R = kirche ? 1 : 0;
-    e.KVZ = Decimal::of("2.9");
-    e.PVZ = 1;
-    core::ScriptedDialogs ohneFragen;
-    const auto pap = tax::LohnsteuerPAP2026(e, ohneFragen);
-    EXPECT_TRUE(pap);
-    if (!pap) return {};
+    const auto pap = Durchgang::pap2026(2, Decimal::of(brutto).multiply(Decimal(100)), 1, kirche);
     // Church tax in Hessen: 9 % of the church-tax base, cut to the cent.
-    return {pap->LSTLZZ.divide(Decimal(100), 2, RoundingMode::Down), pap->SOLZLZZ.divide(Decimal(100), 2, RoundingMode::Down),
-            kirche ? pap->BK.multiply(Decimal(9)).divide(Decimal(10000), 2, RoundingMode::Down) : Decimal(0)};
+    return {pap.LSTLZZ.divide(Decimal(100), 2, RoundingMode::Down), pap.SOLZLZZ.divide(Decimal(100), 2, RoundingMode::Down),
+            kirche ? pap.BK.multiply(Decimal(9)).divide(Decimal(10000), 2, RoundingMode::Down) : Decimal(0)};
 }
 
 class Monatsarbeit : public Durchgang {
