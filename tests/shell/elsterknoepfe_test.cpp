@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QRadioButton>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTabWidget>
 
@@ -82,6 +84,26 @@ TEST_F(ElsterKnoepfe, SpeedButton4OeffnetDasElstamModul) {
     });
     emit label->linkActivated(QStringLiteral("#"));
     EXPECT_EQ(geoeffnet, QStringLiteral("TFormElstamModul"));
+}
+
+// "ELStAM drucken" on the employee's ELStAM tab prints the employee sheet, as
+// the print menu's "Personalstamm" does.
+TEST_F(ElsterKnoepfe, SpeedButton208DrucktDasPersonalblatt) {
+    auto* blatt = kind<QAction>("Personalblatt1");
+    ASSERT_NE(blatt, nullptr);
+    QSignalSpy ausgeloest(blatt, &QAction::triggered);
+    auto* knopf = aufSeite<QAbstractButton>("PersonalSeiten", "SpeedButton208");
+    ASSERT_NE(knopf, nullptr);
+    EXPECT_EQ(knopf->toolTip(), QStringLiteral("ELStAM drucken"));
+    ASSERT_TRUE(knopf->isEnabled());
+    EXPECT_TRUE(knopf->isVisible());
+    fenster->grab().save(QDir::temp().filePath(QStringLiteral("zido_elstam_drucken.png")));
+    for (const char* datei : {"personalblatt.sql", "personalblatt_ohneElstam.sql"})
+        QFile::remove(s().abfragen().pfad(QLatin1String(datei)));
+    dialogs.clear();
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    EXPECT_EQ(ausgeloest.count(), 1);
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("personalblatt"))) << dialogs.letzteMeldung().toStdString();
 }
 
 // The wage-tax return of "Meldungen": without the company's state or e-mail

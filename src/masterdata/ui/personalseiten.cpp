@@ -412,6 +412,11 @@ void PersonalSeiten::baueElstamSeite() {
     modul->setObjectName(S("SpeedButton4"));
     zeile->addSpacing(24);
     zeile->addWidget(modul);
+    // The employee sheet carries the ELStAM data.
+    auto* drucken = new QPushButton(S("Drucken"), seite);
+    drucken->setObjectName(S("SpeedButton208"));
+    drucken->setProperty("hinweis", S("ELStAM drucken"));
+    zeile->addWidget(drucken);
     zeile->addStretch();
     spalte->addLayout(zeile);
     auto* meldungen = new QHBoxLayout;
@@ -428,6 +433,10 @@ void PersonalSeiten::baueElstamSeite() {
         if (m_dienste.elstamModul) m_dienste.elstamModul();
     });
     m_dienstKnoepfe.emplace_back(modul, [this] { return bool(m_dienste.elstamModul); });
+    connect(drucken, &QPushButton::clicked, this, [this] {
+        if (m_dienste.elstamDrucken) m_dienste.elstamDrucken();
+    });
+    m_dienstKnoepfe.emplace_back(drucken, [this] { return bool(m_dienste.elstamDrucken); });
     spalte->addLayout(meldungen);
     connect(anmelden, &QPushButton::clicked, this, &PersonalSeiten::SpeedButtonAnmeldung);
     connect(abmelden, &QPushButton::clicked, this, &PersonalSeiten::SpeedButtonAbmeldungClick);

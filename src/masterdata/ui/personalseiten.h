@@ -50,6 +50,7 @@ struct PersonalDienste {
     std::function<void()> elstamAnmeldung;
     std::function<void(const QDate& datum)> elstamAbmeldung;
     std::function<void()> elstamModul;                        // the ELStAM module of the main menu
+    std::function<void()> elstamDrucken;                      // "ELStAM drucken": the employee sheet
     std::function<void()> ruvezadezidirSuchen;                // "jetzt suchen": the accident-insurance tool
     // Lines 2 and 4 of a hand-over file of that tool; nullopt when there is none to take.
     std::function<std::optional<std::pair<QString, QString>>(const QString& datei)> uebergabeLesen;

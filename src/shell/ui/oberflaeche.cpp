@@ -716,6 +716,7 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
     dienste.ruvezadezidirSuchen = ruvezadezidirStarter(fenster.sitzung());
     dienste.uebergabeLesen = uebergabeLeser(fenster.sitzung());
     dienste.elstamModul = menueBefehl(fenster, kElstamModulEintrag);
+    dienste.elstamDrucken = menueBefehl(fenster, "Personalblatt1");
     seiten->setzeDienste(std::move(dienste));
     // The children list and the remaining-leave notice of the employee.
     new documents::Personalberichte(
