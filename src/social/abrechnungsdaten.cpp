@@ -5,17 +5,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <QRegularExpression>
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
-#include <unordered_map>
 #include <variant>
 
 #include "core/ortszeit.h"
 #include "db/anweisungen.h"
 #include "db/rowvalue.h"
-#include "db/schema.h"
 #include "session/session.h"
 
 namespace social {
@@ -26,89 +21,6 @@ using core::Decimal;
 using core::RoundingMode;
 
 using Zeile = db::row::datei_abrechnung;
-
-// The columns of the payroll row that the calculation writes, by member; the
-// reader follows the member's type, the scale of a decimal the declared type.
-using Mitglied = std::variant<std::optional<Decimal> Zeile::*, std::optional<QString> Zeile::*,
-                              std::optional<qint64> Zeile::*>;
-struct Spalte {
-    const char* name;
-    Mitglied mitglied;
-};
-const Spalte kGeschriebeneSpalten[] = {
-    {"Beitragssatz_RV", &Zeile::Beitragssatz_RV},
-    {"RV_Jahres_BBGEur", &Zeile::RV_Jahres_BBGEur},
-    {"Beitragssatz_AV", &Zeile::Beitragssatz_AV},
-    {"AV_Jahres_BBGEur", &Zeile::AV_Jahres_BBGEur},
-    {"PV_Jahres_BBGEur", &Zeile::PV_Jahres_BBGEur},
-    {"Beitragssatz_Zusatz", &Zeile::Beitragssatz_Zusatz},
-    {"Beitragssatz_Zusatz_vj", &Zeile::Beitragssatz_Zusatz_vj},
-    {"Beitragssatz_PV", &Zeile::Beitragssatz_PV},
-    {"Beitragssatz_KV", &Zeile::Beitragssatz_KV},
-    {"KV_Jahres_BBGEur", &Zeile::KV_Jahres_BBGEur},
-    {"Beitragssatz_UInsgeld", &Zeile::Beitragssatz_UInsgeld},
-    {"Beitragssatz_U1", &Zeile::Beitragssatz_U1},
-    {"Erstattungssatz_U1", &Zeile::Erstattungssatz_U1},
-    {"Beitragssatz_U2", &Zeile::Beitragssatz_U2},
-    {"Erstattungssatz_U2", &Zeile::Erstattungssatz_U2},
-    {"MyTag", &Zeile::MyTag},
-    {"Arbeitstage_AbMonat", &Zeile::Arbeitstage_AbMonat},
-    {"AbUnter", &Zeile::AbUnter},
-    {"SVTage_KV", &Zeile::SVTage_KV},
-    {"SVTage_PV", &Zeile::SVTage_PV},
-    {"SVTage_AV", &Zeile::SVTage_AV},
-    {"SVTage_RV", &Zeile::SVTage_RV},
-    {"SVTage_fwRV", &Zeile::SVTage_fwRV},
-    {"SV_Tage", &Zeile::SV_Tage},
-    {"LSt_Tage", &Zeile::LSt_Tage},
-    {"Urlaub_AbMonat", &Zeile::Urlaub_AbMonat},
-    {"Krank_AbMonat", &Zeile::Krank_AbMonat},
-    {"Unentschuldigt_AbMonat", &Zeile::Unentschuldigt_AbMonat},
-    {"Mutterschaft_AbMonat", &Zeile::Mutterschaft_AbMonat},
-    {"Kurzarbeit_AbMonat", &Zeile::Kurzarbeit_AbMonat},
-    {"UnbezahlterUrlaub_AbMonat", &Zeile::UnbezahlterUrlaub_AbMonat},
-    {"Resturlaubsanspruch", &Zeile::Resturlaubsanspruch},
-    {"Zeitkonto_AbMonat", &Zeile::Zeitkonto_AbMonat},
-    {"KrankJahr", &Zeile::KrankJahr},
-    {"status", &Zeile::status},
-    {"Grossbuchstaben", &Zeile::Grossbuchstaben},
-};
-
-// The scale the row struct reads a decimal column with, by its declared type.
-int skala(const char* spalte) {
-    const auto* tabelle = db::schema::findTable(db::schema::payrollDatabase(), u"datei_abrechnung");
-    const auto* def = tabelle ? db::schema::findColumn(*tabelle, QString::fromLatin1(spalte)) : nullptr;
-    const QString typ = def ? QString::fromLatin1(def->declaredType).toLower() : QString();
-    static const QRegularExpression dezimal(QStringLiteral("^decimal\\s*\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)"));
-    if (const auto m = dezimal.match(typ); m.hasMatch()) return m.captured(1).toInt();
-    if (typ == QLatin1String("currency")) return 4;
-    return -1;
-}
-
-const Spalte* geschriebeneSpalte(const char* name) {
-    for (const Spalte& s : kGeschriebeneSpalten)
-        if (std::strcmp(s.name, name) == 0) return &s;
-    return nullptr;
-}
-
-// Sets the member of `spalte` from column `i` of the statement's row as the row struct reads it.
-void setze(Zeile& zeile, const Spalte& spalte, sqlite3_stmt* stmt, int i) {
-    std::visit(
-        [&](auto mitglied) {
-            using T = typename std::remove_reference_t<decltype(zeile.*mitglied)>::value_type;
-            if constexpr (std::is_same_v<T, Decimal>) {
-                static thread_local std::unordered_map<const char*, int> skalen;
-                auto it = skalen.find(spalte.name);
-                if (it == skalen.end()) it = skalen.emplace(spalte.name, skala(spalte.name)).first;
-                zeile.*mitglied = db::row::readDecimal(stmt, i, it->second);
-            } else if constexpr (std::is_same_v<T, QString>) {
-                zeile.*mitglied = db::row::readText(stmt, i);
-            } else {
-                zeile.*mitglied = db::row::readInteger(stmt, i);
-            }
-        },
-        spalte.mitglied);
-}
 
 }  // namespace
 
@@ -218,7 +130,7 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
                                   const Spaltenwerte& werte) {
     if (werte.empty()) return erledigt();
     const qint64 nr = zeile.Abrechnungs_Nr.value_or(0);
-    std::vector<const Spalte*> bekannt;
+    std::vector<Zeile::ColumnSetter> bekannt;
     bekannt.reserve(werte.size());
     QString sql = QStringLiteral("UPDATE datei_abrechnung SET ");
     QString zurueck;
@@ -229,7 +141,7 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
         }
         sql += QLatin1String(werte[i].first) + QStringLiteral(" = ?");
         zurueck += QLatin1Char('[') + QLatin1String(werte[i].first) + QLatin1Char(']');
-        bekannt.push_back(geschriebeneSpalte(werte[i].first));
+        bekannt.push_back(Zeile::columnSetter(werte[i].first));
     }
     const bool alleBekannt = std::find(bekannt.begin(), bekannt.end(), nullptr) == bekannt.end();
     if (!alleBekannt) {
@@ -251,7 +163,7 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
         return Status::fehler(QStringLiteral("Die Abrechnung %1 wurde nicht gefunden.").arg(nr));
     }
     Zeile neu = zeile;
-    for (std::size_t i = 0; i < bekannt.size(); ++i) setze(neu, *bekannt[i], a.stmt(), static_cast<int>(i));
+    for (std::size_t i = 0; i < bekannt.size(); ++i) bekannt[i](neu, a.stmt(), static_cast<int>(i));
     // The statement runs to its end, so that the write is complete before the row is taken.
     while (a.naechste()) {
     }
