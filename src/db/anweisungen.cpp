@@ -77,6 +77,22 @@ QString isoMitMs(const QDateTime& zeit) {
     return QString::fromLatin1(puffer, 23);
 }
 
+// A text as Qt binds it (UTF-16); one of ASCII characters alone, most texts
+// bound here (numbers, dates, keys), goes as the same bytes in UTF-8, which
+// the engine then need not translate into the file's encoding.
+int bindeText(sqlite3_stmt* stmt, int platz, const QString& text) {
+    constexpr qsizetype kKurz = 256;
+    const qsizetype laenge = text.size();
+    const auto* zeichen = reinterpret_cast<const char16_t*>(text.constData());
+    if (laenge <= kKurz) {
+        char puffer[kKurz];
+        qsizetype i = 0;
+        for (; i < laenge && zeichen[i] < 0x80; ++i) puffer[i] = static_cast<char>(zeichen[i]);
+        if (i == laenge) return sqlite3_bind_text(stmt, platz, puffer, static_cast<int>(laenge), SQLITE_TRANSIENT);
+    }
+    return sqlite3_bind_text16(stmt, platz, zeichen, static_cast<int>(laenge * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
 int bindeWieQt(sqlite3_stmt* stmt, int platz, const QVariant& wert) {
     if (nullWieQt(wert)) return sqlite3_bind_null(stmt, platz);
     switch (wert.userType()) {
@@ -98,8 +114,7 @@ int bindeWieQt(sqlite3_stmt* stmt, int platz, const QVariant& wert) {
         text = wert.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     else
         text = wert.toString();
-    return sqlite3_bind_text16(stmt, platz, text.utf16(), static_cast<int>(text.size() * sizeof(QChar)),
-                               SQLITE_TRANSIENT);
+    return bindeText(stmt, platz, text);
 }
 
 }  // namespace
@@ -234,6 +249,15 @@ void Lesestand::ende() {
     // of the connection uncommitted.
     Anweisung zurueck = m_anweisungen.hole(QStringLiteral("ROLLBACK"));
     if (zurueck) zurueck.fuehreAus();
+}
+
+std::size_t Anweisungen::TextHash::operator()(const QString& text) const noexcept {
+    const qsizetype laenge = text.size();
+    const auto* zeichen = reinterpret_cast<const char16_t*>(text.constData());
+    std::size_t h = static_cast<std::size_t>(laenge) * 0x9E3779B97F4A7C15ull;
+    const qsizetype schritt = laenge / 32 + 1;
+    for (qsizetype i = laenge - 1; i >= 0; i -= schritt) h = (h ^ zeichen[i]) * 0x100000001B3ull;
+    return h;
 }
 
 Anweisungen::Anweisungen(QSqlDatabase database) : m_database(std::move(database)) {}

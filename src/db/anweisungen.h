@@ -124,11 +124,17 @@ private:
             return qHash(k.rest, reinterpret_cast<std::size_t>(k.bau));
         }
     };
+    // SQL texts are long and share their beginnings: the hash reads the
+    // length and at most 32 characters spread over the text, from its end;
+    // texts of one hash still compare whole.
+    struct TextHash {
+        std::size_t operator()(const QString& text) const noexcept;
+    };
     std::unique_ptr<QSqlQuery> bereite(const QString& sql, QString* fehler) const;
     Anweisung nimm(Eintrag& eintrag, QString* fehler);
 
     QSqlDatabase m_database;
-    std::unordered_map<QString, std::unique_ptr<Eintrag>> m_eintraege;
+    std::unordered_map<QString, std::unique_ptr<Eintrag>, TextHash> m_eintraege;
     // By (bau, rest), into m_eintraege; emptied whenever an entry goes.
     std::unordered_map<Kurz, Eintrag*, KurzHash> m_kurz;
 };

@@ -2,8 +2,22 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace db {
+
+namespace {
+
+// Before any connection is opened (the engine takes its configuration only
+// before it starts): without the engine's count of its own memory, which
+// nothing here reads, an allocation costs no global lock and no bookkeeping,
+// about a tenth of the instructions of a payroll calculation.
+[[maybe_unused]] const bool kOhneSpeicherstatistik = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+}();
+
+}  // namespace
 
 std::optional<QSqlDatabase> openDatabase(const QString& path, const QString& connectionName, QString* error,
                                          int busyTimeoutMs) {

@@ -55,12 +55,40 @@ bool hasRow(const QSqlDatabase& connection, const QString& sql, const QVariantLi
     return true;
 }
 
-bool ImTransaktion(const QSqlDatabase& connection) {
-    if (!connection.isValid() || !connection.isOpen() || !connection.driver()) return false;
+namespace {
+
+sqlite3* handleVon(const QSqlDatabase& connection) {
+    if (!connection.isValid() || !connection.isOpen() || !connection.driver()) return nullptr;
     const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
-    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A savepoint statement inside an open transaction, run by the engine
+// directly: through Qt each one is prepared as a query of its own, several
+// times per payroll. One that fails has changed nothing and runs again
+// through Qt, so that the caller gets Qt's words for the failure.
+bool savepointAnweisung(const QSqlDatabase& connection, const QString& sql, QString* error) {
+    if (sqlite3* db = handleVon(connection); db && sqlite3_get_autocommit(db) == 0 &&
+                                              sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) ==
+                                                  SQLITE_OK)
+        return true;
+    QSqlQuery query(connection);
+    if (query.exec(sql)) return true;
+    if (error) *error = query.lastError().text();
+    return false;
+}
+
+}  // namespace
+
+bool ImTransaktion(const QSqlDatabase& connection) {
+    sqlite3* db = handleVon(connection);
     return db && sqlite3_get_autocommit(db) == 0;
+}
+
+qint64 Aenderungen(const QSqlDatabase& connection) {
+    sqlite3* db = handleVon(connection);
+    return db ? static_cast<qint64>(sqlite3_total_changes64(db)) : 0;
 }
 
 Transaction::~Transaction() {
@@ -72,19 +100,18 @@ bool Transaction::begin(QString* error) { return beginWith(QStringLiteral("BEGIN
 bool Transaction::beginImmediate(QString* error) { return beginWith(QStringLiteral("BEGIN IMMEDIATE"), error); }
 
 bool Transaction::beginWith(const QString& statement, QString* error) {
-    QSqlQuery query(m_connection);
     if (ImTransaktion(m_connection)) {
         // Unique per open step, so that nested steps each undo only their own part.
         static std::atomic<quint64> zaehler{0};
         m_savepoint = QStringLiteral("schritt_%1").arg(++zaehler);
-        if (!query.exec(QStringLiteral("SAVEPOINT ") + m_savepoint)) {
-            if (error) *error = query.lastError().text();
+        if (!savepointAnweisung(m_connection, QStringLiteral("SAVEPOINT ") + m_savepoint, error)) {
             m_savepoint.clear();
             return false;
         }
         m_open = true;
         return true;
     }
+    QSqlQuery query(m_connection);
     if (!query.exec(statement)) {
         if (error) *error = query.lastError().text();
         return false;
@@ -94,8 +121,13 @@ bool Transaction::beginWith(const QString& statement, QString* error) {
 }
 
 bool Transaction::commit(QString* error) {
+    if (!m_savepoint.isEmpty()) {
+        if (!savepointAnweisung(m_connection, QStringLiteral("RELEASE ") + m_savepoint, error)) return false;
+        m_open = false;
+        return true;
+    }
     QSqlQuery query(m_connection);
-    if (!query.exec(m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_savepoint)) {
+    if (!query.exec(QStringLiteral("COMMIT"))) {
         // The transaction stays open (for example when another program holds a
         // lock); the destructor or the caller rolls it back.
         if (error) *error = query.lastError().text();
@@ -111,13 +143,20 @@ void Transaction::rollback() {
     if (m_savepoint.isEmpty()) {
         query.exec(QStringLiteral("ROLLBACK"));
     } else if (m_open) {
-        query.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
-        query.exec(QStringLiteral("RELEASE ") + m_savepoint);
+        savepointAnweisung(m_connection, QStringLiteral("ROLLBACK TO ") + m_savepoint, nullptr);
+        savepointAnweisung(m_connection, QStringLiteral("RELEASE ") + m_savepoint, nullptr);
     }
     m_open = false;
 }
 
 Savepoint::Savepoint(const QSqlDatabase& connection, QString name) : m_connection(connection), m_name(std::move(name)) {
+    // Outside a transaction the savepoint begins one and its release commits:
+    // that stays with Qt, as a commit does.
+    m_innen = ImTransaktion(m_connection);
+    if (m_innen) {
+        m_open = savepointAnweisung(m_connection, QStringLiteral("SAVEPOINT ") + m_name, &m_error);
+        return;
+    }
     QSqlQuery query(m_connection);
     m_open = query.exec(QStringLiteral("SAVEPOINT ") + m_name);
     if (!m_open) m_error = query.lastError().text();
@@ -128,6 +167,11 @@ Savepoint::~Savepoint() {
 }
 
 bool Savepoint::release(QString* error) {
+    if (m_innen) {
+        if (!savepointAnweisung(m_connection, QStringLiteral("RELEASE ") + m_name, error)) return false;
+        m_open = false;
+        return true;
+    }
     QSqlQuery query(m_connection);
     if (!query.exec(QStringLiteral("RELEASE ") + m_name)) {
         if (error) *error = query.lastError().text();
@@ -138,9 +182,14 @@ bool Savepoint::release(QString* error) {
 }
 
 void Savepoint::rollback() {
-    QSqlQuery query(m_connection);
-    query.exec(QStringLiteral("ROLLBACK TO ") + m_name);
-    query.exec(QStringLiteral("RELEASE ") + m_name);
+    if (m_innen) {
+        savepointAnweisung(m_connection, QStringLiteral("ROLLBACK TO ") + m_name, nullptr);
+        savepointAnweisung(m_connection, QStringLiteral("RELEASE ") + m_name, nullptr);
+    } else {
+        QSqlQuery query(m_connection);
+        query.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+        query.exec(QStringLiteral("RELEASE ") + m_name);
+    }
     m_open = false;
 }
 

@@ -27,6 +27,11 @@ bool hasRow(const QSqlDatabase& connection, const QString& sql, const QVariantLi
 // True while the connection is inside a transaction (BEGIN … COMMIT).
 bool ImTransaktion(const QSqlDatabase& connection);
 
+// The rows this connection has inserted, changed or deleted since it opened;
+// an equal count later means it has written nothing in between. 0 for a
+// connection that is not an open SQLite one.
+qint64 Aenderungen(const QSqlDatabase& connection);
+
 // One transaction on a connection: rolled back when destroyed without commit().
 // Begun while the connection is already inside a transaction (a caller that
 // runs several steps as one, so that they cost one commit), it is a savepoint
@@ -72,6 +77,7 @@ private:
     QString m_name;
     QString m_error;
     bool m_open = false;
+    bool m_innen = false;  // opened inside a transaction
 };
 
 }  // namespace db

@@ -8,6 +8,7 @@
 #include "db/abfragenativ.h"
 #include "db/anweisungen.h"
 #include "db/fehlertexte.h"
+#include "db/queryfile.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
 #include "payroll/positionen.h"
@@ -605,6 +606,10 @@ void Lauf::mindestlohn(const db::row::datei_abrechnung& a) {
 }
 
 Status Lauf::fuehreAus() {
+    // Inside a transaction already (a batch), the row read here is the one
+    // the calculation's own savepoint would read again.
+    const bool schonInTransaktion = db::ImTransaktion(s.lohn());
+    const qint64 aenderungenVorher = db::Aenderungen(s.lohn());
     auto a = lade();
     if (text(a.abGesperrt) == QLatin1String("gesperrt") && !o.SperreIgnorieren) {
         s.log().add(GesperrtText());
@@ -630,7 +635,7 @@ Status Lauf::fuehreAus() {
     }
     try {
         // Read again inside the transaction: another program may have written it since.
-        a = lade();
+        if (!schonInTransaktion || db::Aenderungen(s.lohn()) != aenderungenVorher) a = lade();
         for (int d = 1; d <= durchlaeufe; ++d) durchlauf(d, durchlaeufe, a);
         // The check needs only the keys of the row, which the calculation never changes.
         mindestlohn(a);
@@ -671,6 +676,8 @@ QString KeinePositionenText(const QString& nachname, int monat) {
 
 Status BerechneAbrechnung(session::Session& session, qint64 abrechnungsNr, const Berechnungsoptionen& optionen) {
     if (session.laufzeit.NurLesezugriff) return Status::fehler(QString());
+    // The query files of one calculation are looked up in one round.
+    db::Abfragerunde runde;
     try {
         return Lauf(session, abrechnungsNr, optionen).fuehreAus();
     } catch (const Abbruch& abbruch) {

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/holidays.h"
 #include "core/ortszeit.h"
 #include "db/fehlertexte.h"
+#include "db/queryfile.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
 #include "masterdata/elstam.h"
@@ -188,17 +191,31 @@ namespace {
 
 using Spalten = std::vector<std::pair<const char*, QVariant>>;
 
-QString fuegeZeileEin(const session::Session& s, const Spalten& spalten) {
-    QStringList namen, platz;
+// The INSERT of a list of columns, kept by the list's names.
+const QString& einfuegeText(const Spalten& spalten) {
+    thread_local std::unordered_map<std::string, QString> bekannt;
+    std::string schluessel;
     for (const auto& [name, wert] : spalten) {
-        namen << QLatin1String(name);
-        platz << QStringLiteral("?");
+        schluessel += name;
+        schluessel += ',';
     }
+    auto [it, neu] = bekannt.try_emplace(std::move(schluessel));
+    if (neu) {
+        QStringList namen, platz;
+        for (const auto& [name, wert] : spalten) {
+            namen << QLatin1String(name);
+            platz << QStringLiteral("?");
+        }
+        it->second = QStringLiteral("INSERT INTO datei_abrechnung (%1) VALUES (%2)")
+                         .arg(namen.join(QStringLiteral(", ")), platz.join(QStringLiteral(", ")));
+    }
+    return it->second;
+}
+
+QString fuegeZeileEin(const session::Session& s, const Spalten& spalten) {
     // The same few column sets come back with every payroll: kept statements.
     QString fehler;
-    db::Anweisung a = s.anweisungen().hole(QStringLiteral("INSERT INTO datei_abrechnung (%1) VALUES (%2)")
-                                               .arg(namen.join(QStringLiteral(", ")), platz.join(QStringLiteral(", "))),
-                                           &fehler);
+    db::Anweisung a = s.anweisungen().hole(einfuegeText(spalten), &fehler);
     if (!a) return fehler.isEmpty() ? texte::NichtGespeichert() : fehler;
     int i = 0;
     for (const auto& [name, wert] : spalten) a.binde(i++, wert);
@@ -255,6 +272,8 @@ int anzahlKorrekturen(session::Session& s, qint64 mandant, qint64 personal, cons
 
 E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     if (s.laufzeit.NurLesezugriff || s.personalNr() == 0) return nichts();
+    // The query files of one new payroll are looked up in one round.
+    db::Abfragerunde runde;
     const QDate von = auftrag.von, bis = auftrag.bis;
     if (!von.isValid()) {
         s.dialogs().information(texte::DatumVonFalsch());

@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <variant>
 
 #include "core/ortszeit.h"
@@ -21,6 +23,41 @@ using core::Decimal;
 using core::RoundingMode;
 
 using Zeile = db::row::datei_abrechnung;
+
+// The statements of one list of columns, kept by the list's names: the steps
+// of a calculation write the same columns payroll after payroll.
+struct Schreibweise {
+    QString sql;                              // UPDATE … WHERE Abrechnungs_Nr = ?
+    QString sqlZurueck;                       // the same … RETURNING the columns
+    std::vector<Zeile::ColumnSetter> setter;  // null for a column the row struct lacks
+    bool alleBekannt = false;
+};
+
+const Schreibweise& schreibweise(const Spaltenwerte& werte) {
+    thread_local std::unordered_map<std::string, Schreibweise> bekannt;
+    std::string schluessel;
+    for (const auto& w : werte) {
+        schluessel += w.first;
+        schluessel += ',';
+    }
+    auto [it, neu] = bekannt.try_emplace(std::move(schluessel));
+    Schreibweise& s = it->second;
+    if (!neu) return s;
+    QString liste, zurueck;
+    for (std::size_t i = 0; i < werte.size(); ++i) {
+        if (i > 0) {
+            liste += QStringLiteral(", ");
+            zurueck += QStringLiteral(", ");
+        }
+        liste += QLatin1String(werte[i].first) + QStringLiteral(" = ?");
+        zurueck += QLatin1Char('[') + QLatin1String(werte[i].first) + QLatin1Char(']');
+        s.setter.push_back(Zeile::columnSetter(werte[i].first));
+    }
+    s.sql = QStringLiteral("UPDATE datei_abrechnung SET ") + liste + QStringLiteral(" WHERE Abrechnungs_Nr = ?");
+    s.sqlZurueck = s.sql + QStringLiteral(" RETURNING ") + zurueck;
+    s.alleBekannt = std::find(s.setter.begin(), s.setter.end(), nullptr) == s.setter.end();
+    return s;
+}
 
 }  // namespace
 
@@ -108,14 +145,8 @@ Ergebnis<Decimal> FuegeErgebniszeileEin(const session::Session& session, qint64 
 
 Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr, const Spaltenwerte& werte) {
     if (werte.empty()) return erledigt();
-    QString sql = QStringLiteral("UPDATE datei_abrechnung SET ");
-    for (std::size_t i = 0; i < werte.size(); ++i) {
-        if (i > 0) sql += QStringLiteral(", ");
-        sql += QLatin1String(werte[i].first) + QStringLiteral(" = ?");
-    }
-    sql += QStringLiteral(" WHERE Abrechnungs_Nr = ?");
     QString fehler;
-    db::Anweisung a = session.anweisungen().hole(sql, &fehler);
+    db::Anweisung a = session.anweisungen().hole(schreibweise(werte).sql, &fehler);
     if (!a) return Status::fehler(fehler);
     int platz = 0;
     for (const auto& [spalte, wert] : werte) a.binde(platz++, wert);
@@ -130,30 +161,16 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
                                   const Spaltenwerte& werte) {
     if (werte.empty()) return erledigt();
     const qint64 nr = zeile.Abrechnungs_Nr.value_or(0);
-    std::vector<Zeile::ColumnSetter> bekannt;
-    bekannt.reserve(werte.size());
-    QString sql = QStringLiteral("UPDATE datei_abrechnung SET ");
-    QString zurueck;
-    for (std::size_t i = 0; i < werte.size(); ++i) {
-        if (i > 0) {
-            sql += QStringLiteral(", ");
-            zurueck += QStringLiteral(", ");
-        }
-        sql += QLatin1String(werte[i].first) + QStringLiteral(" = ?");
-        zurueck += QLatin1Char('[') + QLatin1String(werte[i].first) + QLatin1Char(']');
-        bekannt.push_back(Zeile::columnSetter(werte[i].first));
-    }
-    const bool alleBekannt = std::find(bekannt.begin(), bekannt.end(), nullptr) == bekannt.end();
-    if (!alleBekannt) {
+    const Schreibweise& weise = schreibweise(werte);
+    if (!weise.alleBekannt) {
         if (const Status s = SchreibeAbrechnungsspalten(session, nr, werte); !s) return s;
         auto neu = LadeAbrechnung(session, nr);
         if (!neu) return neu.weiter<std::monostate>();
         zeile = std::move(*neu);
         return erledigt();
     }
-    sql += QStringLiteral(" WHERE Abrechnungs_Nr = ? RETURNING ") + zurueck;
     QString fehler;
-    db::Anweisung a = session.anweisungen().hole(sql, &fehler);
+    db::Anweisung a = session.anweisungen().hole(weise.sqlZurueck, &fehler);
     if (!a) return Status::fehler(fehler);
     int platz = 0;
     for (const auto& [spalte, wert] : werte) a.binde(platz++, wert);
@@ -163,7 +180,7 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
         return Status::fehler(QStringLiteral("Die Abrechnung %1 wurde nicht gefunden.").arg(nr));
     }
     Zeile neu = zeile;
-    for (std::size_t i = 0; i < bekannt.size(); ++i) bekannt[i](neu, a.stmt(), static_cast<int>(i));
+    for (std::size_t i = 0; i < weise.setter.size(); ++i) weise.setter[i](neu, a.stmt(), static_cast<int>(i));
     // The statement runs to its end, so that the write is complete before the row is taken.
     while (a.naechste()) {
     }

@@ -31,7 +31,15 @@ std::vector<Bindefall> bindefaelle() {
         {"leerer_nulltext", QVariant(QString())},
         {"leerer_text", QVariant(QStringLiteral(""))},
         {"text", QVariant(QString::fromUtf8("Müller"))},
+        {"text_umlaut_am_ende", QVariant(QString::fromUtf8("Strasse Nr. 7 Müllerstraße"))},
+        {"text_ausserhalb_bmp", QVariant(QString::fromUtf8("Beleg \xF0\x9F\x93\x84"))},
+        {"text_einzelnes_surrogat", QVariant(QString(QChar(0xD800)))},
+        {"text_256_ascii", QVariant(QString(256, QLatin1Char('a')))},
+        {"text_257_ascii", QVariant(QString(257, QLatin1Char('b')))},
+        {"text_lang_mit_umlaut_hinten", QVariant(QString(300, QLatin1Char('c')) + QString::fromUtf8("ä"))},
         {"zahl_als_text", QVariant(QStringLiteral("0012.50"))},
+        {"betrag_als_text", QVariant(QStringLiteral("3200.00"))},
+        {"betrag_negativ_als_text", QVariant(QStringLiteral("-0.5"))},
         {"int", QVariant(42)},
         {"bool", QVariant(true)},
         {"longlong", QVariant(qint64(9007199254740993LL))},
@@ -66,27 +74,33 @@ struct Datei {
     }
 };
 
-// What was stored: the storage class and the value's SQL literal.
+// What was stored: the storage class and the value's SQL literal, in a
+// column without affinity, in one of numeric affinity (as the amounts are)
+// and in a text column.
 QString gespeichert(QSqlDatabase db, qint64 rowid) {
-    return dbtest::scalar(db, QStringLiteral("SELECT typeof(v) || ':' || quote(v) FROM t WHERE rowid = ?"), {rowid})
+    return dbtest::scalar(db,
+                          QStringLiteral("SELECT typeof(v) || ':' || quote(v) || ' ' || typeof(n) || ':' || quote(n) "
+                                         "|| ' ' || typeof(t) || ':' || quote(t) FROM t WHERE rowid = ?"),
+                          {rowid})
         .toString();
 }
 
 TEST(Anweisungen, BindenWieQt) {
-    Datei d("binden", {QStringLiteral("CREATE TABLE t (v)")});
+    Datei d("binden", {QStringLiteral("CREATE TABLE t (v, n NUMERIC(10,2), t TEXT)")});
     QSqlDatabase db = d.db;
     db::Anweisungen& anweisungen = d.anweisungen;
+    const QString einfuegen = QStringLiteral("INSERT INTO t (v, n, t) VALUES (?, ?, ?)");
     for (const Bindefall& f : bindefaelle()) {
         SCOPED_TRACE(f.name);
         QSqlQuery qt(db);
-        ASSERT_TRUE(qt.prepare(QStringLiteral("INSERT INTO t (v) VALUES (?)")));
-        qt.bindValue(0, f.wert);
+        ASSERT_TRUE(qt.prepare(einfuegen));
+        for (int i = 0; i < 3; ++i) qt.bindValue(i, f.wert);
         ASSERT_TRUE(qt.exec()) << qt.lastError().text().toStdString();
         const qint64 ueberQt = qt.lastInsertId().toLongLong();
         {
-            db::Anweisung a = anweisungen.hole(QStringLiteral("INSERT INTO t (v) VALUES (?)"));
+            db::Anweisung a = anweisungen.hole(einfuegen);
             ASSERT_TRUE(a);
-            a.binde(0, f.wert);
+            for (int i = 0; i < 3; ++i) a.binde(i, f.wert);
             ASSERT_TRUE(a.fuehreAus()) << a.fehler().toStdString();
         }
         const qint64 nativ = dbtest::scalar(db, QStringLiteral("SELECT max(rowid) FROM t")).toLongLong();
@@ -355,3 +369,23 @@ TEST(Anweisungen, GebauterTextWirdEinmalVorbereitet) {
     ASSERT_TRUE(a.naechste());
     EXPECT_EQ(db::row::readInteger(a.stmt(), 0), 2);
 }
+
+namespace {
+
+// Statement texts of one length that differ in a single character, wherever
+// it stands, are kept apart: each gives its own row.
+TEST(Anweisungen, TexteGleicherLaengeBleibenGetrennt) {
+    Datei d("gleichlang", {});
+    const QString grund = QStringLiteral("SELECT '") + QString(300, QLatin1Char('x')) + QStringLiteral("'");
+    for (int runde = 0; runde < 2; ++runde)
+        for (int i = 8; i < 308; ++i) {
+            QString text = grund;
+            text[i] = QLatin1Char('y');
+            db::Anweisung a = d.anweisungen.hole(text);
+            ASSERT_TRUE(a);
+            ASSERT_TRUE(a.naechste());
+            EXPECT_EQ(db::row::readText(a.stmt(), 0), text.mid(8, 300)) << i;
+        }
+}
+
+}  // namespace

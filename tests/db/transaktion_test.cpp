@@ -103,4 +103,72 @@ TEST(Transaktion, VerschachtelteSchritte) {
     EXPECT_EQ(u.inhalt(), QStringLiteral("1"));
 }
 
+// The count of written rows tells whether the connection wrote between two
+// looks; a step that is rolled back still counts, so a reader never takes a
+// state for unchanged that a write passed through.
+TEST(Transaktion, AenderungenZaehlenJedeEigeneSchreibung) {
+    Umgebung u;
+    const qint64 anfang = db::Aenderungen(u.db);
+    EXPECT_EQ(db::Aenderungen(u.db), anfang);
+    u.schreibe(1);
+    const qint64 nachEins = db::Aenderungen(u.db);
+    EXPECT_EQ(nachEins, anfang + 1);
+    QString fehler;
+    db::Transaction aussen(u.db);
+    ASSERT_TRUE(aussen.begin(&fehler));
+    {
+        db::Transaction schritt(u.db);
+        ASSERT_TRUE(schritt.begin(&fehler));
+        u.schreibe(2);
+    }  // undone
+    EXPECT_GT(db::Aenderungen(u.db), nachEins);
+    ASSERT_TRUE(aussen.commit(&fehler));
+    EXPECT_EQ(u.inhalt(), QStringLiteral("1"));
+    EXPECT_EQ(db::Aenderungen(QSqlDatabase()), 0);
+}
+
+// A named savepoint inside a transaction undoes its own part; outside one it
+// is a transaction of its own that its release commits.
+TEST(Transaktion, BenannteSicherungspunkte) {
+    Umgebung u;
+    QString fehler;
+    {
+        db::Transaction aussen(u.db);
+        ASSERT_TRUE(aussen.begin(&fehler));
+        u.schreibe(1);
+        {
+            db::Savepoint sp(u.db, QStringLiteral("innen"));
+            ASSERT_TRUE(sp.ok()) << sp.error().toStdString();
+            u.schreibe(2);
+            sp.rollback();
+        }
+        {
+            db::Savepoint sp(u.db, QStringLiteral("innen"));
+            ASSERT_TRUE(sp.ok());
+            u.schreibe(3);
+            ASSERT_TRUE(sp.release(&fehler)) << fehler.toStdString();
+        }
+        ASSERT_TRUE(aussen.commit(&fehler));
+    }
+    EXPECT_EQ(u.inhalt(), QStringLiteral("1,3"));
+    {
+        db::Savepoint allein(u.db, QStringLiteral("allein"));
+        ASSERT_TRUE(allein.ok());
+        EXPECT_TRUE(db::ImTransaktion(u.db));
+        u.schreibe(4);
+        ASSERT_TRUE(allein.release(&fehler));
+    }
+    EXPECT_FALSE(db::ImTransaktion(u.db));
+    EXPECT_EQ(u.inhalt(), QStringLiteral("1,3,4"));
+    // A release of a savepoint no longer open fails with the engine's words.
+    db::Transaction aussen(u.db);
+    ASSERT_TRUE(aussen.begin(&fehler));
+    db::Savepoint sp(u.db, QStringLiteral("weg"));
+    ASSERT_TRUE(sp.ok());
+    dbtest::exec(u.db, {QStringLiteral("RELEASE weg")});
+    fehler.clear();
+    EXPECT_FALSE(sp.release(&fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("no such savepoint"))) << fehler.toStdString();
+}
+
 }  // namespace
