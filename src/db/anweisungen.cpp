@@ -120,17 +120,18 @@ int bindeWieQt(sqlite3_stmt* stmt, int platz, const QVariant& wert) {
 }  // namespace
 
 QVariant Spaltenwert(sqlite3_stmt* stmt, int spalte) {
-    switch (sqlite3_column_type(stmt, spalte)) {
+    // One column call, then the value itself (see db/rowvalue.cpp).
+    sqlite3_value* zelle = sqlite3_column_value(stmt, spalte);
+    switch (sqlite3_value_type(zelle)) {
         case SQLITE_BLOB:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, spalte)),
-                              sqlite3_column_bytes(stmt, spalte));
-        case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, spalte)));
-        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, spalte));
+            return QByteArray(static_cast<const char*>(sqlite3_value_blob(zelle)), sqlite3_value_bytes(zelle));
+        case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_value_int64(zelle)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_value_double(zelle));
         case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
         default: {
             // UTF-8 as stored, converted once (see readText).
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, spalte));
-            return QString::fromUtf8(text, sqlite3_column_bytes(stmt, spalte));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(zelle));
+            return QString::fromUtf8(text, sqlite3_value_bytes(zelle));
         }
     }
 }

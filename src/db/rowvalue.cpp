@@ -72,12 +72,27 @@ std::optional<core::Decimal> mitScale(const std::optional<core::Decimal>& number
     return number;
 }
 
+// The same for a double of at most four decimals below 2^30, most stored
+// amounts and rates: there the numbers of one scale lie much further apart
+// than the doubles, so the one integer n with n / 10^s == v at the least such
+// scale s is the shortest text that reads back as v. Empty otherwise.
+std::optional<core::Decimal> ausDoubleKurz(double value) {
+    static constexpr double kZehner[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+    if (value == 0.0 || !(std::fabs(value) < 1073741824.0)) return std::nullopt;
+    for (int scale = 0; scale < 5; ++scale) {
+        const double n = std::nearbyint(value * kZehner[scale]);
+        if (n / kZehner[scale] == value) return core::Decimal::ofUnscaled(static_cast<std::int64_t>(n), scale);
+    }
+    return std::nullopt;
+}
+
 // A double through the shortest text that reads back as the same double,
 // without exponent: that is the number that was written.
 std::optional<core::Decimal> ausDouble(double value) {
     // The shortest round-trip digits in fixed notation, as
     // QString::number(value, 'f', QLocale::FloatingPointShortest) writes
     // them, without building a QString and a std::string on the way.
+    if (const std::optional<core::Decimal> kurz = ausDoubleKurz(value)) return kurz;
     char puffer[400];  // the longest fixed form of a double has 309 digits before the point
     const auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, value, std::chars_format::fixed);
     if (fehler != std::errc() || !std::isfinite(value))
@@ -118,22 +133,27 @@ std::optional<QTime> readTime(const QVariant& value) {
     return time;
 }
 
+// The readers of a statement's column take its value once and read that:
+// each column call of the engine locks the connection and checks for a failed
+// allocation again. The rows are read on the thread that steps the statement.
 std::optional<qint64> readInteger(sqlite3_stmt* stmt, int spalte) {
-    switch (sqlite3_column_type(stmt, spalte)) {
+    sqlite3_value* zelle = sqlite3_column_value(stmt, spalte);
+    switch (sqlite3_value_type(zelle)) {
         case SQLITE_NULL: return std::nullopt;
-        case SQLITE_INTEGER: return sqlite3_column_int64(stmt, spalte);
+        case SQLITE_INTEGER: return sqlite3_value_int64(zelle);
         default: return readInteger(Spaltenwert(stmt, spalte));
     }
 }
 
 std::optional<QString> readText(sqlite3_stmt* stmt, int spalte) {
-    switch (sqlite3_column_type(stmt, spalte)) {
+    sqlite3_value* zelle = sqlite3_column_value(stmt, spalte);
+    switch (sqlite3_value_type(zelle)) {
         case SQLITE_NULL: return std::nullopt;
         case SQLITE_TEXT:
             // UTF-8 as stored, converted once (the text16 interface has the
             // engine convert into a buffer of its own first).
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, spalte)),
-                                     sqlite3_column_bytes(stmt, spalte));
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(zelle)),
+                                     sqlite3_value_bytes(zelle));
         default: return readText(Spaltenwert(stmt, spalte));
     }
 }
@@ -141,10 +161,11 @@ std::optional<QString> readText(sqlite3_stmt* stmt, int spalte) {
 std::optional<QByteArray> readBlob(sqlite3_stmt* stmt, int spalte) { return readBlob(Spaltenwert(stmt, spalte)); }
 
 std::optional<bool> readBool(sqlite3_stmt* stmt, int spalte) {
-    switch (sqlite3_column_type(stmt, spalte)) {
+    sqlite3_value* zelle = sqlite3_column_value(stmt, spalte);
+    switch (sqlite3_value_type(zelle)) {
         case SQLITE_NULL: return std::nullopt;
         // The text of an integer is no "true" or "false" and reads as that integer.
-        case SQLITE_INTEGER: return sqlite3_column_int64(stmt, spalte) != 0;
+        case SQLITE_INTEGER: return sqlite3_value_int64(zelle) != 0;
         default: return readBool(Spaltenwert(stmt, spalte));
     }
 }
@@ -152,17 +173,39 @@ std::optional<bool> readBool(sqlite3_stmt* stmt, int spalte) {
 std::optional<double> readReal(sqlite3_stmt* stmt, int spalte) { return readReal(Spaltenwert(stmt, spalte)); }
 
 std::optional<core::Decimal> readDecimal(sqlite3_stmt* stmt, int spalte, int scale) {
-    switch (sqlite3_column_type(stmt, spalte)) {
+    sqlite3_value* zelle = sqlite3_column_value(stmt, spalte);
+    switch (sqlite3_value_type(zelle)) {
         case SQLITE_NULL: return std::nullopt;
         // The text of an integer parses to that integer at scale 0.
-        case SQLITE_INTEGER: return mitScale(core::Decimal(sqlite3_column_int64(stmt, spalte)), scale);
-        case SQLITE_FLOAT: return mitScale(ausDouble(sqlite3_column_double(stmt, spalte)), scale);
+        case SQLITE_INTEGER: return mitScale(core::Decimal(sqlite3_value_int64(zelle)), scale);
+        case SQLITE_FLOAT: return mitScale(ausDouble(sqlite3_value_double(zelle)), scale);
         default: return readDecimal(Spaltenwert(stmt, spalte), scale);
     }
 }
 
 std::optional<QDate> readDate(sqlite3_stmt* stmt, int spalte) {
-    if (sqlite3_column_type(stmt, spalte) == SQLITE_NULL) return std::nullopt;
+    sqlite3_value* zelle = sqlite3_column_value(stmt, spalte);
+    const int typ = sqlite3_value_type(zelle);
+    if (typ == SQLITE_NULL) return std::nullopt;
+    // "yyyy-MM-dd" in ASCII digits, as nearly every date is stored, read without
+    // a text of its own; the reader above takes the first ten characters the same way.
+    const unsigned char* z = typ == SQLITE_TEXT ? sqlite3_value_text(zelle) : nullptr;
+    if (z && sqlite3_value_bytes(zelle) >= 10) {
+        auto zahl = [z](int von, int bis) {
+            int n = 0;
+            for (int i = von; i < bis; ++i) {
+                if (z[i] < '0' || z[i] > '9') return -1;
+                n = n * 10 + (z[i] - '0');
+            }
+            return n;
+        };
+        const int jahr = zahl(0, 4), monat = zahl(5, 7), tag = zahl(8, 10);
+        if (z[4] == '-' && z[7] == '-' && jahr >= 0 && monat >= 0 && tag >= 0) {
+            const QDate datum(jahr, monat, tag);
+            if (jahr == 0 || !datum.isValid()) return std::nullopt;
+            return datum;
+        }
+    }
     return readDate(Spaltenwert(stmt, spalte));
 }
 
@@ -184,12 +227,13 @@ constexpr std::size_t kDatumZeitenHoechstens = 4096;
 }  // namespace
 
 std::optional<QDateTime> readDateTime(sqlite3_stmt* stmt, int spalte) {
-    const int typ = sqlite3_column_type(stmt, spalte);
+    sqlite3_value* zelle = sqlite3_column_value(stmt, spalte);
+    const int typ = sqlite3_value_type(zelle);
     if (typ == SQLITE_NULL) return std::nullopt;
     if (typ != SQLITE_TEXT) return readDateTime(Spaltenwert(stmt, spalte));
     thread_local DatumZeitAblage ablage;
-    const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, spalte)),
-                                static_cast<std::size_t>(sqlite3_column_bytes(stmt, spalte)));
+    const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(zelle)),
+                                static_cast<std::size_t>(sqlite3_value_bytes(zelle)));
     if (const auto it = ablage.werte.find(text); it != ablage.werte.end()) return it->second;
     std::optional<QDateTime> wert = readDateTime(Spaltenwert(stmt, spalte));
     if (ablage.werte.size() >= kDatumZeitenHoechstens) ablage.werte.clear();

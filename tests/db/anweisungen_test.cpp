@@ -324,6 +324,29 @@ TEST(Anweisungen, DatumZeitWieQtAuchBeimZweitenLesen) {
     }
 }
 
+// A date column in each stored form reads as the reader of Qt's value reads it.
+TEST(Anweisungen, DatumWieQt) {
+    Datei d("datum", {QStringLiteral("CREATE TABLE t (n INTEGER, v DATE)"),
+                      QStringLiteral("INSERT INTO t VALUES (1, '2024-01-31'), (2, '2024-02-30'), (3, '0000-01-01'), "
+                                     "(4, '2024/01/01'), (5, '2024-1-01'), (6, ' 2024-01-01'), (7, '2024-01-01 10:00:00'), "
+                                     "(8, '20240101'), (9, 20240101), (10, NULL), (11, ''), (12, '2024-13-01'), "
+                                     "(13, '9999-12-31'), (14, '2024-01-01x'), (15, '2024-01-011'), (16, '2024.01.01'), "
+                                     "(17, '2024-00-10'), (18, '2024-02-29'), (19, '2023-02-29'), (20, '2024-01-0'), "
+                                     "(21, 'ä024-01-01'), (22, X'323032342D30312D3031'), (23, 2024.5)")});
+    QSqlQuery qt(d.db);
+    ASSERT_TRUE(qt.exec(QStringLiteral("SELECT v FROM t ORDER BY n")));
+    db::Anweisung a = d.anweisungen.hole(QStringLiteral("SELECT v FROM t ORDER BY n"));
+    ASSERT_TRUE(a);
+    int zeilen = 0;
+    while (a.naechste()) {
+        ASSERT_TRUE(qt.next());
+        SCOPED_TRACE(qt.value(0).toString().toStdString());
+        EXPECT_EQ(db::row::readDate(a.stmt(), 0), db::row::readDate(qt.value(0)));
+        ++zeilen;
+    }
+    EXPECT_EQ(zeilen, 23);
+}
+
 namespace {
 QString wertAb(const QString& rest) { return QStringLiteral("SELECT v FROM t ") + rest; }
 }  // namespace

@@ -4,6 +4,10 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
+#include <iterator>
+#include <random>
+#include <vector>
 
 #include "db/generated/rows.h"
 #include "db/rowvalue.h"
@@ -70,8 +74,27 @@ TEST(Zeilen, DezimalstellenNachDeklaration) {
 // numbers, negative ones and zero.
 TEST(Zeilen, RealWieSeineKuerzesteSchreibweise) {
     const double faelle[] = {0.0, -0.0, 0.1, 0.1 + 0.2, 14.6, 2211.005, 3200.004, -1234.5, 1e-7, 5e-324,
-                             123456789012.25, 9007199254740993.0, 1e21, 1.7976931348623157e308, 2.5, 0.44};
-    for (const double v : faelle) {
+                             123456789012.25, 9007199254740993.0, 1e21, 1.7976931348623157e308, 2.5, 0.44,
+                             0.0001, -0.0001, 0.00005, 99.995, 1234.5678, 1.0 / 3.0, 0.3, 1073741823.9999,
+                             1073741824.5, -1073741823.75, 0.1 * 3, 12.345678, 1e-4 + 1e-12};
+    std::vector<double> alle(std::begin(faelle), std::end(faelle));
+    // Every cent and every fourth decimal of a range, computed the ways amounts come about.
+    for (int k = -30000; k <= 30000; k += 7) {
+        alle.push_back(k / 100.0);
+        alle.push_back(k * 0.01);
+        alle.push_back(k / 10000.0);
+        alle.push_back(k * 0.0001 + 1000.0);
+    }
+    // Doubles of every magnitude around the bound of the short way, with all their bits.
+    std::mt19937_64 zufall(20261216);
+    for (int i = 0; i < 4000; ++i) {
+        const double v = std::ldexp(1.0 + static_cast<double>(zufall() >> 12) / 4503599627370496.0,
+                                    static_cast<int>(zufall() % 60) - 20);
+        alle.push_back(v);
+        alle.push_back(std::nearbyint(v * 100.0) / 100.0);
+        alle.push_back(-std::nearbyint(v * 10000.0) / 10000.0);
+    }
+    for (const double v : alle) {
         SCOPED_TRACE(v);
         const auto erwartet = core::Decimal::parse(QString::number(v, 'f', QLocale::FloatingPointShortest).toStdString());
         const auto gelesen = db::row::readDecimal(QVariant(v), -1);
