@@ -300,6 +300,26 @@ TEST(Lesestand, EineLesetransaktionUeberMehrereAbfragen) {
     EXPECT_EQ(summe(), 11);
 }
 
+namespace {
+// Column v of t read in order of n through a kept statement and through Qt;
+// `vergleiche` checks each row's two readings. The rows read, or -1.
+template <class Vergleich>
+int vergleicheMitQt(Datei& d, Vergleich vergleiche) {
+    QSqlQuery qt(d.db);
+    if (!qt.exec(QStringLiteral("SELECT v FROM t ORDER BY n"))) return -1;
+    db::Anweisung a = d.anweisungen.hole(QStringLiteral("SELECT v FROM t ORDER BY n"));
+    if (!a) return -1;
+    int zeilen = 0;
+    while (a.naechste()) {
+        if (!qt.next()) return -1;
+        SCOPED_TRACE(qt.value(0).toString().toStdString());
+        vergleiche(a.stmt(), qt.value(0));
+        ++zeilen;
+    }
+    return zeilen;
+}
+}  // namespace
+
 // A date-time column in each stored form reads as the reader of Qt's value
 // reads it, the first time and again (the texts read before are kept).
 TEST(Anweisungen, DatumZeitWieQtAuchBeimZweitenLesen) {
@@ -309,18 +329,10 @@ TEST(Anweisungen, DatumZeitWieQtAuchBeimZweitenLesen) {
                                          "(7, 20240101), (8, '2024-02-30 10:00:00.000'), (9, '2024-01-01 10:11:12.013')")});
     for (int runde = 0; runde < 2; ++runde) {
         SCOPED_TRACE(runde);
-        QSqlQuery qt(d.db);
-        ASSERT_TRUE(qt.exec(QStringLiteral("SELECT v FROM t ORDER BY n")));
-        db::Anweisung a = d.anweisungen.hole(QStringLiteral("SELECT v FROM t ORDER BY n"));
-        ASSERT_TRUE(a);
-        int zeilen = 0;
-        while (a.naechste()) {
-            ASSERT_TRUE(qt.next());
-            SCOPED_TRACE(qt.value(0).toString().toStdString());
-            EXPECT_EQ(db::row::readDateTime(a.stmt(), 0), db::row::readDateTime(qt.value(0)));
-            ++zeilen;
-        }
-        EXPECT_EQ(zeilen, 9);
+        EXPECT_EQ(vergleicheMitQt(d, [](sqlite3_stmt* stmt, const QVariant& wert) {
+                      EXPECT_EQ(db::row::readDateTime(stmt, 0), db::row::readDateTime(wert));
+                  }),
+                  9);
     }
 }
 
@@ -332,19 +344,12 @@ TEST(Anweisungen, DatumWieQt) {
                                      "(8, '20240101'), (9, 20240101), (10, NULL), (11, ''), (12, '2024-13-01'), "
                                      "(13, '9999-12-31'), (14, '2024-01-01x'), (15, '2024-01-011'), (16, '2024.01.01'), "
                                      "(17, '2024-00-10'), (18, '2024-02-29'), (19, '2023-02-29'), (20, '2024-01-0'), "
-                                     "(21, 'ä024-01-01'), (22, X'323032342D30312D3031'), (23, 2024.5)")});
-    QSqlQuery qt(d.db);
-    ASSERT_TRUE(qt.exec(QStringLiteral("SELECT v FROM t ORDER BY n")));
-    db::Anweisung a = d.anweisungen.hole(QStringLiteral("SELECT v FROM t ORDER BY n"));
-    ASSERT_TRUE(a);
-    int zeilen = 0;
-    while (a.naechste()) {
-        ASSERT_TRUE(qt.next());
-        SCOPED_TRACE(qt.value(0).toString().toStdString());
-        EXPECT_EQ(db::row::readDate(a.stmt(), 0), db::row::readDate(qt.value(0)));
-        ++zeilen;
-    }
-    EXPECT_EQ(zeilen, 23);
+                                     "(21, 'ä024-01-01'), (22, X'323032342D30312D3031'), (23, 2024.5), (24, '2024x01x01'), "
+                                     "(25, '2024+01+01')")});
+    EXPECT_EQ(vergleicheMitQt(d, [](sqlite3_stmt* stmt, const QVariant& wert) {
+                  EXPECT_EQ(db::row::readDate(stmt, 0), db::row::readDate(wert));
+              }),
+              25);
 }
 
 namespace {
