@@ -50,6 +50,17 @@ const char* const kDateien[] = {
     "SQL_KListe.TXT",
 };
 
+// The rows in force, read by the key the query files name.
+const char* const kZeilenInKraft[] = {
+    "SELECT * FROM mandant_datum WHERE Mandanten_Nr = ? AND DatumZeit = ? ORDER BY rowid LIMIT 1",
+    "SELECT * FROM datei_personal_datum WHERE Mandanten_Nr = ? AND Personal_Nr = ? AND AbrechnungsKey = ? "
+    "ORDER BY rowid LIMIT 1",
+    "SELECT * FROM datei_elstam WHERE Laufende_Nr = ? AND Mandanten_Nr = ? AND Personal_Nr = ?",
+    "SELECT * FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ? AND KrankenkassenKey = ? ORDER BY rowid LIMIT 1",
+    "SELECT * FROM datei_mandantkasse WHERE Laufende_Nr = ? AND Mandanten_Nr = ?",
+    "SELECT * FROM datei_rechen WHERE Laufende_Nr = ?",
+};
+
 // Statements of the program's own code with the same lookups.
 const char* const kAnweisungen[] = {
     // the payroll and its positions
@@ -57,13 +68,7 @@ const char* const kAnweisungen[] = {
     "SELECT * FROM datei_position WHERE Abrechnungs_Nr = ? ORDER BY Lohnart_Nr, rowid",
     "SELECT abGesperrt, BNWJahr FROM datei_abrechnung WHERE Abrechnungs_Nr = ?",
     "UPDATE datei_abrechnung SET Grossbuchstaben = ? WHERE Abrechnungs_Nr = ?",
-    // the rows in force, read by the key the query files name
-    "SELECT * FROM mandant_datum WHERE Mandanten_Nr = ? AND DatumZeit = ? ORDER BY rowid LIMIT 1",
-    "SELECT * FROM datei_personal_datum WHERE Mandanten_Nr = ? AND Personal_Nr = ? AND AbrechnungsKey = ? "
-    "ORDER BY rowid LIMIT 1",
-    "SELECT * FROM datei_elstam WHERE Laufende_Nr = ? AND Mandanten_Nr = ? AND Personal_Nr = ?",
-    "SELECT * FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ? AND KrankenkassenKey = ? ORDER BY rowid LIMIT 1",
-    "SELECT * FROM datei_mandantkasse WHERE Laufende_Nr = ? AND Mandanten_Nr = ?",
+    // the rows in force, read by the key the query files name (kZeilenInKraft)
     // a new validity of an employee takes a key no other one has
     "SELECT 1 FROM datei_personal_datum WHERE AbrechnungsKey = ?",
     // the leave carried over into the employee's row in force
@@ -128,6 +133,7 @@ std::vector<QString> alleAnweisungen() {
         if (!text) continue;
         for (const QString& a : db::TeileSqlAnweisungen(*text)) alle.push_back(db::OhneKommentare(a));
     }
+    for (const char* sql : kZeilenInKraft) alle.push_back(QString::fromLatin1(sql));
     for (const char* sql : kAnweisungen) alle.push_back(QString::fromLatin1(sql));
     return alle;
 }
@@ -145,6 +151,34 @@ TEST(Abfrageplan, NeueDateiSuchtUeberIndizes) {
     dbtest::Folder folder;
     ASSERT_TRUE(folder.start().fehlerfrei);
     pruefeAllePlaene(folder.lohn());
+}
+
+// The versions in force come in the order of an index, and each is then read
+// by its key straight from one: no sort of their own (which would copy every
+// column of the row) and no date of a row worked out again on each lookup.
+TEST(Abfrageplan, StandAbfragenOhneEigeneSortierung) {
+    dbtest::Folder folder;
+    ASSERT_TRUE(folder.start().fehlerfrei);
+    const db::Abfragedateien abfragen(QSqlDatabase(), kOrdner);
+    QStringList anweisungen;
+    for (const char* datei : {"SQL_Suche_Aktuellen_AG.TXT", "SQL_Suche_Aktuellen_AN.TXT", "SQL_Suche_Aktuellen_ELStAM.TXT",
+                              "SQL_Suche_Aktuelle_Rechen.TXT", "SQL_Suche_Aktuelle_Krankenkasse.TXT",
+                              "SQL_Suche_Aktuelle_MandantKasse.TXT"}) {
+        db::AbfrageFehler fehler;
+        const auto text = abfragen.ladeText(QString::fromLatin1(datei), &fehler);
+        ASSERT_TRUE(text) << datei << ": " << fehler.text().toStdString();
+        anweisungen << db::OhneKommentare(*text);
+    }
+    for (const char* sql : kZeilenInKraft) anweisungen << QString::fromLatin1(sql);
+    for (const QString& sql : anweisungen) {
+        SCOPED_TRACE(sql.toStdString());
+        const QStringList zeilen = plan(folder.lohn(), sql);
+        ASSERT_FALSE(zeilen.isEmpty());
+        for (const QString& zeile : zeilen) {
+            EXPECT_TRUE(zeile.startsWith(QStringLiteral("SEARCH "))) << zeile.toStdString();
+            EXPECT_FALSE(zeile.contains(QStringLiteral("TEMP B-TREE"))) << zeile.toStdString();
+        }
+    }
 }
 
 TEST(Abfrageplan, AlteDateiBekommtDieIndizesBeimStart) {
