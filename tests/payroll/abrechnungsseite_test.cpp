@@ -152,6 +152,9 @@ TEST_F(Seite, ErstellenBearbeitenBerechnen) {
     QTest::mouseClick(finde<QRadioButton>("RadioGroupFilter0"), Qt::LeftButton);
     EXPECT_TRUE(sichtbar().contains(QStringLiteral("92002=233,60")));
 
+    // Every column, the amounts last, in sight without scrolling sideways.
+    EXPECT_LE(g->columnViewportPosition(6) + g->columnWidth(6), g->viewport()->width());
+    EXPECT_GE(g->columnWidth(1), 200);
     const QImage bild = tabs->grab().toImage();
     EXPECT_EQ(bild.width(), 1366);
     // For a look at the page: ZIDO_BILDORDNER names a folder for the picture.

@@ -47,18 +47,18 @@ W* benannt(W* w, const char* name) {
     return w;
 }
 
-// The grid's columns: title and width (0: as the header needs). The widths are
-// seven tenths of the original form's, so that all columns fit beside the
-// command panel at 1366 × 768.
+// The grid's columns: title and width (-1: the room the others leave). The
+// positions' text column takes what is left, so that the amounts stay in
+// sight beside the command panel at 1366 × 768.
 struct Spalte {
     const char* titel;
     int breite;
     bool mittig;
 };
 constexpr Spalte kPositionsspalten[] = {
-    {"Lohnart Nr", 91, false}, {"Bezeichnung", 280, false},  {"Std/Tg/Stk", 90, false},
-    {"Maßeinheit", 126, false}, {"%", 70, true},             {"Lohnsatz Euro", 168, true},
-    {"Betrag Euro", 168, true},
+    {"Lohnart Nr", 80, false},  {"Bezeichnung", -1, false},  {"Std/Tg/Stk", 90, false},
+    {"Maßeinheit", 100, false}, {"%", 60, true},             {"Lohnsatz Euro", 130, true},
+    {"Betrag Euro", 130, true},
 };
 enum { kLohnart, kBezeichnung, kMenge, kEinheit, kFaktor, kSatz, kBetrag };
 
@@ -101,13 +101,19 @@ QTableWidget* tabelle(QWidget* parent, const char* name, const Spalte (&spalten)
     QStringList titel;
     for (const auto& s : spalten) titel << QString::fromUtf8(s.titel);
     t->setHorizontalHeaderLabels(titel);
-    for (int i = 0; i < static_cast<int>(N); ++i)
+    bool gedehnt = false;
+    for (int i = 0; i < static_cast<int>(N); ++i) {
         if (spalten[i].breite > 0) t->setColumnWidth(i, spalten[i].breite);
+        if (spalten[i].breite < 0) {
+            t->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
+            gedehnt = true;
+        }
+    }
     t->verticalHeader()->setVisible(false);
     t->verticalHeader()->setDefaultSectionSize(22);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setStretchLastSection(!gedehnt);
     return t;
 }
 
