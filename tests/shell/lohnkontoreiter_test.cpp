@@ -1,5 +1,6 @@
 // The pages of "Lohnkonto" in the started window highlight their own tab
 // while shown; the tab of a page left is cleared.
+#include <QCheckBox>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -77,6 +78,28 @@ TEST_F(LohnkontoReiter, BeitragsnachweisLiestBeimWechselNeu) {
     const auto gezeigt = dialogs.texts().size();
     reiter->setCurrentWidget(kind<QWidget>("TabSheetLohnkontoAuswertungen"));
     EXPECT_EQ(dialogs.texts().size(), gezeigt);  // leaving the page reads nothing
+}
+
+// "Eingabehilfe für das SV-Meldeportal öffnen" stands on the start page and
+// on "Beitragsnachweis": a click on either sets the other and the setting.
+TEST_F(LohnkontoReiter, EingabehilfeAufBeidenSeitenGleich) {
+    starte();
+    auto* start = fenster->pageControl()->widget(0)->findChild<QCheckBox*>(QStringLiteral("CheckBoxEingabehilfe"),
+                                                                          Qt::FindDirectChildrenOnly);
+    QWidget* seite = kind<QWidget>("TabSheetBeitragsnachweis");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(seite, nullptr);
+    auto* hier = seite->findChild<QCheckBox*>(QStringLiteral("CheckBoxEingabehilfe"));
+    ASSERT_NE(hier, nullptr);
+    ASSERT_NE(hier, start);
+    EXPECT_EQ(hier->isChecked(), start->isChecked());
+    for (QCheckBox* geklickt : {start, hier, hier, start}) {
+        const bool vorher = geklickt->isChecked();
+        geklickt->click();
+        EXPECT_EQ(start->isChecked(), !vorher);
+        EXPECT_EQ(hier->isChecked(), !vorher);
+        EXPECT_EQ(fenster->ini().flag(core::zidoini::zido::BNWEingabehilfe), !vorher);
+    }
 }
 
 }  // namespace

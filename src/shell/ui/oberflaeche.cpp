@@ -416,6 +416,13 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     };
     auto* seite = new reporting::ui::Beitragsnachweisseite(session, std::move(u), seiten);
     seiten->addTab(seite, QStringLiteral("Beitragsnachweis"));
+    // The start page shows the same setting: each box follows a click on the other.
+    if (auto* hier = seite->findChild<QCheckBox*>(QStringLiteral("CheckBoxEingabehilfe")))
+        if (auto* start = fenster.pageControl()->widget(0)->findChild<QCheckBox*>(QStringLiteral("CheckBoxEingabehilfe"),
+                                                                                   Qt::FindDirectChildrenOnly)) {
+            QObject::connect(hier, &QCheckBox::clicked, start, &QCheckBox::setChecked);
+            QObject::connect(start, &QCheckBox::clicked, hier, &QCheckBox::setChecked);
+        }
     // PageControlLohnkontoChange: the fund list is read again each time the page is chosen.
     QObject::connect(seiten, &QTabWidget::currentChanged, seite, [seiten, seite](int) {
         if (seiten->currentWidget() == seite) seite->JLabel49Click();
