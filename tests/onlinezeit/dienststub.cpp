@@ -30,10 +30,15 @@ Dienststub::Dienststub() : m_server(std::make_unique<httplib::Server>()) {
     richteEin();
     m_port = m_server->bind_to_any_port("127.0.0.1");
     // The socket listens from here on; requests wait until the loop accepts them.
-    m_faden = std::thread([this] { m_server->listen_after_bind(); });
+    m_faden = std::thread([this] {
+        m_server->listen_after_bind();
+        m_beendet = true;
+    });
 }
 
 Dienststub::~Dienststub() {
+    // stop() does nothing before the loop runs, which would then wait for ever.
+    while (!m_beendet && !m_server->is_running()) std::this_thread::yield();
     m_server->stop();
     m_faden.join();
 }

@@ -62,6 +62,7 @@ private:
     void richteEin();
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_faden;
+    std::atomic<bool> m_beendet{false};
     int m_port = 0;
     mutable std::mutex m_protokollMutex;
     std::vector<Anfrage> m_anfragen;

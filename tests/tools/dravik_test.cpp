@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -274,9 +275,14 @@ public:
             res.set_content(it->second, "application/octet-stream");
         });
         m_port = m_server->bind_to_any_port("127.0.0.1");
-        m_faden = std::thread([this] { m_server->listen_after_bind(); });
+        m_faden = std::thread([this] {
+            m_server->listen_after_bind();
+            m_beendet = true;
+        });
     }
     ~UpdateServer() {
+        // stop() does nothing before the loop runs, which would then wait for ever.
+        while (m_server && !m_beendet && !m_server->is_running()) std::this_thread::yield();
         if (m_server) m_server->stop();
         if (m_faden.joinable()) m_faden.join();
     }
@@ -292,6 +298,7 @@ private:
     QTemporaryDir m_zert;
     std::unique_ptr<httplib::SSLServer> m_server;
     std::thread m_faden;
+    std::atomic<bool> m_beendet{false};
     int m_port = 0;
 };
 
