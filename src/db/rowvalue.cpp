@@ -201,8 +201,8 @@ std::optional<QDate> readDate(sqlite3_stmt* stmt, int spalte) {
         };
         const int jahr = zahl(0, 4), monat = zahl(5, 7), tag = zahl(8, 10);
         if (z[4] == '-' && z[7] == '-' && jahr >= 0 && monat >= 0 && tag >= 0) {
-            const QDate datum(jahr, monat, tag);
-            if (jahr == 0 || !datum.isValid()) return std::nullopt;
+            const QDate datum(jahr, monat, tag);  // year 0 does not exist: invalid
+            if (!datum.isValid()) return std::nullopt;
             return datum;
         }
     }

@@ -138,10 +138,9 @@ bool Transaction::commit(QString* error) {
 }
 
 void Transaction::rollback() {
-    QSqlQuery query(m_connection);
     // Fails only when the engine has already rolled back by itself.
     if (m_savepoint.isEmpty()) {
-        query.exec(QStringLiteral("ROLLBACK"));
+        QSqlQuery(m_connection).exec(QStringLiteral("ROLLBACK"));
     } else if (m_open) {
         savepointAnweisung(m_connection, QStringLiteral("ROLLBACK TO ") + m_savepoint, nullptr);
         savepointAnweisung(m_connection, QStringLiteral("RELEASE ") + m_savepoint, nullptr);

@@ -24,6 +24,7 @@
 #include "session/abrechnungsmonat.h"
 #include "session/logbuch.h"
 #include "session/session.h"
+#include "social/abrechnungsdaten.h"
 #include "social/sozialregeln.h"
 #include "social/svtage.h"
 #include "social/unterbrechungen.h"
@@ -189,17 +190,12 @@ social::Ergebnis<std::vector<db::row::datei_position>> AbrechnungsPositionen(ses
 
 namespace {
 
-using Spalten = std::vector<std::pair<const char*, QVariant>>;
+using Spalten = social::Spaltenwerte;
 
 // The INSERT of a list of columns, kept by the list's names.
 const QString& einfuegeText(const Spalten& spalten) {
     thread_local std::unordered_map<std::string, QString> bekannt;
-    std::string schluessel;
-    for (const auto& [name, wert] : spalten) {
-        schluessel += name;
-        schluessel += ',';
-    }
-    auto [it, neu] = bekannt.try_emplace(std::move(schluessel));
+    auto [it, neu] = bekannt.try_emplace(social::Spaltenschluessel(spalten));
     if (neu) {
         QStringList namen, platz;
         for (const auto& [name, wert] : spalten) {

@@ -35,12 +35,7 @@ struct Schreibweise {
 
 const Schreibweise& schreibweise(const Spaltenwerte& werte) {
     thread_local std::unordered_map<std::string, Schreibweise> bekannt;
-    std::string schluessel;
-    for (const auto& w : werte) {
-        schluessel += w.first;
-        schluessel += ',';
-    }
-    auto [it, neu] = bekannt.try_emplace(std::move(schluessel));
+    auto [it, neu] = bekannt.try_emplace(Spaltenschluessel(werte));
     Schreibweise& s = it->second;
     if (!neu) return s;
     QString liste, zurueck;
@@ -60,6 +55,15 @@ const Schreibweise& schreibweise(const Spaltenwerte& werte) {
 }
 
 }  // namespace
+
+std::string Spaltenschluessel(const Spaltenwerte& werte) {
+    std::string schluessel;
+    for (const auto& w : werte) {
+        schluessel += w.first;
+        schluessel += ',';
+    }
+    return schluessel;
+}
 
 Ergebnis<db::row::datei_abrechnung> LadeAbrechnung(const session::Session& session, qint64 abrechnungsNr) {
     using E = Ergebnis<db::row::datei_abrechnung>;

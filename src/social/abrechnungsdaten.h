@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,9 @@ Ergebnis<core::Decimal> FuegeErgebniszeileEin(const session::Session& session, q
 // Sets columns of the payroll row. The column names are the caller's constants,
 // never input; the values are bound.
 using Spaltenwerte = std::vector<std::pair<const char*, QVariant>>;
+// The column names, each followed by ",": the key under which the statement
+// text written for that list of columns is kept.
+std::string Spaltenschluessel(const Spaltenwerte& werte);
 Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr, const Spaltenwerte& werte);
 // The same for the row a calculation keeps, which then holds the written
 // columns as stored: read back from the UPDATE itself (RETURNING) by the
