@@ -100,6 +100,15 @@ TEST_F(LohnkontoReiter, EingabehilfeAufBeidenSeitenGleich) {
         EXPECT_EQ(hier->isChecked(), !vorher);
         EXPECT_EQ(fenster->ini().flag(core::zidoini::zido::BNWEingabehilfe), !vorher);
     }
+    // For a look at both pages: ZIDO_BILDORDNER names a folder for the pictures.
+    if (const QString ordner = qEnvironmentVariable("ZIDO_BILDORDNER"); !ordner.isEmpty()) {
+        fenster->resize(1366, 768);
+        fenster->pageControl()->setCurrentIndex(0);
+        fenster->grab().save(ordner + QStringLiteral("/startseite.png"));
+        fenster->pageControl()->setCurrentWidget(kind<QWidget>("TabSheetLohnkonto"));
+        kind<QTabWidget>("PageControlLohnkonto")->setCurrentWidget(seite);
+        fenster->grab().save(ordner + QStringLiteral("/beitragsnachweis.png"));
+    }
 }
 
 }  // namespace
