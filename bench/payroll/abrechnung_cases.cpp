@@ -7,8 +7,8 @@
 //
 // --employees N enters the case's employee N times and creates and calculates
 // each month's payrolls for all of them (only the first is printed; a
-// payroll of another that fails is named on standard error), a hundred
-// payrolls to a commit;
+// payroll of another that fails is named on standard error), committed in
+// groups as the quick creation commits them;
 // --threads N runs cases on N threads, each with its own database. At the end
 // standard error gets "payrolls=… seconds=… per_second=…", the seconds being
 // the wall time spent creating and calculating payrolls (set-up excluded).
@@ -47,6 +47,7 @@
 #include "core/dialogs.h"
 #include "core/paths.h"
 #include "db/rowvalue.h"
+#include "db/sammellauf.h"
 #include "db/sqlstep.h"
 #include "db/startup.h"
 #include "masterdata/firma.h"
@@ -66,9 +67,6 @@ namespace {
 
 using core::Decimal;
 using Uhr = std::chrono::steady_clock;
-
-// Payrolls of one commit in a run of many employees.
-constexpr int kStapel = 100;
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
@@ -360,7 +358,12 @@ public:
             } else {
                 e.zeilen.push_back(fehlerZeile(m_f.id, m, m_fehler));
             }
-            for (int von = 2; von <= m_anzahl; von += kStapel) stapel(von, std::min(m_anzahl, von + kStapel - 1), m, e);
+            // The others committed in groups, as the quick creation commits them.
+            db::Sammellauf(m_s->lohn(), 2, m_anzahl + 1, e, [&](int nr) {
+                neueFrage();
+                if (abrechnung(nr, m)) ++e.abrechnungen;
+                else verloren(e, nr, m);
+            });
             if (!r) break;
         }
         e.ende = Uhr::now();
@@ -519,42 +522,11 @@ private:
             QStringLiteral("%1 %2/%3 employee %4: %5").arg(m_f.id).arg(m.monat).arg(m.jahr).arg(nr).arg(m_fehler));
     }
 
-    // The payrolls of employees von … bis for the month in one transaction,
-    // one commit for all of them. Each payroll is a savepoint of it (see
-    // abrechnung), so that one that fails is undone as it would be alone and
-    // the finished ones stay. When the commit fails nothing of the batch is
-    // kept and each payroll runs again with a commit of its own, so that no
-    // payroll is lost.
-    void stapel(int von, int bis, const Monat& m, Ergebnis& e) {
-        {
-            db::Transaction tx(m_s->lohn());
-            QString fehler;
-            if (tx.beginImmediate(&fehler)) {
-                Ergebnis teil;
-                for (int nr = von; nr <= bis; ++nr) {
-                    neueFrage();
-                    if (abrechnung(nr, m)) ++teil.abrechnungen;
-                    else verloren(teil, nr, m);
-                }
-                if (tx.commit(&fehler)) {
-                    e.abrechnungen += teil.abrechnungen;
-                    e.verloren.insert(e.verloren.end(), teil.verloren.begin(), teil.verloren.end());
-                    return;
-                }
-            }
-        }
-        for (int nr = von; nr <= bis; ++nr) {
-            neueFrage();
-            if (abrechnung(nr, m)) ++e.abrechnungen;
-            else verloren(e, nr, m);
-        }
-    }
-
     // The payroll of employee `nr` for the month: created, positions,
     // calculated, in one transaction that costs one commit. Each step keeps its
     // own as a savepoint of it, so that a refused step undoes its part alone
     // and what the steps before it did is committed, as when each committed.
-    // Inside the transaction of a batch the payroll is itself a savepoint.
+    // Inside the transaction of a group the payroll is itself a savepoint.
     std::optional<qint64> abrechnung(int nr, const Monat& m) {
         db::Transaction tx(m_s->lohn());
         QString fehler;

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/dialogs.h"
+#include "db/sammellauf.h"
 #include "payroll/berechnung.h"
 #include "payroll/neueabrechnung.h"
 #include "payroll/ohnerueckfrage.h"
@@ -63,24 +64,20 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
         }
     const qint64 bisherigerMitarbeiter = s.personalNr();
     const auto liste = mitarbeiter(s);
+    const int gesamt = static_cast<int>(liste.size());
     bool alle = auftrag.JahresdruckLaeuft;
-    int erledigt = 0;
-    for (const auto& m : liste) {
-        if (auftrag.fortschritt) auftrag.fortschritt(erledigt, static_cast<int>(liste.size()));
-        ++erledigt;
+    // One employee; false when the user aborts the run at his question.
+    auto einer = [&](const Mitarbeiter& m) {
         s.setzePersonal(m.nr);
         s.GeheZuMandantPersonal(QDateTime(auftrag.bis, QTime(0, 0)));
         if (const auto& p = s.personal(); p && p->Austritt && p->Eintritt && *p->Austritt >= *p->Eintritt &&
                                          *p->Austritt < auftrag.von)
-            continue;
+            return true;
         if (!alle) {
             const Button b = s.dialogs().ask(core::MessageKind::Confirmation, SchnellErstellenFrage(m.vorname, m.nachname),
                                              {Button::Yes, Button::No, Button::Abort, Button::All}, Button::Yes);
-            if (b == Button::Abort) {
-                bericht.abgebrochen = true;
-                break;
-            }
-            if (b == Button::No) continue;
+            if (b == Button::Abort) return false;
+            if (b == Button::No) return true;
             if (b == Button::All) alle = true;
         }
         OhneRueckfrage still(s.log(), name(m));
@@ -91,7 +88,7 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
         auto nr = NeueAbrechnung(s, neu);
         if (!nr) {
             bericht.abgelehnt.push_back({m.nr, name(m), nr.fehler().isEmpty() ? still.letzter() : nr.fehler()});
-            continue;
+            return true;
         }
         ++bericht.erstellt;
         Berechnungsoptionen o;
@@ -103,8 +100,25 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
             bericht.abgelehnt.push_back({m.nr, name(m), QStringLiteral("Abrechnung %1 erstellt, aber nicht berechnet: %2")
                                                             .arg(*nr)
                                                             .arg(st.fehler())});
+        return true;
+    };
+    auto fortschritt = [&](int erledigt) {
+        if (auftrag.fortschritt) auftrag.fortschritt(erledigt, gesamt);
+    };
+    // While a question may come, one employee after the other, each
+    // committed on his own; from "Alle" on the rest in groups of one commit.
+    int i = 0;
+    for (; i < gesamt && !alle; ++i) {
+        fortschritt(i);
+        if (!einer(liste[static_cast<std::size_t>(i)])) {
+            bericht.abgebrochen = true;
+            break;
+        }
     }
-    if (auftrag.fortschritt) auftrag.fortschritt(static_cast<int>(liste.size()), static_cast<int>(liste.size()));
+    if (!bericht.abgebrochen)
+        db::Sammellauf(
+            s.lohn(), i, gesamt, bericht, [&](int k) { einer(liste[static_cast<std::size_t>(k)]); }, fortschritt);
+    fortschritt(gesamt);
     if (bisherigerMitarbeiter != s.personalNr()) s.setzePersonal(bisherigerMitarbeiter);
     s.log().add(QStringLiteral("Schnell erstellen: %1 Abrechnungen erstellt, %2 berechnet.")
                     .arg(bericht.erstellt)

@@ -12,6 +12,11 @@
 //
 // An employee who left before the period is not current and is passed over
 // without a question; one who leaves in or after the period gets his payroll.
+//
+// While a question may still come each employee's payroll is committed on its
+// own; once none will (All, or the year print), the remaining employees are
+// committed in groups (db::Sammellauf): a refused one is undone alone as
+// before, and a group whose commit fails runs again employee by employee.
 
 #include <QDate>
 #include <QString>
@@ -27,8 +32,9 @@ namespace payroll {
 struct SchnellErstellenAuftrag {
     QDate von, bis;                  // the period the user picked
     bool JahresdruckLaeuft = false;  // no question per employee
-    // Called before each employee with the employees done so far and the
-    // number of the company's employees.
+    // Called with the employees done so far and the number of the company's
+    // employees: before each employee while questions are asked, then before
+    // each group, outside its transaction, and once at the end.
     std::function<void(int erledigt, int gesamt)> fortschritt;
 };
 

@@ -2,8 +2,13 @@
 // that step alone, its commit leaves the whole to the outer one.
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
+#include <sqlite3.h>
 
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <vector>
+
+#include "db/sammellauf.h"
 #include "db/sqlstep.h"
 #include "dbtest.h"
 
@@ -169,6 +174,111 @@ TEST(Transaktion, BenannteSicherungspunkte) {
     fehler.clear();
     EXPECT_FALSE(sp.release(&fehler));
     EXPECT_TRUE(fehler.contains(QStringLiteral("no such savepoint"))) << fehler.toStdString();
+}
+
+// --- Steps committed in groups -------------------------------------------------
+
+// The commits of a connection, and a commit that is to fail (the engine then
+// rolls the transaction back, as after a failed write of the file).
+struct Commits {
+    int anzahl = 0;
+    int scheitertBei = 0;  // 1: the first commit fails; 0: none
+    static int haken(void* p) {
+        auto* c = static_cast<Commits*>(p);
+        return ++c->anzahl == c->scheitertBei ? 1 : 0;
+    }
+    explicit Commits(const QSqlDatabase& db) : m_db(*static_cast<sqlite3* const*>(db.driver()->handle().constData())) {
+        sqlite3_commit_hook(m_db, &Commits::haken, this);
+    }
+    ~Commits() { sqlite3_commit_hook(m_db, nullptr, nullptr); }
+    sqlite3* m_db;
+};
+
+// A step as a payroll is one: its own transaction, and refused at `fehlt`
+// after it wrote, so that its rollback undoes its row alone.
+struct Schritte {
+    Umgebung& u;
+    int fehlt = -1;
+    void operator()(int i, int& erfolge) const {
+        QString fehler;
+        db::Transaction tx(u.db);
+        ASSERT_TRUE(tx.beginImmediate(&fehler)) << fehler.toStdString();
+        u.schreibe(i);
+        if (i == fehlt) return;  // rolled back by its destructor
+        ASSERT_TRUE(tx.commit(&fehler)) << fehler.toStdString();
+        ++erfolge;
+    }
+};
+
+TEST(Sammellauf, GruppenMitEinemCommitJe) {
+    using namespace std::chrono_literals;
+    struct Fall {
+        const char* name;
+        db::Sammelgrenzen grenzen;
+        std::vector<int> gruppenanfaenge;
+    };
+    const Fall faelle[] = {
+        {"drei_je_gruppe", {3, 1h}, {0, 3, 6}},
+        {"nach_der_zeit_einer_je_gruppe", {100, 0ms}, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Umgebung u;
+        Commits commits(u.db);
+        const Schritte schritt{u, 4};
+        int erfolge = 0;
+        std::vector<int> anfaenge;
+        db::Sammellauf(
+            u.db, 0, 7, erfolge, [&](int i) { schritt(i, erfolge); },
+            [&](int i) {
+                EXPECT_FALSE(db::ImTransaktion(u.db));
+                anfaenge.push_back(i);
+            },
+            f.grenzen);
+        EXPECT_EQ(anfaenge, f.gruppenanfaenge);
+        EXPECT_EQ(commits.anzahl, static_cast<int>(f.gruppenanfaenge.size()));
+        EXPECT_EQ(erfolge, 6);
+        EXPECT_EQ(u.inhalt(), QStringLiteral("0,1,2,3,5,6"));
+        EXPECT_FALSE(db::ImTransaktion(u.db));
+    }
+}
+
+// A group whose commit fails keeps nothing; its steps run again one by one,
+// and what they report is counted once.
+TEST(Sammellauf, GescheiterterCommitLaeuftEinzelnNeu) {
+    Umgebung u;
+    Commits commits(u.db);
+    commits.scheitertBei = 1;
+    const Schritte schritt{u, 1};
+    int erfolge = 0;
+    std::vector<int> laeufe;
+    db::Sammellauf(u.db, 0, 5, erfolge, [&](int i) {
+        laeufe.push_back(i);
+        schritt(i, erfolge);
+    }, {}, {3, std::chrono::hours(1)});
+    // The first group (0 … 2) twice, the second (3, 4) once.
+    EXPECT_EQ(laeufe, (std::vector<int>{0, 1, 2, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(erfolge, 4);
+    EXPECT_EQ(u.inhalt(), QStringLiteral("0,2,3,4"));
+    // The failed one, then one commit for each step that ran alone, then the second group's.
+    EXPECT_EQ(commits.anzahl, 1 + 2 + 1);
+}
+
+// Inside a transaction of the caller the steps are parts of it: no commit of their own.
+TEST(Sammellauf, InOffenerTransaktionOhneGruppen) {
+    Umgebung u;
+    Commits commits(u.db);
+    QString fehler;
+    db::Transaction aussen(u.db);
+    ASSERT_TRUE(aussen.begin(&fehler));
+    const Schritte schritt{u};
+    int erfolge = 0, zwischen = 0;
+    db::Sammellauf(u.db, 0, 4, erfolge, [&](int i) { schritt(i, erfolge); }, [&](int) { ++zwischen; });
+    EXPECT_EQ(erfolge, 4);
+    EXPECT_EQ(zwischen, 0);
+    EXPECT_EQ(commits.anzahl, 0);
+    aussen.rollback();
+    EXPECT_EQ(u.inhalt(), QString());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include "abrechnungstest.h"
@@ -91,11 +94,56 @@ TEST_F(SchnellanlageTest, FuenfzigMitarbeiterDreiAbgelehnt) {
     EXPECT_EQ(dialogs.shown()[0].text, payroll::SchnellErstellenFrage(QStringLiteral("Max"), QStringLiteral("Muster")));
     EXPECT_EQ(dialogs.shown()[1].text, payroll::SchnellErstellenBerichtText(bericht));
     EXPECT_TRUE(dialogs.shown()[1].text.contains(QStringLiteral("Max Muster (Personal Nr. 30): ") + texte::BeitragsgruppeFehlt()));
-    ASSERT_EQ(fortschritt.size(), 51u);
-    EXPECT_EQ(fortschritt.front(), std::make_pair(0, 50));
-    EXPECT_EQ(fortschritt.back(), std::make_pair(50, 50));
+    // Before the asked employee, before the group committed at once after
+    // "Alle" (all 49 fit in one), and at the end.
+    EXPECT_EQ(fortschritt, (std::vector<std::pair<int, int>>{{0, 50}, {1, 50}, {50, 50}}));
     EXPECT_EQ(s->personalNr(), 7);
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Schnell erstellen: 46 Abrechnungen erstellt, 46 berechnet.")));
+}
+
+// After "Alle" the employees are committed in groups: the payrolls are the
+// same as when each is confirmed and committed alone, and a group whose
+// commit fails is made again one by one, each payroll once.
+TEST_F(SchnellanlageTest, GruppenWieEinzeln) {
+    belegschaft(6);
+    auto ergebnis = [&] {
+        return wert(QStringLiteral("SELECT group_concat(z, ' ') FROM (SELECT a.Personal_Nr || ':' || p.Lohnart_Nr || "
+                                   "'=' || p.BetragEUR AS z FROM datei_abrechnung a JOIN datei_position p ON "
+                                   "p.Abrechnungs_Nr = a.Abrechnungs_Nr WHERE a.Abrechnungs_Monat = 2 AND "
+                                   "p.Lohnart_Nr >= 89000 ORDER BY a.Personal_Nr, p.Lohnart_Nr, p.BetragEUR)"))
+            .toString();
+    };
+    auto leere = [&] {
+        exec(QStringLiteral("DELETE FROM datei_position"));
+        exec(QStringLiteral("DELETE FROM datei_abrechnung"));
+        dialogs.clear();
+    };
+    for (int i = 0; i < 6; ++i) dialogs.queueButton(Button::Yes);
+    EXPECT_EQ(SchnellErstellen(*s, februar()).berechnet, 6);
+    const QString einzeln = ergebnis();
+    ASSERT_TRUE(einzeln.contains(QStringLiteral("12:99500=")));
+
+    leere();
+    auto alle = februar();
+    alle.JahresdruckLaeuft = true;
+    EXPECT_EQ(SchnellErstellen(*s, alle).berechnet, 6);
+    EXPECT_EQ(ergebnis(), einzeln);
+
+    // The group's commit fails once (the engine then rolls it back).
+    leere();
+    static int commits;
+    commits = 0;
+    sqlite3* handle = *static_cast<sqlite3* const*>(s->lohn().driver()->handle().constData());
+    sqlite3_commit_hook(handle, [](void*) { return ++commits == 1 ? 1 : 0; }, nullptr);
+    const auto bericht = SchnellErstellen(*s, alle);
+    sqlite3_commit_hook(handle, nullptr, nullptr);
+    EXPECT_EQ(bericht.erstellt, 6);
+    EXPECT_EQ(bericht.berechnet, 6);
+    EXPECT_TRUE(bericht.abgelehnt.empty());
+    EXPECT_GT(commits, 6);
+    EXPECT_EQ(ergebnis(), einzeln);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(DISTINCT Personal_Nr) || '/' || COUNT(*) FROM datei_abrechnung")).toString(),
+              QStringLiteral("6/6"));
 }
 
 TEST_F(SchnellanlageTest, FragenProMitarbeiter) {
