@@ -12,6 +12,8 @@
 
 #include "core/actionlog.h"
 #include "core/dialogs.h"
+#include "db/queryfile.h"
+#include "db/sqlstep.h"
 #include "grossdatenbank.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
@@ -76,24 +78,45 @@ BENCHMARK(BM_GeheZuMandantPersonal)->Unit(benchmark::kMicrosecond);
 
 // What one payroll asks for: company and employee, ELStAM, computation values,
 // the five fund rows of the month and the two of December of the year before.
+// The calculation holds them inside its transaction and one round of query
+// files; the fund rows it would take over from another role are looked up here.
+bool zeilenEinerAbrechnung(session::Session& s, int i) {
+    using session::KassenRolle;
+    s.setzePersonal(arbeitnehmer(i));
+    const QDateTime d = datum(i);
+    const QDateTime vorjahr(QDate(d.date().year() - 1, 12, 1), QTime(0, 0));
+    bool alle = s.GeheZuMandantPersonal(d) && s.GeheZuPersonalELStAM(d) && s.GeheZuRechen(d);
+    for (KassenRolle r : {KassenRolle::KV, KassenRolle::PV, KassenRolle::AV, KassenRolle::RV, KassenRolle::UEins})
+        alle = s.GeheZuKrankenkasse(d, r) && alle;
+    alle = s.GeheZuKrankenkasse(vorjahr, KassenRolle::KV_VJ) && alle;
+    alle = s.GeheZuKrankenkasse(vorjahr, KassenRolle::UEins_VJ) && alle;
+    return alle;
+}
+
 void BM_ZeilenEinerAbrechnung(benchmark::State& state) {
     Umgebung& u = umgebung();
-    using session::KassenRolle;
     int i = 0;
     for (auto _ : state) {
-        u.s->setzePersonal(arbeitnehmer(i));
-        const QDateTime d = datum(i);
-        const QDateTime vorjahr(QDate(d.date().year() - 1, 12, 1), QTime(0, 0));
-        bool alle = u.s->GeheZuMandantPersonal(d) && u.s->GeheZuPersonalELStAM(d) && u.s->GeheZuRechen(d);
-        for (KassenRolle r : {KassenRolle::KV, KassenRolle::PV, KassenRolle::AV, KassenRolle::RV, KassenRolle::UEins})
-            alle = u.s->GeheZuKrankenkasse(d, r) && alle;
-        alle = u.s->GeheZuKrankenkasse(vorjahr, KassenRolle::KV_VJ) && alle;
-        alle = u.s->GeheZuKrankenkasse(vorjahr, KassenRolle::UEins_VJ) && alle;
-        if (!alle) state.SkipWithError("a row was not in force");
-        ++i;
+        db::Abfragerunde runde;
+        db::Transaction tx(u.s->lohn());
+        QString fehler;
+        if (!tx.beginImmediate(&fehler)) state.SkipWithError(fehler.toStdString().c_str());
+        if (!zeilenEinerAbrechnung(*u.s, i++)) state.SkipWithError("a row was not in force");
+        tx.rollback();
     }
 }
 BENCHMARK(BM_ZeilenEinerAbrechnung)->Unit(benchmark::kMicrosecond);
+
+// The same lookups from the window, each navigation on its own: each takes
+// the file's shared lock, looks for a hot journal and reads the change
+// counter, and the watch of the query folder is looked at for every file.
+void BM_ZeilenEinzelnAusDemFenster(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    int i = 0;
+    for (auto _ : state)
+        if (!zeilenEinerAbrechnung(*u.s, i++)) state.SkipWithError("a row was not in force");
+}
+BENCHMARK(BM_ZeilenEinzelnAusDemFenster)->Unit(benchmark::kMicrosecond);
 
 void BM_PositionenEinerAbrechnung(benchmark::State& state) {
     Umgebung& u = umgebung();
