@@ -89,19 +89,31 @@ TEST_F(Fensterstart, KassenschluesselUndFeldlaengenWerdenBeimStartRepariert) {
     EXPECT_EQ(ini.file().value(QStringLiteral("ZIDO"), QStringLiteral("kkkey")), QStringLiteral("nein"));
 }
 
-// "Info nicht mehr anzeigen." clears the notices and keeps them off at the next start.
+// "Info nicht mehr anzeigen." clears the notices and keeps them off at the next
+// start. The notices are the start page's own lines: forms that belong to the
+// window have labels of the same names, which keep their texts.
 TEST_F(Fensterstart, InfoNichtMehrAnzeigen) {
     starte();
-    ASSERT_EQ(text("LabelInfo4"), QStringLiteral("Info nicht mehr anzeigen."));
-    EXPECT_FALSE(text("LabelInfo").isEmpty());
-    QTest::mouseClick(kind<QLabel>("LabelInfo4"), Qt::LeftButton);
+    auto zeile = [&](const char* name) {
+        auto* l = fenster->pageControl()->widget(0)->findChild<QLabel*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+        return l ? l->text() : QStringLiteral("<fehlt>");
+    };
+    ASSERT_EQ(zeile("LabelInfo4"), QStringLiteral("Info nicht mehr anzeigen."));
+    EXPECT_EQ(zeile("LabelInfo"), QStringLiteral("Wichtig : Es müssen die aktuellen Zusatzbeiträge unter"));
+    EXPECT_EQ(zeile("LabelInfo2"), QStringLiteral("\"Zusatzbeitrag und Umlagesätze downloaden\" automatisch eingelesen werden, "));
+    QStringList andere;
+    for (QLabel* l : fenster->findChildren<QLabel*>(QStringLiteral("LabelInfo")))
+        if (l->parentWidget() != fenster->pageControl()->widget(0)) andere << l->text();
+    EXPECT_FALSE(andere.isEmpty());
+    EXPECT_FALSE(andere.join(QLatin1Char('|')).contains(QStringLiteral("Zusatzbeiträge"))) << andere.join(QLatin1Char('|')).toStdString();
+    QTest::mouseClick(fenster->infozeile(4), Qt::LeftButton);
     for (const char* label : {"LabelInfo", "LabelInfo2", "LabelInfo3", "LabelInfo4", "LabelInfo5"})
-        EXPECT_EQ(text(label), QString()) << label;
+        EXPECT_EQ(zeile(label), QString()) << label;
     EXPECT_EQ(ini.file().value(QStringLiteral("ZIDO"), QStringLiteral("infozeigen2025")), QStringLiteral("Nein"));
     EXPECT_EQ(ini.file().value(QStringLiteral("ZIDO"), QStringLiteral("updateinfozeigen")), QStringLiteral("Nein"));
     neuStarten();
-    EXPECT_EQ(text("LabelInfo4"), QString());
-    EXPECT_EQ(text("LabelInfo"), QString());
+    EXPECT_EQ(zeile("LabelInfo4"), QString());
+    EXPECT_EQ(zeile("LabelInfo"), QString());
 }
 
 // The console opens from the visible entry of "&Tools" (Ctrl+D) as from the hidden one.

@@ -260,8 +260,10 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
     startLayout->addWidget(m_labelTermin);
     m_paintBox1 = new PaintBox(m_ausweisBild, start);
     startLayout->addWidget(m_paintBox1);
-    for (const char* name : {"LabelInfo", "LabelInfo2", "LabelInfo3", "LabelInfo4", "LabelInfo5"})
-        startLayout->addWidget(benannt(new QLabel(start), name));
+    {
+        const char* namen[] = {"LabelInfo", "LabelInfo2", "LabelInfo3", "LabelInfo4", "LabelInfo5"};
+        for (int i = 0; i < 5; ++i) startLayout->addWidget(m_labelInfo[i] = benannt(new QLabel(start), namen[i]));
+    }
     m_labelUpdateInfo = benannt(new QLabel(QStringLiteral("Update"), start), "LabelUpdateInfo");
     startLayout->addWidget(m_labelUpdateInfo);
     m_updateButtonZido = benannt(new QPushButton(QStringLiteral("Update"), start), "UpdateButtonZido");
@@ -699,14 +701,13 @@ void TForm_Hauptformular_QZ_ZUND::formShow() {
 
     const bool infozeigen = m_ini.ja(zk::zido::infozeigen2025);
     const bool updateinfo = m_ini.ja(zk::zido::updateinfozeigen);
-    auto info = [this](const char* name) { return findChild<QLabel*>(QString::fromLatin1(name)); };
-    for (const char* name : {"LabelInfo", "LabelInfo2", "LabelInfo3", "LabelInfo4", "LabelInfo5"}) info(name)->clear();
-    if (infozeigen || updateinfo) info("LabelInfo4")->setText(QStringLiteral("Info nicht mehr anzeigen."));
+    for (QLabel* zeile : m_labelInfo) zeile->clear();
+    if (infozeigen || updateinfo) infozeile(4)->setText(QStringLiteral("Info nicht mehr anzeigen."));
     if (infozeigen) {
-        info("LabelInfo")->setText(QStringLiteral("Wichtig : Es müssen die aktuellen Zusatzbeiträge unter"));
-        info("LabelInfo2")->setText(
+        infozeile(1)->setText(QStringLiteral("Wichtig : Es müssen die aktuellen Zusatzbeiträge unter"));
+        infozeile(2)->setText(
             QStringLiteral("\"Zusatzbeitrag und Umlagesätze downloaden\" automatisch eingelesen werden, "));
-        info("LabelInfo3")->setText(
+        infozeile(3)->setText(
             QStringLiteral("oder im Krankenkassenstamm mit einer neuen Gültigkeit 01.01.2025 von Hand angelegt werden."));
     }
     pruefeAufUpdates();

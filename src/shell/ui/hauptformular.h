@@ -129,6 +129,11 @@ public:
     // viewer, then back to the program folder.
     void Aktuellenderungen1Click(platform::UrlOpener& opener);
 
+    // The start page's notice lines LabelInfo, LabelInfo2 … LabelInfo5 (nr 1 … 5).
+    // Forms that are children of the window have labels of the same names, so
+    // the lines are not looked up by name from the window.
+    QLabel* infozeile(int nr) const { return nr >= 1 && nr <= 5 ? m_labelInfo[nr - 1] : nullptr; }
+
     // The ID card's code picture shown in PaintBox1; empty at start.
     const QImage& ausweisBild() const { return m_ausweisBild; }
     void setzeAusweisBild(const QImage& bild);
@@ -189,6 +194,7 @@ private:
     QLabel* m_labelTermin = nullptr;
     QLabel* m_labelTermin1 = nullptr;
     QLabel* m_labelUpdateInfo = nullptr;
+    QLabel* m_labelInfo[5] = {};
     QLabel* m_label295 = nullptr;
     QPushButton* m_updateButtonZido = nullptr;
     QPushButton* m_updateButtonZusatzbeitrag = nullptr;

@@ -204,8 +204,8 @@ void baueSicherungszeile(TForm_Hauptformular_QZ_ZUND& fenster, std::function<voi
 }
 
 void InfoNichtMehrAnzeigen(TForm_Hauptformular_QZ_ZUND& fenster) {
-    for (const char* name : {"LabelInfo", "LabelInfo2", "LabelInfo3", "LabelInfo4", "LabelInfo5"})
-        if (auto* label = fenster.findChild<QLabel*>(QLatin1String(name))) label->clear();
+    for (int nr = 1; nr <= 5; ++nr)
+        if (QLabel* zeile = fenster.infozeile(nr)) zeile->clear();
     fenster.ini().setJa(core::zidoini::zido::updateinfozeigen, false);
     fenster.ini().setJa(core::zidoini::zido::infozeigen2025, false);
 }
@@ -1291,7 +1291,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     o.menue->aktiviere(QStringLiteral("SQLAbfrageManager1"), sqlKonsole);
     o.menue->aktiviere(QStringLiteral("Pawortndern1"), [&fenster] { fenster.Pawortndern1Click(); });
     // "Info nicht mehr anzeigen.": the notices go, and stay away at the next starts.
-    if (auto* erledigt = fenster.findChild<QLabel*>(QStringLiteral("LabelInfo4")))
+    if (QLabel* erledigt = fenster.infozeile(4))
         new Klick(erledigt, [&fenster] { InfoNichtMehrAnzeigen(fenster); });
     // The partner edition leaves out the maker's own services.
     if (session.laufzeit.PartnerAusgabe)
@@ -1791,7 +1791,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 };
                 u.zeigeQrBild = [&fenster](const QImage& bild) { fenster.setzeAusweisBild(bild); };
                 u.info = [&fenster](const QString& text) {
-                    if (auto* info = fenster.findChild<QLabel*>(QStringLiteral("LabelInfo"))) info->setText(text);
+                    if (QLabel* info = fenster.infozeile(1)) info->setText(text);
                 };
                 u.beimSchliessen = [&fenster](const QRect& r) {
                     fenster.ini().setInteger(kZeitposLinks, r.x());
@@ -1835,7 +1835,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         ku.dienst = [oz, bereit]() -> const onlinezeit::Zeitdienst* { return bereit() ? oz->dienst.get() : nullptr; };
         ku.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
         ku.info = [&fenster](const QString& text) {
-            if (auto* info = fenster.findChild<QLabel*>(QStringLiteral("LabelInfo"))) info->setText(text);
+            if (QLabel* info = fenster.infozeile(1)) info->setText(text);
         };
         ku.oeffneZeiterfassung = oeffne;
         // "Zugangsdaten drucken": the access card without project, after the question.
