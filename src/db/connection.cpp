@@ -33,6 +33,11 @@ std::optional<QSqlDatabase> openDatabase(const QString& path, const QString& con
     // The savepoints of a payroll run journal every page they change; kept in
     // a file, that journal costs a write to disk per page and step.
     QSqlQuery(database).exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // Up to 64 MiB of the file's pages stay in memory between lookups (the
+    // engine's default is 2 MiB): the rows and indexes a payroll run and the
+    // navigation read over and over are then not read from the file again
+    // while no other program has changed it.
+    QSqlQuery(database).exec(QStringLiteral("PRAGMA cache_size = -65536"));
     return database;
 }
 

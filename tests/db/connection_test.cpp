@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "db/connection.h"
 
@@ -13,6 +14,11 @@ TEST(Connection, OeffnetUndLegtDateiAn) {
         ASSERT_TRUE(database.has_value()) << error.toStdString();
         QSqlQuery q(*database);
         EXPECT_TRUE(q.exec("CREATE TABLE x (a INTEGER)"));
+        // Savepoint journals in memory; the pages of a large file kept between lookups.
+        for (const auto& [pragma, wert] : {std::pair{"temp_store", 2}, std::pair{"cache_size", -65536}}) {
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma))) && q.next()) << pragma;
+            EXPECT_EQ(q.value(0).toInt(), wert) << pragma;
+        }
     }
     db::closeDatabase("t1");
     EXPECT_TRUE(QFile::exists(dir.filePath("a.s3db")));
