@@ -2,7 +2,9 @@
 // being shown, on a program folder with the large database of bench/daten
 // (one company, 10,000 employees with a year of payrolls). zido runs as a child process, offscreen;
 // with ZIDO_BENCH_SHOWN set it writes one line to stdout once the main window
-// is shown. Prints the fastest and the median of several starts.
+// is shown. Prints the fastest and the median of several starts: after a
+// clean close (zido asked to close as the other programs ask it), and after
+// zido was ended without one, when the start reads every page of the file.
 //
 //   zido_bench_shell_programmstart [path of zido] [number of starts]
 
@@ -29,12 +31,14 @@
 #include "core/settings.h"
 #include "db/connection.h"
 #include "db/startup.h"
+#include "platform/schliessanfrage.h"
 #include "grossdatenbank.h"
 
 namespace {
 
 constexpr char kGezeigt[] = "zido: Hauptfenster gezeigt";
 constexpr int kZeitlimitMs = 120000;
+constexpr char kTitel[] = "Ravolta";
 
 bool kopiereOrdner(const QString& von, const QString& nach) {
     QDir().mkpath(nach);
@@ -74,8 +78,9 @@ void fuelleDatenbank(const core::Installation& installation) {
     db::closeDatabase(kontext.xmlConnection);
 }
 
-// One start; the milliseconds until the shown line, nullopt when it did not come.
-std::optional<double> starte(const QString& programm) {
+// One start; the milliseconds until the shown line, nullopt when it did not
+// come. With `sauber` zido is then asked to close, else ended.
+std::optional<double> starte(const QString& programm, const QString& ordner, bool sauber) {
     QProcess zido;
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -92,6 +97,9 @@ std::optional<double> starte(const QString& programm) {
         while (zido.canReadLine())
             if (zido.readLine().trimmed() == kGezeigt) zeit = static_cast<double>(uhr.nsecsElapsed()) / 1e6;
     }
+    if (zeit && sauber && platform::requestClose(QLatin1String(kTitel), ordner) && zido.waitForFinished(kZeitlimitMs))
+        return zeit;
+    if (sauber) zeit.reset();
     zido.kill();
     zido.waitForFinished();
     return zeit;
@@ -110,6 +118,8 @@ int main(int argc, char** argv) {
         core::MemoryActionLog log;
         core::ZidoIni ini(installation, log);
         ini.setInteger(core::zidoini::zido::LizenzNummer, 1);  // the terms must not wait for a click
+        // The backup at close is a close's cost, not a start's.
+        ini.setFlag(core::zidoini::optionen::AutomatischBackup, false);
         fuelleDatenbank(installation);
     } catch (const std::exception& fehler) {
         std::fprintf(stderr, "%s\n", fehler.what());
@@ -118,22 +128,28 @@ int main(int argc, char** argv) {
 
     const QString programm = QDir(installation.programFolder()).filePath(QStringLiteral("zido"));
     // The first start does the once-only work on the new database; it is not counted.
-    if (!starte(programm)) {
-        std::fprintf(stderr, "zido hat das Hauptfenster nicht gezeigt\n");
+    if (!starte(programm, installation.programFolder(), true)) {
+        std::fprintf(stderr, "zido hat das Hauptfenster nicht gezeigt oder sich nicht schließen lassen\n");
         return 1;
     }
-    std::vector<double> zeiten;
-    for (int lauf = 0; lauf < starts; ++lauf) {
-        const auto zeit = starte(programm);
-        if (!zeit) {
-            std::fprintf(stderr, "zido hat das Hauptfenster nicht gezeigt\n");
-            return 1;
+    for (const bool sauber : {true, false}) {
+        std::vector<double> zeiten;
+        // After an end without close, every start reads the file in full again:
+        // the first start of that series, after a clean close, is not counted.
+        for (int lauf = sauber ? 0 : -1; lauf < starts; ++lauf) {
+            const auto zeit = starte(programm, installation.programFolder(), sauber);
+            if (!zeit) {
+                std::fprintf(stderr, "zido hat das Hauptfenster nicht gezeigt oder sich nicht schließen lassen\n");
+                return 1;
+            }
+            if (lauf >= 0) zeiten.push_back(*zeit);
         }
-        zeiten.push_back(*zeit);
+        std::sort(zeiten.begin(), zeiten.end());
+        std::printf("Programmstart bis Hauptfenster gezeigt, %d Arbeitnehmer, %zu Starts %s: schnellster %.1f ms, "
+                    "Median %.1f ms\n",
+                    benchdaten::kArbeitnehmer, zeiten.size(),
+                    sauber ? "nach sauberem Beenden" : "nach Beenden ohne Schließen (volle Prüfung der Datei)",
+                    zeiten.front(), zeiten[zeiten.size() / 2]);
     }
-    std::sort(zeiten.begin(), zeiten.end());
-    std::printf("Programmstart bis Hauptfenster gezeigt, %d Arbeitnehmer, %zu Starts: schnellster %.1f ms, "
-                "Median %.1f ms\n",
-                benchdaten::kArbeitnehmer, zeiten.size(), zeiten.front(), zeiten[zeiten.size() / 2]);
     return 0;
 }
