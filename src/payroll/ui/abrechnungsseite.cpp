@@ -48,17 +48,18 @@ W* benannt(W* w, const char* name) {
 }
 
 // The grid's columns: title and width (-1: the room the others leave). The
-// positions' text column takes what is left, so that the amounts stay in
-// sight beside the command panel at 1366 × 768.
+// others are as wide as their titles and values need and the positions' text
+// column takes what is left, so that the amounts stay in sight beside the
+// command panel in the main window at 1366 × 768.
 struct Spalte {
     const char* titel;
     int breite;
     bool mittig;
 };
 constexpr Spalte kPositionsspalten[] = {
-    {"Lohnart Nr", 80, false},  {"Bezeichnung", -1, false},  {"Std/Tg/Stk", 90, false},
-    {"Maßeinheit", 100, false}, {"%", 60, true},             {"Lohnsatz Euro", 130, true},
-    {"Betrag Euro", 130, true},
+    {"Lohnart Nr", 78, false}, {"Bezeichnung", -1, false}, {"Std/Tg/Stk", 78, false},
+    {"Maßeinheit", 82, false}, {"%", 50, true},            {"Lohnsatz Euro", 102, true},
+    {"Betrag Euro", 90, true},
 };
 enum { kLohnart, kBezeichnung, kMenge, kEinheit, kFaktor, kSatz, kBetrag };
 
@@ -240,7 +241,12 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     auto* rechts = new QVBoxLayout;
     auto* berechnung = benannt(new QPushButton(QStringLiteral("Berechnen"), m_tabPositionen), "SpeedButtonBerechnung");
     berechnung->setToolTip(QStringLiteral("Berechnung starten"));
-    rechts->addWidget(berechnung);
+    // The two calculators beside it: five buttons in one row would widen the
+    // panel and push the grid's amounts out of sight in the main window at
+    // 1366 × 768, and a row of their own would squeeze the filter below.
+    auto* berechnungZeile = new QHBoxLayout;
+    berechnungZeile->addWidget(berechnung, 1);
+    rechts->addLayout(berechnungZeile);
     auto* nettoBrutto = benannt(new QPushButton(QStringLiteral("NB"), m_tabPositionen), "SpeedButton36");
     nettoBrutto->setToolTip(QStringLiteral("Netto - Brutto Rechnung vom ausgewählten Betrag bei Lohnart Nr. 10000"));
     auto* experte = benannt(new QPushButton(QStringLiteral("LA"), m_tabPositionen), "SpeedButton80");
@@ -249,7 +255,8 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
                                                  : QStringLiteral("noch nicht verfügbar"));
     experte->setEnabled(static_cast<bool>(m_u.waehleLohnartExperte));
     zvk->setToolTip(QStringLiteral("Zusatzversorgungskasse öffentlicher Dienst"));
-    // The three special commands share one row, so the filter below keeps its height at 768 px.
+    // The three special commands share one row, so the filter below keeps its height at 768 px;
+    // the caption below names them.
     auto* sonderZeile = new QHBoxLayout;
     sonderZeile->addWidget(nettoBrutto);
     sonderZeile->addWidget(experte);
@@ -259,9 +266,8 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     lfz->setToolTip(QStringLiteral("Entgeltfortzahlung (Urlaubsentgelt, Krankentgelt) berechnen / Durchschnitt der letzten 3 Monate berechnen"));
     auto* mg = benannt(new QPushButton(QStringLiteral("MG"), m_tabPositionen), "SpeedButton83");
     mg->setToolTip(QStringLiteral("Mutterschaftsgeld berechnen"));
-    // In the row of the special commands, so that the filter below keeps its height.
-    sonderZeile->addWidget(lfz);
-    sonderZeile->addWidget(mg);
+    berechnungZeile->addWidget(lfz);
+    berechnungZeile->addWidget(mg);
     connect(lfz, &QPushButton::clicked, this, &Abrechnungsseite::Urlaubsentgeltberechnen1Click);
     connect(mg, &QPushButton::clicked, this, &Abrechnungsseite::Mutterschaftsgeldberechnen1Click);
     auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · Spezielle Lohnarten · ZVK"), m_tabPositionen), "Label469");
