@@ -268,6 +268,9 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     mg->setToolTip(QStringLiteral("Mutterschaftsgeld berechnen"));
     berechnungZeile->addWidget(lfz);
     berechnungZeile->addWidget(mg);
+    // Tab goes along the rows as they stand.
+    QWidget* reihenfolge[] = {berechnung, lfz, mg, nettoBrutto, experte, zvk};
+    for (std::size_t i = 1; i < std::size(reihenfolge); ++i) QWidget::setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
     connect(lfz, &QPushButton::clicked, this, &Abrechnungsseite::Urlaubsentgeltberechnen1Click);
     connect(mg, &QPushButton::clicked, this, &Abrechnungsseite::Mutterschaftsgeldberechnen1Click);
     auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · Spezielle Lohnarten · ZVK"), m_tabPositionen), "Label469");
