@@ -5,16 +5,19 @@
 
 namespace shell {
 
-WartungsErgebnis DatenbankWartungStarten(core::Dialogs& dialogs, const std::function<QSqlDatabase()>& verbindung) {
+bool DatenbankWartungBestaetigt(core::Dialogs& dialogs) {
     const std::vector<core::Button> janein{core::Button::Yes, core::Button::No};
     if (dialogs.ask(core::MessageKind::Warning,
                     QStringLiteral("Diese Funktion darf nur nach einer Datensicherung angewendet werden.\n"
                                    "Das wurde beachtet, weiter ?"),
                     janein, core::Button::No) != core::Button::Yes)
-        return {};
-    if (dialogs.ask(core::MessageKind::Warning, QStringLiteral("Wurde die Datensicherung erstellt ?"), janein,
-                    core::Button::No) != core::Button::Yes)
-        return {};
+        return false;
+    return dialogs.ask(core::MessageKind::Warning, QStringLiteral("Wurde die Datensicherung erstellt ?"), janein,
+                       core::Button::No) == core::Button::Yes;
+}
+
+WartungsErgebnis DatenbankWartungStarten(core::Dialogs& dialogs, const std::function<QSqlDatabase()>& verbindung) {
+    if (!DatenbankWartungBestaetigt(dialogs)) return {};
     return DatenbankWartung(dialogs, verbindung());
 }
 

@@ -28,6 +28,9 @@ struct WartungsErgebnis {
 // over the connection), then VACUUM and PRAGMA integrity_check. The program
 // needs a restart after Fertig and after Fehler alike, as its datasets were
 // closed.
+// The two questions of Button19Click; true when both were answered Yes.
+bool DatenbankWartungBestaetigt(core::Dialogs& dialogs);
+
 WartungsErgebnis DatenbankWartungStarten(core::Dialogs& dialogs, const std::function<QSqlDatabase()>& verbindung);
 
 // VACUUM and the integrity check on db, with the messages but without the questions.

@@ -304,3 +304,27 @@ void Hauptlisten::ZeigeFirmenABC() {
 }
 
 }  // namespace shell
+
+namespace shell {
+
+bool WaehleArbeitnehmer(Hauptlisten& l, qint64 mandant, qint64 personal) {
+    const QString firma = QString::number(mandant), nummer = QString::number(personal);
+    if (l.firmen.leer()) l.LadeFirmen();
+    int zeile = SucheZeile(l.firmen, QStringLiteral("Mandanten_Nr"), firma);
+    if (zeile < 0) {
+        l.ZeigeAlleFirmen();
+        zeile = SucheZeile(l.firmen, QStringLiteral("Mandanten_Nr"), firma);
+    }
+    if (zeile < 0) return false;
+    if (l.sessionMandant() != mandant || l.abc.leer()) l.FirmaGewaehlt(zeile);
+    int person = SucheZeile(l.abc, QStringLiteral("Personal_Nr"), nummer);
+    if (person < 0) {
+        l.ZeigeAllePersonal();
+        person = SucheZeile(l.abc, QStringLiteral("Personal_Nr"), nummer);
+    }
+    if (person < 0) return false;
+    l.PersonalGewaehlt(person);
+    return true;
+}
+
+}  // namespace shell

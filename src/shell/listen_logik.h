@@ -130,3 +130,13 @@ private:
 };
 
 }  // namespace shell
+
+namespace shell {
+
+// Makes company `mandant` and its employee `personal` current, as clicks in
+// the two choosers do. A company or employee the choosers' filter hides is
+// found after the filter is switched to "alle". False when either is not
+// there at all.
+bool WaehleArbeitnehmer(Hauptlisten& listen, qint64 mandant, qint64 personal);
+
+}  // namespace shell

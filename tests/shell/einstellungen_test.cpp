@@ -736,19 +736,27 @@ TEST(Zeiterfassung, GridRowsFromTheFile) {
     EXPECT_EQ(fuelleZeitGrid({}, QString()), (ZeitGrid{zeileMit({}, QString())}));
 }
 
-TEST_F(Einstellungen, MaintenanceFailureIsNeverFertig) {
+// After both questions the dialog hands the maintenance to the main window
+// and closes without saving; it never runs the VACUUM on the program's open
+// connection. (The VACUUM itself and its failure: the main window's test.)
+TEST_F(Einstellungen, MaintenanceAnsweredYesLeavesTheSharedConnectionAlone) {
     auto d = dialog();
-    // A read-only connection: the VACUUM fails.
-    QSqlDatabase nurLesen = inst.open(inst.lohnPath(), QStringLiteral("QSQLITE_OPEN_READONLY"));
-    d->setWartungsVerbindung([&] { return nurLesen; });
+    d->show();
     bool neustart = false;
     QObject::connect(d.get(), &TFormFormularPositionen::neustartNoetig, [&] { neustart = true; });
+    shelltest::exec(inst.lohn(), QStringLiteral("CREATE TABLE wartung_probe (x)"));
+    shelltest::exec(inst.lohn(), QStringLiteral("INSERT INTO wartung_probe VALUES (randomblob(100000))"));
+    shelltest::exec(inst.lohn(), QStringLiteral("DELETE FROM wartung_probe"));
+    const int seitenVorher = shelltest::scalar(inst.lohn(), QStringLiteral("PRAGMA page_count")).toInt();
     dialoge.queueButton(core::Button::Yes);
     dialoge.queueButton(core::Button::Yes);
     klicke(*d, "Button19");
     EXPECT_TRUE(neustart);
-    EXPECT_EQ(dialoge.texts().size(), 3) << dialoge.texts().join('\n').toStdString();  // two questions, the error
-    for (const QString& t : dialoge.texts()) EXPECT_FALSE(t.startsWith(QLatin1String("Fertig"))) << t.toStdString();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), shell::mrAbort);
+    EXPECT_EQ(dialoge.texts().size(), 2) << dialoge.texts().join('\n').toStdString();  // the two questions only
+    EXPECT_TRUE(inst.lohn().isOpen());
+    EXPECT_EQ(shelltest::scalar(inst.lohn(), QStringLiteral("PRAGMA page_count")).toInt(), seitenVorher);
 }
 
 TEST_F(Einstellungen, MaintenanceAnsweredNoLeavesEverything) {

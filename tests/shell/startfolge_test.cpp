@@ -19,6 +19,7 @@
 #include "shell/ui/listen.h"
 #include "shell/ui/oberflaeche.h"
 #include "shell/ui/startfolge.h"
+#include "shell/ui/tformoffeneereignisse.h"
 #include "shell/ui/tform1.h"
 #include "shell/ui/tformabrechnungsliste.h"
 #include "shell/ui/tformanlagehinzufuegen.h"
@@ -102,7 +103,7 @@ TEST_F(Startfolge, ShowFirstThenTheDialogsInOrderWithTheGaugeAndTheSplashHidden)
                                    "TFormDlgAbrechnungsZeitraum", "TFormLohnsteuerbescheinigungFrage",
                                    "TForm_SQL_Manager", "TFormAnlageHinzufuegen", "TFormArbeitnehmerVerschieben",
                                    "TFormNachschlageMemo", "TFormBackup", "TFormSperren", "TFormAbrechnungsListe",
-                                   "TFormSuchen"}));
+                                   "TFormOffeneEreignisse", "TFormOffeneEreignisseMandant", "TFormSuchen"}));
 
     // 1, the creation's 51, the database start's 5 to 40, 52 to 54, then the dialogs' values.
     const QList<int> danach{56, 57, 58, 59, 61, 64, 65, 69, 70, 71, 73, 77, 78, 80, 81, 82,
@@ -140,6 +141,8 @@ TEST_F(Startfolge, ShowFirstThenTheDialogsInOrderWithTheGaugeAndTheSplashHidden)
         {"TFormBackup", formulare.FormBackup.data()},
         {"TFormSperren", formulare.FormSperren.data()},
         {"TFormAbrechnungsListe", formulare.FormAbrechnungsListe.data()},
+        {"TFormOffeneEreignisse", formulare.FormOffeneEreignisse.data()},
+        {"TFormOffeneEreignisseMandant", formulare.FormOffeneEreignisseMandant.data()},
         {"TFormSuchen", formulare.FormSuchen.data()},
     };
     for (const auto& [klasse, dialog] : eintraege) {

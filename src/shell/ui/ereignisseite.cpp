@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -56,11 +57,24 @@ EreignisSeite::EreignisSeite(session::Session& session, Hauptlisten& listen, QWi
     auto* vor = knopf(QStringLiteral("▶"), "DBNavigatorEreignisseNaechster", QStringLiteral("Nächster Eintrag"));
     auto* loeschen = knopf(QStringLiteral("Löschen"), "DBNavigatorEreignisseLoeschen", QStringLiteral("Eintrag löschen"));
     m_schreibend = {zufuegen, loeschen};
+    // The open events beyond this employee, in windows of their own; one button
+    // with its menu, so that the row still fits the page at 1366 pixels.
+    auto* offen = knopf(QStringLiteral("Offene Ereignisse"), "SpeedButtonOffeneEreignisse",
+                        QStringLiteral("Offene Ereignisse aller ArbeitnehmerInnen oder aller MandantInnen anzeigen"));
+    auto* offenMenue = new QMenu(offen);
+    offenMenue->setObjectName(QStringLiteral("PopupMenuOffeneEreignisse"));
+    m_offenPersonal = offenMenue->addAction(QStringLiteral("aller ArbeitnehmerInnen der Firma"));
+    m_offenPersonal->setObjectName(QStringLiteral("OffeneEreignissePersonal1"));
+    m_offenMandanten = offenMenue->addAction(QStringLiteral("aller MandantInnen"));
+    m_offenMandanten->setObjectName(QStringLiteral("OffeneEreignisseMandant1"));
+    offen->setMenu(offenMenue);
+    m_offenPersonal->setEnabled(false);
+    m_offenMandanten->setEnabled(false);
 
     // Commands and navigator in one row, so that the list keeps its rows in the
     // lower third of the employee page on a 768-pixel screen.
     auto* befehle = new QHBoxLayout;
-    for (QPushButton* k : {aktualisieren, svMeldung, liste, zufuegen}) befehle->addWidget(k);
+    for (QPushButton* k : {aktualisieren, svMeldung, liste, zufuegen, offen}) befehle->addWidget(k);
     befehle->addStretch();
     for (QPushButton* k : {zurueck, vor, loeschen}) befehle->addWidget(k);
     auto* layout = new QVBoxLayout(this);
@@ -90,6 +104,17 @@ void EreignisSeite::zeigeAn() {
     m_modell->neuLaden();
     if (m_listen.ereignisse.aktuell >= 0) m_grid->selectRow(m_listen.ereignisse.aktuell);
     for (QPushButton* k : m_schreibend) k->setEnabled(!m_session.laufzeit.NurLesezugriff);
+}
+
+void EreignisSeite::setzeOffeneEreignisse(std::function<void()> personal, std::function<void()> mandanten) {
+    m_offenPersonal->setEnabled(bool(personal));
+    m_offenMandanten->setEnabled(bool(mandanten));
+    connect(m_offenPersonal, &QAction::triggered, this, [personal] {
+        if (personal) personal();
+    });
+    connect(m_offenMandanten, &QAction::triggered, this, [mandanten] {
+        if (mandanten) mandanten();
+    });
 }
 
 int EreignisSeite::aktuelleZeile() const {

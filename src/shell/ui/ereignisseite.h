@@ -7,11 +7,13 @@
 // list belongs to the reports, which are not built: its button stays disabled.
 
 #include <QWidget>
+#include <functional>
 
 #include "reporting/svmeldung.h"
 #include "session/session.h"
 #include "shell/ui/listen.h"
 
+class QAction;
 class QPushButton;
 class QTableView;
 
@@ -46,6 +48,11 @@ public:
     // How a notice is shown, printed and written as PDF; set by the main window.
     reporting::Meldungsumgebung meldung;
 
+    // "Offene Ereignisse" with its two entries: the windows of the open events
+    // of all employees of the company and of all companies; set by the main
+    // window (the entries stay disabled without).
+    void setzeOffeneEreignisse(std::function<void()> personal, std::function<void()> mandanten);
+
 private:
     void zeigeAn();
     int aktuelleZeile() const;
@@ -55,6 +62,8 @@ private:
     EreignisModell* m_modell;
     QTableView* m_grid;
     std::vector<QPushButton*> m_schreibend;
+    QAction* m_offenPersonal = nullptr;
+    QAction* m_offenMandanten = nullptr;
 };
 
 }  // namespace shell

@@ -885,10 +885,37 @@ void TForm_Hauptformular_QZ_ZUND::formClose() {
     // widgets may reach the session, which goes now.
     schweigeWidgets();
     m_sitzung.reset();  // closes both connections
+    if (m_nachDemSchliessen) m_nachDemSchliessen();
     datensicherungBeimBeenden(amEnde, amEnde.Backuppfad);
     const QString programm = m_umgebung.installation.programFolder();
     for (const QString& rest : m_umgebung.reste) LoescheProgrammDatei(programm, rest);
     m_log->writeTo(QDir(programm).filePath(QStringLiteral("zido.log")));
+}
+
+void TForm_Hauptformular_QZ_ZUND::DatenbankWartungUndEnde() {
+    if (m_geschlossen || !m_sitzung) return;
+    const QString datei = m_sitzung->lohn().databaseName();
+    m_sitzung->laufzeit.KeineSicherungBeimBeenden = true;
+    m_nachDemSchliessen = [this, datei] {
+        const QString name = QStringLiteral("zido_datenbankwartung");
+        WartungsErgebnis ergebnis;
+        {
+            QString fehler;
+            if (const auto db = db::openDatabase(datei, name, &fehler)) {
+                ergebnis = DatenbankWartung(m_umgebung.dialogs, *db);
+            } else {
+                m_umgebung.dialogs.error(fehler);
+                ergebnis = {WartungsAusgang::Fehler, fehler};
+            }
+        }
+        db::closeDatabase(name);
+        m_log->add(ergebnis.ausgang == WartungsAusgang::Fertig
+                       ? QStringLiteral("Datenbank Wartung beendet.")
+                       : QStringLiteral("Fehler: Datenbank Wartung: ") + ergebnis.fehler);
+    };
+    formClose();
+    m_nachDemSchliessen = nullptr;
+    beende();
 }
 
 bool TForm_Hauptformular_QZ_ZUND::programmLaeuft(const QString& titel) const {

@@ -151,6 +151,11 @@ public:
     // the backup): the user is asked first, and the page's open input is saved
     // as on leaving it; a refusal or a failed save keeps zido open.
     void SchliessenAufAnfrage();
+    // "Datenbank Wartung starten" of the settings, after its two questions:
+    // the program is closed as at its end (without the backup, which the user
+    // has just made), the VACUUM runs on a connection of its own once the shared
+    // ones are closed, its outcome is told, and the program ends.
+    void DatenbankWartungUndEnde();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -198,6 +203,8 @@ private:
     platform::DesktopUrlOpener m_standardOpener;
     bool m_gezeigt = false;
     bool m_geschlossen = false;
+    // Runs in the close right after the shared connections are closed (the database maintenance).
+    std::function<void()> m_nachDemSchliessen;
 
     QTabWidget* m_seiten = nullptr;
     QWidget* m_panel7 = nullptr;

@@ -124,6 +124,8 @@
 #include "shell/ui/listen.h"
 #include "shell/ui/monatsanzeige.h"
 #include "shell/ui/startfolge.h"
+#include "shell/ui/feldsuchknoepfe.h"
+#include "shell/ui/tformoffeneereignisse.h"
 #include "shell/ui/tformarbeitnehmerverschieben.h"
 #include "elster/anmeldungsprotokoll.h"
 #include "elster/schluesselpin.h"
@@ -991,6 +993,15 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         auto* ereignisseite = new EreignisSeite(session, o.listen->logik(),
                                                 masterdata::ui::scrollbarerInhalt(ereignisse, "ScrollBoxEreignisse"));
         ereignisseite->meldung = Meldungsausgabe(fenster);
+        // The windows of the open events, the start's long-lived ones, shown without waiting.
+        auto zeige = [](QWidget* liste) {
+            liste->show();
+            liste->raise();
+            liste->activateWindow();
+        };
+        ereignisseite->setzeOffeneEreignisse(
+            [&fenster, zeige] { zeige(Formulare::von(fenster).offeneEreignisse()); },
+            [&fenster, zeige] { zeige(Formulare::von(fenster).offeneEreignisseMandant()); });
         // Showing the page reloads the list.
         QObject::connect(seiten, &QTabWidget::currentChanged, ereignisse, [seiten, ereignisse, listen = o.listen] {
             if (seiten->currentWidget() == ereignisse) listen->logik().E_Akt();
@@ -1083,6 +1094,34 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             session.DBImage2Exit();
         });
 
+    // "eTIN berechnen" beside the employee's eTIN on the tax page: the outside
+    // calculator, brought to the front when it runs.
+    // The button shares the cell of the field's caption, which is wider than
+    // both, so the page keeps its width.
+    if (auto* etin = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("Feld_eTIN")))
+        if (auto* titel = qobject_cast<QWidget*>(etin->property("label").value<QObject*>()))
+            if (auto* raster = qobject_cast<QGridLayout*>(etin->parentWidget()->layout())) {
+                int zeile = 0, spalte = 0, hoch = 0, breit = 0;
+                raster->getItemPosition(raster->indexOf(titel), &zeile, &spalte, &hoch, &breit);
+                auto* zelle = new QWidget(etin->parentWidget());
+                zelle->setObjectName(QStringLiteral("PanelEtin"));
+                auto* reihe = new QHBoxLayout(zelle);
+                reihe->setContentsMargins(0, 0, 0, 0);
+                raster->removeWidget(titel);
+                titel->setParent(zelle);
+                reihe->addWidget(titel);
+                auto* rechnen = new QPushButton(QStringLiteral("eTIN berechnen"), zelle);
+                rechnen->setObjectName(QStringLiteral("ButtonEtinBerechnen"));
+                rechnen->setToolTip(QStringLiteral("eTIN (ab 2023 nicht mehr zu verwenden )"));
+                reihe->addWidget(rechnen);
+                reihe->addStretch();
+                raster->addWidget(zelle, zeile, spalte);
+                QObject::connect(rechnen, &QPushButton::clicked, &fenster, [&session, umgebungen] {
+                    (void)starteEtin(umgebungen->programme);
+                    session.DBImage2Exit();
+                });
+            }
+
     // "Betriebsnummer suchen" on the fund page and in the new-fund dialog: the menu's company-number program.
     if (o.kassen)
         o.kassen->betriebsnummernsuche = [aktion = QPointer(o.menue->eintrag(QStringLiteral("Betriebsnummerdateianzeigen1")))] {
@@ -1115,8 +1154,18 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                                 .ereignisseAbfragen = session.laufzeit.EreignisAbfragen,
                                 .berichtDesigner = berichtDesigner && berichtDesigner->isChecked(),
                                 .stil = fenster.ini().text(core::zidoini::zido::style)};
-        TFormFormularPositionen dialog(fenster.ini(), session.lohn(), *secrets, session.dialogs(), zustand, &fenster);
-        dialog.exec();
+        bool wartung = false;
+        {
+            TFormFormularPositionen dialog(fenster.ini(), session.lohn(), *secrets, session.dialogs(), zustand, &fenster);
+            dialog.setPasswortAendern([&fenster] { fenster.Pawortndern1Click(); });
+            QObject::connect(&dialog, &TFormFormularPositionen::neustartNoetig, &dialog, [&wartung] { wartung = true; });
+            dialog.exec();
+        }
+        // The maintenance ends the program; the dialog and its connection handle are gone by now.
+        if (wartung) {
+            fenster.DatenbankWartungUndEnde();
+            return;
+        }
         // Saving takes effect without a restart.
         session.laufzeit.Optionen = zustand.optionen;
         session.laufzeit.Vorschau = zustand.vorschau;
@@ -1940,6 +1989,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             lohnkonto, {QStringLiteral("TabSheetLohnkontoAuswertungen"), QStringLiteral("TabSheetMeldungen"),
                         QStringLiteral("TabSheetBeitragsnachweis"), QStringLiteral("TabSheetAuszahlung"),
                         QStringLiteral("TabSheetLohnkontoZeiterfassung")});
+    // The "suchen" buttons of the data pages, once all pages are built.
+    BaueFeldsuche(fenster, o);
     return o;
 }
 

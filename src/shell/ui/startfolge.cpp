@@ -3,6 +3,7 @@
 #include <array>
 
 #include <QEvent>
+#include <QTabWidget>
 
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/listen.h"
@@ -15,6 +16,7 @@
 #include "shell/ui/tformkinder.h"
 #include "shell/ui/tformlohnsteuerbescheinigungfrage.h"
 #include "shell/ui/tformnachschlagememo.h"
+#include "shell/ui/tformoffeneereignisse.h"
 #include "shell/ui/tformshowmessage.h"
 #include "shell/ui/tformsperren.h"
 #include "shell/ui/tformsqlmanager.h"
@@ -45,6 +47,30 @@ void suchen(Formulare& f, const Oberflaeche& o) {
 void sqlManager(Formulare& f, const Oberflaeche&) { f.sqlManager(); }
 void backup(Formulare& f, const Oberflaeche& o) {
     f.FormBackup = o.backup ? o.backup : new TFormBackup(&f.Form_Hauptformular_QZ_ZUND);
+}
+
+void offeneEreignisse(Formulare& f, const Oberflaeche&) { f.offeneEreignisse(); }
+void offeneEreignisseMandant(Formulare& f, const Oberflaeche&) { f.offeneEreignisseMandant(); }
+
+// "Zum Arbeitnehmer": the row's company and employee in the choosers, then
+// the employee's logbook on the page "Personal".
+void zeigtEreignisseVon(OffeneEreignisseFenster& liste, TForm_Hauptformular_QZ_ZUND& fenster) {
+    liste.geheZu = [&fenster](qint64 mandant, qint64 personal) {
+        auto* listen = fenster.findChild<HauptlistenAnsicht*>();
+        if (!listen || !fenster.VorTabwechsel()) return;
+        if (!WaehleArbeitnehmer(listen->logik(), mandant, personal)) {
+            fenster.sitzung().dialogs().information(
+                QStringLiteral("Die ArbeitnehmerIn dieses Ereignisses ist nicht mehr vorhanden."));
+            return;
+        }
+        if (auto* personalSeite = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal")))
+            fenster.pageControl()->setCurrentWidget(personalSeite);
+        if (auto* seiten = fenster.pageControl()->findChild<QTabWidget*>(QStringLiteral("PageControl2")))
+            if (auto* ereignisse = seiten->findChild<QWidget*>(QStringLiteral("TabSheetEreigniss")))
+                seiten->setCurrentWidget(ereignisse);
+        fenster.raise();
+        fenster.activateWindow();
+    };
 }
 
 struct Zeile {
@@ -88,8 +114,8 @@ const std::array<Zeile, 43> kFolge{{
     {"TFormDVE", nullptr, 88},
     {"TFormSperren", mitFenster<TFormSperren, &Formulare::FormSperren>, 90},
     {"TFormAbrechnungsListe", mitFenster<TFormAbrechnungsListe, &Formulare::FormAbrechnungsListe>, 91},
-    {"TFormOffeneEreignisse", nullptr, 92},
-    {"TFormOffeneEreignisseMandant", nullptr},
+    {"TFormOffeneEreignisse", offeneEreignisse, 92},
+    {"TFormOffeneEreignisseMandant", offeneEreignisseMandant},
     {"TFormNeueGueltigkeitPersonal", nullptr, 93},
     {"TFormDatumWaehlen", nullptr},
     {"TFormSchaetzung", nullptr, 94},
@@ -135,6 +161,23 @@ TFormSQLManager* Formulare::sqlManager() {
 TFormSperren* Formulare::sperren() {
     if (!FormSperren) FormSperren = new TFormSperren(&Form_Hauptformular_QZ_ZUND);
     return FormSperren;
+}
+
+TFormOffeneEreignisse* Formulare::offeneEreignisse() {
+    if (!FormOffeneEreignisse) {
+        FormOffeneEreignisse = new TFormOffeneEreignisse(Form_Hauptformular_QZ_ZUND.sitzung(), &Form_Hauptformular_QZ_ZUND);
+        zeigtEreignisseVon(*FormOffeneEreignisse, Form_Hauptformular_QZ_ZUND);
+    }
+    return FormOffeneEreignisse;
+}
+
+TFormOffeneEreignisseMandant* Formulare::offeneEreignisseMandant() {
+    if (!FormOffeneEreignisseMandant) {
+        FormOffeneEreignisseMandant =
+            new TFormOffeneEreignisseMandant(Form_Hauptformular_QZ_ZUND.sitzung(), &Form_Hauptformular_QZ_ZUND);
+        zeigtEreignisseVon(*FormOffeneEreignisseMandant, Form_Hauptformular_QZ_ZUND);
+    }
+    return FormOffeneEreignisseMandant;
 }
 
 void Startfolge(TForm_Hauptformular_QZ_ZUND& fenster, const Oberflaeche& oberflaeche, TForm1* splash,

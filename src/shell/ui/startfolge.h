@@ -27,6 +27,8 @@ class TFormDlgAbrechnungsZeitraum;
 class TFormKinder;
 class TFormLohnsteuerbescheinigungFrage;
 class TFormNachschlageMemo;
+class TFormOffeneEreignisse;
+class TFormOffeneEreignisseMandant;
 class TFormSQLManager;
 class TFormShowMessage;
 class TFormSperren;
@@ -54,12 +56,18 @@ public:
     QPointer<TFormSperren> FormSperren;  // the lock dialog of the payroll month
     QPointer<TFormAbrechnungsListe> FormAbrechnungsListe;
     QPointer<TFormSuchen> FormSuchen;  // the one the lists search with
+    // The open events of the company's employees and of all companies.
+    QPointer<TFormOffeneEreignisse> FormOffeneEreignisse;
+    QPointer<TFormOffeneEreignisseMandant> FormOffeneEreignisseMandant;
 
     // The SQL console, made here when the start has not made it (a window
     // built without the start sequence).
     TFormSQLManager* sqlManager();
     // The lock dialog, made here when the start has not made it.
     TFormSperren* sperren();
+    // The two windows of open events, made here when the start has not made them.
+    TFormOffeneEreignisse* offeneEreignisse();
+    TFormOffeneEreignisseMandant* offeneEreignisseMandant();
 
 protected:
     // At the window's close, before its close steps: the SQL console gives up

@@ -138,7 +138,6 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
     setObjectName(QStringLiteral("TFormFormularPositionen"));
     setWindowTitle(QStringLiteral("Einstellungen"));
     setProperty(platform::kHilfeKontext, 100001);
-    m_wartungsVerbindung = [this] { return m_db; };
     m_cloudUmgebung = CloudUmgebung::desktop(anbieter1Marke(m_ini));
     m_handlerBefehl = DesktopHandlerBefehl();
 
@@ -174,6 +173,13 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         // Shown only while the dialog is.
         m_startCloud = cloudKnoepfe(w, l, "backuppfad", m_backupPfad, {"Button2", "Button1", "Button3", "Button5"});
         for (QWidget* k : m_startCloud) k->setVisible(false);
+        // The program password, as the main window's "&Passwort ändern".
+        m_passwort8 = benannt(new QPushButton(QStringLiteral("Beim Programmstart ein Passwort abfragen"), w), "Button8");
+        m_passwort8->setEnabled(false);
+        l->addWidget(m_passwort8, 0, Qt::AlignLeft);
+        connect(m_passwort8, &QPushButton::clicked, this, [this] {
+            if (m_passwortAendern) m_passwortAendern();
+        });
         l->addStretch();
     }
     // Datenbank
@@ -715,8 +721,16 @@ void TFormFormularPositionen::ordnerWaehlen(const char* spalte, QLineEdit* feld)
 }
 
 void TFormFormularPositionen::wartungStarten() {
-    const WartungsErgebnis e = DatenbankWartungStarten(m_dialogs, m_wartungsVerbindung);
-    if (e.ausgang != WartungsAusgang::Abgebrochen) emit neustartNoetig();
+    // The VACUUM must not run on the program's open connection: the receiver
+    // closes it first, after this dialog has gone.
+    if (!DatenbankWartungBestaetigt(m_dialogs)) return;
+    emit neustartNoetig();
+    done(mrAbort);
+}
+
+void TFormFormularPositionen::setPasswortAendern(std::function<void()> aendern) {
+    m_passwortAendern = std::move(aendern);
+    m_passwort8->setEnabled(bool(m_passwortAendern));
 }
 
 void TFormFormularPositionen::setCloudOrdner(const QString& heimOrdner, const QString& konfigOrdner) {

@@ -21,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
@@ -47,9 +48,9 @@ public:
     TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabase lohn, const platform::SecretBox& secrets,
                             core::Dialogs& dialogs, Programmzustand& zustand, QWidget* parent = nullptr);
 
-    // The connection for the VACUUM; the caller closes its datasets first. The
-    // default hands over the dialog's own connection.
-    void setWartungsVerbindung(std::function<QSqlDatabase()> verbindung) { m_wartungsVerbindung = std::move(verbindung); }
+    // "Beim Programmstart ein Passwort abfragen" (Button8): the main window's
+    // password change; the button is disabled without one.
+    void setPasswortAendern(std::function<void()> aendern);
 
     // The current company's e-mail address, for the provider presets.
     void setFirmenEmail(const QString& email) { m_firmenEmail = email; }
@@ -78,7 +79,9 @@ public:
     void reject() override { done(mrAbort); }
 
 signals:
-    // After the VACUUM, successful or not: the program must restart.
+    // "Datenbank Wartung starten" after both questions were answered Yes; the
+    // dialog then closes without saving. The receiver closes the program's
+    // connections, runs the VACUUM on one of its own and ends the program.
     void neustartNoetig();
 
 protected:
@@ -102,7 +105,8 @@ private:
     const platform::SecretBox& m_secrets;
     core::Dialogs& m_dialogs;
     Programmzustand& m_zustand;
-    std::function<QSqlDatabase()> m_wartungsVerbindung;
+    QPushButton* m_passwort8 = nullptr;
+    std::function<void()> m_passwortAendern;
     QString m_firmenEmail;
     platform::DesktopUrlOpener m_desktopOpener;
     platform::UrlOpener* m_opener = &m_desktopOpener;

@@ -34,11 +34,13 @@ Suchfeld FeldnameAusFokus(const QWidget* fokus) {
     }
     if (fokus && !fokus->property("dataField").toString().isEmpty())
         return {fokus->property("dataField").toString(), {}};
-    return {{},
-            QStringLiteral("Der Feldname kann nicht ermittelt werden\n\nGrund: Es sollte hier gesucht werden und das geht "
-                           "nicht : ") +
-                (fokus ? fokus->objectName() : QString()) +
-                QStringLiteral(" Klicken Sie in ein Feld, in dem gesucht werden soll.")};
+    return {{}, FeldnameFehlertext(fokus ? fokus->objectName() : QString())};
+}
+
+QString FeldnameFehlertext(const QString& controlName) {
+    return QStringLiteral("Der Feldname kann nicht ermittelt werden\n\nGrund: Es sollte hier gesucht werden und das geht "
+                          "nicht : ") +
+           controlName + QStringLiteral(" Klicken Sie in ein Feld, in dem gesucht werden soll.");
 }
 
 }  // namespace shell

@@ -30,5 +30,7 @@ struct Suchfeld {
     QString fehler;
 };
 Suchfeld FeldnameAusFokus(const QWidget* fokus);
+// The error text of a search from a control that is no field, naming it.
+QString FeldnameFehlertext(const QString& controlName);
 
 }  // namespace shell
