@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -280,6 +281,7 @@ TEST_F(Seitensuche, EtinBerechnenStartetDenRechner) {
     ASSERT_NE(knopf, nullptr);
     EXPECT_EQ(knopf->text(), QStringLiteral("eTIN berechnen"));
     zeigeSeiteVon(knopf);
+    if (auto* steuer = kind<QScrollArea>("TabSheetLohnsteuerdaten")) steuer->ensureWidgetVisible(knopf);
     bild(fenster.get(), QStringLiteral("etin_berechnen.png"));
     // Not installed: the start's message.
     knopf->click();

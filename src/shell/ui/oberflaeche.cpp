@@ -1157,7 +1157,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         bool wartung = false;
         {
             TFormFormularPositionen dialog(fenster.ini(), session.lohn(), *secrets, session.dialogs(), zustand, &fenster);
-            dialog.setPasswortAendern([&fenster] { fenster.Pawortndern1Click(); });
+            // Read-only mode changes no password: the button stays disabled.
+            if (!session.laufzeit.NurLesezugriff) dialog.setPasswortAendern([&fenster] { fenster.Pawortndern1Click(); });
             QObject::connect(&dialog, &TFormFormularPositionen::neustartNoetig, &dialog, [&wartung] { wartung = true; });
             dialog.exec();
         }
