@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -221,6 +222,33 @@ TEST_F(Seitensuche, FokusAufEinemKnopfNenntDenKnopf) {
     sucheIn(kind<QWidget>("Feld_Nachname"), "SpeedButton190", QStringLiteral("Abel"));
     EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral(": Feld_Nachname Klicken"))) << dialogs.letzteMeldung().toStdString();
     EXPECT_EQ(s().personalNr(), 1);
+}
+
+// "suchen" of the payroll positions: the grid's rows in the column of its current cell.
+TEST_F(Seitensuche, PositionenImRasterDerAbrechnung) {
+    starteMitZweiFirmen();
+    fenster->pageControl()->setCurrentWidget(kind<QWidget>("TabSheetAbrechnung"));
+    kind<QTabWidget>("PageControll")->setCurrentWidget(kind<QWidget>("TabSheetPositionen"));
+    auto* g = kind<QTableWidget>("DBGridPosition");
+    ASSERT_NE(g, nullptr);
+    {
+        // Rows as the page shows them; the page's own handlers stay out of it.
+        const QSignalBlocker still(g);
+        g->setRowCount(3);
+        const char* texte[3][2] = {{"1000", "Gehalt"}, {"2000", "Urlaubsgeld"}, {"3000", "Weihnachtsgeld"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c) g->setItem(r, c, new QTableWidgetItem(QLatin1String(texte[r][c])));
+        g->setCurrentCell(0, 1);
+    }
+    sucheIn(g, "SpeedButton193", QStringLiteral("Weihnachtsgeld"));
+    EXPECT_EQ(g->currentRow(), 2);
+    EXPECT_EQ(g->currentColumn(), 1);
+    bild(fenster.get(), QStringLiteral("feldsuche_positionen.png"));
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join('\n').toStdString();
+    {
+        const QSignalBlocker still(g);
+        g->setRowCount(0);
+    }
 }
 
 // A grid of the page: its rows are searched in the focused column, the first equal one selected.
