@@ -32,6 +32,7 @@
 #include "payroll/positionen.h"
 #include "payroll/positionsansicht.h"
 #include "payroll/rechner/ui/lohnfortzahlungsbefehle.h"
+#include "payroll/rechner/ui/tformbav.h"
 #include "payroll/sperren.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
@@ -256,10 +257,13 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
                                                  : QStringLiteral("noch nicht verfügbar"));
     experte->setEnabled(static_cast<bool>(m_u.waehleLohnartExperte));
     zvk->setToolTip(QStringLiteral("Zusatzversorgungskasse öffentlicher Dienst"));
-    // The three special commands share one row, so the filter below keeps its height at 768 px;
+    auto* direktversicherung = benannt(new QPushButton(QStringLiteral("DV"), m_tabPositionen), "SpeedButton79");
+    direktversicherung->setToolTip(QStringLiteral("Direktversicherung"));
+    // The special commands share one row, so the filter below keeps its height at 768 px;
     // the caption below names them.
     auto* sonderZeile = new QHBoxLayout;
     sonderZeile->addWidget(nettoBrutto);
+    sonderZeile->addWidget(direktversicherung);
     sonderZeile->addWidget(experte);
     sonderZeile->addWidget(zvk);
     rechts->addLayout(sonderZeile);
@@ -270,11 +274,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     berechnungZeile->addWidget(lfz);
     berechnungZeile->addWidget(mg);
     // Tab goes along the rows as they stand.
-    QWidget* reihenfolge[] = {berechnung, lfz, mg, nettoBrutto, experte, zvk};
+    QWidget* reihenfolge[] = {berechnung, lfz, mg, nettoBrutto, direktversicherung, experte, zvk};
     for (std::size_t i = 1; i < std::size(reihenfolge); ++i) QWidget::setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
     connect(lfz, &QPushButton::clicked, this, &Abrechnungsseite::Urlaubsentgeltberechnen1Click);
     connect(mg, &QPushButton::clicked, this, &Abrechnungsseite::Mutterschaftsgeldberechnen1Click);
-    auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · Spezielle Lohnarten · ZVK"), m_tabPositionen), "Label469");
+    auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · Direktvers. · Spez. Lohnarten · ZVK"), m_tabPositionen), "Label469");
     rechts->addWidget(sonderText);
     auto* gruppe = benannt(new QGroupBox(QStringLiteral("Lohnarten auf Abrechnung anzeigen"), m_tabPositionen), "RadioGroupFilter");
     auto* lg = new QVBoxLayout(gruppe);
@@ -345,6 +349,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     connect(schnell, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton38Click);
     connect(memo, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton21Click);
     connect(nettoBrutto, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton36Click);
+    connect(direktversicherung, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton79Click);
     connect(experte, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton80Click);
     connect(zvk, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton81Click);
     connect(berechnen, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton22Click);
@@ -576,9 +581,17 @@ void Abrechnungsseite::SpeedButtonNeueAbrechnungClick() {
     auftrag.von = zeitraum->first;
     auftrag.bis = zeitraum->second;
     auftrag.druckeEnergiepauschaleBescheinigung = m_u.energiepauschaleBescheinigung;
-    if (!NeueAbrechnung(m_s, auftrag)) return;
+    const auto neu = NeueAbrechnung(m_s, auftrag);
+    if (!neu) {
+        zeigeStammseiteZu(neu.fehler());
+        return;
+    }
     if (m_u.listeNeu) m_u.listeNeu();
     A_Akt();
+}
+
+void Abrechnungsseite::zeigeStammseiteZu(const QString& fehler) {
+    if (const auto seite = StammseiteFuerVerweigerung(fehler); seite && m_u.zeigeStammseite) m_u.zeigeStammseite(*seite);
 }
 
 void Abrechnungsseite::SpeedButtonBerechnungClick() {
@@ -605,8 +618,9 @@ void Abrechnungsseite::Label454Click() {
     if (nr == 0) return;
     KorrekturAuftrag a;
     a.waehlePositionenUebernehmen = positionenWahl();
-    (void)KorrigiereAbrechnung(m_s, nr, a);
+    const auto korrektur = KorrigiereAbrechnung(m_s, nr, a);
     A_Akt();
+    if (!korrektur) zeigeStammseiteZu(korrektur.fehler());
 }
 
 std::function<bool()> Abrechnungsseite::positionenWahl() {
@@ -741,6 +755,24 @@ void Abrechnungsseite::SpeedButton80Click() {
     const auto item = m_u.waehleLohnartExperte();
     if (!item) return;
     (void)ExperteVWLPosition(m_s, nr, *item);
+    PositionenAkt();
+}
+
+void Abrechnungsseite::SpeedButton79Click() {
+    const qint64 nr = m_s.abrechnungsNr();
+    if (m_s.laufzeit.NurLesezugriff || nr == 0) return;
+    if (IstGesperrt(m_s, nr)) {
+        m_s.log().add(BavGesperrtText());
+        return;
+    }
+    const auto a = social::LadeAbrechnung(m_s, nr);
+    if (!a) return;
+    // The limits of the payroll's own year.
+    const QDate datum = a->Abrechnungs_Zeitraum_Von.value_or(m_s.arbeitsdatum().date());
+    const auto zeilen = rechner::ZeigeBavDV(m_s, datum, m_tabPositionen, zeigeRechner);
+    if (!zeilen) return;
+    if (const auto r = ExperteLohnartBavPosition(m_s, nr, *zeilen); !r && !r.fehler().isEmpty())
+        m_s.dialogs().error(r.fehler());
     PositionenAkt();
 }
 

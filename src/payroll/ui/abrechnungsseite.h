@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "payroll/pruefungen.h"
 #include "payroll/stapellaeufe.h"
 #include "payroll/ui/abrechnungsbefehle.h"
 
@@ -69,6 +70,9 @@ struct AbrechnungsseiteUmgebung {
     // The main window's list of the employee's payrolls beside the page, reloaded
     // when a new payroll was made.
     std::function<void()> listeNeu;
+    // The master-data page where the clerk mends what a new payroll (or the
+    // new payroll of a correction) was refused for; called after its box.
+    std::function<void(Stammseite seite)> zeigeStammseite;
     // The payslip's services and the commands on a whole payroll.
     AbrechnungsbefehleUmgebung befehle;
 };
@@ -105,6 +109,7 @@ public slots:
     void Label454Click();       // "Korrektur Abrechnung"
     void SpeedButton38Click();  // "schnell erstellen"
     void SpeedButton36Click();  // "NB": net to gross of the marked position
+    void SpeedButton79Click();  // "DV": the direct-insurance expert on the positions
     void SpeedButton80Click();  // "LA": special wage types
     void SpeedButton81Click();  // "ZVK": supplementary public-service pension
     void Urlaubsentgeltberechnen1Click();    // "UE/LFZ": holiday pay into the marked position
@@ -131,6 +136,8 @@ private:
     void zeigePosition(qint64 rowid, int spalte);
     void drucklauf(Drucklauf art);
     void zurLetztenAbrechnung();
+    // After a refused new payroll: the master-data page its text names, if any.
+    void zeigeStammseiteZu(const QString& fehler);
     // "Abrechnungspositionen übernehmen": the environment's choice, else TFormAbrechnungsPositionen.
     std::function<bool()> positionenWahl();
 

@@ -1030,7 +1030,9 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                  });
         seite->rechner = [&session, seite](int item) {
             return payroll::rechner::SachbezugRechner(item, session.arbeitsdatum().date().year(), session.dialogs(), seite,
-                                                      seite->zeigeDialog);
+                                                      seite->zeigeDialog, [&session](const QString& pfad) {
+                                                          if (session.dienste.oeffneMerkblatt) session.dienste.oeffneMerkblatt(pfad);
+                                                      });
         };
         verbinde("Label517", QStringLiteral("betriebliche Altersversorgung - bAV"),
                  [](session::Session& s, QWidget* w, const auto& z) { (void)payroll::rechner::Label517Click(s, w, z); });
@@ -1144,6 +1146,20 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         // A new payroll of September 2022 offers the energy-allowance certificate.
         u.energiepauschaleBescheinigung = [lauf = berichtsLauf(fenster, session, std::make_shared<documents::Berichtsschalter>())] {
             lauf(&documents::Label602Click);
+        };
+        // A refused new payroll leads to the page that mends it.
+        u.zeigeStammseite = [&fenster, &session](payroll::Stammseite seite) {
+            if (seite == payroll::Stammseite::Umlagesaetze) {
+                if (session.dienste.zeigeUmlagezuordnung) session.dienste.zeigeUmlagezuordnung();
+                return;
+            }
+            auto* personal = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"));
+            auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();
+            if (!personal || !seiten) return;
+            fenster.pageControl()->setCurrentWidget(personal);
+            const QString reiter = seite == payroll::Stammseite::Lohnsteuer ? QStringLiteral("TabSheetLohnsteuerdaten")
+                                                                            : QStringLiteral("TabSheetMiniJob");
+            if (QWidget* w = seiten->PageControl2()->findChild<QWidget*>(reiter)) seiten->PageControl2()->setCurrentWidget(w);
         };
         u.zeigeProtokoll = [&fenster, &session](const QString& text) {
             TFormShowMessage form(session.dialogs(), &fenster);
