@@ -4,18 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "abrechnungstest.h"
 #include "payroll/berechnung.h"
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/pruefungen.h"
 #include "payroll/ui/abrechnungsseite.h"
+#include "platform/hilfe.h"
+#include "zido_testpfade.h"
 
 namespace {
 
@@ -203,6 +208,45 @@ TEST_F(SeiteWege, DirektversicherungAufDenPositionen) {
     s->laufzeit.NurLesezugriff = true;
     QTest::mouseClick(dv, Qt::LeftButton);
     EXPECT_EQ(gezeigtesFenster, 2);
+}
+
+// The positions' help entries open the topics of the positions, the
+// wage-type experts and the continued pay.
+TEST_F(SeiteWege, HilfeDerPositionen) {
+    struct Aufzeichnung : platform::HilfeAnzeige {
+        void zeige(const QString& datei, const QString& anker) override {
+            gezeigt << QFileInfo(datei).fileName() + QLatin1Char('#') + anker;
+        }
+        void fehlt(const QString& datei) override { gezeigt << QStringLiteral("fehlt ") + datei; }
+        QStringList gezeigt;
+    } anzeige;
+    const QString ordner = platform::hilfeordner();
+    platform::setzeHilfeordner(testpfade::quelle("/data/html"));
+    platform::setzeHilfeAnzeige(&anzeige);
+    stammdaten({}, {}, QStringLiteral("1"), 2025, 3);
+    baue();
+    tabs->setCurrentIndex(1);
+    auto* knopf = finde<QToolButton>("ButtonHilfePositionen");
+    ASSERT_NE(knopf, nullptr);
+    EXPECT_TRUE(knopf->isVisible());
+    ASSERT_NE(knopf->menu(), nullptr);
+    for (const char* name : {"SpeedButton82", "SpeedButton84", "SpeedButton86"}) {
+        auto* a = knopf->menu()->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+    platform::setzeHilfeAnzeige(nullptr);
+    platform::setzeHilfeordner(ordner);
+    EXPECT_EQ(anzeige.gezeigt, (QStringList{QStringLiteral("abrechnung.html#positionen"),
+                                           QStringLiteral("abrechnung.html#experten"),
+                                           QStringLiteral("lohnfortzahlung.html#lohnfortzahlung")}));
+    for (const auto& [kontext, ziel] : {std::pair{12001, "abrechnung.html#positionen"}, std::pair{4021, "abrechnung.html#experten"},
+                                        std::pair{6005, "lohnfortzahlung.html#lohnfortzahlung"}}) {
+        const auto e = platform::hilfeFuerKontext(kontext);
+        ASSERT_TRUE(e) << kontext;
+        EXPECT_EQ(QString::fromLatin1(e->seite) + QLatin1Char('#') + QLatin1String(e->anker), QLatin1String(ziel));
+    }
+    bild(QStringLiteral("positionen_hilfe.png"));
 }
 
 }  // namespace

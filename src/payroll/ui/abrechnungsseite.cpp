@@ -25,6 +25,7 @@
 #include "payroll/nettobruttoposition.h"
 #include "payroll/schnellanlage.h"
 #include "payroll/zvk.h"
+#include "platform/hilfe.h"
 #include "payroll/ui/arbeitszeitseite.h"
 #include "payroll/ui/stapelfortschritt.h"
 #include "payroll/ui/tformabrechnungspositionen.h"
@@ -178,6 +179,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
         eintrag(QStringLiteral("Ab der markierten Abrechnung korrigieren und aufrollen"), "SpeedButton62",
                 QStringLiteral("Die Abrechnungen ab der markierten korrigieren und neu berechnen"),
                 &Abrechnungsseite::SpeedButton62Click);
+    baueKassenbefehle(stapelMenue);
     stapelMenue->setToolTipsVisible(true);
     stapel->setMenu(stapelMenue);
     lb->addWidget(stapel);
@@ -237,6 +239,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     ln->addWidget(loeschen);
     ln->addWidget(nachschlagen);
     ln->addStretch();
+    baueHilfeknoepfe(ln);
     links->addWidget(navigator);
     l2->addLayout(links, 1);
 
@@ -641,6 +644,59 @@ void Abrechnungsseite::SpeedButton62Click() {
     auftrag.waehlePositionenUebernehmen = positionenWahl();
     Stapelfortschritt fortschritt(QStringLiteral("Korrektur aufrollen"), m_tabs->window());
     (void)KorrekturAbrechnungenAufrollen(m_s, auftrag, fortschritt.steuerung());
+    A_Akt();
+}
+
+void Abrechnungsseite::baueHilfeknoepfe(QHBoxLayout* zeile) {
+    // The help of the positions, of the wage-type experts and of the continued
+    // pay, in one button's menu: three buttons would widen the page beyond the
+    // main window at 1366 pixels.
+    auto* hilfe = benannt(new QToolButton(m_tabPositionen), "ButtonHilfePositionen");
+    hilfe->setText(QStringLiteral("Hilfe"));
+    hilfe->setToolTip(QStringLiteral("Hilfe öffnen"));
+    hilfe->setPopupMode(QToolButton::InstantPopup);
+    auto* menue = benannt(new QMenu(hilfe), "PopupMenuHilfePositionen");
+    const std::tuple<const char*, const char*, int> eintraege[] = {
+        {"SpeedButton82", "Hilfe: Positionen", 12001},
+        {"SpeedButton84", "Hilfe: Lohnart-Experten", 4021},
+        {"SpeedButton86", "Hilfe: Lohnfortzahlung", 6005},
+    };
+    for (const auto& [name, text, kontext] : eintraege) {
+        QAction* a = menue->addAction(QString::fromUtf8(text));
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(QStringLiteral("Hilfe öffnen"));
+        connect(a, &QAction::triggered, this, [kontext = kontext] { platform::zeigeHilfe(kontext); });
+    }
+    hilfe->setMenu(menue);
+    zeile->addWidget(hilfe);
+}
+
+void Abrechnungsseite::baueKassenbefehle(QMenu* menue) {
+    if (m_u.bestaetigeKorrekturliste) {
+        QAction* kk = menue->addAction(QStringLiteral("Korrektur Abrechnung KK"));
+        kk->setObjectName(QStringLiteral("JLabel48"));
+        kk->setToolTip(QStringLiteral("Nach einer Änderung der auf der Seite Krankenkasse gewählten Krankenkasse die "
+                                      "betroffenen Abrechnungen aller Firmen korrigieren"));
+        kk->setStatusTip(kk->toolTip());
+        connect(kk, &QAction::triggered, this, &Abrechnungsseite::JLabel48Click);
+    }
+    if (m_u.gkvMonatsliste) {
+        QAction* gkv = menue->addAction(QStringLiteral("Liste GKV-Monatsmeldung"));
+        gkv->setObjectName(QStringLiteral("SpeedButton14"));
+        gkv->setToolTip(QStringLiteral("Liste GKV-Monatsmeldung des Zeitraums drucken"));
+        gkv->setStatusTip(gkv->toolTip());
+        connect(gkv, &QAction::triggered, this, [this] { m_u.gkvMonatsliste(); });
+    }
+}
+
+void Abrechnungsseite::JLabel48Click() {
+    if (m_s.laufzeit.NurLesezugriff || !m_u.bestaetigeKorrekturliste) return;
+    KassenkorrekturAuftrag auftrag;
+    auftrag.bestaetigeListe = m_u.bestaetigeKorrekturliste;
+    auftrag.waehlePositionenUebernehmen = positionenWahl();
+    Stapelfortschritt fortschritt(QStringLiteral("Korrektur Abrechnung KK"), m_tabs->window());
+    (void)KorrekturAbrechnungenKrankenkasse(m_s, auftrag, fortschritt.steuerung());
+    if (m_u.listeNeu) m_u.listeNeu();
     A_Akt();
 }
 

@@ -18,7 +18,9 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -70,6 +72,9 @@ struct AbrechnungsseiteUmgebung {
     // The main window's list of the employee's payrolls beside the page, reloaded
     // when a new payroll was made.
     std::function<void()> listeNeu;
+    // "Liste GKV-Monatsmeldung": the payroll journal's GKV month list of the
+    // main window's period; without it the entry is not shown.
+    std::function<void()> gkvMonatsliste;
     // The master-data page where the clerk mends what a new payroll (or the
     // new payroll of a correction) was refused for; called after its box.
     std::function<void(Stammseite seite)> zeigeStammseite;
@@ -127,6 +132,9 @@ public slots:
     void SpeedButton166Click();  // "im Jahr drucken"
     void SpeedButton272Click();  // "alle neu berechnen"
     void SpeedButton62Click();   // "Ab der markierten Abrechnung korrigieren und aufrollen"
+    // "Korrektur Abrechnung KK": the payrolls of all companies after a change of
+    // the fund chosen on the fund page, corrected after the list was confirmed.
+    void JLabel48Click();
 
 private:
     void zelleGeaendert(int zeile, int spalte);
@@ -136,6 +144,10 @@ private:
     void zeigePosition(qint64 rowid, int spalte);
     void drucklauf(Drucklauf art);
     void zurLetztenAbrechnung();
+    // The help of the positions beside the navigator.
+    void baueHilfeknoepfe(QHBoxLayout* zeile);
+    // The batch menu's entries of the fund correction and the GKV month list.
+    void baueKassenbefehle(QMenu* menue);
     // After a refused new payroll: the master-data page its text names, if any.
     void zeigeStammseiteZu(const QString& fehler);
     // "Abrechnungspositionen übernehmen": the environment's choice, else TFormAbrechnungsPositionen.
