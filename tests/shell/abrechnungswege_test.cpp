@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -13,6 +14,8 @@
 #include "masterdata/ui/personalseiten.h"
 #include "onlinezeit/ausweis.h"
 #include "payroll/pruefungen.h"
+#include "shell/ui/tformabrechnungsliste.h"
+#include "shell/ui/tdbgridplus.h"
 
 namespace {
 
@@ -117,6 +120,24 @@ TEST_F(Abrechnungswege, GkvMonatslisteVonBeidenSeiten) {
     EXPECT_EQ(eintrag->text(), QStringLiteral("Liste GKV-Monatsmeldung"));
     eintrag->trigger();
     EXPECT_EQ(dialogs.letzteMeldung(), fehlt);
+    // The page with the batch menu open, and the positions with DV and the help.
+    auto* stapel = kind<QPushButton>("ButtonStapellaeufe");
+    ASSERT_NE(stapel, nullptr);
+    menue->popup(stapel->mapToGlobal(QPoint(0, stapel->height())));
+    QCoreApplication::processEvents();
+    {
+        fenster->resize(1366, 768);
+        QPixmap b = fenster->grab();
+        QPainter maler(&b);
+        maler.drawPixmap(fenster->mapFromGlobal(menue->pos()), menue->grab());
+        maler.end();
+        if (const QString ordner = qEnvironmentVariable("ZIDO_BILDER"); !ordner.isEmpty())
+            b.save(ordner + QStringLiteral("/abrechnung_stapelmenue.png"));
+    }
+    menue->hide();
+    kind<QTabWidget>("PageControll")->setCurrentWidget(kind<QWidget>("TabSheetPositionen"));
+    EXPECT_TRUE(kind<QWidget>("SpeedButton79")->isVisible());
+    bild(QStringLiteral("abrechnung_positionen.png"));
     // The journal itself still runs its own query.
     dialogs.clear();
     ASSERT_TRUE(QFile::remove(s().abfragen().pfad(QStringLiteral("lohnjournal_eur.sql"))));
@@ -137,6 +158,33 @@ TEST_F(Abrechnungswege, KorrekturNachKassenaenderung) {
     s().setzeKrankenkasse(5);
     eintrag->trigger();
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden."));
+    // A payroll of the fund: the list names company and employee; "Abbrechen" corrects nothing.
+    exec(QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, Abrechnungs_Monat, "
+                        "Abrechnungs_Jahr, AbTyp, Abrechnungs_Zeitraum_Von, Abrechnungs_Zeitraum_Bis, Krankenkasse_KV) "
+                        "VALUES (900, 1, 1, 11, 2026, 'Abrechnung', '2026-11-01', '2026-11-30', 5)"));
+    QStringList spalten, zeile;
+    beimModalenFenster([&](QWidget* w) {
+        auto* liste = qobject_cast<shell::TFormAbrechnungsListe*>(w);
+        ASSERT_NE(liste, nullptr) << w->objectName().toStdString();
+        const QAbstractItemModel* m = liste->grid()->model();
+        ASSERT_NE(m, nullptr);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            spalten << m->headerData(c, Qt::Horizontal).toString();
+            zeile << m->index(0, c).data().toString();
+        }
+        w->resize(1000, 500);
+        if (const QString ordner = qEnvironmentVariable("ZIDO_BILDER"); !ordner.isEmpty())
+            w->grab().save(ordner + QStringLiteral("/korrektur_kk_liste.png"));
+        liste->reject();
+    });
+    eintrag->trigger();
+    EXPECT_EQ(spalten, (QStringList{QStringLiteral("Firma"), QStringLiteral("ArbeitnehmerIn"), QStringLiteral("Abr. Nr."),
+                                    QStringLiteral("Monat"), QStringLiteral("Jahr"), QStringLiteral("Art"),
+                                    QStringLiteral("Von"), QStringLiteral("Bis")}));
+    EXPECT_EQ(zeile, (QStringList{QStringLiteral("1"), QStringLiteral("Berger, Lena"), QStringLiteral("900"),
+                                  QStringLiteral("11"), QStringLiteral("2026"), QStringLiteral("Abrechnung"),
+                                  QStringLiteral("01.11.2026"), QStringLiteral("30.11.2026")}));
+    EXPECT_EQ(abrechnungen(), 1);
     // A query file that fails says so and lists nothing.
     QFile datei(s().abfragen().pfad(QStringLiteral("SQL_GET_STORNO_LISTE_KK.TXT")));
     ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));

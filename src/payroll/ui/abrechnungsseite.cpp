@@ -264,11 +264,14 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     direktversicherung->setToolTip(QStringLiteral("Direktversicherung"));
     // The special commands share one row, so the filter below keeps its height at 768 px;
     // the caption below names them.
+    // Their short captions need no more than the panel's width: four buttons of
+    // the style's width would take it from the positions' text column.
     auto* sonderZeile = new QHBoxLayout;
-    sonderZeile->addWidget(nettoBrutto);
-    sonderZeile->addWidget(direktversicherung);
-    sonderZeile->addWidget(experte);
-    sonderZeile->addWidget(zvk);
+    for (QPushButton* b : {nettoBrutto, direktversicherung, experte, zvk}) {
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setMinimumWidth(48);
+        sonderZeile->addWidget(b);
+    }
     rechts->addLayout(sonderZeile);
     auto* lfz = benannt(new QPushButton(QStringLiteral("UE/LFZ"), m_tabPositionen), "SpeedButton85");
     lfz->setToolTip(QStringLiteral("Entgeltfortzahlung (Urlaubsentgelt, Krankentgelt) berechnen / Durchschnitt der letzten 3 Monate berechnen"));
@@ -281,7 +284,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     for (std::size_t i = 1; i < std::size(reihenfolge); ++i) QWidget::setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
     connect(lfz, &QPushButton::clicked, this, &Abrechnungsseite::Urlaubsentgeltberechnen1Click);
     connect(mg, &QPushButton::clicked, this, &Abrechnungsseite::Mutterschaftsgeldberechnen1Click);
-    auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · Direktvers. · Spez. Lohnarten · ZVK"), m_tabPositionen), "Label469");
+    auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · DV · Spez. Lohnarten · ZVK"), m_tabPositionen), "Label469");
     rechts->addWidget(sonderText);
     auto* gruppe = benannt(new QGroupBox(QStringLiteral("Lohnarten auf Abrechnung anzeigen"), m_tabPositionen), "RadioGroupFilter");
     auto* lg = new QVBoxLayout(gruppe);
