@@ -238,4 +238,13 @@ void SpeedButton44Click(Berichtsumgebung& u, const Journalauswahl& a) {
     if (!r.ok()) dialogs.warning(QStringLiteral("Bericht konnte nicht geladen werden."));
 }
 
+void GkvMonatsliste(Berichtsumgebung& u, const Journalauswahl& auswahl) {
+    Journalauswahl a = auswahl;
+    a.CheckBoxZumExportieren = false;
+    const bool vorher = u.schalter.GKVMonatsliste;
+    u.schalter.GKVMonatsliste = true;
+    SpeedButton44Click(u, a);
+    u.schalter.GKVMonatsliste = vorher;
+}
+
 }  // namespace documents

@@ -35,6 +35,11 @@ QString VonBisText(const QDate& von, const QDate& bis);
 // refused. Failures are shown with the frame's texts.
 void SpeedButton44Click(Berichtsumgebung& u, const Journalauswahl& auswahl);
 
+// "Liste GKV-Monatsmeldung": the journal with the switch GKVMonatsliste set for
+// the call (the switch is as before afterwards). It is always printed: the
+// export box belongs to the journal itself.
+void GkvMonatsliste(Berichtsumgebung& u, const Journalauswahl& auswahl);
+
 // The journal lines of the export query's rows (one row per payroll position,
 // the positions of one payroll together): a line whenever the payroll number
 // changes and after the last row, so no payroll is lost whatever the number

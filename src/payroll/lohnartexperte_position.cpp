@@ -47,6 +47,21 @@ std::vector<db::row::datei_position> zeilen(const Vorgabe (&v)[N]) {
     return r;
 }
 
+// The positions into the payroll in one transaction: all or none; nothing to
+// insert is an empty failure.
+social::Status FuegeAlleEin(session::Session& s, qint64 abrechnungsNr, const std::vector<db::row::datei_position>& positionen) {
+    if (positionen.empty()) return social::Status::fehler(QString());
+    auto a = social::LadeAbrechnung(s, abrechnungsNr);
+    if (!a) return a.weiter<std::monostate>();
+    db::Transaction tx(s.lohn());
+    QString fehler;
+    if (!tx.begin(&fehler)) return social::Status::fehler(fehler);
+    for (const auto& p : positionen)
+        if (auto ein = FuegePositionEin(s, *a, p); !ein) return ein.weiter<std::monostate>();
+    if (!tx.commit(&fehler)) return social::Status::fehler(fehler);
+    return social::erledigt();
+}
+
 }  // namespace
 
 QString ExperteGesperrtText() {
@@ -80,17 +95,38 @@ social::Status ExperteVWLPosition(session::Session& s, qint64 abrechnungsNr, int
         s.log().add(ExperteGesperrtText());
         return social::Status::fehler(ExperteGesperrtText());
     }
-    const auto positionen = ExpertenPositionen(item);
-    if (positionen.empty()) return social::Status::fehler(QString());
-    auto a = social::LadeAbrechnung(s, abrechnungsNr);
-    if (!a) return a.weiter<std::monostate>();
-    db::Transaction tx(s.lohn());
-    QString fehler;
-    if (!tx.begin(&fehler)) return social::Status::fehler(fehler);
-    for (const auto& p : positionen)
-        if (auto ein = FuegePositionEin(s, *a, p); !ein) return ein.weiter<std::monostate>();
-    if (!tx.commit(&fehler)) return social::Status::fehler(fehler);
-    return social::erledigt();
+    return FuegeAlleEin(s, abrechnungsNr, ExpertenPositionen(item));
+}
+
+std::vector<db::row::datei_position> BavPositionen(const std::vector<rechner::BavZeile>& zeilen) {
+    std::vector<db::row::datei_position> r;
+    for (const rechner::BavZeile& z : zeilen) {
+        if (z.betrag.isZero()) continue;
+        const Decimal menge(1);  // the dialog's rows are one piece each
+        db::row::datei_position p;
+        p.Lohnart_Nr = z.nr;
+        p.Lohnart_Bezeichnung = z.text;
+        p.Stunden_Tage_Stueck = menge;
+        p.Faktor = Decimal(100);
+        p.LohnsatzEUR = z.betrag.multiply(menge);
+        r.push_back(std::move(p));
+    }
+    return r;
+}
+
+QString BavGesperrtText() {
+    return QStringLiteral("Abrechnung konnte nicht berechnet werden, da sie gesperrt ist. Zum Entsperren mit der "
+                          "rechten Maustaste anklicken!");
+}
+
+social::Status ExperteLohnartBavPosition(session::Session& s, qint64 abrechnungsNr,
+                                         const std::vector<rechner::BavZeile>& zeilen) {
+    if (s.laufzeit.NurLesezugriff) return social::Status::fehler(QString());
+    if (IstGesperrt(s, abrechnungsNr)) {
+        s.log().add(BavGesperrtText());
+        return social::Status::fehler(BavGesperrtText());
+    }
+    return FuegeAlleEin(s, abrechnungsNr, BavPositionen(zeilen));
 }
 
 }  // namespace payroll

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/fragehilfe.h"
 #include "core/holidays.h"
 #include "core/ortszeit.h"
 #include "db/fehlertexte.h"
@@ -340,6 +341,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         return stopp(texte::KeinElstamB());
     }
     if (ja(P.GZUebergangsRegel) && von >= QDate(2015, 1, 1)) {
+        const core::FragenHilfe hilfe(6633);
         s.dialogs().ask(MessageKind::Warning, texte::UebergangsregelAktiv(), {Button::Ok, Button::Help}, Button::Ok);
         return stopp(texte::UebergangsregelAktiv());
     }
@@ -362,11 +364,9 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
             s.log().add(texte::NichtKinderlosOhneFreibetrag(kfb));
     }
     // Levy rates assigned for the U1 fund.
+    // The clerk's command shows the page that makes it after the box.
     if (umlagen == 0 || !s.mandantKasse()) {
-        if (!s.dienste.zeigeUmlagezuordnung)
-            s.dialogs().information(texte::KeineUmlagesaetze());
-        else if (s.dialogs().confirm(texte::UmlagezuordnungOeffnen()))
-            s.dienste.zeigeUmlagezuordnung();
+        s.dialogs().information(texte::KeineUmlagesaetze());
         return stopp(texte::KeineUmlagesaetze());
     }
     const auto MK = *s.mandantKasse();

@@ -33,9 +33,6 @@ QString KeineUmlagesaetze() {
                           "steht im Firmenstamm auf der Seite \"Umlagesätze zuordnen\": dort die Krankenkasse "
                           "hinzufügen, dann die Abrechnung nochmals erstellen.");
 }
-QString UmlagezuordnungOeffnen() {
-    return KeineUmlagesaetze() + QStringLiteral("\n\nSoll die Seite \"Umlagesätze zuordnen\" jetzt geöffnet werden?");
-}
 QString EintrittNachZeitraum() {
     return QStringLiteral("Information: Das Feld Eintrittdatum liegt nach dem Datum für den Abrechnungszeitraum.");
 }
@@ -141,3 +138,15 @@ QString DatumBisFalsch() {
 }
 
 }  // namespace payroll::texte
+
+namespace payroll {
+
+std::optional<Stammseite> StammseiteFuerVerweigerung(const QString& fehler) {
+    if (fehler.isEmpty()) return std::nullopt;
+    if (fehler == texte::KeinElstamA() || fehler == texte::KeinElstamB()) return Stammseite::Lohnsteuer;
+    if (fehler == texte::UebergangsregelAktiv()) return Stammseite::MiniJob;
+    if (fehler == texte::KeineUmlagesaetze()) return Stammseite::Umlagesaetze;
+    return std::nullopt;
+}
+
+}  // namespace payroll

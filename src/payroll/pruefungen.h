@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace payroll::texte {
 
@@ -19,8 +20,6 @@ QString KinderlosMitFreibetrag(const QString& freibetrag);
 QString NichtKinderlosOhneFreibetrag(const QString& freibetrag);
 // No levy rates assigned for the employee's U1 fund.
 QString KeineUmlagesaetze();
-// The same, asking whether to open that page now.
-QString UmlagezuordnungOeffnen();
 // Entry after the period start.
 QString EintrittNachZeitraum();
 // The period lies after the exit.
@@ -68,3 +67,14 @@ QString DatumVonFalsch();
 QString DatumBisFalsch();
 
 }  // namespace payroll::texte
+
+namespace payroll {
+
+// The page of the master data where the clerk mends what a refused new payroll
+// lacks: the employee's tax data (no ELStAM row or no tax class), the mini-job
+// page (the transition rule that ended in 2015), the company's levy assignment.
+enum class Stammseite { Lohnsteuer, MiniJob, Umlagesaetze };
+// The page for the refusal text of a new payroll; none for the other refusals.
+std::optional<Stammseite> StammseiteFuerVerweigerung(const QString& fehler);
+
+}  // namespace payroll

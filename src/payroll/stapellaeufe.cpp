@@ -352,43 +352,24 @@ Stapelergebnis AlleAbrechnungenNeuBerechnen(session::Session& s, const NeuBerech
 
 // --- Correction run over one employee's payrolls ---------------------------------
 
-Stapelergebnis KorrekturAbrechnungenAufrollen(session::Session& s, const AufrollenAuftrag& auftrag,
-                                              const Stapelsteuerung& st) {
+namespace {
+
+// Each payroll of a confirmed correction list corrected without a question of
+// its own (locked ones too), the positions taken over or built from the
+// master data as chosen once; the summary at the end.
+Stapelergebnis korrigiereListe(session::Session& s, const std::vector<Aufrollposten>& liste,
+                               const std::function<bool()>& waehlePositionenUebernehmen, const Stapelsteuerung& st) {
     Stapelergebnis e;
-    if (s.laufzeit.NurLesezugriff || s.personalNr() == 0) return e;
-    std::vector<Aufrollposten> liste;
-    db::AbfrageFehler fehler;
-    if (auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_GET_STORNO_LISTE.TXT"),
-                                        {{QStringLiteral("ParameterMandant"), s.mandantenNr()},
-                                         {QStringLiteral("ParameterPersonal"), s.personalNr()},
-                                         {QStringLiteral("ParameterDatum"), QDateTime(auftrag.datum, QTime(0, 0))}},
-                                        &fehler)) {
-        while (q->next())
-            liste.push_back({q->value(QStringLiteral("Abrechnungs_Nr")).toLongLong(), q->value(QStringLiteral("Monat")).toInt(),
-                             q->value(QStringLiteral("Jahr")).toInt(), q->value(QStringLiteral("Art")).toString(),
-                             q->value(QStringLiteral("Von")).toString(), q->value(QStringLiteral("Bis")).toString()});
-    } else {
-        s.dialogs().information(QStringLiteral("Fehler in SQL Abfrage. Konnte nicht ermitteln, welche Abrechnungen "
-                                               "korrigiert werden müssen!"));
-    }
-    if (liste.empty()) {
-        s.dialogs().information(QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden."));
-        return e;
-    }
-    QString kopf = QStringLiteral("(%1)").arg(s.personalNr());
-    if (const auto& p = s.personal())
-        kopf += QLatin1Char(' ') + p->Vorname.value_or(QString()).trimmed() + QLatin1Char(' ') +
-                p->Nachname.value_or(QString()).trimmed();
-    if (!auftrag.bestaetigeListe || !auftrag.bestaetigeListe(kopf, liste)) return e;
     KorrekturAuftrag k;
     k.SperreIgnorieren = true;
-    k.PositionenUebernehmen = auftrag.waehlePositionenUebernehmen ? auftrag.waehlePositionenUebernehmen() : false;
+    k.PositionenUebernehmen = waehlePositionenUebernehmen ? waehlePositionenUebernehmen() : false;
     e.gelaufen = true;
     e.gesamt = static_cast<int>(liste.size());
     Mitschrift mitschrift(s.dialogs());
     for (int i = 0; i < e.gesamt; ++i) {
         const Aufrollposten& p = liste[static_cast<std::size_t>(i)];
-        const QString wer = QStringLiteral("Abrechnung %1 (%2/%3)").arg(p.Abrechnungs_Nr).arg(p.Monat).arg(p.Jahr);
+        QString wer = QStringLiteral("Abrechnung %1 (%2/%3)").arg(p.Abrechnungs_Nr).arg(p.Monat).arg(p.Jahr);
+        if (!p.Name.isEmpty()) wer += QLatin1Char(' ') + p.Name;
         if (!weiter(st, i, e.gesamt, wer)) {
             e.abgebrochen = true;
             break;
@@ -410,6 +391,86 @@ Stapelergebnis KorrekturAbrechnungenAufrollen(session::Session& s, const Aufroll
     weiter(st, e.gesamt, e.gesamt, QString());
     s.log().add(kFertig);
     s.dialogs().information(StapelZusammenfassung(e, QStringLiteral("korrigiert")));
+    return e;
+}
+
+}  // namespace
+
+Stapelergebnis KorrekturAbrechnungenAufrollen(session::Session& s, const AufrollenAuftrag& auftrag,
+                                              const Stapelsteuerung& st) {
+    Stapelergebnis e;
+    if (s.laufzeit.NurLesezugriff || s.personalNr() == 0) return e;
+    std::vector<Aufrollposten> liste;
+    db::AbfrageFehler fehler;
+    if (auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_GET_STORNO_LISTE.TXT"),
+                                        {{QStringLiteral("ParameterMandant"), s.mandantenNr()},
+                                         {QStringLiteral("ParameterPersonal"), s.personalNr()},
+                                         {QStringLiteral("ParameterDatum"), QDateTime(auftrag.datum, QTime(0, 0))}},
+                                        &fehler)) {
+        while (q->next())
+            liste.push_back({q->value(QStringLiteral("Abrechnungs_Nr")).toLongLong(), q->value(QStringLiteral("Monat")).toInt(),
+                             q->value(QStringLiteral("Jahr")).toInt(), q->value(QStringLiteral("Art")).toString(),
+                             q->value(QStringLiteral("Von")).toString(), q->value(QStringLiteral("Bis")).toString(), 0, {}});
+    } else {
+        s.dialogs().information(QStringLiteral("Fehler in SQL Abfrage. Konnte nicht ermitteln, welche Abrechnungen "
+                                               "korrigiert werden müssen!"));
+    }
+    if (liste.empty()) {
+        s.dialogs().information(QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden."));
+        return e;
+    }
+    QString kopf = QStringLiteral("(%1)").arg(s.personalNr());
+    if (const auto& p = s.personal())
+        kopf += QLatin1Char(' ') + p->Vorname.value_or(QString()).trimmed() + QLatin1Char(' ') +
+                p->Nachname.value_or(QString()).trimmed();
+    if (!auftrag.bestaetigeListe || !auftrag.bestaetigeListe(kopf, liste)) return e;
+    return korrigiereListe(s, liste, auftrag.waehlePositionenUebernehmen, st);
+}
+
+// --- Correction run after a change of a health-insurance fund -----------------
+
+Stapelergebnis KorrekturAbrechnungenKrankenkasse(session::Session& s, const KassenkorrekturAuftrag& auftrag,
+                                                 const Stapelsteuerung& st) {
+    Stapelergebnis e;
+    if (s.laufzeit.NurLesezugriff) return e;
+    const qint64 kasse = s.krankenkassenNr();
+    const auto stand = kasse != 0 ? s.SucheKrankenkasse(s.arbeitsdatum(), kasse) : std::nullopt;
+    if (!stand || !stand->DATUM) {
+        s.dialogs().information(QStringLiteral("Bitte zuerst auf der Seite Krankenkasse die Krankenkasse wählen, deren "
+                                               "Daten geändert wurden."));
+        return e;
+    }
+    const QDate ab = *stand->DATUM;
+    std::vector<Aufrollposten> liste;
+    if (auto q = s.abfragen().fuehreAus(QStringLiteral("SQL_GET_STORNO_LISTE_KK.TXT"),
+                                        {{QStringLiteral("ParameterKrankenkassenNummer"), kasse},
+                                         {QStringLiteral("ParameterDatum"), QDateTime(ab, QTime(0, 0))}})) {
+        while (q->next()) {
+            liste.push_back({q->value(QStringLiteral("Abrechnungs_Nr")).toLongLong(), q->value(QStringLiteral("Monat")).toInt(),
+                             q->value(QStringLiteral("Jahr")).toInt(), q->value(QStringLiteral("Art")).toString(),
+                             q->value(QStringLiteral("Von")).toString(), q->value(QStringLiteral("Bis")).toString(),
+                             q->value(QStringLiteral("Mandanten_Nr")).toLongLong(), q->value(QStringLiteral("Name")).toString()});
+        }
+    } else {
+        s.dialogs().information(QStringLiteral("Fehler SQL Abfrage Krankenkassenliste. Konnte nicht ermitteln, welche "
+                                               "Abrechnungen verbessert werden müssen!"));
+        return e;
+    }
+    if (liste.empty()) {
+        s.dialogs().information(QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden."));
+        return e;
+    }
+    const QString kopf = QStringLiteral("Krankenkasse %1 %2, geändert ab %3")
+                             .arg(kasse)
+                             .arg(stand->Krankenkassen_Name1.value_or(QString()).trimmed(), ab.toString(QStringLiteral("dd.MM.yyyy")));
+    if (!auftrag.bestaetigeListe || !auftrag.bestaetigeListe(kopf, liste)) return e;
+    // Each correction moves to its payroll's company and employee; the clerk is
+    // put back where the run began.
+    const qint64 mandant = s.mandantenNr(), personal = s.personalNr(), abrechnung = s.abrechnungsNr();
+    e = korrigiereListe(s, liste, auftrag.waehlePositionenUebernehmen, st);
+    if (s.mandantenNr() != mandant) s.setzeMandant(mandant);
+    if (s.personalNr() != personal) s.setzePersonal(personal);
+    s.setzeAbrechnung(abrechnung);
     return e;
 }
 

@@ -136,6 +136,10 @@ struct Aufrollposten {
     qint64 Abrechnungs_Nr = 0;
     int Monat = 0, Jahr = 0;
     QString Art, Von, Bis;  // AbTyp, the period as dd.mm.yyyy
+    // The run over a fund's payrolls of all companies: the company and
+    // "Nachname, Vorname"; 0 and empty in the run over one employee's payrolls.
+    qint64 Mandanten_Nr = 0;
+    QString Name;
 };
 
 struct AufrollenAuftrag {
@@ -156,6 +160,29 @@ struct AufrollenAuftrag {
 // failing query, which is named first).
 Stapelergebnis KorrekturAbrechnungenAufrollen(session::Session& session, const AufrollenAuftrag& auftrag,
                                               const Stapelsteuerung& steuerung = {});
+
+// --- Correction run after a change of a health-insurance fund -----------------
+
+struct KassenkorrekturAuftrag {
+    // The list dialog TFormAbrechnungsListe with its header naming the fund and
+    // the date; true when the user confirmed it.
+    std::function<bool(const QString& kopf, const std::vector<Aufrollposten>& liste)> bestaetigeListe;
+    // TFormAbrechnungsPositionen: true for "1. aus alter Abrechnung".
+    std::function<bool()> waehlePositionenUebernehmen;
+};
+
+// "Korrektur Abrechnung KK": the payrolls of all companies that name the
+// current fund (Session::krankenkassenNr()) and end on or after the date of
+// its rate row in force at the working date, listed by
+// SQL_GET_STORNO_LISTE_KK.TXT, confirmed by the user, each corrected as in
+// KorrekturAbrechnungenAufrollen. A failing query gives "Fehler SQL Abfrage
+// Krankenkassenliste. Konnte nicht ermitteln, welche Abrechnungen verbessert
+// werden müssen!", an empty list "Es wurden keine zu korrigierenden
+// Abrechnungen gefunden.". The Session's company, employee and payroll are
+// those of before the run afterwards. Nothing in read-only mode; without a
+// chosen fund the clerk is told to choose one.
+Stapelergebnis KorrekturAbrechnungenKrankenkasse(session::Session& session, const KassenkorrekturAuftrag& auftrag,
+                                                 const Stapelsteuerung& steuerung = {});
 
 // --- Stored-hours run over one employee's payrolls ----------------------------
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "documents/csvdatei.h"
 #include "documents/lohnjournal.h"
@@ -339,6 +340,27 @@ TEST_F(Lohnjournal, GkvMonatslisteJeKrankenkasse) {
     documents::SpeedButton44Click(u, maerz());
     EXPECT_EQ(dialogs.letzteMeldung(),
               s->abfragen().pfad(QStringLiteral("gkvmeldung_eur.sql")) + QStringLiteral(" wurde nicht gefunden"));
+}
+
+// "Liste GKV-Monatsmeldung": the switch only for the call, and the list
+// printed although the journal's export box is ticked.
+TEST_F(Lohnjournal, GkvMonatslisteSetztDenSchalterNurFuerDenAufruf) {
+    monat();
+    dokumenttest::AusgabeAlsPdf druck(s->programmOrdner());
+    druck.pdf = s->programmOrdner() + QStringLiteral("/gkv.pdf");
+    documents::Berichtsumgebung u{*s, druck, schalter};
+    documents::Journalauswahl a = maerz();
+    a.CheckBoxZumExportieren = true;
+    documents::GkvMonatsliste(u, a);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
+    EXPECT_EQ(druck.vorlage, QStringLiteral("meldung_gkv"));
+    EXPECT_EQ(druck.aufrufe, QStringList{QStringLiteral("Vorschau")});
+    EXPECT_FALSE(schalter.GKVMonatsliste);
+    EXPECT_FALSE(QFileInfo::exists(QDir(s->programmOrdner()).filePath(QStringLiteral("lohnjournal_export.csv"))));
+    // A switch set by the caller stays set.
+    schalter.GKVMonatsliste = true;
+    documents::GkvMonatsliste(u, a);
+    EXPECT_TRUE(schalter.GKVMonatsliste);
 }
 
 TEST(JournalAbfragedatei, GkvVorExport) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "abrechnungstest.h"
+#include "core/fragehilfe.h"
 #include "payroll/kinderpv.h"
 #include "payroll/neueabrechnung.h"
 #include "payroll/pruefungen.h"
@@ -234,20 +235,50 @@ TEST_F(NeueAbrechnungTest, OhneUmlagezuordnung) {
     exec(QStringLiteral("DELETE FROM datei_mandantkasse"));
     EXPECT_EQ(neu(2025, 1).fehler(), texte::KeineUmlagesaetze());
     nichtsGeschrieben();
-    // The message names the page as it is called.
+    // The message names the page as it is called; it is a box, not a question:
+    // the clerk's command shows that page after it.
     EXPECT_TRUE(texte::KeineUmlagesaetze().contains(QStringLiteral("\"Umlagesätze zuordnen\"")));
     EXPECT_FALSE(texte::KeineUmlagesaetze().contains(QStringLiteral("unter Umlage")));
-    // With the page at hand the clerk is offered it: "Nein" stays, "Ja" opens it.
-    int geoeffnet = 0;
-    s->dienste.zeigeUmlagezuordnung = [&geoeffnet] { ++geoeffnet; };
-    for (const auto& [antwort, erwartet] : {std::pair{Button::No, 0}, std::pair{Button::Yes, 1}}) {
-        dialogs.clear();
-        dialogs.queueButton(antwort);
-        EXPECT_EQ(neu(2025, 1).fehler(), texte::KeineUmlagesaetze());
-        EXPECT_EQ(dialogs.letzteMeldung(), texte::UmlagezuordnungOeffnen());
-        EXPECT_EQ(geoeffnet, erwartet);
-        nichtsGeschrieben();
-    }
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().back().kind, core::MessageKind::Information);
+    EXPECT_EQ(dialogs.letzteMeldung(), texte::KeineUmlagesaetze());
+    EXPECT_EQ(dialogs.unanswered(), 0);
+    EXPECT_EQ(payroll::StammseiteFuerVerweigerung(texte::KeineUmlagesaetze()), payroll::Stammseite::Umlagesaetze);
+}
+
+// The old transition rule of mini-jobs in the zone is refused with the help of
+// the checks at hand, and leads to the mini-job page.
+TEST_F(NeueAbrechnungTest, UebergangsregelMitHilfe) {
+    stammdaten({{QStringLiteral("GZUebergangsRegel"), 1}});
+    struct MitHilfe : core::ScriptedDialogs {
+        Button ask(core::MessageKind kind, const QString& text, const std::vector<Button>& buttons, Button vorgabe,
+                   const QString& caption = {}) override {
+            kontexte.push_back(core::FragenHilfe::aktuell());
+            return ScriptedDialogs::ask(kind, text, buttons, vorgabe, caption);
+        }
+        std::vector<int> kontexte;
+    } mitHilfe;
+    s->leiteDialogeUm(&mitHilfe);
+    const auto r = neu(2025, 1);
+    s->leiteDialogeUm(nullptr);
+    EXPECT_EQ(r.fehler(), texte::UebergangsregelAktiv());
+    ASSERT_EQ(mitHilfe.shown().size(), 1u);
+    EXPECT_EQ(mitHilfe.shown()[0].buttons, (std::vector<Button>{Button::Ok, Button::Help}));
+    EXPECT_EQ(mitHilfe.kontexte, std::vector<int>{6633});
+    EXPECT_EQ(core::FragenHilfe::aktuell(), 0);
+    nichtsGeschrieben();
+    EXPECT_EQ(payroll::StammseiteFuerVerweigerung(r.fehler()), payroll::Stammseite::MiniJob);
+}
+
+// Which refusals lead to a page of the master data.
+TEST(StammseiteFuerVerweigerung, NurDieDreiPruefungen) {
+    using payroll::Stammseite;
+    EXPECT_EQ(payroll::StammseiteFuerVerweigerung(texte::KeinElstamA()), Stammseite::Lohnsteuer);
+    EXPECT_EQ(payroll::StammseiteFuerVerweigerung(texte::KeinElstamB()), Stammseite::Lohnsteuer);
+    EXPECT_EQ(payroll::StammseiteFuerVerweigerung(texte::UebergangsregelAktiv()), Stammseite::MiniJob);
+    EXPECT_EQ(payroll::StammseiteFuerVerweigerung(texte::KeineUmlagesaetze()), Stammseite::Umlagesaetze);
+    for (const QString& t : {texte::NachAustritt(), texte::KVErhoeht(), QString(), texte::KeinElstamA() + u' '})
+        EXPECT_FALSE(payroll::StammseiteFuerVerweigerung(t)) << t.toStdString();
 }
 
 TEST_F(NeueAbrechnungTest, AustrittNurNachDemAustrittsmonat) {

@@ -147,6 +147,30 @@ TEST(SachbezugDialoge, DienstradBerechnen) {
     EXPECT_EQ(dialogs.letzteMeldung(), kDienstradFehlerText);
 }
 
+// "Merkblatt Dienstrad" opens the maker's sheet on company bikes and leaves the
+// dialog open; without a way to open leaflets the button is disabled.
+TEST(SachbezugDialoge, DienstradMerkblatt) {
+    core::ScriptedDialogs dialogs;
+    QStringList geoeffnet;
+    (void)SachbezugRechner(
+        15, 2026, dialogs, nullptr,
+        [](QDialog& d) {
+            auto* merkblatt = element<QPushButton>(d, "SpeedButton219");
+            EXPECT_EQ(merkblatt->text(), QStringLiteral("Merkblatt Dienstrad"));
+            EXPECT_TRUE(merkblatt->isEnabled());
+            merkblatt->click();
+            EXPECT_FALSE(d.result() == QDialog::Accepted);
+            return int(QDialog::Rejected);
+        },
+        [&geoeffnet](const QString& pfad) { geoeffnet << pfad; });
+    EXPECT_EQ(geoeffnet, QStringList{QStringLiteral("/pdf/Merkblatt_Dienstrad.pdf")});
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    (void)SachbezugRechner(15, 2026, dialogs, nullptr, [](QDialog& d) {
+        EXPECT_FALSE(element<QPushButton>(d, "SpeedButton219")->isEnabled());
+        return int(QDialog::Rejected);
+    });
+}
+
 TEST(SachbezugDialoge, MahlzeitenUndEssensmarken) {
     core::ScriptedDialogs dialogs;
     auto e = SachbezugRechner(16, 2025, dialogs, nullptr, [](QDialog& d) {

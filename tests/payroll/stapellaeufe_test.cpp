@@ -458,6 +458,72 @@ TEST_F(Aufrollen, AbbrechenLeereListeUndFehlendeAbfrage) {
     EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), vorher);
 }
 
+// --- Corrections after a change of a health-insurance fund -------------------------
+
+// The fund's rate row from February: the payrolls of February and March that
+// name it are listed with their company and employee and corrected; a payroll
+// of another fund and January stay; the clerk is back where he was.
+TEST_F(Aufrollen, KorrekturNachAenderungDerKrankenkasse) {
+    dreiMonate();
+    exec(QStringLiteral("UPDATE datei_personal SET Vorname = 'Eva', Nachname = 'Muster'"));
+    einfuegen("datei_krankenkasse_datum", {{QStringLiteral("Krankenkassen_Nr"), 200},
+                                           {QStringLiteral("DatumZeit"), QStringLiteral("2025-02-01 08:00:00.000")},
+                                           {QStringLiteral("DATUM"), QStringLiteral("2025-02-01")},
+                                           {QStringLiteral("KrankenkassenKey"), QStringLiteral("KK200b")},
+                                           {QStringLiteral("Krankenkassen_Name1"), QStringLiteral("AOK Bayern")},
+                                           {QStringLiteral("KV_allgemeiner_Beitrag"), QStringLiteral("14.6")},
+                                           {QStringLiteral("Zusatzbeitrag"), QStringLiteral("2.7")}});
+    const qint64 andereKasse = monate[2];
+    exec(QStringLiteral("UPDATE datei_abrechnung SET Krankenkasse_KV = 300, Krankenkasse_PV = 300, Krankenkasse_AV = 300, "
+                        "Krankenkasse_RV = 300, Krankenkasse_UV = 300 WHERE Abrechnungs_Nr = ?"),
+         {andereKasse});
+    s->zeitraum = {QDateTime(QDate(2025, 6, 1), QTime(0, 0)), QDateTime(QDate(2025, 6, 30), QTime(0, 0))};
+    s->setzeKrankenkasse(200);
+    s->setzeAbrechnung(monate[0]);
+    const int vorher = anzahl(QStringLiteral("datei_abrechnung"));
+    payroll::KassenkorrekturAuftrag a;
+    a.bestaetigeListe = [this](const QString& k, const std::vector<payroll::Aufrollposten>& l) {
+        kopf = k;
+        liste = l;
+        return true;
+    };
+    a.waehlePositionenUebernehmen = [this] {
+        ++gewaehlt;
+        return true;
+    };
+    const auto e = payroll::KorrekturAbrechnungenKrankenkasse(*s, a);
+    EXPECT_EQ(kopf, QStringLiteral("Krankenkasse 200 AOK Bayern, geändert ab 01.02.2025"));
+    ASSERT_EQ(liste.size(), 1u);
+    EXPECT_EQ(liste[0].Abrechnungs_Nr, monate[1]);
+    EXPECT_EQ(liste[0].Mandanten_Nr, 1);
+    EXPECT_EQ(liste[0].Name, QStringLiteral("Muster, Eva"));
+    EXPECT_EQ(liste[0].Von, QStringLiteral("01.02.2025"));
+    EXPECT_EQ(gewaehlt, 1);
+    EXPECT_EQ(e.erledigt.size(), 1) << e.abgelehnt.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(art(monate[0]), QStringLiteral("Abrechnung"));
+    EXPECT_EQ(art(monate[1]), QStringLiteral("alt"));
+    EXPECT_EQ(art(andereKasse), QStringLiteral("Abrechnung"));
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), vorher + 2);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("1 von 1 Abrechnungen korrigiert."));
+    EXPECT_EQ(s->mandantenNr(), 1);
+    EXPECT_EQ(s->personalNr(), 7);
+    EXPECT_EQ(s->abrechnungsNr(), monate[0]);
+
+    // Cancelling the list, no payrolls after the date, no fund chosen: nothing written.
+    const int danach = anzahl(QStringLiteral("datei_abrechnung"));
+    a.bestaetigeListe = [](const QString&, const std::vector<payroll::Aufrollposten>&) { return false; };
+    EXPECT_FALSE(payroll::KorrekturAbrechnungenKrankenkasse(*s, a).gelaufen);
+    exec(QStringLiteral("UPDATE datei_krankenkasse_datum SET DATUM = '2025-07-01' WHERE KrankenkassenKey = 'KK200b'"));
+    s->zeitraum = {QDateTime(QDate(2025, 7, 1), QTime(0, 0)), QDateTime(QDate(2025, 7, 31), QTime(0, 0))};
+    EXPECT_FALSE(payroll::KorrekturAbrechnungenKrankenkasse(*s, a).gelaufen);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Es wurden keine zu korrigierenden Abrechnungen gefunden."));
+    s->setzeKrankenkasse(0);
+    EXPECT_FALSE(payroll::KorrekturAbrechnungenKrankenkasse(*s, a).gelaufen);
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Bitte zuerst auf der Seite Krankenkasse die Krankenkasse wählen, deren Daten geändert wurden."));
+    EXPECT_EQ(anzahl(QStringLiteral("datei_abrechnung")), danach);
+}
+
 // --- Stored hours into the payrolls of a period ------------------------------------
 
 TEST_F(Aufrollen, ArbeitszeitenDesZeitraumsInDieAbrechnungen) {

@@ -24,13 +24,14 @@ TEST_F(Positionsraster, AlleSpaltenImFensterSichtbar) {
     EXPECT_LE(g->columnViewportPosition(letzte) + g->columnWidth(letzte), g->viewport()->width());
     for (int i = 0; i <= letzte; ++i)
         EXPECT_GE(g->columnWidth(i), g->horizontalHeader()->sectionSizeHint(i)) << g->horizontalHeaderItem(i)->text().toStdString();
-    // Tab goes along the command rows as they stand: the calculators beside "Berechnen", then NB, LA, ZVK.
+    // Tab goes along the command rows as they stand: the calculators beside "Berechnen", then NB, DV, LA, ZVK.
     QStringList reihe;
     QWidget* w = kind<QWidget>("SpeedButtonBerechnung");
-    for (int i = 0; i < 6 && w; ++i, w = w->nextInFocusChain()) reihe << w->objectName();
+    for (int i = 0; i < 7 && w; ++i, w = w->nextInFocusChain()) reihe << w->objectName();
     EXPECT_EQ(reihe, (QStringList{QStringLiteral("SpeedButtonBerechnung"), QStringLiteral("SpeedButton85"),
                                   QStringLiteral("SpeedButton83"), QStringLiteral("SpeedButton36"),
-                                  QStringLiteral("SpeedButton80"), QStringLiteral("SpeedButton81")}));
+                                  QStringLiteral("SpeedButton79"), QStringLiteral("SpeedButton80"),
+                                  QStringLiteral("SpeedButton81")}));
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ Auswertungsseiten::Auswertungsseiten(QWidget* lohnkonto, Auswertungsdienste dien
         lohnkonto->layout()->addWidget(m_tabs);
     }
     baueAuswertungen();
+    baueGkvListe();
     baueWeitere();
     baueStatistik();
     m_lohnarten = new Lohnartenseite({m_d.session, m_d.exportiere}, m_tabs);
@@ -577,6 +578,22 @@ Auswertungsauswahl Auswertungsseiten::auswertungsauswahl() {
 void Auswertungsseiten::SpeedButton44Click() {
     const Journalauswahl a = journalauswahl();
     m_d.lauf([&](Berichtsumgebung& u) { documents::SpeedButton44Click(u, a); });
+}
+
+void Auswertungsseiten::SpeedButton47Click() {
+    const Journalauswahl a = journalauswahl();
+    m_d.lauf([&](Berichtsumgebung& u) { documents::GkvMonatsliste(u, a); });
+}
+
+// Beside "Lohnjournal": the GKV month list of the same period and employees.
+void Auswertungsseiten::baueGkvListe() {
+    auto* journal = m_auswertungen->findChild<QGroupBox*>(QStringLiteral("PanelLohnjournal"));
+    auto* raster = journal ? qobject_cast<QGridLayout*>(journal->layout()) : nullptr;
+    if (!raster) return;
+    auto* gkv = knopf(journal, "SpeedButton47", QStringLiteral("Liste GKV-Monatsmeldung"),
+                      QStringLiteral("Liste GKV-Monatsmeldung drucken (Zeitraum von - bis)"));
+    raster->addWidget(gkv, 2, 1);
+    connect(gkv, &QPushButton::clicked, this, [this] { SpeedButton47Click(); });
 }
 
 void Auswertungsseiten::SpeedButton45Click() {

@@ -76,6 +76,7 @@ public:
     FibuAuswertungsauswahl fibuauswahl() const;
 
     void SpeedButton44Click();
+    void SpeedButton47Click();  // "Liste GKV-Monatsmeldung"
     void SpeedButton45Click();
     void SpeedButton46Click();
     void SpeedButton3Click();
@@ -129,6 +130,7 @@ public:
 
 private:
     void baueAuswertungen();
+    void baueGkvListe();
     void baueWeitere();
     void baueStatistik();
     void baueZeiten();

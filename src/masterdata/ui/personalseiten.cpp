@@ -153,6 +153,9 @@ void PersonalSeiten::baue() {
                                      [this] { return bool(m_dienste.oeffneProgrammDatei); });
     m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("SpeedButton251")),
                                  [this] { return bool(m_dienste.sanktionsliste); });
+    QPushButton* ausweis = findChild<QPushButton*>(S("SpeedButtonFirmenausweis"));
+    ausweis->setProperty("hinweis", S("Firmenausweis"));
+    m_dienstKnoepfe.emplace_back(ausweis, [this] { return bool(m_dienste.firmenausweis); });
     for (const char* name : {"SpeedButton19", "SpeedButton102", "SpeedButton138", "SpeedButton141", "SpeedButton163",
                              "SpeedButton165"}) {
         QPushButton* k = findChild<QPushButton*>(QLatin1String(name));
@@ -217,6 +220,10 @@ void PersonalSeiten::baueBefehle(std::map<QString, QGridLayout*>& gitter) {
          }},
         {"TabSheetPersonaldaten", "Unterdrcktndern1", "Unterdrückt Status ändern", [this] { Unterdrcktndern1Click(); }},
         {"TabSheetPersonaldaten", "SpeedButton251", "Finanz-Sanktionsliste", [this] { SpeedButton251Click(); }},
+        {"TabSheetPersonaldaten", "SpeedButtonFirmenausweis", "Firmenausweis",
+         [this] {
+             if (m_dienste.firmenausweis) m_dienste.firmenausweis();
+         }},
         {"TabSheetSozialversicherungsdaten", "Label367", "Alle gleich...", [this] { waehleKasse(); }},
         {"TabSheetSozialversicherungsdaten", "SpeedButton70", "Krankenkasse wählen...", [this] { waehleKasse(); }},
         {"TabSheetSozialversicherungsdaten", "SpeedButton139", "Freibetrag aus der Bezugsgröße berechnen",

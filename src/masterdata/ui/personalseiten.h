@@ -40,6 +40,7 @@ struct PersonalDienste {
     std::function<std::optional<KindEingabe>()> kindDialog;    // "Kind hinzufügen"; nullopt: cancelled
     std::function<void(const QString& datei)> oeffneProgrammDatei;  // a file below the program folder
     std::function<void()> sanktionsliste;                     // the current employee in the sanctions search
+    std::function<void()> firmenausweis;                      // the employee's company ID card with the access code
     // The memo editor on a text; nullopt when the user leaves it without taking it.
     std::function<std::optional<QString>(const QString& text)> memoDialog;
     std::function<void(int thema)> hilfe;                     // a topic of the program's help

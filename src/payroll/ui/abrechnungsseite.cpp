@@ -25,6 +25,7 @@
 #include "payroll/nettobruttoposition.h"
 #include "payroll/schnellanlage.h"
 #include "payroll/zvk.h"
+#include "platform/hilfe.h"
 #include "payroll/ui/arbeitszeitseite.h"
 #include "payroll/ui/stapelfortschritt.h"
 #include "payroll/ui/tformabrechnungspositionen.h"
@@ -32,6 +33,7 @@
 #include "payroll/positionen.h"
 #include "payroll/positionsansicht.h"
 #include "payroll/rechner/ui/lohnfortzahlungsbefehle.h"
+#include "payroll/rechner/ui/tformbav.h"
 #include "payroll/sperren.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
@@ -177,6 +179,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
         eintrag(QStringLiteral("Ab der markierten Abrechnung korrigieren und aufrollen"), "SpeedButton62",
                 QStringLiteral("Die Abrechnungen ab der markierten korrigieren und neu berechnen"),
                 &Abrechnungsseite::SpeedButton62Click);
+    baueKassenbefehle(stapelMenue);
     stapelMenue->setToolTipsVisible(true);
     stapel->setMenu(stapelMenue);
     lb->addWidget(stapel);
@@ -236,6 +239,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     ln->addWidget(loeschen);
     ln->addWidget(nachschlagen);
     ln->addStretch();
+    baueHilfeknoepfe(ln);
     links->addWidget(navigator);
     l2->addLayout(links, 1);
 
@@ -256,12 +260,18 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
                                                  : QStringLiteral("noch nicht verfügbar"));
     experte->setEnabled(static_cast<bool>(m_u.waehleLohnartExperte));
     zvk->setToolTip(QStringLiteral("Zusatzversorgungskasse öffentlicher Dienst"));
-    // The three special commands share one row, so the filter below keeps its height at 768 px;
+    auto* direktversicherung = benannt(new QPushButton(QStringLiteral("DV"), m_tabPositionen), "SpeedButton79");
+    direktversicherung->setToolTip(QStringLiteral("Direktversicherung"));
+    // The special commands share one row, so the filter below keeps its height at 768 px;
     // the caption below names them.
+    // Their short captions need no more than the panel's width: four buttons of
+    // the style's width would take it from the positions' text column.
     auto* sonderZeile = new QHBoxLayout;
-    sonderZeile->addWidget(nettoBrutto);
-    sonderZeile->addWidget(experte);
-    sonderZeile->addWidget(zvk);
+    for (QPushButton* b : {nettoBrutto, direktversicherung, experte, zvk}) {
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setMinimumWidth(48);
+        sonderZeile->addWidget(b);
+    }
     rechts->addLayout(sonderZeile);
     auto* lfz = benannt(new QPushButton(QStringLiteral("UE/LFZ"), m_tabPositionen), "SpeedButton85");
     lfz->setToolTip(QStringLiteral("Entgeltfortzahlung (Urlaubsentgelt, Krankentgelt) berechnen / Durchschnitt der letzten 3 Monate berechnen"));
@@ -270,11 +280,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     berechnungZeile->addWidget(lfz);
     berechnungZeile->addWidget(mg);
     // Tab goes along the rows as they stand.
-    QWidget* reihenfolge[] = {berechnung, lfz, mg, nettoBrutto, experte, zvk};
+    QWidget* reihenfolge[] = {berechnung, lfz, mg, nettoBrutto, direktversicherung, experte, zvk};
     for (std::size_t i = 1; i < std::size(reihenfolge); ++i) QWidget::setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
     connect(lfz, &QPushButton::clicked, this, &Abrechnungsseite::Urlaubsentgeltberechnen1Click);
     connect(mg, &QPushButton::clicked, this, &Abrechnungsseite::Mutterschaftsgeldberechnen1Click);
-    auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · Spezielle Lohnarten · ZVK"), m_tabPositionen), "Label469");
+    auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · DV · Spez. Lohnarten · ZVK"), m_tabPositionen), "Label469");
     rechts->addWidget(sonderText);
     auto* gruppe = benannt(new QGroupBox(QStringLiteral("Lohnarten auf Abrechnung anzeigen"), m_tabPositionen), "RadioGroupFilter");
     auto* lg = new QVBoxLayout(gruppe);
@@ -345,6 +355,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     connect(schnell, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton38Click);
     connect(memo, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton21Click);
     connect(nettoBrutto, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton36Click);
+    connect(direktversicherung, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton79Click);
     connect(experte, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton80Click);
     connect(zvk, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton81Click);
     connect(berechnen, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton22Click);
@@ -576,9 +587,17 @@ void Abrechnungsseite::SpeedButtonNeueAbrechnungClick() {
     auftrag.von = zeitraum->first;
     auftrag.bis = zeitraum->second;
     auftrag.druckeEnergiepauschaleBescheinigung = m_u.energiepauschaleBescheinigung;
-    if (!NeueAbrechnung(m_s, auftrag)) return;
+    const auto neu = NeueAbrechnung(m_s, auftrag);
+    if (!neu) {
+        zeigeStammseiteZu(neu.fehler());
+        return;
+    }
     if (m_u.listeNeu) m_u.listeNeu();
     A_Akt();
+}
+
+void Abrechnungsseite::zeigeStammseiteZu(const QString& fehler) {
+    if (const auto seite = StammseiteFuerVerweigerung(fehler); seite && m_u.zeigeStammseite) m_u.zeigeStammseite(*seite);
 }
 
 void Abrechnungsseite::SpeedButtonBerechnungClick() {
@@ -605,8 +624,9 @@ void Abrechnungsseite::Label454Click() {
     if (nr == 0) return;
     KorrekturAuftrag a;
     a.waehlePositionenUebernehmen = positionenWahl();
-    (void)KorrigiereAbrechnung(m_s, nr, a);
+    const auto korrektur = KorrigiereAbrechnung(m_s, nr, a);
     A_Akt();
+    if (!korrektur) zeigeStammseiteZu(korrektur.fehler());
 }
 
 std::function<bool()> Abrechnungsseite::positionenWahl() {
@@ -627,6 +647,59 @@ void Abrechnungsseite::SpeedButton62Click() {
     auftrag.waehlePositionenUebernehmen = positionenWahl();
     Stapelfortschritt fortschritt(QStringLiteral("Korrektur aufrollen"), m_tabs->window());
     (void)KorrekturAbrechnungenAufrollen(m_s, auftrag, fortschritt.steuerung());
+    A_Akt();
+}
+
+void Abrechnungsseite::baueHilfeknoepfe(QHBoxLayout* zeile) {
+    // The help of the positions, of the wage-type experts and of the continued
+    // pay, in one button's menu: three buttons would widen the page beyond the
+    // main window at 1366 pixels.
+    auto* hilfe = benannt(new QToolButton(m_tabPositionen), "ButtonHilfePositionen");
+    hilfe->setText(QStringLiteral("Hilfe"));
+    hilfe->setToolTip(QStringLiteral("Hilfe öffnen"));
+    hilfe->setPopupMode(QToolButton::InstantPopup);
+    auto* menue = benannt(new QMenu(hilfe), "PopupMenuHilfePositionen");
+    const std::tuple<const char*, const char*, int> eintraege[] = {
+        {"SpeedButton82", "Hilfe: Positionen", 12001},
+        {"SpeedButton84", "Hilfe: Lohnart-Experten", 4021},
+        {"SpeedButton86", "Hilfe: Lohnfortzahlung", 6005},
+    };
+    for (const auto& [name, text, kontext] : eintraege) {
+        QAction* a = menue->addAction(QString::fromUtf8(text));
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(QStringLiteral("Hilfe öffnen"));
+        connect(a, &QAction::triggered, this, [kontext = kontext] { platform::zeigeHilfe(kontext); });
+    }
+    hilfe->setMenu(menue);
+    zeile->addWidget(hilfe);
+}
+
+void Abrechnungsseite::baueKassenbefehle(QMenu* menue) {
+    if (m_u.bestaetigeKorrekturliste) {
+        QAction* kk = menue->addAction(QStringLiteral("Korrektur Abrechnung KK"));
+        kk->setObjectName(QStringLiteral("JLabel48"));
+        kk->setToolTip(QStringLiteral("Nach einer Änderung der auf der Seite Krankenkasse gewählten Krankenkasse die "
+                                      "betroffenen Abrechnungen aller Firmen korrigieren"));
+        kk->setStatusTip(kk->toolTip());
+        connect(kk, &QAction::triggered, this, &Abrechnungsseite::JLabel48Click);
+    }
+    if (m_u.gkvMonatsliste) {
+        QAction* gkv = menue->addAction(QStringLiteral("Liste GKV-Monatsmeldung"));
+        gkv->setObjectName(QStringLiteral("SpeedButton14"));
+        gkv->setToolTip(QStringLiteral("Liste GKV-Monatsmeldung des Zeitraums drucken"));
+        gkv->setStatusTip(gkv->toolTip());
+        connect(gkv, &QAction::triggered, this, [this] { m_u.gkvMonatsliste(); });
+    }
+}
+
+void Abrechnungsseite::JLabel48Click() {
+    if (m_s.laufzeit.NurLesezugriff || !m_u.bestaetigeKorrekturliste) return;
+    KassenkorrekturAuftrag auftrag;
+    auftrag.bestaetigeListe = m_u.bestaetigeKorrekturliste;
+    auftrag.waehlePositionenUebernehmen = positionenWahl();
+    Stapelfortschritt fortschritt(QStringLiteral("Korrektur Abrechnung KK"), m_tabs->window());
+    (void)KorrekturAbrechnungenKrankenkasse(m_s, auftrag, fortschritt.steuerung());
+    if (m_u.listeNeu) m_u.listeNeu();
     A_Akt();
 }
 
@@ -741,6 +814,24 @@ void Abrechnungsseite::SpeedButton80Click() {
     const auto item = m_u.waehleLohnartExperte();
     if (!item) return;
     (void)ExperteVWLPosition(m_s, nr, *item);
+    PositionenAkt();
+}
+
+void Abrechnungsseite::SpeedButton79Click() {
+    const qint64 nr = m_s.abrechnungsNr();
+    if (m_s.laufzeit.NurLesezugriff || nr == 0) return;
+    if (IstGesperrt(m_s, nr)) {
+        m_s.log().add(BavGesperrtText());
+        return;
+    }
+    const auto a = social::LadeAbrechnung(m_s, nr);
+    if (!a) return;
+    // The limits of the payroll's own year.
+    const QDate datum = a->Abrechnungs_Zeitraum_Von.value_or(m_s.arbeitsdatum().date());
+    const auto zeilen = rechner::ZeigeBavDV(m_s, datum, m_tabPositionen, zeigeRechner);
+    if (!zeilen) return;
+    if (const auto r = ExperteLohnartBavPosition(m_s, nr, *zeilen); !r && !r.fehler().isEmpty())
+        m_s.dialogs().error(r.fehler());
     PositionenAkt();
 }
 

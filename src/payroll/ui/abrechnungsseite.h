@@ -12,12 +12,15 @@
 #include <optional>
 #include <utility>
 
+#include "payroll/pruefungen.h"
 #include "payroll/stapellaeufe.h"
 #include "payroll/ui/abrechnungsbefehle.h"
 
 class QButtonGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -69,6 +72,12 @@ struct AbrechnungsseiteUmgebung {
     // The main window's list of the employee's payrolls beside the page, reloaded
     // when a new payroll was made.
     std::function<void()> listeNeu;
+    // "Liste GKV-Monatsmeldung": the payroll journal's GKV month list of the
+    // main window's period; without it the entry is not shown.
+    std::function<void()> gkvMonatsliste;
+    // The master-data page where the clerk mends what a new payroll (or the
+    // new payroll of a correction) was refused for; called after its box.
+    std::function<void(Stammseite seite)> zeigeStammseite;
     // The payslip's services and the commands on a whole payroll.
     AbrechnungsbefehleUmgebung befehle;
 };
@@ -105,6 +114,7 @@ public slots:
     void Label454Click();       // "Korrektur Abrechnung"
     void SpeedButton38Click();  // "schnell erstellen"
     void SpeedButton36Click();  // "NB": net to gross of the marked position
+    void SpeedButton79Click();  // "DV": the direct-insurance expert on the positions
     void SpeedButton80Click();  // "LA": special wage types
     void SpeedButton81Click();  // "ZVK": supplementary public-service pension
     void Urlaubsentgeltberechnen1Click();    // "UE/LFZ": holiday pay into the marked position
@@ -122,6 +132,9 @@ public slots:
     void SpeedButton166Click();  // "im Jahr drucken"
     void SpeedButton272Click();  // "alle neu berechnen"
     void SpeedButton62Click();   // "Ab der markierten Abrechnung korrigieren und aufrollen"
+    // "Korrektur Abrechnung KK": the payrolls of all companies after a change of
+    // the fund chosen on the fund page, corrected after the list was confirmed.
+    void JLabel48Click();
 
 private:
     void zelleGeaendert(int zeile, int spalte);
@@ -131,6 +144,12 @@ private:
     void zeigePosition(qint64 rowid, int spalte);
     void drucklauf(Drucklauf art);
     void zurLetztenAbrechnung();
+    // The help of the positions beside the navigator.
+    void baueHilfeknoepfe(QHBoxLayout* zeile);
+    // The batch menu's entries of the fund correction and the GKV month list.
+    void baueKassenbefehle(QMenu* menue);
+    // After a refused new payroll: the master-data page its text names, if any.
+    void zeigeStammseiteZu(const QString& fehler);
     // "Abrechnungspositionen übernehmen": the environment's choice, else TFormAbrechnungsPositionen.
     std::function<bool()> positionenWahl();
 

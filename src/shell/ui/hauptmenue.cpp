@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
@@ -157,6 +158,7 @@ void Hauptmenue::baueMenue() {
         aktion->setObjectName(name);
         if (e.kuerzel) aktion->setShortcut(QKeySequence(QString::fromLatin1(e.kuerzel)));
         if (e.versteckt) aktion->setVisible(false);
+        if (e.versteckt && e.kuerzel) behalteKuerzel(aktion);
         if (e.ausAmStart) aktion->setProperty("ausAmStart", true);
         m_eintraege[name] = aktion;
     }
@@ -174,6 +176,14 @@ void Hauptmenue::baueMenue() {
                 gruppe->addAction(aktion);
             }
     }
+}
+
+void Hauptmenue::behalteKuerzel(QAction* aktion) {
+    // A hidden action takes no keys; the window keeps the entry's shortcut, which
+    // runs the entry once a function is attached (until then it is disabled).
+    auto* kuerzel = new QShortcut(aktion->shortcut(), m_u.fenster);
+    kuerzel->setObjectName(aktion->objectName() + QStringLiteral("Kuerzel"));
+    connect(kuerzel, &QShortcut::activated, aktion, &QAction::trigger);
 }
 
 void Hauptmenue::baueWerkzeuge() {

@@ -108,6 +108,7 @@ public:
 private:
     void baueMenue();
     void baueWerkzeuge();
+    void behalteKuerzel(QAction* aktion);
     void verdrahte();
     // Opens the folder after PruefeOrdner when `art` is given; then back to the program folder.
     void oeffneOrdner(const QString& ordner, bool meldeFehler, std::optional<OrdnerArt> art = std::nullopt);

@@ -1,5 +1,7 @@
 #include "shell/ui/oberflaeche.h"
 
+#include <algorithm>
+
 #include <QProgressDialog>
 #include <QGridLayout>
 #include <QScrollArea>
@@ -578,6 +580,27 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     };
 }
 
+// The external time recording's export file: chosen in the folder of the one
+// set, stored in Datei_Ini.ZE_Pfad. A failed write is told, as the next
+// payroll would read the former file.
+void waehleZeiterfassungsdatei(session::Session& session) {
+    QString ordner = session.programmOrdner();
+    QSqlQuery q(session.lohn());
+    if (q.exec(QStringLiteral("SELECT ZE_Pfad FROM Datei_Ini LIMIT 1")) && q.next()) {
+        const QFileInfo bisher(q.value(0).toString());
+        if (!q.value(0).toString().isEmpty() && bisher.absoluteDir().exists()) ordner = bisher.absolutePath();
+    }
+    q.finish();
+    const auto datei = session.dialogs().chooseOpenFile(QStringLiteral("Zeiterfassungsdatei wählen"), ordner,
+                                                        QStringLiteral("Textdatei|*.TXT;*.txt"));
+    if (datei) {
+        const QString fehler = schreibeSpalten(session.lohn(), QStringLiteral("Datei_Ini"), {QStringLiteral("ZE_Pfad")}, {*datei});
+        if (!fehler.isEmpty())
+            session.dialogs().error(QStringLiteral("Die Zeiterfassungsdatei konnte nicht gespeichert werden: ") + fehler);
+    }
+    session.DBImage2Exit();
+}
+
 // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.
 void zeigeSanktionsliste(TForm_Hauptformular_QZ_ZUND& fenster) {
     auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();
@@ -699,6 +722,8 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
                             datei);
     };
     dienste.sanktionsliste = [&fenster] { zeigeSanktionsliste(fenster); };
+    // "Firmenausweis": the card of the menu "Drucken › Listen und Blätter › Blätter › Ausweis".
+    dienste.firmenausweis = menueBefehl(fenster, "Ausweis1");
     dienste.hilfe = [](int thema) { platform::zeigeHilfe(thema); };
     dienste.memoDialog = memoDialog(fenster);
     dienste.zeigeNachricht = [&fenster](const QString& text) {
@@ -1041,7 +1066,9 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                  });
         seite->rechner = [&session, seite](int item) {
             return payroll::rechner::SachbezugRechner(item, session.arbeitsdatum().date().year(), session.dialogs(), seite,
-                                                      seite->zeigeDialog);
+                                                      seite->zeigeDialog, [&session](const QString& pfad) {
+                                                          if (session.dienste.oeffneMerkblatt) session.dienste.oeffneMerkblatt(pfad);
+                                                      });
         };
         verbinde("Label517", QStringLiteral("betriebliche Altersversorgung - bAV"),
                  [](session::Session& s, QWidget* w, const auto& z) { (void)payroll::rechner::Label517Click(s, w, z); });
@@ -1180,6 +1207,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     auto auszahlungsliste = std::make_shared<std::function<void()>>();
     // The list of employees without a payroll, the evaluation page's, for the payroll list.
     auto ohneAbrechnung = std::make_shared<std::function<void()>>();
+    // The GKV month list of the journal on "Lohnkonto", also offered on the payroll page.
+    auto gkvMonatsliste = std::make_shared<std::function<void()>>();
     if (auto* pageControll = fenster.findChild<QTabWidget*>(QStringLiteral("PageControll"))) {
         payroll::AbrechnungsseiteUmgebung u;
         u.listeNeu = [listen = QPointer(o.listen)] {
@@ -1191,9 +1220,26 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         u.ohneAbrechnung = [ohneAbrechnung] {
             if (*ohneAbrechnung) (*ohneAbrechnung)();
         };
+        u.gkvMonatsliste = [gkvMonatsliste] {
+            if (*gkvMonatsliste) (*gkvMonatsliste)();
+        };
         // A new payroll of September 2022 offers the energy-allowance certificate.
         u.energiepauschaleBescheinigung = [lauf = berichtsLauf(fenster, session, std::make_shared<documents::Berichtsschalter>())] {
             lauf(&documents::Label602Click);
+        };
+        // A refused new payroll leads to the page that mends it.
+        u.zeigeStammseite = [&fenster, &session](payroll::Stammseite seite) {
+            if (seite == payroll::Stammseite::Umlagesaetze) {
+                if (session.dienste.zeigeUmlagezuordnung) session.dienste.zeigeUmlagezuordnung();
+                return;
+            }
+            auto* personal = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"));
+            auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();
+            if (!personal || !seiten) return;
+            fenster.pageControl()->setCurrentWidget(personal);
+            const QString reiter = seite == payroll::Stammseite::Lohnsteuer ? QStringLiteral("TabSheetLohnsteuerdaten")
+                                                                            : QStringLiteral("TabSheetMiniJob");
+            if (QWidget* w = seiten->PageControl2()->findChild<QWidget*>(reiter)) seiten->PageControl2()->setCurrentWidget(w);
         };
         u.zeigeProtokoll = [&fenster, &session](const QString& text) {
             TFormShowMessage form(session.dialogs(), &fenster);
@@ -1230,6 +1276,18 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 modell.appendRow({new QStandardItem(QString::number(p.Abrechnungs_Nr)),
                                   new QStandardItem(QString::number(p.Monat)), new QStandardItem(QString::number(p.Jahr)),
                                   new QStandardItem(p.Art), new QStandardItem(p.Von), new QStandardItem(p.Bis)});
+            // The run over a fund's payrolls names company and employee of each.
+            if (std::any_of(liste.begin(), liste.end(), [](const auto& p) { return p.Mandanten_Nr != 0; })) {
+                QList<QStandardItem*> firma, name;
+                for (const auto& p : liste) {
+                    firma << new QStandardItem(QString::number(p.Mandanten_Nr));
+                    name << new QStandardItem(p.Name);
+                }
+                modell.insertColumn(0, firma);
+                modell.insertColumn(1, name);
+                modell.setHorizontalHeaderItem(0, new QStandardItem(QStringLiteral("Firma")));
+                modell.setHorizontalHeaderItem(1, new QStandardItem(QStringLiteral("ArbeitnehmerIn")));
+            }
             dialog->setModel(&modell);
             // The header names the employee for this run only; the dialog is shared.
             QLabel* kopfzeile = dialog->findChild<QLabel*>(QStringLiteral("Label1"));
@@ -1600,6 +1658,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         };
         auto* seiten = new documents::Auswertungsseiten(lohnkonto, std::move(d));
         *ohneAbrechnung = [seiten] { seiten->Label384Click(); };
+        *gkvMonatsliste = [seiten] { seiten->SpeedButton47Click(); };
         // The October reminder of the month change prints the company's remaining-leave notices.
         session.dienste.druckeResturlaubshinweis = [seiten = QPointer(seiten)](int) {
             if (seiten) seiten->Label46Click();
@@ -1916,6 +1975,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             if (r.ok()) r = session.laufzeit.Vorschau ? bericht.showPreview(session.dialogs(), &fenster) : bericht.print({}, &fenster);
             if (!r.ok()) session.dialogs().warning(r.error);
         });
+        // "Zeiterfassungsdatei wählen" (Ctrl+P, hidden): the export file that a new payroll reads.
+        o.menue->aktiviere(QStringLiteral("Zeiterfassungsdateiwhlen1"), [&session] { waehleZeiterfassungsdatei(session); });
         // The pages "Online Zeit." of the company and of the employee.
         onlinezeit::ui::Kontoseitenumgebung ku;
         ku.session = &session;

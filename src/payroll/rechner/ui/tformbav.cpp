@@ -253,6 +253,19 @@ void TFormBAV_Foerderbetrag::SpeedButton1Click() {
     fuelle(m_grid, m_zeilen);
 }
 
+std::optional<std::vector<BavZeile>> ZeigeBavDV(session::Session& s, const QDate& datum, QWidget* parent,
+                                                const ZeigeBavDialog& zeige) {
+    // 4 % and 8 % of that year's ceiling.
+    const auto rechen = s.SucheRechen(QDateTime(datum, QTime(0, 0)));
+    if (!rechen || !rechen->RV_Jahres_BBGEur) {
+        s.dialogs().error(session::KeinStandText(session::Bestand::Rechengroessen, datum));
+        return std::nullopt;
+    }
+    TFormBAV_DV dialog(s, BerechneBavGrenzen(*rechen->RV_Jahres_BBGEur), datum.year(), parent);
+    if (zeige(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.zeilen();
+}
+
 bool Label517Click(session::Session& s, QWidget* parent, const ZeigeBavDialog& zeige) {
     if (s.laufzeit.NurLesezugriff) return false;
     QDialog waehler(parent);
@@ -288,15 +301,10 @@ bool Label517Click(session::Session& s, QWidget* parent, const ZeigeBavDialog& z
     if (wahl == Riester) {
         e.zeilen.push_back(RiesterZeile());
     } else if (wahl == DV) {
-        // The limits of the working date's year: 4 % and 8 % of that year's ceiling.
-        const auto rechen = s.SucheRechen(s.arbeitsdatum());
-        if (!rechen || !rechen->RV_Jahres_BBGEur) {
-            s.dialogs().error(session::KeinStandText(session::Bestand::Rechengroessen, s.arbeitsdatum().date()));
-            return false;
-        }
-        TFormBAV_DV dialog(s, BerechneBavGrenzen(*rechen->RV_Jahres_BBGEur), s.arbeitsdatum().date().year(), parent);
-        if (zeige(dialog) != QDialog::Accepted) return false;
-        e = BavLohnarten(dialog.zeilen());
+        // The limits of the working date's year.
+        const auto zeilen = ZeigeBavDV(s, s.arbeitsdatum().date(), parent, zeige);
+        if (!zeilen) return false;
+        e = BavLohnarten(*zeilen);
     } else {
         TFormBAV_Foerderbetrag dialog(s, parent);
         if (zeige(dialog) != QDialog::Accepted) return false;

@@ -4,8 +4,10 @@
 // TFormBAV_Foerderbetrag. The dialogs fill a preview grid; "Lohnarten anlegen"
 // hands the grid as last filled to the caller, which writes it.
 
+#include <QDate>
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "payroll/rechner/bav.h"
@@ -63,6 +65,12 @@ private:
 };
 
 using ZeigeBavDialog = std::function<int(QDialog&)>;
+
+// TFormBAV_DV with the limits of the pension ceiling in force at `datum`,
+// shown through `zeige`: its preview rows after "Lohnarten anlegen"; nullopt
+// when the user cancels or the computation values of `datum` are missing (told).
+std::optional<std::vector<BavZeile>> ZeigeBavDV(session::Session& session, const QDate& datum, QWidget* parent,
+                                                const ZeigeBavDialog& zeige);
 
 // The chooser TFormBAV of Label517: the deferred compensation, the subsidy of
 // § 100 EStG and "Riester in der bAV"; the rows go to the current employee's

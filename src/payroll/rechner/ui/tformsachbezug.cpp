@@ -55,7 +55,8 @@ QComboBox* behandlung(QWidget* eltern) {
 
 }  // namespace
 
-TFormDienstrad::TFormDienstrad(core::Dialogs& d, QWidget* parent) : QDialog(parent), m_d(d) {
+TFormDienstrad::TFormDienstrad(core::Dialogs& d, QWidget* parent, std::function<void(const QString&)> oeffneMerkblatt)
+    : QDialog(parent), m_d(d) {
     setObjectName(QStringLiteral("TFormDienstrad"));
     setWindowTitle(QStringLiteral("Dienstrad / Jobrad"));
     auto* l = new QVBoxLayout(this);
@@ -83,6 +84,17 @@ TFormDienstrad::TFormDienstrad(core::Dialogs& d, QWidget* parent) : QDialog(pare
     m_steuerfrei = benannt(new QLineEdit(QStringLiteral("0"), this), "MaskEditSteuerfreierBetrag");
     f->addRow(QStringLiteral("Monatlicher Betrag (1 %) bzw. steuerfreier Betrag"), m_steuerfrei);
     l->addLayout(f);
+    // The maker's information sheet on company bikes; a failure to open it is not reported.
+    auto* merkblatt = benannt(new QPushButton(QStringLiteral("Merkblatt Dienstrad"), this), "SpeedButton219");
+    merkblatt->setToolTip(QStringLiteral("Merkblatt Dienstrad öffnen (PDF Datei)"));
+    merkblatt->setEnabled(static_cast<bool>(oeffneMerkblatt));
+    connect(merkblatt, &QPushButton::clicked, this, [oeffneMerkblatt] {
+        if (oeffneMerkblatt) oeffneMerkblatt(QStringLiteral("/pdf/Merkblatt_Dienstrad.pdf"));
+    });
+    auto* hinweis = new QHBoxLayout;
+    hinweis->addWidget(merkblatt);
+    hinweis->addStretch(1);
+    l->addLayout(hinweis);
     unten(this, l, QStringLiteral("Lohnarten anlegen"), "BitBtn1", "BitBtn2");
     connect(rechnen, &QPushButton::clicked, this, &TFormDienstrad::BitBtn7Click);
 }
@@ -243,9 +255,10 @@ masterdata::AssistentErgebnis TFormErholungsbeihilfen::zeilen() const {
 }
 
 std::optional<masterdata::AssistentErgebnis> SachbezugRechner(int item, int jahr, core::Dialogs& dialogs, QWidget* parent,
-                                                              const std::function<int(QDialog&)>& zeige) {
+                                                              const std::function<int(QDialog&)>& zeige,
+                                                              const std::function<void(const QString&)>& oeffneMerkblatt) {
     if (item == 15) {
-        TFormDienstrad d(dialogs, parent);
+        TFormDienstrad d(dialogs, parent, oeffneMerkblatt);
         if (zeige(d) != QDialog::Accepted) return std::nullopt;
         return d.zeilen();
     }

@@ -27,7 +27,10 @@ namespace payroll::rechner {
 class TFormDienstrad : public QDialog {
     Q_OBJECT
 public:
-    TFormDienstrad(core::Dialogs& dialogs, QWidget* parent = nullptr);
+    // `oeffneMerkblatt` opens a leaflet of the maker's site by its path there;
+    // without it "Merkblatt Dienstrad" stays disabled.
+    TFormDienstrad(core::Dialogs& dialogs, QWidget* parent = nullptr,
+                   std::function<void(const QString& pfad)> oeffneMerkblatt = {});
     void BitBtn7Click();  // "Berechnen"
     masterdata::AssistentErgebnis zeilen() const;
 
@@ -84,7 +87,9 @@ private:
 // 17 meal vouchers, 19 recovery aid), shown through `zeige`; the rows to write
 // when it closes with OK, else nullopt. The meal values are those of the year
 // `jahr`; a year without values is refused with a message.
+// `oeffneMerkblatt` is handed to the bike dialog.
 std::optional<masterdata::AssistentErgebnis> SachbezugRechner(int item, int jahr, core::Dialogs& dialogs, QWidget* parent,
-                                                              const std::function<int(QDialog&)>& zeige);
+                                                              const std::function<int(QDialog&)>& zeige,
+                                                              const std::function<void(const QString&)>& oeffneMerkblatt = {});
 
 }  // namespace payroll::rechner
