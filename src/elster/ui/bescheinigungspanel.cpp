@@ -12,6 +12,7 @@
 #include "elster/minijobdruck.h"
 #include "platform/elster.h"
 #include "platform/elstermarke.h"
+#include "platform/hilfe.h"
 #include "session/logbuch.h"
 #include "session/session.h"
 
@@ -82,7 +83,17 @@ Bescheinigungspanel::Bescheinigungspanel(BescheinigungsUmgebung umgebung, QWidge
                       6, 0, 1, 2);
     raster->setRowStretch(7, 1);
     raster->setColumnStretch(1, 1);
+    // The help of the certificate run, also by F1 on the panel.
+    setProperty(platform::kHilfeKontext, kHilfeBescheinigung);
+    auto* hilfe = new QToolButton(this);
+    hilfe->setObjectName(QStringLiteral("SpeedButton105"));
+    hilfe->setText(QStringLiteral("?"));
+    hilfe->setToolTip(QStringLiteral("Hilfe zur Lohnsteuerbescheinigung"));
+    connect(hilfe, &QToolButton::clicked, this, &Bescheinigungspanel::SpeedButton105Click);
+    raster->addWidget(hilfe, 0, 2, Qt::AlignRight | Qt::AlignTop);
 }
+
+void Bescheinigungspanel::SpeedButton105Click() { platform::zeigeHilfe(kHilfeBescheinigung); }
 
 void Bescheinigungspanel::SpeedButton7Click() {
     const auto [von, bis] = m_u.zeitraum();

@@ -81,6 +81,9 @@ public:
     void Label437Click();
     // "Elster Modul öffnen".
     void Label288Click();
+    // The help button of the panel.
+    void SpeedButton105Click();
+    static constexpr int kHilfeBescheinigung = 2000010;
     // The printed certificate of a mini-job employee without an own tax card.
     bool DruckeMinijob();
 

@@ -472,6 +472,9 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal)));
     };
     m.formular.kopiere = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    m.formular.oeffneMerkblatt = [&session](const QString& pfad) {
+        if (session.dienste.oeffneMerkblatt) session.dienste.oeffneMerkblatt(pfad);
+    };
     m.zeitraumEnde = [zeitraum = o.zeitraum] { return zeitraum->DateTimePickerBis()->date(); };
     Hauptlisten& listen = o.listen->logik();
     m.alleArbeitnehmer = [&listen] {
@@ -502,8 +505,11 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
                                 const reporting::Listenauswahl& a) { reporting::DruckeEntgeltlisteBG(u, z, a); });
     m.wintergeldliste = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
                                  const reporting::Listenauswahl&) { reporting::DruckeWintergeldliste(u, z); });
-    m.meldungBV = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
-                           const reporting::Listenauswahl& a) { reporting::DruckeMeldungBV(u, z, a); });
+    m.meldungBV = [lauf = berichtsLauf(fenster, session, listenSchalter), zeitraum](const reporting::Listenauswahl& a) {
+        bool ausgegeben = false;
+        lauf([&](documents::Berichtsumgebung& u) { ausgegeben = reporting::DruckeMeldungBV(u, zeitraum, a); });
+        return ausgegeben;
+    };
     m.insolvenzgeldumlage = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
                                      const reporting::Listenauswahl& a) { reporting::DruckeInsolvenzgeldumlageliste(u, z, a); });
     m.berichtsLauf = berichtsLauf(fenster, session, listenSchalter);
