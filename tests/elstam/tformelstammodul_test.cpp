@@ -173,7 +173,13 @@ public:
         return true;
     }
     bool startDetached(const QString&, const QStringList&) override { return true; }
+    bool showInFolder(const QString& datei) override {
+        markiert << datei;
+        return zeigtAn;
+    }
     QList<QUrl> geoeffnet;
+    QStringList markiert;  // files shown selected in the file manager
+    bool zeigtAn = true;
 };
 
 // The feed of the server status, as the tax administration publishes it.
@@ -507,6 +513,38 @@ TEST_F(VollesFenster, LogDateienDerHilfe) {
         QFile::remove(pfad(QLatin1String(f.datei)));
         aktion(f.aktion)->trigger();
         EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Konnte die Datei %1 nicht öffnen.").arg(QLatin1String(f.datei)));
+    }
+}
+
+// "An Support senden" shows the log file selected, so that it can be attached
+// to a mail; nothing is opened for it.
+TEST_F(VollesFenster, LogDateiFuerDenSupportAusgewaehlt) {
+    struct Fall { const char* aktion; const char* datei; };
+    for (const Fall& f : {Fall{"ProtokollDateiericlogsenden1", "eric.log"}, Fall{"LogDateianSupportsendenDateiericlog1", "otto.log"}}) {
+        SCOPED_TRACE(f.datei);
+        ASSERT_NE(aktion(f.aktion), nullptr);
+        schreibe(QLatin1String(f.datei), "Protokoll");
+        opener.geoeffnet.clear();
+        opener.markiert.clear();
+        opener.zeigtAn = true;
+        dialogs.clear();
+        aktion(f.aktion)->trigger();
+        EXPECT_EQ(opener.markiert, QStringList{pfad(QLatin1String(f.datei))});
+        EXPECT_TRUE(opener.geoeffnet.isEmpty());
+        EXPECT_TRUE(dialogs.shown().empty());
+        const QString meldung = QStringLiteral("Konnte die Datei %1 nicht öffnen.").arg(QLatin1String(f.datei));
+        // The file manager did not answer: said so.
+        opener.zeigtAn = false;
+        aktion(f.aktion)->trigger();
+        EXPECT_EQ(dialogs.letzteMeldung(), meldung);
+        // No log file yet: nothing to show.
+        QFile::remove(pfad(QLatin1String(f.datei)));
+        opener.markiert.clear();
+        dialogs.clear();
+        opener.zeigtAn = true;
+        aktion(f.aktion)->trigger();
+        EXPECT_TRUE(opener.markiert.isEmpty());
+        EXPECT_EQ(dialogs.letzteMeldung(), meldung);
     }
 }
 
