@@ -648,3 +648,49 @@ TEST_F(Fenster, MitDerEchtenBibliothekKeineMarkeUndGesendet) {
         fenster->grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/elstammodul_echt.png");
     fenster.reset();
 }
+
+#include <QLabel>
+
+#include "elstam/ui/elstamstart.h"
+#include "elster/ui/tpindialog.h"
+
+namespace {
+
+// The PIN dialog of the module links the tax administration's data-protection
+// information on the maker's site, and goes back to the program folder.
+TEST_F(VollesFenster, PinDialogOeffnetDieDatenschutzinformation) {
+    elster::PinZustand zustand;
+    elster::TPINDialog dialog(*ini, *box, zustand, elstam::ui::DatenschutzOeffnen(*s, *ini, &opener));
+    dialog.FormShow(QStringLiteral("Software-Zertifikat"));
+    auto* verweis = dialog.findChild<QLabel*>(QStringLiteral("Label3"));
+    ASSERT_NE(verweis, nullptr);
+    QTemporaryDir anderswo;
+    struct Fall {
+        const char* webseite;
+        const char* adresse;  // nullptr: nothing opens
+    } faelle[] = {{"https://www.zido.example", "https://www.zido.example/pdf/"
+                                               "Informationen_zu_Artikel_12_bis_14_Datenschutz-Grundverordnung.pdf"},
+                  {"", nullptr}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.webseite);
+        ini->file().writeString(QStringLiteral("ZIDO"), QStringLiteral("Webseite"), QLatin1String(f.webseite));
+        opener.geoeffnet.clear();
+        ASSERT_TRUE(QDir::setCurrent(anderswo.path()));
+        emit verweis->linkActivated(QStringLiteral("#"));
+        if (f.adresse) {
+            ASSERT_EQ(opener.geoeffnet.size(), 1);
+            EXPECT_EQ(opener.geoeffnet[0].toString(), QLatin1String(f.adresse));
+        } else {
+            EXPECT_TRUE(opener.geoeffnet.isEmpty());
+        }
+        EXPECT_EQ(QDir::current().canonicalPath(), QDir(installation.programFolder()).canonicalPath());
+        EXPECT_TRUE(dialogs.shown().empty());
+    }
+    // Without an opener nothing opens, and the folder is still set back.
+    elster::TPINDialog ohne(*ini, *box, zustand, elstam::ui::DatenschutzOeffnen(*s, *ini, nullptr));
+    ASSERT_TRUE(QDir::setCurrent(anderswo.path()));
+    emit ohne.findChild<QLabel*>(QStringLiteral("Label3"))->linkActivated(QStringLiteral("#"));
+    EXPECT_EQ(QDir::current().canonicalPath(), QDir(installation.programFolder()).canonicalPath());
+}
+
+}  // namespace

@@ -38,6 +38,12 @@ struct StartUmgebung {
 // "ELStAM Posteingang / Postausgang Modul öffnen".
 void OeffneElstamModul(const StartUmgebung& u);
 
+// The PIN dialog's data-protection link: the tax administration's information
+// under articles 12 to 14 GDPR on the maker's site (the leaflet address of the
+// help menu, [ZIDO] Webseite), then back to the program folder. Nothing opens
+// without the maker's address or an opener; errors are not reported.
+std::function<void()> DatenschutzOeffnen(session::Session& s, const core::ZidoIni& ini, platform::UrlOpener* opener);
+
 // The registration commands of the employee page.
 struct MeldungsUmgebung {
     session::Session& session;
