@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "documents/hilfeverweise.h"
 #include "elstam/dokumente.h"
+#include "elstam/sammelmeldungen.h"
 #include "elstam/ui/tformelstamanmeldung.h"
 #include "elstam/ui/tformelstammodul.h"
 #include "elster/schluesselpin.h"
@@ -107,6 +108,18 @@ bool ElstamAnmeldungErstellen(const MeldungsUmgebung& u) {
 
 bool ElstamAbmeldungErstellen(const MeldungsUmgebung& u, const QDate& pickerDatum) {
     return mitKontext(u, [&](const AnmeldeKontext& k) { return ElstamAbmelden(u.session, k, pickerDatum); });
+}
+
+bool ElstamSammelmeldungErstellen(const MeldungsUmgebung& u, Sammelmeldung art, const QDate& datum) {
+    return mitKontext(u, [&](const AnmeldeKontext& k) {
+        switch (art) {
+            case Sammelmeldung::AlleAnmelden: return ErstelleAnmeldungAlle(u.session, k, datum).ok;
+            case Sammelmeldung::Bruttoliste: return ErstelleBruttoliste(u.session, k).ok;
+            case Sammelmeldung::UmmeldungAlle: return ErstelleUmmeldung(u.session, k, datum, true).ok;
+            case Sammelmeldung::UmmeldungEinzeln: return ErstelleUmmeldung(u.session, k, datum, false).ok;
+        }
+        return false;
+    });
 }
 
 }  // namespace elstam::ui

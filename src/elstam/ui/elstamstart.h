@@ -60,4 +60,11 @@ struct MeldungsUmgebung {
 bool ElstamAnmeldungErstellen(const MeldungsUmgebung& u);
 bool ElstamAbmeldungErstellen(const MeldungsUmgebung& u, const QDate& pickerDatum);
 
+// The messages for several employees of the current company (sammelmeldungen.h).
+enum class Sammelmeldung { AlleAnmelden, Bruttoliste, UmmeldungAlle, UmmeldungEinzeln };
+// `datum`: the main window's date "von" for the registration of all, the
+// change date for a change of transmitter; unused by the gross list. True
+// when the message was put into the out-box.
+bool ElstamSammelmeldungErstellen(const MeldungsUmgebung& u, Sammelmeldung art, const QDate& datum);
+
 }  // namespace elstam::ui

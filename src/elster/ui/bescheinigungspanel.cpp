@@ -150,13 +150,19 @@ void Bescheinigungspanel::Label437Click() {
     session::Session& s = m_u.s;
     const auto [von, bis] = m_u.zeitraum();
     if (m_u.elstamEintrag) m_u.elstamEintrag();
-    const auto ausdruck = ErstelleBescheinigungsausdruck(s, m_u.ini, von, bis, m_testErlaubt && m_test->isChecked());
-    if (!ausdruck) return;
-    if (ausdruck->minijob) {
-        if (!DruckeMinijob()) return;
-    } else {
-        if (!druckeSeite(*ausdruck)) return;
-    }
+    QString schritt;
+    bool minijob = false;
+    // The run's failure guard over the print copy, its opening and its printing.
+    const bool gedruckt = MitBescheinigungsschutz(s.dialogs(), schritt, [&] {
+        const auto ausdruck = ErstelleBescheinigungsausdruck(s, m_u.ini, von, bis, m_testErlaubt && m_test->isChecked(), &schritt);
+        if (!ausdruck) return false;
+        minijob = ausdruck->minijob;
+        if (minijob) return true;
+        const bool ok = druckeSeite(*ausdruck, schritt);
+        schritt = QStringLiteral("Free");
+        return ok;
+    });
+    if (!gedruckt || (minijob && !DruckeMinijob())) return;
     // The logbook says what happened: printed, not sent.
     if (s.personal() && session::FrageLogbuchOnlineVersand(s))
         session::ErzeugeLogbuchEintrag(s, session::LogbuchPerson::aus(*s.personal()), QStringLiteral("Lohnsteuerbescheinigung"),
@@ -164,11 +170,14 @@ void Bescheinigungspanel::Label437Click() {
                                        QStringLiteral("Arbeitnehmerdaten"));
 }
 
-bool Bescheinigungspanel::druckeSeite(const Bescheinigungsausdruck& ausdruck) {
+bool Bescheinigungspanel::druckeSeite(const Bescheinigungsausdruck& ausdruck, QString& schritt) {
     session::Session& s = m_u.s;
-    if (m_vorschau->isChecked() && m_u.zeige) m_u.zeige(ausdruck.seite);
+    if (m_vorschau->isChecked() && m_u.zeige && !m_u.zeige(ausdruck.seite))
+        s.dialogs().information(QStringLiteral("Konte die Datei ") + ausdruck.seite + QStringLiteral(" nicht öffnen"));
+    schritt = QStringLiteral("LB 1");
     // "gedruckt" only once the printer took the page.
     const QString fehler = m_u.drucke ? m_u.drucke(ausdruck.seite) : QStringLiteral("Es ist kein Drucker eingerichtet.");
+    schritt = QStringLiteral("LB 2");
     if (!fehler.isEmpty()) {
         s.log().add(QStringLiteral("Lohnsteuerbescheinigung für ") + ausdruck.name +
                     QStringLiteral(" wurde nicht gedruckt: ") + fehler);
