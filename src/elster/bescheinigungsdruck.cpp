@@ -35,15 +35,40 @@ QString dateinamensteil(const QString& text) {
     return r;
 }
 
-QList<db::row::datei_elstam> elstamZeilen(const session::Session& s) {
-    QList<db::row::datei_elstam> zeilen;
-    QSqlQuery q(s.lohn());
-    q.prepare(QStringLiteral("SELECT * FROM datei_elstam WHERE Mandanten_Nr = ? AND Personal_Nr = ? ORDER BY gueltig_ab"));
-    q.addBindValue(s.mandantenNr());
-    q.addBindValue(s.personalNr());
-    if (q.exec())
+// The ELStAM rows the certificate reads, as the main window's two queries
+// give them: the row that starts on the first day of the period, else the
+// latest one before it (the features in force at the start), then those that
+// start within the period. Empty after a failed query, whose message was shown.
+std::optional<QList<db::row::datei_elstam>> elstamZeilen(const session::Session& s, const QDate& von, const QDate& bis) {
+    const QString felder = QStringLiteral("SELECT * FROM datei_elstam WHERE Mandanten_Nr = ? AND Personal_Nr = ? AND ");
+    auto lies = [&s](const QString& sql, const QList<QDate>& daten, QList<db::row::datei_elstam>& zeilen) {
+        QSqlQuery q(s.lohn());
+        if (!q.prepare(sql)) return false;
+        q.addBindValue(s.mandantenNr());
+        q.addBindValue(s.personalNr());
+        for (const QDate& d : daten) q.addBindValue(d.toString(Qt::ISODate));
+        if (!q.exec()) return false;
         while (q.next()) zeilen << db::row::datei_elstam::fromRecord(q.record());
-    return zeilen;
+        return true;
+    };
+    const QString queryElstam = felder + QStringLiteral("date(gueltig_ab) BETWEEN date(?) AND date(?) ORDER BY date(gueltig_ab)");
+    QList<db::row::datei_elstam> amAnfang, davor, imZeitraum;
+    if (!lies(queryElstam, {von, von}, amAnfang)) {
+        s.dialogs().information(QStringLiteral("Fehler: Abfrage QueryELStAM"));
+        return std::nullopt;
+    }
+    if (amAnfang.isEmpty() &&
+        !lies(felder + QStringLiteral("date(gueltig_ab) < date(?) ORDER BY date(gueltig_ab)"), {von}, davor)) {
+        s.dialogs().information(QStringLiteral("Fehler: QueryELStAM2"));
+        return std::nullopt;
+    }
+    if (!lies(queryElstam, {von, bis}, imZeitraum)) {
+        s.dialogs().information(QStringLiteral("Fehler: Abfrage QueryELStAM"));
+        return std::nullopt;
+    }
+    QList<db::row::datei_elstam> zeilen;
+    if (!davor.isEmpty()) zeilen << davor.last();
+    return zeilen << imZeitraum;
 }
 
 QString idnr(const session::Session& s) {
@@ -89,7 +114,7 @@ struct Vorbereitung {
 // Empty when the run stopped, or (minijob set) when it took the mini-job road.
 std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, const QDate& von, const QDate& bis,
                                        bool testfall, bool nurDrucken, platform::ElsterClient* eric,
-                                       const QByteArray& pin, bool& minijob) {
+                                       const QByteArray& pin, bool& minijob, QString* schritt) {
     minijob = false;
     auto rahmen = ErstelleBescheinigungsrahmen(s, von, bis);
     if (!rahmen) return std::nullopt;
@@ -110,7 +135,9 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
     d.personal = *s.personal();
     d.idnr = idnr(s);
     d.lieferant = LeseDatenlieferant(s);
-    d.elstam = elstamZeilen(s);
+    auto elstam = elstamZeilen(s, rahmen->von, rahmen->bis);
+    if (!elstam) return std::nullopt;
+    d.elstam = std::move(*elstam);
     // From 2026 on the certificate goes to the notice procedure.
     const bool mitteilung = IstMitteilungsjahr(rahmen->jahr);
     d.verfahren = ini.text(mitteilung ? platform::elsterini::VerfahrenLSTMitteilung : platform::elsterini::VerfahrenLStB);
@@ -141,8 +168,11 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
             return std::nullopt;
         }
     }
+    // The step labels of the run's failure guard: the documents are being built, then the 2022 include.
+    if (schritt) *schritt = QStringLiteral("EB2");
     auto dok = ErstelleBescheinigungsdokumente(d, s.dialogs(), s.log());
     if (!dok) return std::nullopt;
+    if (schritt && rahmen->jahr == 2022) *schritt = QStringLiteral("Include");
     v.dokumente = std::move(*dok);
     v.datei = BescheinigungsDateiname(d.mandant.Mandanten_Nr.value_or(0), d.personal.Nachname.value_or(QString()),
                                       d.personal.Personal_Nr.value_or(0), rahmen->von, rahmen->bis, rahmen->jahr,
@@ -167,9 +197,10 @@ void registriere(session::Session& s, const BescheinigungsDokumentDaten& d, cons
 }  // namespace
 
 std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Session& s, core::ZidoIni& ini,
-                                                                     const QDate& von, const QDate& bis, bool testfall) {
+                                                                     const QDate& von, const QDate& bis, bool testfall,
+                                                                     QString* schritt) {
     bool minijob = false;
-    auto v = bereiteVor(s, ini, von, bis, testfall, true, nullptr, {}, minijob);
+    auto v = bereiteVor(s, ini, von, bis, testfall, true, nullptr, {}, minijob, schritt);
     if (minijob) return Bescheinigungsausdruck{{}, nameVon(*s.personal()), true};
     if (!v) return std::nullopt;
     const QString ordner = s.programmOrdner();
@@ -187,9 +218,9 @@ std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Se
 std::optional<Bescheinigungslauf> ErstelleElsterLohnsteuerbescheinigung(session::Session& s, core::ZidoIni& ini,
                                                                         platform::ElsterClient& eric, const QByteArray& pin,
                                                                         const QDate& von, const QDate& bis, bool testfall,
-                                                                        const AblageFragen& fragen) {
+                                                                        const AblageFragen& fragen, QString* schritt) {
     bool minijob = false;
-    auto v = bereiteVor(s, ini, von, bis, testfall, false, &eric, pin, minijob);
+    auto v = bereiteVor(s, ini, von, bis, testfall, false, &eric, pin, minijob, schritt);
     if (minijob) return Bescheinigungslauf{Ablageausgang::Abgebrochen, {}, nameVon(*s.personal()), true};
     if (!v) return std::nullopt;
     if (!v->dokumente.fehlend.isEmpty()) {

@@ -44,9 +44,11 @@ QString BescheinigungsDateiname(qint64 mandant, const QString& nachname, qint64 
 QString EindeutigerKennungsSuffix(session::Session& s, const QString& basis,
                                  const std::function<QString(const QString&)>& datei);
 
-// Empty when the run stopped; its message has then been shown.
+// Empty when the run stopped; its message has then been shown. `schritt`, when
+// given, follows the step labels of the run's failure guard (bescheinigungsstart.h).
 std::optional<Bescheinigungsausdruck> ErstelleBescheinigungsausdruck(session::Session& s, core::ZidoIni& ini,
-                                                                     const QDate& von, const QDate& bis, bool testfall);
+                                                                     const QDate& von, const QDate& bis, bool testfall,
+                                                                     QString* schritt = nullptr);
 
 struct AblageFragen;
 enum class Ablageausgang;
@@ -66,6 +68,6 @@ struct Bescheinigungslauf {
 std::optional<Bescheinigungslauf> ErstelleElsterLohnsteuerbescheinigung(session::Session& s, core::ZidoIni& ini,
                                                                         platform::ElsterClient& eric, const QByteArray& pin,
                                                                         const QDate& von, const QDate& bis, bool testfall,
-                                                                        const AblageFragen& fragen);
+                                                                        const AblageFragen& fragen, QString* schritt = nullptr);
 
 }  // namespace elster

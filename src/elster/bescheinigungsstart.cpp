@@ -1,6 +1,12 @@
 #include "elster/bescheinigungsstart.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <memory>
+#include <typeinfo>
 
 #include "core/actionlog.h"
 #include "core/dialogs.h"
@@ -14,12 +20,39 @@
 
 namespace elster {
 
-bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& st,
-                                           QString* fehlend) {
-    if (fehlend) fehlend->clear();
+QString ElsterBibliothekFehltText(int jahr, const QString& bibliothek) {
+    return QStringLiteral("Warnung: ") + (jahr >= 2023 ? QStringLiteral("Elster Systemdatei ") : QString()) + bibliothek +
+           QStringLiteral(" wurde nicht gefunden. Ist das Elster Modul installiert ?");
+}
+
+namespace {
+
+QString artDesFehlers(const std::exception& e) {
+    const char* roh = typeid(e).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> lesbar(abi::__cxa_demangle(roh, nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && lesbar ? lesbar.get() : roh);
+}
+
+QString schrittText(const QString& schritt) {
+    return QStringLiteral("Beim Erstellen der Lohnsteuerbescheinigung ist ein Fehler aufgetreten. ") + schritt;
+}
+
+// The file name of the library zido.ini names; the usual one when none is named.
+QString bibliotheksName(const core::ZidoIni& ini) {
+    const QString datei = ini.file()
+                              .readString(QLatin1String(platform::elsterini::EricBibliothek.section),
+                                          QLatin1String(platform::elsterini::EricBibliothek.name), QString())
+                              .trimmed();
+    return datei.isEmpty() ? QStringLiteral("ericapi.dll") : QFileInfo(datei).fileName();
+}
+
+bool bescheinigungsLauf(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& st, QString* fehlend,
+                        QString& schritt) {
     const bool nurDrucken = st.eric == nullptr;
     if (nurDrucken)
-        s.dialogs().information(QStringLiteral("Info: Das Elster Modul scheint nicht installiert zu sein. Deshalb wird "
+        s.dialogs().information(ElsterBibliothekFehltText(st.von.year(), bibliotheksName(ini)) +
+                                QStringLiteral("\nInfo: Das Elster Modul scheint nicht installiert zu sein. Deshalb wird "
                                                "nur der Ausdruck erstellt."));
     const db::row::Datei_QZ_Zund l = LeseDatenlieferant(s);
     auto t = [](const std::optional<QString>& w) { return w.value_or(QString()); };
@@ -38,26 +71,33 @@ bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& i
     }
     QString seite;
     bool minijob = false;
-    if (nurDrucken) {
-        const auto ausdruck = ErstelleBescheinigungsausdruck(s, ini, st.von, st.bis, st.testfall);
-        if (!ausdruck) return false;
-        seite = ausdruck->seite;
-        minijob = ausdruck->minijob;
-    } else {
-        const auto lauf =
-            ErstelleElsterLohnsteuerbescheinigung(s, ini, *st.eric, st.pin, st.von, st.bis, st.testfall, st.fragen);
-        if (!lauf) return false;
-        if (!lauf->fehlend.isEmpty() && fehlend)
-            *fehlend = lauf->name + QStringLiteral(": ") + lauf->fehlend.join(QStringLiteral(", "));
-        minijob = lauf->minijob;
-        if (!minijob && lauf->ausgang != Ablageausgang::Neu && lauf->ausgang != Ablageausgang::Korrektur &&
-            lauf->ausgang != Ablageausgang::Storniert)
-            return false;
-        seite = lauf->seite;
-    }
+    // The document guard: the documents, the store and the print copy.
+    const bool dokument = MitBescheinigungsschutz(s.dialogs(), schritt, [&] {
+        if (nurDrucken) {
+            const auto ausdruck = ErstelleBescheinigungsausdruck(s, ini, st.von, st.bis, st.testfall, &schritt);
+            if (!ausdruck) return false;
+            seite = ausdruck->seite;
+            minijob = ausdruck->minijob;
+        } else {
+            const auto lauf =
+                ErstelleElsterLohnsteuerbescheinigung(s, ini, *st.eric, st.pin, st.von, st.bis, st.testfall, st.fragen, &schritt);
+            if (!lauf) return false;
+            if (!lauf->fehlend.isEmpty() && fehlend)
+                *fehlend = lauf->name + QStringLiteral(": ") + lauf->fehlend.join(QStringLiteral(", "));
+            minijob = lauf->minijob;
+            if (!minijob && lauf->ausgang != Ablageausgang::Neu && lauf->ausgang != Ablageausgang::Korrektur &&
+                lauf->ausgang != Ablageausgang::Storniert)
+                return false;
+            seite = lauf->seite;
+        }
+        if (!seite.isEmpty() && st.zeige && !st.zeige(seite))
+            s.dialogs().information(QStringLiteral("Konte die Datei ") + seite + QStringLiteral(" nicht öffnen"));
+        schritt = QStringLiteral("Free");
+        return true;
+    });
+    if (!dokument) return false;
     // A mini-job employee without an own tax card gets the printed certificate only.
     if (minijob && (!st.minijobDruck || !st.minijobDruck())) return false;
-    if (!seite.isEmpty() && st.zeige) st.zeige(seite);
     // The certificate waits in the store; the transmission program sends it.
     if (!nurDrucken && !minijob && st.starteTelvar) st.starteTelvar();
     // The certificate waits for the transmission program: made, not yet sent.
@@ -68,6 +108,37 @@ bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& i
                                                   : QStringLiteral("Lohnsteuerbescheinigung für den Versand erstellt"),
                                        QStringLiteral("Arbeitnehmerdaten"));
     return true;
+}
+
+}  // namespace
+
+bool MitBescheinigungsschutz(core::Dialogs& dialogs, const QString& schritt, const std::function<bool()>& lauf) {
+    try {
+        return lauf();
+    } catch (const std::exception& e) {
+        dialogs.information(QStringLiteral("Fehler : Exception Name = ") + artDesFehlers(e));
+        dialogs.information(QStringLiteral("Fehler : Exception Message = ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        dialogs.information(schrittText(schritt));
+    }
+    return false;
+}
+
+bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& st,
+                                           QString* fehlend) {
+    if (fehlend) fehlend->clear();
+    QString schritt;
+    // The run guard: whatever fails outside the document part (the mini-job
+    // print, the start of the transmission program), with its message and help
+    // context, which these failures do not carry.
+    try {
+        return bescheinigungsLauf(s, ini, st, fehlend, schritt);
+    } catch (const std::exception& e) {
+        s.dialogs().information(QString::fromUtf8(e.what()) + QStringLiteral(" 0"));
+    } catch (...) {
+        s.dialogs().information(schrittText(schritt) + QStringLiteral(" 0"));
+    }
+    return false;
 }
 
 int ErstelleAlleBescheinigungen(core::Dialogs& dialogs, core::ActionLog& log, const Stapel& st) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QString>
 #include <functional>
 
 #include "elster/bescheinigungsablage.h"
@@ -31,8 +32,8 @@ struct Bescheinigungsstart {
     QDate von, bis;                          // the working period
     bool testfall = false;
     AblageFragen fragen;
-    // After a run: the print copy's page, to show it.
-    std::function<void(const QString& seite)> zeige = {};
+    // After a run: the print copy's page, to show it; false when it could not be opened.
+    std::function<bool(const QString& seite)> zeige = {};
     // Prints the mini-job certificate of the current employee (minijobdruck.h);
     // false after a failure.
     std::function<bool()> minijobDruck = {};
@@ -44,9 +45,22 @@ struct Bescheinigungsstart {
     std::function<void()> starteTelvar = {};
 };
 
+// The warning of the certificate year when the ELSTER library could not be
+// loaded: "Warnung: Elster Systemdatei <bibliothek> wurde nicht gefunden. Ist
+// das Elster Modul installiert ?" from 2023, without "Elster Systemdatei " before.
+QString ElsterBibliothekFehltText(int jahr, const QString& bibliothek);
+
+// The failure guard of a certificate run: runs `lauf`; a failure raised inside
+// is shown (its kind and message, or else the step label `schritt` had reached:
+// "Beim Erstellen der Lohnsteuerbescheinigung ist ein Fehler aufgetreten. " +
+// label) and gives false, never success.
+bool MitBescheinigungsschutz(core::Dialogs& dialogs, const QString& schritt, const std::function<bool()>& lauf);
+
 // "Lohnsteuerbescheinigung für ausgewählte ArbeitnehmerIn erstellen": the
 // data-supplier keys into zido.ini, the run (print-only without the ELSTER
-// module), and the logbook entry after a run that stored a certificate. True
+// library: one box with the year's warning), and the logbook entry after a run
+// that stored a certificate. A print copy that does not open is said ("Konte
+// die Datei … nicht öffnen"); a failure inside the run gives false. True
 // when the run stored a certificate (or, print-only, wrote its page, or, for a
 // mini-job employee without an own tax card, printed the mini-job certificate).
 // A certificate lacking mandatory data is not stored; `fehlend` then gets

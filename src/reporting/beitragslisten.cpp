@@ -231,10 +231,10 @@ void DruckeWintergeldliste(Berichtsumgebung& u, const Zeitraumabfrage& zeitraum)
     gibAus(u, t, QStringLiteral("BDETable1"), QStringLiteral("wintergeldliste"), z.monate());
 }
 
-void DruckeMeldungBV(Berichtsumgebung& u, const Zeitraumabfrage& zeitraum, const Listenauswahl& a) {
+bool DruckeMeldungBV(Berichtsumgebung& u, const Zeitraumabfrage& zeitraum, const Listenauswahl& a) {
     session::Session& s = u.session;
     Zeitraum z;
-    if (!nimmZeitraum(u, zeitraum, z)) return;
+    if (!nimmZeitraum(u, zeitraum, z)) return false;
     const QString datei = QStringLiteral("meldungBV.sql");
     pruefeDatei(s, datei);
     db::AbfrageFehler fehler;
@@ -247,11 +247,12 @@ void DruckeMeldungBV(Berichtsumgebung& u, const Zeitraumabfrage& zeitraum, const
                            fehler);
     if (!t) {
         s.dialogs().warning(kTempFehler);
-        return;
+        return false;
     }
     // A template that does not load still leaves the transfer to be made.
-    gibAus(u, t, QStringLiteral("TempTable"), QStringLiteral("meldung_bv"), z.monat(z.VonMonat));
+    const bool ausgegeben = gibAus(u, t, QStringLiteral("TempTable"), QStringLiteral("meldung_bv"), z.monat(z.VonMonat));
     if (a.CheckBox4) ueberweiseAnVersorgungskasse(s, *t, z);
+    return ausgegeben;
 }
 
 void DruckeInsolvenzgeldumlageliste(Berichtsumgebung& u, const Zeitraumabfrage& zeitraum, const Listenauswahl& a) {

@@ -30,7 +30,8 @@ using Zeitraumabfrage = std::function<std::pair<QDate, QDate>()>;
 
 void DruckeEntgeltlisteBG(documents::Berichtsumgebung& u, const Zeitraumabfrage& zeitraum, const Listenauswahl& a);
 void DruckeWintergeldliste(documents::Berichtsumgebung& u, const Zeitraumabfrage& zeitraum);
-void DruckeMeldungBV(documents::Berichtsumgebung& u, const Zeitraumabfrage& zeitraum, const Listenauswahl& a);
+// True when the notice was put out (shown, printed or written).
+bool DruckeMeldungBV(documents::Berichtsumgebung& u, const Zeitraumabfrage& zeitraum, const Listenauswahl& a);
 void DruckeInsolvenzgeldumlageliste(documents::Berichtsumgebung& u, const Zeitraumabfrage& zeitraum,
                                     const Listenauswahl& a);
 

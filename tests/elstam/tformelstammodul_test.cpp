@@ -173,7 +173,13 @@ public:
         return true;
     }
     bool startDetached(const QString&, const QStringList&) override { return true; }
+    bool showInFolder(const QString& datei) override {
+        markiert << datei;
+        return zeigtAn;
+    }
     QList<QUrl> geoeffnet;
+    QStringList markiert;  // files shown selected in the file manager
+    bool zeigtAn = true;
 };
 
 // The feed of the server status, as the tax administration publishes it.
@@ -510,6 +516,38 @@ TEST_F(VollesFenster, LogDateienDerHilfe) {
     }
 }
 
+// "An Support senden" shows the log file selected, so that it can be attached
+// to a mail; nothing is opened for it.
+TEST_F(VollesFenster, LogDateiFuerDenSupportAusgewaehlt) {
+    struct Fall { const char* aktion; const char* datei; };
+    for (const Fall& f : {Fall{"ProtokollDateiericlogsenden1", "eric.log"}, Fall{"LogDateianSupportsendenDateiericlog1", "otto.log"}}) {
+        SCOPED_TRACE(f.datei);
+        ASSERT_NE(aktion(f.aktion), nullptr);
+        schreibe(QLatin1String(f.datei), "Protokoll");
+        opener.geoeffnet.clear();
+        opener.markiert.clear();
+        opener.zeigtAn = true;
+        dialogs.clear();
+        aktion(f.aktion)->trigger();
+        EXPECT_EQ(opener.markiert, QStringList{pfad(QLatin1String(f.datei))});
+        EXPECT_TRUE(opener.geoeffnet.isEmpty());
+        EXPECT_TRUE(dialogs.shown().empty());
+        const QString meldung = QStringLiteral("Konnte die Datei %1 nicht öffnen.").arg(QLatin1String(f.datei));
+        // The file manager did not answer: said so.
+        opener.zeigtAn = false;
+        aktion(f.aktion)->trigger();
+        EXPECT_EQ(dialogs.letzteMeldung(), meldung);
+        // No log file yet: nothing to show.
+        QFile::remove(pfad(QLatin1String(f.datei)));
+        opener.markiert.clear();
+        dialogs.clear();
+        opener.zeigtAn = true;
+        aktion(f.aktion)->trigger();
+        EXPECT_TRUE(opener.markiert.isEmpty());
+        EXPECT_EQ(dialogs.letzteMeldung(), meldung);
+    }
+}
+
 TEST_F(VollesFenster, NachrichtenfensterMerktSichPlatzUndGroesse) {
     core::IniFile& f = ini->file();
     for (const auto& [schluessel, wert] : {std::pair{"ELStAM_E_pos_links", "30"}, {"ELStAM_E_pos_oben", "40"},
@@ -610,3 +648,49 @@ TEST_F(Fenster, MitDerEchtenBibliothekKeineMarkeUndGesendet) {
         fenster->grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/elstammodul_echt.png");
     fenster.reset();
 }
+
+#include <QLabel>
+
+#include "elstam/ui/elstamstart.h"
+#include "elster/ui/tpindialog.h"
+
+namespace {
+
+// The PIN dialog of the module links the tax administration's data-protection
+// information on the maker's site, and goes back to the program folder.
+TEST_F(VollesFenster, PinDialogOeffnetDieDatenschutzinformation) {
+    elster::PinZustand zustand;
+    elster::TPINDialog dialog(*ini, *box, zustand, elstam::ui::DatenschutzOeffnen(*s, *ini, &opener));
+    dialog.FormShow(QStringLiteral("Software-Zertifikat"));
+    auto* verweis = dialog.findChild<QLabel*>(QStringLiteral("Label3"));
+    ASSERT_NE(verweis, nullptr);
+    QTemporaryDir anderswo;
+    struct Fall {
+        const char* webseite;
+        const char* adresse;  // nullptr: nothing opens
+    } faelle[] = {{"https://www.zido.example", "https://www.zido.example/pdf/"
+                                               "Informationen_zu_Artikel_12_bis_14_Datenschutz-Grundverordnung.pdf"},
+                  {"", nullptr}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.webseite);
+        ini->file().writeString(QStringLiteral("ZIDO"), QStringLiteral("Webseite"), QLatin1String(f.webseite));
+        opener.geoeffnet.clear();
+        ASSERT_TRUE(QDir::setCurrent(anderswo.path()));
+        emit verweis->linkActivated(QStringLiteral("#"));
+        if (f.adresse) {
+            ASSERT_EQ(opener.geoeffnet.size(), 1);
+            EXPECT_EQ(opener.geoeffnet[0].toString(), QLatin1String(f.adresse));
+        } else {
+            EXPECT_TRUE(opener.geoeffnet.isEmpty());
+        }
+        EXPECT_EQ(QDir::current().canonicalPath(), QDir(installation.programFolder()).canonicalPath());
+        EXPECT_TRUE(dialogs.shown().empty());
+    }
+    // Without an opener nothing opens, and the folder is still set back.
+    elster::TPINDialog ohne(*ini, *box, zustand, elstam::ui::DatenschutzOeffnen(*s, *ini, nullptr));
+    ASSERT_TRUE(QDir::setCurrent(anderswo.path()));
+    emit ohne.findChild<QLabel*>(QStringLiteral("Label3"))->linkActivated(QStringLiteral("#"));
+    EXPECT_EQ(QDir::current().canonicalPath(), QDir(installation.programFolder()).canonicalPath());
+}
+
+}  // namespace

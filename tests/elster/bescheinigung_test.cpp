@@ -484,7 +484,10 @@ TEST_F(Bescheinigungsrahmen, PanelPrintsTheCopyAndNotesItInTheLogbook) {
     QStringList gezeigt, gedruckt;
     elster::ui::Bescheinigungspanel panel(
         {*s, ini, [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 1, 31)}; },
-         [&gezeigt](const QString& f) { gezeigt << f; },
+         [&gezeigt](const QString& f) {
+             gezeigt << f;
+             return true;
+         },
          [&gedruckt](const QString& f) {
              gedruckt << f;
              return QString();
@@ -541,7 +544,7 @@ TEST_F(Bescheinigungsrahmen, FailedPrintIsNotLoggedAsPrinted) {
         log.clear();
         dialogs.clear();
         elster::ui::Bescheinigungspanel panel(
-            {*s, ini, [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 1, 31)}; }, [](const QString&) {}, f.drucke});
+            {*s, ini, [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 1, 31)}; }, [](const QString&) { return true; }, f.drucke});
         dialogs.queueButton(core::Button::Yes);
         panel.findChild<QToolButton*>(QStringLiteral("SpeedButton180"))->click();
         EXPECT_FALSE(log.lines().contains(gedruckt)) << log.lines().join(QLatin1Char('|')).toStdString();
@@ -752,7 +755,11 @@ TEST_F(Bescheinigungsrahmen, PanelRunsForTheTransmissionProgramAndOpensIt) {
     int telvar = 0;
     QStringList gezeigt;
     elster::ui::BescheinigungsUmgebung u{*s, ini, [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)}; },
-                                         [&gezeigt](const QString& f) { gezeigt << f; }, {}};
+                                         [&gezeigt](const QString& f) {
+                                             gezeigt << f;
+                                             return true;
+                                         },
+                                         {}};
     u.eric = eric;
     u.schluesselPin = [pin] { return pin; };
     u.oeffneTelvar = [&telvar] { ++telvar; };
@@ -859,8 +866,9 @@ TEST_F(Bescheinigungsrahmen, WithoutTheElsterModuleTheRunOnlyPrints) {
     start.von = QDate(2026, 1, 1);
     start.bis = QDate(2026, 12, 31);
     EXPECT_TRUE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, start));
-    EXPECT_EQ(dialogs.shown().front().text, QStringLiteral("Info: Das Elster Modul scheint nicht installiert zu sein. "
-                                                           "Deshalb wird nur der Ausdruck erstellt."));
+    EXPECT_EQ(dialogs.shown().front().text, QStringLiteral("Warnung: Elster Systemdatei ericapi.dll wurde nicht gefunden. Ist "
+                                                           "das Elster Modul installiert ?\nInfo: Das Elster Modul scheint "
+                                                           "nicht installiert zu sein. Deshalb wird nur der Ausdruck erstellt."));
     QSqlQuery q(s->xml());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM xmlfiles")) && q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);

@@ -21,7 +21,10 @@ TEST_F(Bescheinigungsrahmen, PanelMakesTheElstamRowFirstAndTheConfirmationTempla
     ASSERT_TRUE(eric) << meldung.toStdString();
     QStringList folge;
     elster::ui::BescheinigungsUmgebung u{*s, ini, [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 12, 31)}; },
-                                         [&folge](const QString&) { folge << QStringLiteral("gezeigt"); },
+                                         [&folge](const QString&) {
+                                             folge << QStringLiteral("gezeigt");
+                                             return true;
+                                         },
                                          [&folge](const QString&) {
                                              folge << QStringLiteral("gedruckt");
                                              return QString();

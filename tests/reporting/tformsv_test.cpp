@@ -52,6 +52,7 @@ protected:
             return platform::Result::success();
         };
         u.formular.kopiere = [this](const QString& t) { kopiert << t; };
+        u.formular.oeffneMerkblatt = [this](const QString& pfad) { merkblaetter << pfad; };
         u.alleArbeitnehmer = [this] { return liste; };
         u.markierteArbeitnehmer = [this] { return markiert; };
         seite = std::make_unique<reporting::ui::Meldungsseite>(*s, u);
@@ -81,7 +82,7 @@ protected:
     std::unique_ptr<reporting::ui::Meldungsseite> seite;
     qsizetype seiten = 0;
     QString vorschau;
-    QStringList pdf, kopiert;
+    QStringList pdf, kopiert, merkblaetter;
     QList<qint64> liste, markiert;
 };
 
@@ -288,6 +289,130 @@ TEST_F(Formular, MeldungslaufNachNeinNichts) {
     dialogs.queueButton(core::Button::No);
     seite->Label351Click();
     EXPECT_TRUE(pdf.isEmpty());
+}
+
+// The indicators show which part of the form is still to fill: a name change,
+// a new nationality, an employee without insurance number. The leaflets of
+// the tool bar open the maker's documents.
+TEST_F(Formular, HinweiseUndMerkblaetter) {
+    mitarbeiter(8, QStringLiteral("Schulz"), QStringLiteral("2021-05-01"), QString());
+    exec(QStringLiteral("UPDATE datei_personal_datum SET Sozialversicherungs_Nr = '' WHERE Personal_Nr = 8"));
+    struct Fall {
+        qint64 nr;
+        QString svNummer;
+        bool ohneNummer;
+    } faelle[] = {{7, QStringLiteral("12150385M016"), false}, {8, QString(), true}};
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.nr);
+        oeffne(fall.nr, [&](TFormSV& f) {
+            auto* nummer = finde<QLineEdit>(f, "DBEdit64");
+            EXPECT_EQ(nummer->text(), fall.svNummer);
+            EXPECT_TRUE(nummer->isReadOnly());
+            EXPECT_EQ(finde<QPushButton>(f, "SpeedButton3")->isEnabled(), fall.ohneNummer);
+            auto* name = finde<QPushButton>(f, "SpeedButton1");
+            auto* staat = finde<QPushButton>(f, "SpeedButton2");
+            EXPECT_FALSE(name->isEnabled());
+            EXPECT_FALSE(staat->isEnabled());
+            QTest::mouseClick(finde<QCheckBox>(f, "DBCheckBox5"), Qt::LeftButton);
+            EXPECT_TRUE(name->isEnabled());
+            EXPECT_FALSE(staat->isEnabled());
+            QTest::mouseClick(finde<QCheckBox>(f, "DBCheckBox6"), Qt::LeftButton);
+            EXPECT_TRUE(staat->isEnabled());
+            if (fall.nr == 8 && qEnvironmentVariableIsSet("ZIDO_BILDER")) {
+                f.show();
+                f.grab().save(qEnvironmentVariable("ZIDO_BILDER") + QStringLiteral("/tformsv_hinweise.png"));
+            }
+            // A click on an indicator does nothing.
+            QTest::mouseClick(name, Qt::LeftButton);
+            EXPECT_TRUE(dialogs.shown().empty());
+            // Unticked again: nothing left to fill there.
+            QTest::mouseClick(finde<QCheckBox>(f, "DBCheckBox5"), Qt::LeftButton);
+            QTest::mouseClick(finde<QCheckBox>(f, "DBCheckBox6"), Qt::LeftButton);
+            EXPECT_FALSE(name->isEnabled());
+            EXPECT_FALSE(staat->isEnabled());
+            // The number as the employee record has it, whatever the form was given.
+            nummer->setText(QStringLiteral("12150385M016"));
+            EXPECT_FALSE(finde<QPushButton>(f, "SpeedButton3")->isEnabled());
+            nummer->clear();
+            EXPECT_TRUE(finde<QPushButton>(f, "SpeedButton3")->isEnabled());
+            QTest::mouseClick(finde<QPushButton>(f, "ToolButtonMerkblattUV"), Qt::LeftButton);
+            QTest::mouseClick(finde<QPushButton>(f, "ToolButtonMerkblattMidijob"), Qt::LeftButton);
+        });
+    }
+    EXPECT_EQ(merkblaetter, (QStringList{QStringLiteral("/pdf/Merkblatt_UV_Lohnnachweis.pdf"),
+                                         QStringLiteral("/pdf/Merkblatt_MiDi_Jobs.pdf"),
+                                         QStringLiteral("/pdf/Merkblatt_UV_Lohnnachweis.pdf"),
+                                         QStringLiteral("/pdf/Merkblatt_MiDi_Jobs.pdf")}));
+}
+
+// Without the leaflets' opener the buttons do nothing, and nothing fails.
+TEST_F(Formular, MerkblaetterOhneOeffner) {
+    reporting::ui::MeldungsseitenUmgebung u;
+    reporting::ui::Meldungsseite ohne(*s, u);
+    s->setzePersonal(7);
+    bool geklickt = false;
+    ohne.zeigeFormular = [&](TFormSV& f) {
+        QTest::mouseClick(finde<QPushButton>(f, "ToolButtonMerkblattUV"), Qt::LeftButton);
+        geklickt = true;
+    };
+    ohne.SpeedButton10Click();
+    EXPECT_TRUE(geklickt);
+    EXPECT_TRUE(merkblaetter.isEmpty());
+}
+
+// The notice to a professional pension scheme only for an employee marked as
+// insured there; after the notice was put out, the logbook says it was sent.
+TEST_F(Formular, BVMeldungNurFuerVersicherteEinerBV) {
+    struct Fall {
+        const char* zahler;
+        const char* mitglied;
+        bool gemeldet;
+    } faelle[] = {{"Firmenzahler", "", true}, {"Selbstzahler", "", true}, {"", "BV-4711", true},
+                  {"", "", false},            {"Sonstige", " ", false}};
+    int laeufe = 0;
+    bool ausgegeben = true;
+    reporting::ui::MeldungsseitenUmgebung u;
+    u.meldungBV = [&](const reporting::Listenauswahl&) {
+        ++laeufe;
+        return ausgegeben;
+    };
+    reporting::ui::Meldungsseite bv(*s, u);
+    s->zeitraum.von = sessiontest::am(2024, 3, 1);
+    s->setzePersonal(7);
+    auto ereignisse = [this] {
+        return anzahl(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = 'BV-Meldung versendet' "
+                                     "AND Was_B = 'Arbeitnehmerdaten' AND Status = 'erledigt'"));
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.zahler) + "/" + f.mitglied);
+        exec(QStringLiteral("UPDATE datei_personal_datum SET RV_Apotheker_BZ = ?, MitgliedsnummerBV = ? WHERE Personal_Nr = 7"),
+             {QString::fromUtf8(f.zahler), QString::fromUtf8(f.mitglied)});
+        dialogs.clear();
+        const int vorher = laeufe;
+        const int eintraegeVorher = ereignisse();
+        QTest::mouseClick(bv.findChild<QPushButton*>(QStringLiteral("Label374")), Qt::LeftButton);
+        EXPECT_EQ(laeufe - vorher, f.gemeldet ? 1 : 0);
+        EXPECT_EQ(ereignisse() - eintraegeVorher, f.gemeldet ? 1 : 0);
+        if (f.gemeldet) EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
+        else
+            EXPECT_EQ(dialogs.letzteMeldung(),
+                      QStringLiteral("Der ausgewählte Arbeitnehmer ist nicht als Versicherter in einer BV gekennzeichnet."));
+    }
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = 'BV-Meldung versendet' AND "
+                                    "CAST(Monat AS INTEGER) = 3 AND CAST(Jahr AS INTEGER) = 2024")),
+              3);
+    // A notice that was not put out (its template failed) writes no event.
+    ausgegeben = false;
+    exec(QStringLiteral("UPDATE datei_personal_datum SET RV_Apotheker_BZ = 'Firmenzahler' WHERE Personal_Nr = 7"));
+    const int eintraege = ereignisse();
+    bv.Label374Click();
+    EXPECT_EQ(ereignisse(), eintraege);
+    // Without an employee: said so, nothing run.
+    s->setzePersonal(0);
+    const int vorher = laeufe;
+    bv.Label374Click();
+    EXPECT_EQ(laeufe, vorher);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Es ist kein Arbeitnehmer ausgewählt."));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "fenstertest.h"
 #include "hilfen.h"
+#include "zido_testpfade.h"
 
 namespace {
 
@@ -185,4 +186,31 @@ TEST_F(ElsterKnoepfe, MeldungenZeigenDieSimulationRot) {
     EXPECT_EQ(marke->text(), QStringLiteral("Simulation: Es wird nichts an die Finanzverwaltung übermittelt."));
     fenster->grab().save(QDir::temp().filePath(QStringLiteral("zido_meldungen_simulation.png")));
 }
+}  // namespace
+
+namespace {
+
+// The ELStAM messages for all employees on the company's tab "Steuer": the
+// group is there and visible at 1366×768, and "In den Postausgang" with
+// "Änderungsliste abholen" opens the ELStAM module as the menu entry does.
+TEST_F(ElsterKnoepfe, SammelmeldungenAufDemFirmenreiterSteuer) {
+    auto* gruppe = aufSeite<QWidget>("TabSheetMandantSteuer", "GroupBoxElstamSammel");
+    ASSERT_NE(gruppe, nullptr);
+    EXPECT_TRUE(gruppe->isVisible());
+    for (const char* name : {"SpeedButton442", "Label442", "SpeedButton221", "Label221", "ComboBoxELStAmAG", "SpeedButton205",
+                             "UmmeldenAuswahl", "DateTimePickerUmmeldung", "SpeedButton201"}) {
+        auto* w = gruppe->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(w->isVisible()) << name;
+        EXPECT_TRUE(fenster->rect().contains(w->mapTo(fenster.get(), w->rect().bottomRight()))) << name;
+    }
+    fenster->grab().save(testpfade::ausgabe("/zido_elstam_sammelmeldungen.png"));
+    auto* menue = kind<QAction>("ElsterModulELStAMPosteingangPostausgang1");
+    ASSERT_NE(menue, nullptr);
+    QSignalSpy ausgeloest(menue, &QAction::triggered);
+    auto* knopf = gruppe->findChild<QAbstractButton*>(QStringLiteral("SpeedButton205"));
+    EXPECT_EQ(oeffnetModal(knopf), QStringLiteral("TFormElstamModul"));
+    EXPECT_EQ(ausgeloest.count(), 1);
+}
+
 }  // namespace

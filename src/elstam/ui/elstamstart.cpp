@@ -1,13 +1,16 @@
 #include "elstam/ui/elstamstart.h"
 
 #include "core/settings.h"
+#include "documents/hilfeverweise.h"
 #include "elstam/dokumente.h"
+#include "elstam/sammelmeldungen.h"
 #include "elstam/ui/tformelstamanmeldung.h"
 #include "elstam/ui/tformelstammodul.h"
 #include "elster/schluesselpin.h"
 #include "elster/ui/tpindialog.h"
 #include "elster/verbindung.h"
 #include "platform/secrets.h"
+#include "platform/urlopener.h"
 #include "session/session.h"
 
 namespace elstam::ui {
@@ -47,7 +50,7 @@ void OeffneElstamModul(const StartUmgebung& u) {
     if (!SchreibeVorlagen(programm, werte, u.testProtokoll, u.testPostfach, &fehler)) dialogs.error(fehler);
 
     elster::PinZustand zustand;
-    elster::TPINDialog pinDialog(u.ini, *box, zustand, {}, u.parent);
+    elster::TPINDialog pinDialog(u.ini, *box, zustand, DatenschutzOeffnen(s, u.ini, u.opener), u.parent);
     ModulUmgebung m{s, *eric, e, [&pinDialog](const QString& methode) { return pinDialog.frage(methode); }, &u.ini,
                     u.opener};
     m.box = &*box;
@@ -57,6 +60,17 @@ void OeffneElstamModul(const StartUmgebung& u) {
     fenster.exec();
     fenster.FormClose();
     s.DBImage2Exit();
+}
+
+std::function<void()> DatenschutzOeffnen(session::Session& s, const core::ZidoIni& ini, platform::UrlOpener* opener) {
+    return [&s, &ini, opener] {
+        for (const documents::Hilfeverweis& v : documents::MenueVerweise())
+            if (QLatin1String(v.handler) == QLatin1String("InformationenzuDatenschutzGrundverordnungderSteuerverwaltung1Click")) {
+                if (const auto adresse = documents::VerweisAdresse(ini, v); adresse && opener) (void)opener->openUrl(*adresse);
+                break;
+            }
+        s.DBImage2Exit();
+    };
 }
 
 namespace {
@@ -94,6 +108,18 @@ bool ElstamAnmeldungErstellen(const MeldungsUmgebung& u) {
 
 bool ElstamAbmeldungErstellen(const MeldungsUmgebung& u, const QDate& pickerDatum) {
     return mitKontext(u, [&](const AnmeldeKontext& k) { return ElstamAbmelden(u.session, k, pickerDatum); });
+}
+
+bool ElstamSammelmeldungErstellen(const MeldungsUmgebung& u, Sammelmeldung art, const QDate& datum) {
+    return mitKontext(u, [&](const AnmeldeKontext& k) {
+        switch (art) {
+            case Sammelmeldung::AlleAnmelden: return ErstelleAnmeldungAlle(u.session, k, datum).ok;
+            case Sammelmeldung::Bruttoliste: return ErstelleBruttoliste(u.session, k).ok;
+            case Sammelmeldung::UmmeldungAlle: return ErstelleUmmeldung(u.session, k, datum, true).ok;
+            case Sammelmeldung::UmmeldungEinzeln: return ErstelleUmmeldung(u.session, k, datum, false).ok;
+        }
+        return false;
+    });
 }
 
 }  // namespace elstam::ui

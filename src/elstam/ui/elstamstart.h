@@ -38,6 +38,12 @@ struct StartUmgebung {
 // "ELStAM Posteingang / Postausgang Modul öffnen".
 void OeffneElstamModul(const StartUmgebung& u);
 
+// The PIN dialog's data-protection link: the tax administration's information
+// under articles 12 to 14 GDPR on the maker's site (the leaflet address of the
+// help menu, [ZIDO] Webseite), then back to the program folder. Nothing opens
+// without the maker's address or an opener; errors are not reported.
+std::function<void()> DatenschutzOeffnen(session::Session& s, const core::ZidoIni& ini, platform::UrlOpener* opener);
+
 // The registration commands of the employee page.
 struct MeldungsUmgebung {
     session::Session& session;
@@ -53,5 +59,12 @@ struct MeldungsUmgebung {
 // the builders; nothing (message shown) without an ELSTER layer.
 bool ElstamAnmeldungErstellen(const MeldungsUmgebung& u);
 bool ElstamAbmeldungErstellen(const MeldungsUmgebung& u, const QDate& pickerDatum);
+
+// The messages for several employees of the current company (sammelmeldungen.h).
+enum class Sammelmeldung { AlleAnmelden, Bruttoliste, UmmeldungAlle, UmmeldungEinzeln };
+// `datum`: the main window's date "von" for the registration of all, the
+// change date for a change of transmitter; unused by the gross list. True
+// when the message was put into the out-box.
+bool ElstamSammelmeldungErstellen(const MeldungsUmgebung& u, Sammelmeldung art, const QDate& datum);
 
 }  // namespace elstam::ui

@@ -164,10 +164,12 @@ void TFormElstamModul::baue() {
     hilfe->addAction(QStringLiteral("Ordner mit den Protokoll Dateien öffnen"), this,
                      [oeffne] { oeffne(QStringLiteral("ELO2XML")); })
         ->setObjectName(QStringLiteral("OrdnermitdenProtokollDateienffnen1"));
-    // The log files for the support: the folder that holds them.
-    hilfe->addAction(QStringLiteral("Log Datei an Support senden. (Datei eric.log)"), this, [oeffne] { oeffne(QString()); })
+    // The log files for the support: shown selected in the file manager, to attach them to a mail.
+    hilfe->addAction(QStringLiteral("Log Datei an Support senden. (Datei eric.log)"), this,
+                     [this] { zeigeLogImOrdner(QStringLiteral("eric.log")); })
         ->setObjectName(QStringLiteral("ProtokollDateiericlogsenden1"));
-    hilfe->addAction(QStringLiteral("Log Datei an Support senden. (Datei otto.log)"), this, [oeffne] { oeffne(QString()); })
+    hilfe->addAction(QStringLiteral("Log Datei an Support senden. (Datei otto.log)"), this,
+                     [this] { zeigeLogImOrdner(QStringLiteral("otto.log")); })
         ->setObjectName(QStringLiteral("LogDateianSupportsendenDateiericlog1"));
     hilfe->addSeparator();
     hilfe->addAction(QStringLiteral("Elster Server Verfügbarkeit anzeigen"), this,
@@ -428,6 +430,12 @@ void TFormElstamModul::filtere(QTableWidget* t) {
 void TFormElstamModul::oeffneLog(const QString& datei) {
     const QString pfad = QDir(m_u.einstellungen.arbeitsOrdner).filePath(datei);
     if (!QFileInfo(pfad).isFile() || !m_u.opener || !m_u.opener->openUrl(QUrl::fromLocalFile(pfad)))
+        m_u.session.dialogs().information(QStringLiteral("Konnte die Datei ") + datei + QStringLiteral(" nicht öffnen."));
+}
+
+void TFormElstamModul::zeigeLogImOrdner(const QString& datei) {
+    const QString pfad = QDir(m_u.einstellungen.arbeitsOrdner).filePath(datei);
+    if (!QFileInfo(pfad).isFile() || !m_u.opener || !m_u.opener->showInFolder(pfad))
         m_u.session.dialogs().information(QStringLiteral("Konnte die Datei ") + datei + QStringLiteral(" nicht öffnen."));
 }
 

@@ -116,6 +116,8 @@ private:
     void filtere(QTableWidget* t);
     // Opens a log file of the working folder; "Konnte die Datei … nicht öffnen." when it cannot.
     void oeffneLog(const QString& datei);
+    // Shows a log file of the working folder selected in the file manager; the same message when it cannot.
+    void zeigeLogImOrdner(const QString& datei);
     // The action log of this fetch or send, as divazazodo.log.
     void sichereAktionen();
 

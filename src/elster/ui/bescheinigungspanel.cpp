@@ -12,6 +12,7 @@
 #include "elster/minijobdruck.h"
 #include "platform/elster.h"
 #include "platform/elstermarke.h"
+#include "platform/hilfe.h"
 #include "session/logbuch.h"
 #include "session/session.h"
 
@@ -82,7 +83,17 @@ Bescheinigungspanel::Bescheinigungspanel(BescheinigungsUmgebung umgebung, QWidge
                       6, 0, 1, 2);
     raster->setRowStretch(7, 1);
     raster->setColumnStretch(1, 1);
+    // The help of the certificate run, also by F1 on the panel.
+    setProperty(platform::kHilfeKontext, kHilfeBescheinigung);
+    auto* hilfe = new QToolButton(this);
+    hilfe->setObjectName(QStringLiteral("SpeedButton105"));
+    hilfe->setText(QStringLiteral("?"));
+    hilfe->setToolTip(QStringLiteral("Hilfe zur Lohnsteuerbescheinigung"));
+    connect(hilfe, &QToolButton::clicked, this, &Bescheinigungspanel::SpeedButton105Click);
+    raster->addWidget(hilfe, 0, 2, Qt::AlignRight | Qt::AlignTop);
 }
+
+void Bescheinigungspanel::SpeedButton105Click() { platform::zeigeHilfe(kHilfeBescheinigung); }
 
 void Bescheinigungspanel::SpeedButton7Click() {
     const auto [von, bis] = m_u.zeitraum();
@@ -139,13 +150,19 @@ void Bescheinigungspanel::Label437Click() {
     session::Session& s = m_u.s;
     const auto [von, bis] = m_u.zeitraum();
     if (m_u.elstamEintrag) m_u.elstamEintrag();
-    const auto ausdruck = ErstelleBescheinigungsausdruck(s, m_u.ini, von, bis, m_testErlaubt && m_test->isChecked());
-    if (!ausdruck) return;
-    if (ausdruck->minijob) {
-        if (!DruckeMinijob()) return;
-    } else {
-        if (!druckeSeite(*ausdruck)) return;
-    }
+    QString schritt;
+    bool minijob = false;
+    // The run's failure guard over the print copy, its opening and its printing.
+    const bool gedruckt = MitBescheinigungsschutz(s.dialogs(), schritt, [&] {
+        const auto ausdruck = ErstelleBescheinigungsausdruck(s, m_u.ini, von, bis, m_testErlaubt && m_test->isChecked(), &schritt);
+        if (!ausdruck) return false;
+        minijob = ausdruck->minijob;
+        if (minijob) return true;
+        const bool ok = druckeSeite(*ausdruck, schritt);
+        schritt = QStringLiteral("Free");
+        return ok;
+    });
+    if (!gedruckt || (minijob && !DruckeMinijob())) return;
     // The logbook says what happened: printed, not sent.
     if (s.personal() && session::FrageLogbuchOnlineVersand(s))
         session::ErzeugeLogbuchEintrag(s, session::LogbuchPerson::aus(*s.personal()), QStringLiteral("Lohnsteuerbescheinigung"),
@@ -153,11 +170,14 @@ void Bescheinigungspanel::Label437Click() {
                                        QStringLiteral("Arbeitnehmerdaten"));
 }
 
-bool Bescheinigungspanel::druckeSeite(const Bescheinigungsausdruck& ausdruck) {
+bool Bescheinigungspanel::druckeSeite(const Bescheinigungsausdruck& ausdruck, QString& schritt) {
     session::Session& s = m_u.s;
-    if (m_vorschau->isChecked() && m_u.zeige) m_u.zeige(ausdruck.seite);
+    if (m_vorschau->isChecked() && m_u.zeige && !m_u.zeige(ausdruck.seite))
+        s.dialogs().information(QStringLiteral("Konte die Datei ") + ausdruck.seite + QStringLiteral(" nicht öffnen"));
+    schritt = QStringLiteral("LB 1");
     // "gedruckt" only once the printer took the page.
     const QString fehler = m_u.drucke ? m_u.drucke(ausdruck.seite) : QStringLiteral("Es ist kein Drucker eingerichtet.");
+    schritt = QStringLiteral("LB 2");
     if (!fehler.isEmpty()) {
         s.log().add(QStringLiteral("Lohnsteuerbescheinigung für ") + ausdruck.name +
                     QStringLiteral(" wurde nicht gedruckt: ") + fehler);

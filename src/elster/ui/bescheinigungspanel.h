@@ -38,8 +38,8 @@ struct BescheinigungsUmgebung {
     core::ZidoIni& ini;
     // Applies the payroll-period dialog and returns its period.
     std::function<std::pair<QDate, QDate>()> zeitraum;
-    // Shows a file in the browser.
-    std::function<void(const QString&)> zeige;
+    // Shows a file in the browser; false when it could not be opened.
+    std::function<bool(const QString&)> zeige;
     // Prints an HTML file; an error text, empty when printed.
     std::function<QString(const QString&)> drucke;
     // The ELSTER layer; null: the certificate run makes the print copy only.
@@ -81,12 +81,15 @@ public:
     void Label437Click();
     // "Elster Modul öffnen".
     void Label288Click();
+    // The help button of the panel.
+    void SpeedButton105Click();
+    static constexpr int kHilfeBescheinigung = 2000010;
     // The printed certificate of a mini-job employee without an own tax card.
     bool DruckeMinijob();
 
 private:
     // Shows and prints the print copy, then logs it; false when printing failed (said so).
-    bool druckeSeite(const Bescheinigungsausdruck& ausdruck);
+    bool druckeSeite(const Bescheinigungsausdruck& ausdruck, QString& schritt);
 
     BescheinigungsUmgebung m_u;
     QCheckBox* m_vorschau;

@@ -12,6 +12,7 @@
 #include "reporting/aagantrag.h"
 #include "reporting/meldungslauf.h"
 #include "reporting/meldungsv.h"
+#include "session/logbuch.h"
 #include "session/session.h"
 
 namespace reporting::ui {
@@ -49,6 +50,16 @@ void befehlsZeile(QGridLayout* raster, int zeile, QAbstractButton* knopf, const 
 }
 
 bool ohneMeldung(const std::optional<qint64>& pg) { return pg && *pg >= 900 && *pg <= 904; }
+
+}  // namespace
+
+bool IstVersichertInBV(const db::row::datei_personal_datum& p) {
+    const QString zahler = p.RV_Apotheker_BZ.value_or(QString()).trimmed();
+    return zahler == QLatin1String("Firmenzahler") || zahler == QLatin1String("Selbstzahler") ||
+           !p.MitgliedsnummerBV.value_or(QString()).trimmed().isEmpty();
+}
+
+namespace {
 
 }  // namespace
 
@@ -200,7 +211,27 @@ void Meldungsseite::Label212Click() {
 }
 
 void Meldungsseite::Label374Click() {
-    if (m_u.meldungBV) m_u.meldungBV(auswahl());
+    if (!m_u.meldungBV) return;
+    if (m_session.personalNr() == 0) {
+        m_session.dialogs().information(QStringLiteral("Es ist kein Arbeitnehmer ausgewählt."));
+        return;
+    }
+    const QDateTime von = m_session.zeitraum.von.isValid() ? m_session.zeitraum.von : QDateTime(m_session.heute(), QTime(0, 0));
+    m_session.GeheZuMandantPersonal(von);
+    if (!m_session.personal()) {
+        m_session.dialogs().information(session::KeinStandText(session::Bestand::Personal, von.date()));
+        return;
+    }
+    if (!IstVersichertInBV(*m_session.personal())) {
+        m_session.dialogs().information(
+            QStringLiteral("Der ausgewählte Arbeitnehmer ist nicht als Versicherter in einer BV gekennzeichnet."));
+        return;
+    }
+    if (!m_u.meldungBV(auswahl())) return;
+    if (session::FrageLogbuchOnlineVersand(m_session))
+        session::ErzeugeLogbuchEintrag(m_session, session::LogbuchPerson::aus(*m_session.personal()),
+                                       QStringLiteral("BV-Meldung"), von.date().month(), von.date().year(),
+                                       QStringLiteral("BV-Meldung versendet"), QStringLiteral("Arbeitnehmerdaten"));
 }
 void Meldungsseite::Label362Click() {
     if (m_u.entgeltlisteBG) m_u.entgeltlisteBG(auswahl());

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "db/generated/rows.h"
 #include "documents/berichtsrahmen.h"
 #include "reporting/aagantrag.h"
 #include "reporting/beitragslisten.h"
@@ -25,6 +26,11 @@ class Session;
 
 namespace reporting::ui {
 
+// Insured in a professional pension scheme: the contribution is paid by the
+// firm ("Firmenzahler") or by the member ("Selbstzahler"), or a membership
+// number is kept.
+bool IstVersichertInBV(const db::row::datei_personal_datum& p);
+
 struct MeldungsseitenUmgebung {
     // The notification form's outputs (PDFModus is set by the runs).
     SVFormularUmgebung formular;
@@ -37,8 +43,10 @@ struct MeldungsseitenUmgebung {
     // After a run: reload the employee's lists.
     std::function<void()> aktualisiere;
     // The period lists with the choices of the page: accident-insurance pay,
-    // winter allowance, the pension-scheme notice, the insolvency levy.
-    std::function<void(const Listenauswahl&)> entgeltlisteBG, wintergeldliste, meldungBV, insolvenzgeldumlage;
+    // winter allowance, the insolvency levy.
+    std::function<void(const Listenauswahl&)> entgeltlisteBG, wintergeldliste, insolvenzgeldumlage;
+    // The pension-scheme notice of the current employee; true when it was put out.
+    std::function<bool(const Listenauswahl&)> meldungBV;
     // Runs a report in the report frame (the AAG applications, the questionnaire).
     std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> berichtsLauf;
     // The ELSTER commands of the main window shown on this page: the wage-tax
@@ -66,7 +74,10 @@ public:
     // "Fragebogen für geringfügig Beschäftigte (Mini-Job)": the personnel questionnaire.
     void Label181Click();
 
-    // "Monatliche Meldungen zur Beitragserhebung je berufsständische Versorgungskasse".
+    // "Monatliche Meldungen zur Beitragserhebung je berufsständische Versorgungskasse":
+    // only for an employee marked as insured in a scheme (contribution paid by
+    // the firm or by the member, or a membership number); the logbook event
+    // after the notice was put out.
     void Label374Click();
     // The lists of the accident insurance, the winter allowance and the insolvency levy.
     void Label362Click();

@@ -294,10 +294,67 @@ TFormSV::TFormSV(session::Session& session, SVFormularUmgebung umgebung, QWidget
         SpeedButton6Click();
         SpeedButton7Click();
     });
+    baueHinweise(leiste, formen[0]);
     if (auto* nameAenderung = findChild<QCheckBox*>(QStringLiteral("DBCheckBox5")))
         connect(nameAenderung, &QCheckBox::toggled, this, [reiter](bool an) { reiter->setTabText(2, an ? QStringLiteral("Namensänderung *") : QStringLiteral("Namensänderung")); });
     resize(900, 640);
 }
+
+void TFormSV::baueHinweise(QBoxLayout* leiste, QFormLayout* meldung) {
+    // The leaflets beside the portal, before the stretch of the tool bar.
+    const std::tuple<const char*, const char*, const char*> merkblaetter[] = {
+        {"ToolButtonMerkblattUV", "Merkblatt UV-Lohnnachweis", kMerkblattUV},
+        {"ToolButtonMerkblattMidijob", "Merkblatt MiDi-Jobs", kMerkblattMidijob}};
+    int stelle = 4;
+    for (const auto& [name, text, pfad] : merkblaetter) {
+        auto* b = knopf(this, name, QString::fromUtf8(text));
+        leiste->insertWidget(stelle++, b);
+        connect(b, &QPushButton::clicked, this, [this, adresse = QLatin1String(pfad)] {
+            if (m_u.oeffneMerkblatt) m_u.oeffneMerkblatt(adresse);
+        });
+    }
+    // The indicators: enabled where a part of the form must still be filled; no action of their own.
+    auto* hinweise = new QHBoxLayout;
+    hinweise->addWidget(new QLabel(QStringLiteral("Auszufüllen:"), this));
+    auto hinweis = [this, hinweise](const char* name, const QString& text, const QString& tipp) {
+        auto* b = knopf(this, name, text, tipp);
+        b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QStringLiteral("QPushButton:enabled { color: #b00000; font-weight: bold; }"));
+        b->setEnabled(false);
+        hinweise->addWidget(b);
+        return b;
+    };
+    m_zeigeName = hinweis("SpeedButton1", QStringLiteral("Namensänderung"),
+                          QStringLiteral("Namensänderung: den bisherigen Namen auf der Seite Namensänderung eintragen"));
+    m_zeigeStaatsang = hinweis("SpeedButton2", QStringLiteral("Staatsangehörigkeit"),
+                               QStringLiteral("Änderung der Staatsangehörigkeit: die neue auf der Seite Namensänderung eintragen"));
+    m_zeigeOhneSvNr = hinweis("SpeedButton3", QStringLiteral("Ohne Versicherungsnummer"),
+                              QStringLiteral("Keine Versicherungsnummer: Geburtsangaben, Geschlecht, Staatsangehörigkeit und "
+                                             "ggf. die Versicherungsnummer des Heimatlandes auf der Seite Namensänderung eintragen"));
+    hinweise->addStretch();
+    m_svNummer = new QLineEdit(this);
+    m_svNummer->setObjectName(QStringLiteral("DBEdit64"));
+    m_svNummer->setReadOnly(true);
+    m_svNummer->setMaximumWidth(200);
+    meldung->insertRow(1, QStringLiteral("Versicherungsnummer"), m_svNummer);
+    meldung->insertRow(2, hinweise);
+    connect(m_svNummer, &QLineEdit::textChanged, this, &TFormSV::DBEdit64Change);
+    if (auto* c = findChild<QCheckBox*>(QStringLiteral("DBCheckBox5"))) connect(c, &QCheckBox::toggled, this, &TFormSV::DBCheckBox5Click);
+    if (auto* c = findChild<QCheckBox*>(QStringLiteral("DBCheckBox6"))) connect(c, &QCheckBox::toggled, this, &TFormSV::DBCheckBox6Click);
+}
+
+void TFormSV::DBCheckBox5Click() {
+    const auto* c = findChild<QCheckBox*>(QStringLiteral("DBCheckBox5"));
+    m_zeigeName->setEnabled(c && c->isChecked());
+}
+
+void TFormSV::DBCheckBox6Click() {
+    const auto* c = findChild<QCheckBox*>(QStringLiteral("DBCheckBox6"));
+    m_zeigeStaatsang->setEnabled(c && c->isChecked());
+}
+
+void TFormSV::DBEdit64Change() { m_zeigeOhneSvNr->setEnabled(m_svNummer->text().trimmed().isEmpty()); }
 
 void TFormSV::zeigeDatum(QCheckBox* schalter, QDateEdit* datum, bool an) {
     schalter->setChecked(an);
@@ -321,6 +378,10 @@ void TFormSV::FormShow() {
     m_shgVon->setDate(m_session.heute());
     m_shgBis->setDate(m_session.heute());
     ladeFelder();
+    m_svNummer->setText(m_session.personal() ? m_session.personal()->Sozialversicherungs_Nr.value_or(QString()) : QString());
+    DBEdit64Change();
+    DBCheckBox5Click();
+    DBCheckBox6Click();
     const QString grund = LiesMeldesatz(m_session.lohn(), QStringLiteral("GrundDerAbgabe")).toString();
     m_grund->setCurrentIndex(std::max(0, m_grund->findData(grund)));
     const QString shg = LiesMeldesatz(m_session.lohn(), QStringLiteral("SHGGrund")).toString();

@@ -12,7 +12,9 @@
 #include "platform/report/report.h"
 #include "platform/result.h"
 
+class QBoxLayout;
 class QCheckBox;
+class QFormLayout;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -34,6 +36,8 @@ struct SVFormularUmgebung {
     std::function<void(platform::report::Report&)> entwerfe, druckeSofort, zeigeVorschau;
     std::function<platform::Result(platform::report::Report&, const QString& ordner, const QString& datei)> schreibePdf;
     std::function<void()> oeffnePortal;  // the reporting portal's employer form
+    // A leaflet of the maker's site by its path there ("/pdf/…"); errors are not reported.
+    std::function<void(const QString& pfad)> oeffneMerkblatt;
     std::function<void(const QString&)> kopiere;  // to the clipboard
 };
 
@@ -51,6 +55,14 @@ public:
     void ToolButton2Click();   // "Formular löschen"
     void DBLookupComboBox4CloseUp();
     void DBLookupComboBox5CloseUp();
+    // The indicators of the parts still to fill: the name change, the new
+    // nationality, and the birth data of an employee without insurance number.
+    void DBCheckBox5Click();
+    void DBCheckBox6Click();
+    void DBEdit64Change();
+    // The leaflets of the tool bar.
+    static constexpr char kMerkblattUV[] = "/pdf/Merkblatt_UV_Lohnnachweis.pdf";
+    static constexpr char kMerkblattMidijob[] = "/pdf/Merkblatt_MiDi_Jobs.pdf";
 
 private:
     void ladeFelder();
@@ -66,6 +78,9 @@ private:
     QCheckBox *m_vonAn, *m_bisAn, *m_shgVonAn, *m_shgBisAn, *m_midijob;
     QDateEdit *m_von, *m_bis, *m_shgVon, *m_shgBis;
     QLabel* m_midiHinweis;
+    QLineEdit* m_svNummer = nullptr;  // DBEdit64: the employee's insurance number, as printed
+    QWidget *m_zeigeName = nullptr, *m_zeigeStaatsang = nullptr, *m_zeigeOhneSvNr = nullptr;
+    void baueHinweise(QBoxLayout* leiste, QFormLayout* meldung);
     QStandardItemModel *m_uv, *m_stunden;
     std::vector<std::pair<QString, QWidget*>> m_felder;  // record column → control
 };

@@ -135,6 +135,7 @@
 #include "elster/ui/tformdlglohnsteueranmeldung.h"
 #include "elstam/dokumente.h"
 #include "elstam/ui/elstamstart.h"
+#include "elstam/ui/sammelgruppe.h"
 #include "masterdata/elstam.h"
 #include "shell/ui/tformabrechnungsliste.h"
 #include "shell/ui/tformbackup.h"
@@ -476,6 +477,9 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal)));
     };
     m.formular.kopiere = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    m.formular.oeffneMerkblatt = [&session](const QString& pfad) {
+        if (session.dienste.oeffneMerkblatt) session.dienste.oeffneMerkblatt(pfad);
+    };
     m.zeitraumEnde = [zeitraum = o.zeitraum] { return zeitraum->DateTimePickerBis()->date(); };
     Hauptlisten& listen = o.listen->logik();
     m.alleArbeitnehmer = [&listen] {
@@ -506,8 +510,11 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
                                 const reporting::Listenauswahl& a) { reporting::DruckeEntgeltlisteBG(u, z, a); });
     m.wintergeldliste = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
                                  const reporting::Listenauswahl&) { reporting::DruckeWintergeldliste(u, z); });
-    m.meldungBV = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
-                           const reporting::Listenauswahl& a) { reporting::DruckeMeldungBV(u, z, a); });
+    m.meldungBV = [lauf = berichtsLauf(fenster, session, listenSchalter), zeitraum](const reporting::Listenauswahl& a) {
+        bool ausgegeben = false;
+        lauf([&](documents::Berichtsumgebung& u) { ausgegeben = reporting::DruckeMeldungBV(u, zeitraum, a); });
+        return ausgegeben;
+    };
     m.insolvenzgeldumlage = liste([](documents::Berichtsumgebung& u, const reporting::Zeitraumabfrage& z,
                                      const reporting::Listenauswahl& a) { reporting::DruckeInsolvenzgeldumlageliste(u, z, a); });
     m.berichtsLauf = berichtsLauf(fenster, session, listenSchalter);
@@ -518,7 +525,7 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     auto* meldungen = new reporting::ui::Meldungsseite(session, std::move(m), seiten);
     // The annual wage-tax certificate of the current employee.
     elster::ui::BescheinigungsUmgebung b{session, fenster.ini(), zeitraum,
-                                         [&fenster](const QString& datei) { fenster.opener().openUrl(QUrl::fromLocalFile(datei)); },
+                                         [&fenster](const QString& datei) { return fenster.opener().openUrl(QUrl::fromLocalFile(datei)); },
                                          [](const QString& datei) { return DruckeHtmlDatei(datei); }};
     // The runs for the transmission program Telvar and its start.
     {
@@ -696,6 +703,20 @@ std::function<std::optional<std::pair<QString, QString>>(const QString&)> ueberg
     };
 }
 
+// The ELStAM messages' context: "Testfall" of the start page and the key-file program.
+elstam::ui::MeldungsUmgebung elstamMeldungsUmgebung(TForm_Hauptformular_QZ_ZUND& fenster) {
+    session::Session& s = fenster.sitzung();
+    const auto* test = fenster.findChild<QCheckBox*>(QStringLiteral("CheckBoxTestfall"));
+    elstam::ui::MeldungsUmgebung u{s, fenster.ini(), test && test->isChecked(), &fenster};
+    if (QFileInfo(programmDatei(s.installation().programFolder(), QStringLiteral("Penthar.exe"))).isFile())
+        u.starteSchluesselErzeugung = [&s]() -> std::optional<QString> {
+            ProgrammUmgebung p{.dialogs = s.dialogs(), .programmOrdner = s.installation().programFolder()};
+            (void)startePenthar(p);
+            return std::nullopt;
+        };
+    return u;
+}
+
 void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& listen) {
     QWidget* tab = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"));
     if (!tab) return;
@@ -735,18 +756,7 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
         suche.scheme() == QLatin1String("https") || suche.scheme() == QLatin1String("http"))
         dienste.taetigkeitssuche = [&fenster, suche] { fenster.opener().openUrl(suche); };
     // The ELStAM registration commands, with "Testfall" of the start page.
-    auto meldungsUmgebung = [&fenster] {
-        session::Session& s = fenster.sitzung();
-        const auto* test = fenster.findChild<QCheckBox*>(QStringLiteral("CheckBoxTestfall"));
-        elstam::ui::MeldungsUmgebung u{s, fenster.ini(), test && test->isChecked(), &fenster};
-        if (QFileInfo(programmDatei(s.installation().programFolder(), QStringLiteral("Penthar.exe"))).isFile())
-            u.starteSchluesselErzeugung = [&s]() -> std::optional<QString> {
-                ProgrammUmgebung p{.dialogs = s.dialogs(), .programmOrdner = s.installation().programFolder()};
-                (void)startePenthar(p);
-                return std::nullopt;
-            };
-        return u;
-    };
+    auto meldungsUmgebung = [&fenster] { return elstamMeldungsUmgebung(fenster); };
     dienste.elstamAnmeldung = [meldungsUmgebung] { (void)elstam::ui::ElstamAnmeldungErstellen(meldungsUmgebung()); };
     dienste.elstamAbmeldung = [meldungsUmgebung](const QDate& datum) {
         (void)elstam::ui::ElstamAbmeldungErstellen(meldungsUmgebung(), datum);
@@ -921,6 +931,17 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 QObject::connect(loeschen, &QPushButton::clicked, firmen, &masterdata::ui::FirmenSeite::Label598Click);
             }
         firmen->oeffneElstamModul = menueBefehl(fenster, kElstamModulEintrag);
+        // The ELStAM messages for all employees of the company, on its tab "Steuer".
+        if (auto* steuer = pageControl4->findChild<QWidget*>(QStringLiteral("TabSheetMandantSteuer")))
+            if (auto* spalte = qobject_cast<QBoxLayout*>(steuer->layout()))
+                spalte->insertWidget(1, new elstam::ui::Sammelgruppe(
+                                            session,
+                                            {[&fenster](elstam::ui::Sammelmeldung art, const QDate& datum) {
+                                                 return elstam::ui::ElstamSammelmeldungErstellen(
+                                                     elstamMeldungsUmgebung(fenster), art, datum);
+                                             },
+                                             menueBefehl(fenster, kElstamModulEintrag)},
+                                            steuer));
         firmen->oeffnePortal = [&fenster] {
             fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal) + QStringLiteral("/de/formulare/dua/index")));
         };
