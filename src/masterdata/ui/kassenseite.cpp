@@ -149,6 +149,7 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     auto* felder = new QWidget;
     new QVBoxLayout(felder);
     m_felder.baue(felder, kKassenFelder, kKK);
+    baueKennzeichen(felder);
     auto* hinweis = new QLabel(QStringLiteral("Der feste Beitragssatz + der kassenindividuelle Zusatzbeitrag ergeben "
                                               "den gesamt Beitragssatz. Beitragssätze für RV, AV, PV und die "
                                               "Rechengrößen sind"),
@@ -180,7 +181,6 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     rolle->setWidget(felder);
     rolle->setWidgetResizable(true);
     rolle->setFrameShape(QFrame::NoFrame);
-    baueKennzeichen(ks);
     ks->addWidget(rolle, 1);
     m_seiten->addTab(m_kk, QStringLiteral("Krankenkasse"));
 
@@ -411,21 +411,28 @@ bool KassenSeite::SpeichereWennGeaendert() {
     return Speichern();
 }
 
-void KassenSeite::baueKennzeichen(QBoxLayout* seite) {
-    // The flags of the undated fund, above the fields so they are seen at once; saved with the rate row shown.
-    auto* gruppe = benannt(new QGroupBox(QStringLiteral("Kennzeichen der Krankenkasse"), m_kk), "GroupBoxKennzeichen");
-    auto* spalte = new QHBoxLayout(gruppe);
-    const std::pair<const char*, const char*> kaesten[] = {
-        {"DBCheckBoxEinzugsstelleMini", "Einzugsstelle für Minijobs (98000006)"},
-        {"DBCheckBoxVersorgungswerk", "Versorgungskrankenkasse (z.B. Ärzteversorgung, RAe, Apotheker)"},
-        {"DBCheckBoxunterdrueckt", "unterdrückt (in der Liste grau)"},
+void KassenSeite::baueKennzeichen(QWidget* felder) {
+    // The flags of the undated fund in one row above the fields, seen when the page
+    // opens without widening it; saved with the rate row shown.
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(new QLabel(QStringLiteral("Kennzeichen:"), felder));
+    const struct {
+        const char* name;
+        const char* text;
+        const char* hinweis;
+    } kaesten[] = {
+        {"DBCheckBoxEinzugsstelleMini", "Minijob-Einzugsstelle",
+         "Einzugsstelle für Minijobs (Minijob-Zentrale, Betriebsnummer 98000006)"},
+        {"DBCheckBoxVersorgungswerk", "Versorgungswerk", "Versorgungskrankenkasse (z.B. Ärzteversorgung, RAe, Apotheker)"},
+        {"DBCheckBoxunterdrueckt", "unterdrückt", "Die Krankenkasse ist deaktiviert und steht grau in der Liste"},
     };
     for (int i = 0; i < 3; ++i) {
-        m_kennzeichen[i] = benannt(new QCheckBox(QString::fromUtf8(kaesten[i].second), gruppe), kaesten[i].first);
-        spalte->addWidget(m_kennzeichen[i]);
+        m_kennzeichen[i] = benannt(new QCheckBox(QString::fromUtf8(kaesten[i].text), felder), kaesten[i].name);
+        m_kennzeichen[i]->setToolTip(QString::fromUtf8(kaesten[i].hinweis));
+        kopf->addWidget(m_kennzeichen[i]);
     }
-    spalte->addStretch();
-    seite->addWidget(gruppe);
+    kopf->addStretch();
+    static_cast<QBoxLayout*>(felder->layout())->insertLayout(0, kopf);
 }
 
 void KassenSeite::zeigeKennzeichen() {

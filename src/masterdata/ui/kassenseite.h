@@ -12,7 +12,6 @@
 #include "masterdata/ui/felder.h"
 #include "session/session.h"
 
-class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -79,7 +78,7 @@ protected:
 private:
     bool istVersorgungswerk() const;
     // The flags of the undated fund (EinzugsstelleMini, Versorgungswerk, unterdrueckt).
-    void baueKennzeichen(QBoxLayout* seite);
+    void baueKennzeichen(QWidget* felder);
     void zeigeKennzeichen();
     KassenKennzeichen eingegebeneKennzeichen() const;
     bool kennzeichenGeaendert() const;
