@@ -482,7 +482,7 @@ Abrechnungstexte LeseAbrechnungstexte(session::Session& session, qint64 mandant)
 }
 
 Status SpeichereAbrechnungstexte(session::Session& session, qint64 mandant, const Abrechnungstexte& texte) {
-    if (session.laufzeit.NurLesezugriff) return Status::fehler(QString());
+    if (session.laufzeit.NurLesezugriff) return social::erledigt();
     auto wert = [](const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); };
     QSqlQuery q(session.lohn());
     q.prepare(QStringLiteral("UPDATE mandant SET Abrechnungstext = ?, Abrechnungstext2 = ?, Abrechnungstext3 = ? "

@@ -166,7 +166,6 @@ Status SpeichereKassenGueltigkeit(session::Session& session, db::row::datei_kran
 
 Status SpeichereKassenGueltigkeit(session::Session& session, db::row::datei_krankenkasse_datum& zeile,
                                   const KassenKennzeichen& kennzeichen) {
-    if (session.laufzeit.NurLesezugriff) return Status::fehler(QString());
     return speichereKasse(session, zeile, false, &kennzeichen);
 }
 

@@ -46,7 +46,7 @@ struct KassenKennzeichen {
     bool unterdrueckt = false;       // deactivated
 };
 // The rate row with the flags of its undated fund, in one transaction; the
-// collecting-agency rule is checked with the flags given. Read-only: nothing.
+// collecting-agency rule is checked with the flags given.
 Status SpeichereKassenGueltigkeit(session::Session& session, db::row::datei_krankenkasse_datum& zeile,
                                   const KassenKennzeichen& kennzeichen);
 

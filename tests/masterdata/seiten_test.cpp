@@ -699,7 +699,9 @@ TEST_F(SeitenTest, AbrechnungstextOhneStammsatzWirdAbgelehnt) {
     // Read-only: the texts are not written, and nothing is said.
     exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Adler')"));
     s->laufzeit.NurLesezugriff = true;
-    EXPECT_FALSE(masterdata::SpeichereAbrechnungstexte(*s, 1, {QStringLiteral("x"), {}, {}}));
+    dialogs.clear();
+    EXPECT_TRUE(masterdata::SpeichereAbrechnungstexte(*s, 1, {QStringLiteral("x"), {}, {}}).ok());
+    EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(wert(QStringLiteral("SELECT Abrechnungstext FROM mandant")).isNull());
 }
 

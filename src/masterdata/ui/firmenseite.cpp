@@ -641,7 +641,7 @@ void FirmenSeite::baueAGSteuer(QWidget* steuer) {
 
 void FirmenSeite::baueInsolvenzgeldUmlage(QWidget* blatt) {
     auto* zeile = new QHBoxLayout;
-    auto* hinweis = new QLabel(QStringLiteral("Den Umlagesatz (§ 360 SGB III) setzen die Rechengrößen unter weitere Daten."),
+    auto* hinweis = new QLabel(QStringLiteral("Den Umlagesatz (§§ 360, 361 SGB III) setzen die Rechengrößen unter weitere Daten."),
                                blatt);
     hinweis->setWordWrap(true);
     zeile->addWidget(hinweis);
