@@ -473,4 +473,28 @@ QString MandantNameAnzeige(const db::row::mandant_datum& zeile) {
            QStringLiteral(" (") + QString::number(zeile.Mandanten_Nr.value_or(0)) + QLatin1Char(')');
 }
 
+Abrechnungstexte LeseAbrechnungstexte(session::Session& session, qint64 mandant) {
+    QSqlQuery q(session.lohn());
+    q.prepare(QStringLiteral("SELECT Abrechnungstext, Abrechnungstext2, Abrechnungstext3 FROM mandant WHERE Mandanten_Nr = ?"));
+    q.addBindValue(mandant);
+    if (!q.exec() || !q.next()) return {};
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
+Status SpeichereAbrechnungstexte(session::Session& session, qint64 mandant, const Abrechnungstexte& texte) {
+    if (session.laufzeit.NurLesezugriff) return social::erledigt();
+    auto wert = [](const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); };
+    QSqlQuery q(session.lohn());
+    q.prepare(QStringLiteral("UPDATE mandant SET Abrechnungstext = ?, Abrechnungstext2 = ?, Abrechnungstext3 = ? "
+                             "WHERE Mandanten_Nr = ?"));
+    for (const QVariant& v : {wert(texte.text1), wert(texte.text2), wert(texte.text3), QVariant(mandant)}) q.addBindValue(v);
+    const QString vorsatz = QStringLiteral("Konnte die Abrechnungstexte nicht eintragen: ");
+    if (!q.exec()) return Status::fehler(vorsatz + q.lastError().text());
+    // Without the undated row the texts would be lost without a word.
+    if (q.numRowsAffected() < 1)
+        return Status::fehler(vorsatz + QStringLiteral("zur MandantIn ") + QString::number(mandant) +
+                              QStringLiteral(" fehlt der Stammsatz."));
+    return social::erledigt();
+}
+
 }  // namespace masterdata

@@ -150,6 +150,16 @@ social::Status MerkeArbeitsbeginn(session::Session& session, qint64 mandant);
 // The label of the company display: Firmen_Name1 + " " + Firmen_Name2 + " (" + number + ")".
 QString MandantNameAnzeige(const db::row::mandant_datum& zeile);
 
+// The payslip texts of the undated company row, which every new payroll copies
+// (Abrechnungstext, Abrechnungstext2, Abrechnungstext3; an empty text is
+// stored as none). Read-only mode writes nothing; a database failure is
+// refused with "Konnte die Abrechnungstexte nicht eintragen: " + its text.
+struct Abrechnungstexte {
+    QString text1, text2, text3;
+};
+Abrechnungstexte LeseAbrechnungstexte(session::Session& session, qint64 mandant);
+Status SpeichereAbrechnungstexte(session::Session& session, qint64 mandant, const Abrechnungstexte& texte);
+
 // A new creation stamp for a table whose key is (number column, DatumZeit):
 // now, one millisecond later while that stamp is taken.
 QDateTime FreierZeitstempel(QSqlDatabase db, const QString& tabelle, const QString& nummernSpalte, qint64 nummer);

@@ -107,15 +107,17 @@ Status nichtBeiArbeitnehmern(QSqlDatabase db, qint64 kasse) {
     return social::erledigt();
 }
 
-}  // namespace
-
-Status KasseVorSpeichern(session::Session& session, db::row::datei_krankenkasse_datum& zeile, bool reparatur) {
+// The save rules; `mini`: the collecting-agency flag about to be saved with the row, else the stored one.
+Status vorSpeichern(session::Session& session, db::row::datei_krankenkasse_datum& zeile, bool reparatur,
+                    std::optional<bool> mini) {
     zeile.Geaendert_am = session.heute();
     if (reparatur) return social::erledigt();
     if (zeile.Krankenkassen_Nr) {
-        const auto kasse = KasseOhneDatum(session, *zeile.Krankenkassen_Nr);
-        if (kasse && kasse->EinzugsstelleMini.value_or(false) &&
-            zeile.Betriebsnummer.value_or(QString()) != QLatin1String(kKnappschaft))
+        if (!mini) {
+            const auto kasse = KasseOhneDatum(session, *zeile.Krankenkassen_Nr);
+            mini = kasse && kasse->EinzugsstelleMini.value_or(false);
+        }
+        if (*mini && zeile.Betriebsnummer.value_or(QString()) != QLatin1String(kKnappschaft))
             return Status::fehler(QStringLiteral(
                 "Eintrag kann nicht gespeichert werden. Diese Betriebsnummer kann keine Einzugsstelle für Minijobs "
                 "sein."));
@@ -126,21 +128,45 @@ Status KasseVorSpeichern(session::Session& session, db::row::datei_krankenkasse_
     return social::erledigt();
 }
 
-Status SpeichereKassenGueltigkeit(session::Session& session, db::row::datei_krankenkasse_datum& zeile,
-                                  bool reparatur) {
-    if (const Status s = KasseVorSpeichern(session, zeile, reparatur); !s) return s;
+bool schreibeKennzeichen(QSqlDatabase db, qint64 kasse, const KassenKennzeichen& k, QString* fehler) {
+    return FuehreAus(db,
+                     QStringLiteral("UPDATE Datei_Krankenkasse SET EinzugsstelleMini = ?, Versorgungswerk = ?, "
+                                    "unterdrueckt = ? WHERE Krankenkassen_Nr = ?"),
+                     {int(k.EinzugsstelleMini), int(k.Versorgungswerk), int(k.unterdrueckt), kasse}, fehler);
+}
+
+Status speichereKasse(session::Session& session, db::row::datei_krankenkasse_datum& zeile, bool reparatur,
+                      const KassenKennzeichen* kennzeichen) {
+    const auto mini = kennzeichen ? std::optional<bool>(kennzeichen->EinzugsstelleMini) : std::nullopt;
+    if (const Status s = vorSpeichern(session, zeile, reparatur, mini); !s) return s;
     QSqlDatabase db = session.lohn();
     if (!zeile.DatumZeit)
         zeile.DatumZeit = FreierZeitstempel(db, QStringLiteral("datei_krankenkasse_datum"),
                                             QStringLiteral("Krankenkassen_Nr"), *zeile.Krankenkassen_Nr);
     Transaktion t(db);
     QString fehler;
-    if (!t.ok() ||
+    if (!t.ok() || (kennzeichen && !schreibeKennzeichen(db, *zeile.Krankenkassen_Nr, *kennzeichen, &fehler)) ||
         !SchreibeZeile(db, QStringLiteral("datei_krankenkasse_datum"), alsRecord(db, zeile),
                        {QStringLiteral("Krankenkassen_Nr"), QStringLiteral("DatumZeit")}, &fehler) ||
         !kopiereAnschrift(db, zeile, &fehler) || !t.commit(&fehler))
         return Status::fehler(QStringLiteral("Konnte die Kassendaten nicht eintragen ") + fehler);
     return social::erledigt();
+}
+
+}  // namespace
+
+Status KasseVorSpeichern(session::Session& session, db::row::datei_krankenkasse_datum& zeile, bool reparatur) {
+    return vorSpeichern(session, zeile, reparatur, std::nullopt);
+}
+
+Status SpeichereKassenGueltigkeit(session::Session& session, db::row::datei_krankenkasse_datum& zeile,
+                                  bool reparatur) {
+    return speichereKasse(session, zeile, reparatur, nullptr);
+}
+
+Status SpeichereKassenGueltigkeit(session::Session& session, db::row::datei_krankenkasse_datum& zeile,
+                                  const KassenKennzeichen& kennzeichen) {
+    return speichereKasse(session, zeile, false, &kennzeichen);
 }
 
 std::vector<db::row::datei_krankenkasse_datum> KassenGueltigkeiten(session::Session& session, qint64 kasse) {

@@ -39,6 +39,17 @@ Status KasseVorSpeichern(session::Session& session, db::row::datei_krankenkasse_
 Status SpeichereKassenGueltigkeit(session::Session& session, db::row::datei_krankenkasse_datum& zeile,
                                   bool reparatur = false);
 
+// The flags of the undated fund that the page "Krankenkasse" lets the user change.
+struct KassenKennzeichen {
+    bool EinzugsstelleMini = false;  // the mini-job collecting agency (needs 98000006)
+    bool Versorgungswerk = false;    // a professional pension scheme
+    bool unterdrueckt = false;       // deactivated
+};
+// The rate row with the flags of its undated fund, in one transaction; the
+// collecting-agency rule is checked with the flags given.
+Status SpeichereKassenGueltigkeit(session::Session& session, db::row::datei_krankenkasse_datum& zeile,
+                                  const KassenKennzeichen& kennzeichen);
+
 // The rate rows of a fund in creation order (the row created last comes last).
 std::vector<db::row::datei_krankenkasse_datum> KassenGueltigkeiten(session::Session& session, qint64 kasse);
 std::optional<db::row::datei_krankenkasse> KasseOhneDatum(session::Session& session, qint64 kasse);

@@ -28,7 +28,8 @@ QString ZvkFehlerText() { return QStringLiteral("ZVK konnte nicht berechnet werd
 QString ZvkOhneAnteileText() {
     return QStringLiteral("ZVK konnte nicht berechnet werden: Im Firmenstamm sind keine ZVK-Anteile eingetragen "
                           "(ZVK-Anteil Arbeitnehmer, ZVK-Anteil Arbeitgeber und Sanierungsgeld sind leer oder 0). "
-                          "Es wurden keine Positionen eingefügt.");
+                          "Es wurden keine Positionen eingefügt. Die Anteile stehen im Firmenstamm unter MandantIn, SV, "
+                          "Zusatzversorgung öffentlicher Dienst (ZVK).");
 }
 
 social::Status ZvkBerechnung(session::Session& s, qint64 abrechnungsNr, const Berechnungsoptionen& optionen) {

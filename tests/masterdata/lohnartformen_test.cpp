@@ -434,3 +434,49 @@ TEST_F(Formen, NurLesezugriffSchreibtNichts) {
     WeitereDatenSeite weitere(*s, &traeger);
     EXPECT_FALSE(kind<QPushButton>(&traeger, "NavigatorLohnartLoeschen")->isEnabled());
 }
+
+namespace {
+
+// "Dienstreise" asks whether the leaflet opens; Yes opens it on the maker's site, No does not,
+// and the three rows are appended either way.
+TEST_F(Formen, DienstreiseFragtNachDemMerkblatt) {
+    PersonalLohnartenSeite seite(*s, &traeger);
+    QStringList geoeffnet;
+    s->dienste.oeffneMerkblatt = [&geoeffnet](const QString& pfad) { geoeffnet << pfad; };
+    seite.zeigeDialog = [](QDialog& d) {
+        d.findChild<QRadioButton*>(QStringLiteral("RadioAuswahl28"))->setChecked(true);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("ButtonLohnartenAnlegen")), Qt::LeftButton);
+        return d.result();
+    };
+    const QString frage = QStringLiteral("Soll dazu das Merkblatt_Dienstreise.pdf geöffnet werden?");
+    struct Fall {
+        core::Button antwort;
+        int geoeffnet;
+    };
+    int mal = 0;
+    for (const Fall& f : {Fall{core::Button::Yes, 1}, Fall{core::Button::No, 1}}) {
+        SCOPED_TRACE(++mal);
+        dialogs.clear();
+        dialogs.queueButton(f.antwort);
+        QTest::mouseClick(kind<QPushButton>(&traeger, "SpeedButton50"), Qt::LeftButton);
+        ASSERT_FALSE(dialogs.shown().empty());
+        EXPECT_EQ(dialogs.shown().front().text, frage);
+        EXPECT_EQ(dialogs.shown().front().buttons, (std::vector<core::Button>{core::Button::Yes, core::Button::No}));
+        EXPECT_EQ(geoeffnet.size(), f.geoeffnet);
+        EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Datei_Personal_Lohnart WHERE Lohnart_Nr IN (93100, 93101, 95000)")),
+                  3 * mal);
+    }
+    EXPECT_EQ(geoeffnet, QStringList{QStringLiteral("/pdf/Merkblatt_Dienstreise.pdf")});
+    EXPECT_EQ(dialogs.unanswered(), 0);
+    // Another item asks nothing of the kind.
+    dialogs.clear();
+    seite.zeigeDialog = [](QDialog& d) {
+        d.findChild<QRadioButton*>(QStringLiteral("RadioAuswahl5"))->setChecked(true);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("ButtonLohnartenAnlegen")), Qt::LeftButton);
+        return d.result();
+    };
+    QTest::mouseClick(kind<QPushButton>(&traeger, "SpeedButton50"), Qt::LeftButton);
+    EXPECT_FALSE(dialogs.texts().contains(frage));
+}
+
+}  // namespace

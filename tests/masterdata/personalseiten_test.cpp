@@ -816,3 +816,44 @@ TEST_F(Seiten, ReiterWeiterUndGesamturlaub) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hidden group "Altersteilzeit doppelt bei Altersteilzeit drin": its pickers show the older
+// columns BeginnAltersteilzeit and EndeAltersteilzeit, and a date set in it goes into both columns
+// of its pair, so the visible partial-retirement dates follow.
+TEST_F(Seiten, AltersteilzeitDoppelt) {
+    neuerArbeitnehmer(3);
+    exec(QStringLiteral("UPDATE datei_personal_datum SET BeginnAltersteilzeit = '2026-04-01', altersteilzeit = 1 "
+                        "WHERE Personal_Nr = 3"));
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    seiten->show();
+    auto* gruppe = finde<QWidget>(seiten.get(), "GroupBoxAltersteilzeitDoppelt");
+    auto* beginn = finde<QDateEdit>(seiten.get(), "DateTimePickerBeginnAltersteilzeit");
+    auto* ende = finde<QDateEdit>(seiten.get(), "DateTimePickerEndeAltersteilzeit");
+    ASSERT_TRUE(gruppe && beginn && ende);
+    EXPECT_TRUE(gruppe->isHidden());
+    EXPECT_TRUE(gruppe->isAncestorOf(beginn));
+    EXPECT_EQ(beginn->date(), QDate(2026, 4, 1));
+    EXPECT_EQ(ende->date(), QDate(1900, 1, 1));  // no date: the empty date
+    EXPECT_FALSE(seiten->hatAenderungen());
+
+    beginn->setDate(QDate(2026, 7, 1));
+    ende->setDate(QDate(2030, 6, 30));
+    EXPECT_EQ(finde<QDateEdit>(seiten.get(), "DateTimePicker1")->date(), QDate(2026, 7, 1));
+    EXPECT_EQ(finde<QDateEdit>(seiten.get(), "DateTimePicker2")->date(), QDate(2030, 6, 30));
+    finde<QPushButton>(seiten.get(), "Button4")->click();
+    EXPECT_EQ(v(QStringLiteral("SELECT BeginnAltersteilzeit || '|' || ATZ_Beg || '|' || EndeAltersteilzeit || '|' || "
+                               "ATZ_Ende FROM datei_personal_datum WHERE Personal_Nr = 3")),
+              QStringLiteral("2026-07-01|2026-07-01|2030-06-30|2030-06-30"));
+    // Read again, the pickers show the stored dates.
+    seiten->ladeAktuell();
+    EXPECT_EQ(ende->date(), QDate(2030, 6, 30));
+    // Read-only: a picked date changes no row.
+    s->laufzeit.NurLesezugriff = true;
+    beginn->setDate(QDate(2027, 1, 1));
+    EXPECT_FALSE(seiten->hatAenderungen());
+}
+
+}  // namespace

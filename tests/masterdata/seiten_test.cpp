@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "masterdata/firma.h"
 #include "masterdata/krankenkasse.h"
 #include "masterdata/ui/firmenseite.h"
 #include "masterdata/ui/kassenseite.h"
@@ -28,6 +30,7 @@
 #include "masterdata/ui/tformmandantkasse.h"
 #include "masterdata/ui/tformneuekrankenkasse.h"
 #include "masterdata/ui/tformneuermandant.h"
+#include "platform/hilfe.h"
 #include "sessiontest.h"
 #include "zido_testpfade.h"
 
@@ -590,3 +593,202 @@ TEST_F(SeitenTest, MemosPerDoppelklick) {
 
 }  // namespace
 
+
+namespace {
+
+// The help buttons of the pages open their page through the help window; here a recorder stands in.
+struct HilfeRekorder : platform::HilfeAnzeige {
+    void zeige(const QString& datei, const QString& anker) override {
+        gezeigt << QFileInfo(datei).fileName() + QLatin1Char('#') + anker;
+    }
+    void fehlt(const QString& datei) override { gezeigt << QStringLiteral("fehlt:") + QFileInfo(datei).fileName(); }
+    QStringList gezeigt;
+};
+
+// The sub-pages "Steuer" › "Allgemein", "Insolvenzgeld Umlage" and "Abrechnungstext" and the ZVK shares on "SV":
+// what the clerk types there is saved with "Speichern", the payslip texts in the undated company row.
+TEST_F(SeitenTest, AbrechnungstextAllgemeinInsolvenzgeldUndZvk) {
+    fenster.show();
+    firmaAnlegen(QStringLiteral("Hütte Völklingen"), QStringLiteral("Saarland"));
+    ASSERT_EQ(s->mandantenNr(), 1);
+    auto* reiter = finde<QTabWidget>(fenster, "PageControlMandant");
+    auto zeige = [&](const char* name) {
+        QWidget* blatt = finde<QWidget>(fenster, name);
+        for (int i = 0; i < reiter->count(); ++i)
+            if (reiter->widget(i) == blatt || reiter->widget(i)->isAncestorOf(blatt)) reiter->setCurrentIndex(i);
+        return blatt;
+    };
+
+    // "Steuer" › "Allgemein": the chamber rate and the flat church tax.
+    zeige("TabSheetMandantSteuer");
+    auto* allgemein = finde<QWidget>(fenster, "TabSheetAGSteuerAllgemein");
+    auto* innen = finde<QTabWidget>(fenster, "PageControlAGSteuer");
+    EXPECT_EQ(innen->tabText(innen->indexOf(allgemein)), QStringLiteral("Allgemein"));
+    EXPECT_TRUE(allgemein->isAncestorOf(finde<QLineEdit>(fenster, "DBEditArbeitskammer")));
+    EXPECT_TRUE(allgemein->isAncestorOf(finde<QCheckBox>(fenster, "DBCheckBoxPauschale_KiSt_immer")));
+    EXPECT_TRUE(finde<QLineEdit>(fenster, "DBEditArbeitskammer")->isVisible());
+    EXPECT_EQ(innen->tabBar()->tabTextColor(innen->indexOf(allgemein)), QColor(Qt::darkBlue));
+    bild(fenster, QStringLiteral("firma_steuer_allgemein"));
+
+    // "SV": the three ZVK shares.
+    zeige("TabSheetMandantSV");
+    finde<QLineEdit>(fenster, "DBEditzvkan")->setText(QStringLiteral("5,2"));
+    finde<QLineEdit>(fenster, "DBEditzvkag")->setText(QStringLiteral("6,45"));
+    finde<QLineEdit>(fenster, "DBEditsanierungsgeld")->setText(QStringLiteral("1"));
+    bild(fenster, QStringLiteral("firma_sv_zvk"));
+
+    // "Insolvenzgeld Umlage": the switch and the help of its context.
+    QWidget* insolvenz = zeige("TabSheetInsolvenzgeldUmlage");
+    EXPECT_EQ(reiter->tabText(reiter->currentIndex()), QStringLiteral("Insolvenzgeld Umlage"));
+    auto* pflichtig = finde<QCheckBox>(fenster, "DBCheckBoxInsolvenzgeldpflichtig");
+    EXPECT_TRUE(insolvenz->isAncestorOf(pflichtig));
+    pflichtig->setChecked(true);
+    HilfeRekorder hilfe;
+    platform::setzeHilfeordner(testpfade::quelle("/data/html"));
+    platform::setzeHilfeAnzeige(&hilfe);
+    auto* knopf = finde<QPushButton>(fenster, "SpeedButton152");
+    EXPECT_EQ(knopf->toolTip(), QStringLiteral("Hilfe öffnen"));
+    EXPECT_EQ(knopf->property(platform::kHilfeKontext).toInt(), 20090002);
+    klick(fenster, "SpeedButton152");
+    platform::setzeHilfeAnzeige(nullptr);
+    EXPECT_EQ(hilfe.gezeigt, QStringList{QStringLiteral("firma.html#insolvenzgeldumlage")});
+    bild(fenster, QStringLiteral("firma_insolvenzgeld"));
+
+    // "Abrechnungstext": three lines, saved with the page.
+    QWidget* texte = zeige("TabSheet30");
+    EXPECT_EQ(reiter->tabText(reiter->currentIndex()), QStringLiteral("Abrechnungstext"));
+    EXPECT_EQ(reiter->tabBar()->tabTextColor(reiter->currentIndex()), QColor(Qt::darkBlue));
+    const char* zeilen[] = {"DBEditAbrechnungstext", "DBEditAbrechnungstext2", "DBEditAbrechnungstext3"};
+    const QString text[] = {QStringLiteral("Frohe Weihnachten!"), QStringLiteral("Betriebsferien vom 24.12. bis 01.01."),
+                            QStringLiteral("Ihre Lohnbuchhaltung")};
+    for (int i = 0; i < 3; ++i) {
+        auto* e = finde<QLineEdit>(*texte, zeilen[i]);
+        EXPECT_EQ(e->maxLength(), 250);
+        QTest::keyClicks(e, text[i]);
+    }
+    bild(fenster, QStringLiteral("firma_abrechnungstext"));
+    klick(fenster, "ButtonSpeichern");
+    EXPECT_EQ(wert(QStringLiteral("SELECT Abrechnungstext || '|' || Abrechnungstext2 || '|' || Abrechnungstext3 "
+                                  "FROM mandant WHERE Mandanten_Nr = 1")).toString(),
+              text[0] + u'|' + text[1] + u'|' + text[2]);
+    EXPECT_EQ(wert(QStringLiteral("SELECT zvkan || '|' || zvkag || '|' || sanierungsgeld FROM mandant_datum")).toString(),
+              QStringLiteral("5.2|6.45|1"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Insolvenzgeldpflichtig FROM mandant_datum")).toInt(), 1);
+    // Shown again after the company is read anew; an emptied line is stored as none.
+    firmen->zeigeMandant();
+    EXPECT_EQ(finde<QLineEdit>(fenster, "DBEditAbrechnungstext2")->text(), text[1]);
+    EXPECT_EQ(finde<QLineEdit>(fenster, "DBEditzvkag")->text(), QStringLiteral("6,45"));
+    finde<QLineEdit>(fenster, "DBEditAbrechnungstext3")->clear();
+    // Leaving the sub-page "MandantIn" saves a changed text too.
+    pageControl4->setCurrentWidget(firmen->TabSheetKassen());
+    EXPECT_TRUE(wert(QStringLiteral("SELECT Abrechnungstext3 FROM mandant")).isNull());
+    EXPECT_EQ(wert(QStringLiteral("SELECT Abrechnungstext FROM mandant")).toString(), text[0]);
+}
+
+// A company without its undated row cannot keep payslip texts: the save says so and keeps the validity unsaved.
+TEST_F(SeitenTest, AbrechnungstextOhneStammsatzWirdAbgelehnt) {
+    firma(1, {2025, 1, 1}, QStringLiteral("Adler"), QStringLiteral("2025-01-01 08:00:00.000"));
+    s->setzeMandant(1);
+    firmen->zeigeMandant();
+    finde<QLineEdit>(fenster, "DBEditAbrechnungstext")->setText(QStringLiteral("Danke"));
+    finde<QLineEdit>(fenster, "DBEditFirmen_Ort")->setText(QStringLiteral("Lindau"));
+    EXPECT_FALSE(firmen->Speichern());
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Konnte die Abrechnungstexte nicht eintragen: zur MandantIn 1 fehlt der Stammsatz."));
+    EXPECT_TRUE(wert(QStringLiteral("SELECT Firmen_Ort FROM mandant_datum")).isNull());
+    // Read-only: the texts are not written, and nothing is said.
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Adler')"));
+    s->laufzeit.NurLesezugriff = true;
+    dialogs.clear();
+    EXPECT_TRUE(masterdata::SpeichereAbrechnungstexte(*s, 1, {QStringLiteral("x"), {}, {}}).ok());
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(wert(QStringLiteral("SELECT Abrechnungstext FROM mandant")).isNull());
+}
+
+// The flags of the undated fund on the sub-page "Krankenkasse", saved with the rate row shown;
+// the collecting agency needs 98000006, and a refused save keeps the old flags.
+TEST_F(SeitenTest, KassenkennzeichenAenderbar) {
+    kasse(4, {2025, 1, 1}, QStringLiteral("AOK"), QStringLiteral("2025-01-01 08:00:00.000"));
+    exec(QStringLiteral("UPDATE datei_krankenkasse_datum SET Betriebsnummer = '10000003'"));
+    exec(QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1, Betriebsnummer, "
+                        "EinzugsstelleMini, Versorgungswerk, unterdrueckt) VALUES (4, 'AOK', '10000003', 0, 0, 0)"));
+    fenster.show();
+    seiten->setCurrentWidget(kkSeite);
+    kassen->ladeListe();
+    kassen->DBGrid21CellClick(0);
+    kassen->PageControl3()->setCurrentIndex(1);
+    auto* mini = finde<QCheckBox>(fenster, "DBCheckBoxEinzugsstelleMini");
+    auto* versorgung = finde<QCheckBox>(fenster, "DBCheckBoxVersorgungswerk");
+    auto* aus = finde<QCheckBox>(fenster, "DBCheckBoxunterdrueckt");
+    ASSERT_TRUE(mini && versorgung && aus);
+    EXPECT_TRUE(mini->isEnabled());
+    EXPECT_FALSE(mini->isChecked());
+    auto flags = [this] {
+        return wert(QStringLiteral("SELECT EinzugsstelleMini || Versorgungswerk || unterdrueckt FROM Datei_Krankenkasse"))
+            .toString();
+    };
+
+    // The collecting agency with another company number: refused, nothing written.
+    mini->setChecked(true);
+    klick(fenster, "ButtonSpeichernKK");
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Eintrag kann nicht gespeichert werden. Diese Betriebsnummer kann "
+                                                      "keine Einzugsstelle für Minijobs sein."));
+    EXPECT_EQ(flags(), QStringLiteral("000"));
+    // With 98000006 in the same save it is taken, and the fund list shows it orange and bold.
+    finde<QLineEdit>(*kkSeite, "DBEditBetriebsnummer")->setText(QString::fromLatin1(masterdata::kKnappschaft));
+    klick(fenster, "ButtonSpeichernKK");
+    EXPECT_EQ(flags(), QStringLiteral("100"));
+    exec(QStringLiteral("UPDATE Datei_Krankenkasse SET Betriebsnummer = '98000006'"));
+    kassen->ladeListe();
+    auto* liste = finde<QTableWidget>(fenster, "DBGrid21");
+    EXPECT_EQ(liste->item(0, 1)->foreground().color(), QColor(255, 128, 0));
+    bild(fenster, QStringLiteral("krankenkasse_kennzeichen"));
+
+    // Pension scheme and deactivated: leaving the sub-page saves them; grey wins in the list.
+    mini->setChecked(false);
+    versorgung->setChecked(true);
+    aus->setChecked(true);
+    kassen->PageControl3()->setCurrentIndex(0);
+    EXPECT_EQ(flags(), QStringLiteral("011"));
+    EXPECT_EQ(liste->item(0, 1)->foreground().color(), QColor(211, 211, 211));
+    EXPECT_TRUE(masterdata::IstVersorgungskasse(*s, 4));
+    // Shown again from the database.
+    kassen->zeigeKasse();
+    EXPECT_TRUE(versorgung->isChecked());
+    EXPECT_FALSE(mini->isChecked());
+}
+
+// A click in the fund's validity list shows the rate row whose key begins with the listed one
+// (the repair run appended the fund number to older keys); a double click shows the sub-page.
+TEST_F(SeitenTest, GueltigkeitslisteDerKasse) {
+    kasse(4, {2025, 1, 1}, QStringLiteral("AOK alt"), QStringLiteral("2025-01-01 08:00:00.000"));
+    kasse(4, {2026, 1, 1}, QStringLiteral("AOK neu"), QStringLiteral("2026-01-01 08:00:00.000"));
+    exec(QStringLiteral("UPDATE datei_krankenkasse_datum SET KrankenkassenKey = 'KEY2025' || '4' WHERE DATUM = '2025-01-01'"));
+    exec(QStringLiteral("UPDATE datei_krankenkasse_datum SET KrankenkassenKey = 'KEY2026' WHERE DATUM = '2026-01-01'"));
+    exec(QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1) VALUES (4, 'AOK neu')"));
+    fenster.show();
+    seiten->setCurrentWidget(kkSeite);
+    kassen->ladeListe();
+    kassen->DBGrid21CellClick(0);
+    auto* name1 = finde<QLineEdit>(fenster, "DBEditKrankenkassen_Name1");
+    EXPECT_EQ(name1->text(), QStringLiteral("AOK neu"));
+    kassen->DBGrid12CellClick(QStringLiteral("KEY2025"));
+    EXPECT_EQ(name1->text(), QStringLiteral("AOK alt"));
+    EXPECT_EQ(finde<QDateEdit>(fenster, "DateTimePickerKrankenkasse")->date(), QDate(2025, 1, 1));
+    // An empty key and an unknown one leave the row shown.
+    kassen->DBGrid12CellClick(QString());
+    kassen->DBGrid12CellClick(QStringLiteral("FREMD"));
+    EXPECT_EQ(name1->text(), QStringLiteral("AOK alt"));
+    // Pending edits are saved before another row is shown.
+    kassen->PageControl3()->setCurrentIndex(1);
+    finde<QLineEdit>(fenster, "DBEditTelefon")->setText(QStringLiteral("0681 1234"));
+    kassen->DBGrid12CellClick(QStringLiteral("KEY2026"));
+    EXPECT_EQ(name1->text(), QStringLiteral("AOK neu"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Telefon FROM datei_krankenkasse_datum WHERE DATUM = '2025-01-01'")).toString(),
+              QStringLiteral("0681 1234"));
+    kassen->PageControl3()->setCurrentIndex(0);
+    kassen->DBGrid12DblClick();
+    EXPECT_EQ(kassen->PageControl3()->currentWidget()->objectName(), QStringLiteral("TabSheetKK"));
+}
+
+}  // namespace

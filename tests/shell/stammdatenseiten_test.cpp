@@ -2,7 +2,10 @@
 // chosen company, and pictures of them at 1366×768.
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QDir>
+#include <QScrollArea>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
@@ -163,6 +166,78 @@ TEST_F(Stammdatenseiten, ArbeitnehmerMitAbrechnungenVerschieben) {
     ASSERT_TRUE(x.exec(QStringLiteral("SELECT MandantenNr FROM xmlfiles WHERE PersonalNr = 7")));
     ASSERT_TRUE(x.next());
     EXPECT_EQ(x.value(0).toInt(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// On the main window a click in the fund's validity list (DBGrid12) shows that rate row on the
+// sub-page, a double click opens the sub-page "Krankenkasse".
+TEST_F(Stammdatenseiten, GueltigkeitslisteDerKrankenkasse) {
+    fenster = TForm_Hauptformular_QZ_ZUND::erzeuge(umgebung);
+    ASSERT_TRUE(fenster) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    session::Session& s = fenster->sitzung();
+    exec(s, QStringLiteral("INSERT INTO Datei_Krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1, Betriebsnummer) "
+                           "VALUES (1, 'AOK Bayern', '10000003')"));
+    exec(s, QStringLiteral("INSERT INTO datei_krankenkasse_datum (Krankenkassen_Nr, DatumZeit, DATUM, KrankenkassenKey, "
+                           "Krankenkassen_Name1, Betriebsnummer, Zusatzbeitrag) VALUES "
+                           "(1, '2025-01-01 08:00:00.000', '2025-01-01', 'KK2025', 'AOK Bayern', '10000003', 2.5), "
+                           "(1, '2026-01-01 08:00:00.000', '2026-01-01', 'KK2026', 'AOK Bayern', '10000003', 2.69)"));
+    auto o = shell::BaueOberflaeche(*fenster);
+    fenster->resize(1366, 768);
+    fenster->show();
+    ASSERT_NE(o.kassen, nullptr);
+    fenster->pageControl()->setCurrentWidget(fenster->findChild<QWidget*>(QStringLiteral("TabSheetKrankenkasse")));
+    o.kassen->DBGrid21CellClick(0);
+    auto* liste = fenster->findChild<QTableView*>(QStringLiteral("DBGrid12"));
+    ASSERT_NE(liste, nullptr);
+    ASSERT_EQ(liste->model()->rowCount(), 2);
+    auto* zusatz = fenster->findChild<QLineEdit*>(QStringLiteral("DBEditZusatzbeitrag"));
+    EXPECT_EQ(zusatz->text(), QStringLiteral("2,69"));
+    // The list is newest first: the second row is the validity of 2025.
+    liste->scrollTo(liste->model()->index(1, 0));
+    const QRect zelle = liste->visualRect(liste->model()->index(1, 0));
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, zelle.center());
+    EXPECT_EQ(zusatz->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(fenster->findChild<QDateEdit*>(QStringLiteral("DateTimePickerKrankenkasse"))->date(), QDate(2025, 1, 1));
+    o.kassen->PageControl3()->setCurrentIndex(0);
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, zelle.center());
+    EXPECT_EQ(o.kassen->PageControl3()->currentWidget()->objectName(), QStringLiteral("TabSheetKK"));
+    bild(QStringLiteral("hauptfenster_krankenkasse_gueltigkeit"));
+}
+
+}  // namespace
+
+namespace {
+
+// The company's tab "Steuer" on the main window: the inner tab "Allgemein" with the chamber rate
+// below the tax numbers, reached by scrolling the tab; a picture at 1366×768.
+TEST_F(Stammdatenseiten, SteuerMitAllgemeinImHauptfenster) {
+    fenster = TForm_Hauptformular_QZ_ZUND::erzeuge(umgebung);
+    ASSERT_TRUE(fenster) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    session::Session& s = fenster->sitzung();
+    exec(s, QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (3, 'Bremer Kaffee')"));
+    exec(s, QStringLiteral("INSERT INTO mandant_datum (Mandanten_Nr, DatumZeit, Datum, MandantenKey, Firmen_Name1, "
+                           "Bundesland, Arbeitskammer) VALUES (3, '2025-01-01 08:00:00.000', '2025-01-01', 'K3', "
+                           "'Bremer Kaffee', 'Bremen', 0.12)"));
+    auto o = shell::BaueOberflaeche(*fenster);
+    fenster->resize(1366, 768);
+    fenster->show();
+    fenster->pageControl()->setCurrentWidget(fenster->findChild<QWidget*>(QStringLiteral("TabSheetMandant")));
+    auto* pageControl4 = fenster->findChild<QTabWidget*>(QStringLiteral("PageControl4"));
+    pageControl4->setCurrentWidget(o.firmen->TabSheetMandantDaten());
+    auto* reiter = fenster->findChild<QTabWidget*>(QStringLiteral("PageControlMandant"));
+    reiter->setCurrentIndex(2);
+    auto* satz = fenster->findChild<QLineEdit*>(QStringLiteral("DBEditArbeitskammer"));
+    ASSERT_NE(satz, nullptr);
+    EXPECT_EQ(satz->text(), QStringLiteral("0,12"));
+    if (auto* rolle = qobject_cast<QScrollArea*>(reiter->currentWidget())) rolle->ensureWidgetVisible(satz);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(satz->isVisible());
+    EXPECT_FALSE(satz->visibleRegion().isEmpty());
+    EXPECT_LE(fenster->width(), 1366);
+    bild(QStringLiteral("hauptfenster_firma_steuer"));
 }
 
 }  // namespace

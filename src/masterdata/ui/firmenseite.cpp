@@ -77,20 +77,24 @@ constexpr Feld kMandantFelder[] = {
     {"Unterscheidungsnummer", "Unterscheidungsnummer", S::Text, "Steuer", "Steuernummer für die Elster Datenübertragung"},
     {"Pruefziffer", "Prüfziffer", S::Text, "Steuer", "Steuernummer für die Elster Datenübertragung"},
     {"ordnungsmerkmal", "Ordnungsmerkmal", S::Text, "Steuer", "Steuernummer für die Elster Datenübertragung"},
-    {"Pauschale_KiSt_immer", "Pauschale Kirchensteuerberechnung im vereinfachten Verfahren", S::Haken, "Steuer",
+    {"Pauschale_KiSt_immer", "Pauschale Kirchensteuerberechnung im vereinfachten Verfahren", S::Haken, "Allgemein",
      "Pauschale Kirchensteuer %"},
-    {"PauschalerKiStSatz", "Pauschaler Satz %", S::Zahl, "Steuer", "Pauschale Kirchensteuer %"},
-    {"KiSt", "Kirchensteuer %", S::Zahl, "Steuer", "Pauschale Kirchensteuer %"},
-    {"Aufteilung_KiSt_EVanteil", "Anteil ev. %", S::Zahl, "Steuer", "Pauschale Kirchensteuer %"},
-    {"Aufteilung_KiSt_RKanteil", "Anteil rk. %", S::Zahl, "Steuer", "Pauschale Kirchensteuer %"},
+    {"PauschalerKiStSatz", "Pauschaler Satz %", S::Zahl, "Allgemein", "Pauschale Kirchensteuer %"},
+    {"KiSt", "Kirchensteuer %", S::Zahl, "Allgemein", "Pauschale Kirchensteuer %"},
+    {"Aufteilung_KiSt_EVanteil", "Anteil ev. %", S::Zahl, "Allgemein", "Pauschale Kirchensteuer %"},
+    {"Aufteilung_KiSt_RKanteil", "Anteil rk. %", S::Zahl, "Allgemein", "Pauschale Kirchensteuer %"},
     // The rate of the chamber of labour (Saarland) or of employees (Bremen).
-    {"Arbeitskammer", "Beitragssatz %", S::Zahl, "Steuer", "Arbeitskammer / Arbeitnehmerkammer"},
+    {"Arbeitskammer", "Beitragssatz %", S::Zahl, "Allgemein", "Arbeitskammer / Arbeitnehmerkammer"},
     {"mitUmlageberechnung", "U1 soll berechnet werden", S::Haken, "SV", "Einstellungen"},
-    {"Insolvenzgeldpflichtig", "Insolvenzgeldumlage berechnen", S::Haken, "SV", "Einstellungen"},
+    {"Insolvenzgeldpflichtig", "Insolvenzgeldumlage berechnen", S::Haken, "Insolvenzgeld Umlage", "Insolvenzgeldumlage"},
     {"PV_voll_vom_Arbeitnehmer", "Pflegeversicherung: Arbeitnehmeranteil nach der Regel für Sachsen", S::Haken, "SV",
      "Einstellungen"},
     {"DieseBNWNummer", "Eine Beitragskontonummer bei allen Krankenkassen", S::Haken, "SV", "Einstellungen"},
     {"Beitragskonto", "Beitragskontonummer", S::Text, "SV", "Einstellungen"},
+    // The shares of the public service's supplementary pension ("ZVK" on the payroll page), percent of the gross pay.
+    {"zvkan", "ZVK-Anteil Arbeitnehmer %", S::Zahl, "SV", "Zusatzversorgung öffentlicher Dienst (ZVK)"},
+    {"zvkag", "ZVK-Anteil Arbeitgeber %", S::Zahl, "SV", "Zusatzversorgung öffentlicher Dienst (ZVK)"},
+    {"sanierungsgeld", "Sanierungsgeld %", S::Zahl, "SV", "Zusatzversorgung öffentlicher Dienst (ZVK)"},
     {"BetriebsnummerBBG", "Betriebsnummer der BG", S::Text, "BG", "Berufsgenossenschaft"},
     {"JAV", "JAV (Jahreshöchstgrenze)", S::Zahl, "BG", "Berufsgenossenschaft"},
     {"MitgliesnummerBBG", "Mitgliedsnummer", S::Text, "BG", "Berufsgenossenschaft"},
@@ -114,6 +118,7 @@ struct Reiter {
 constexpr Reiter kReiter[] = {
     {"TabSheetMandantAdresse", "Adresse"}, {"TabSheetMandantFinanzamt", "Finanzamt, Arbeitsagentur"},
     {"TabSheetMandantSteuer", "Steuer"},   {"TabSheetMandantSV", "SV"},
+    {"TabSheetInsolvenzgeldUmlage", "Insolvenzgeld Umlage"},
     {"TabSheet28", "BG"},                  {"TabSheet13", "Berater"},
 };
 
@@ -194,11 +199,13 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
             zeile->addWidget(elstam);
             zeile->addStretch();
             static_cast<QBoxLayout*>(blatt->layout())->insertLayout(0, zeile);
+            baueAGSteuer(blatt);
             connect(hilfe, &QPushButton::clicked, this, &FirmenSeite::Label292Click);
             connect(elstam, &QPushButton::clicked, this, [this] {
                 if (oeffneElstamModul) oeffneElstamModul();
             });
         }
+        if (QString::fromLatin1(r.name) == QLatin1String("TabSheetInsolvenzgeldUmlage")) baueInsolvenzgeldUmlage(blatt);
         if (QString::fromLatin1(r.name) == QLatin1String("TabSheet28")) {
             // The carrier's company number and ceiling from the accident-insurance tool.
             auto* zeile = new QHBoxLayout;
@@ -219,6 +226,7 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
         rolle->setFrameShape(QFrame::NoFrame);
         reiter->addTab(rolle, QString::fromUtf8(r.titel));
     }
+    baueAbrechnungstext(reiter);
     spalte->addWidget(reiter, 1);
     // The help buttons of three groups (see hilfeKnopf).
     struct Hilfe { const char* gruppe; const char* name; int kontext; };
@@ -241,7 +249,7 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
                 }
     PageControl4->addTab(m_daten, QStringLiteral("MandantIn"));
     // The tab shown is drawn highlighted, the others normal.
-    for (QTabWidget* seiten : {reiter, PageControl4}) {
+    for (QTabWidget* seiten : {reiter, PageControl4, m_agSteuer}) {
         auto hervorheben = [seiten](int aktuell) {
             for (int i = 0; i < seiten->count(); ++i)
                 seiten->tabBar()->setTabTextColor(
@@ -335,6 +343,7 @@ void FirmenSeite::zeigeMandant() {
             break;
         }
     zeigeGueltigkeit(index);
+    zeigeAbrechnungstexte();
     m_kassenTitel->setText(QStringLiteral("Umlagesätze (Alternativen) für Mandant ") + QString::number(mandant) +
                            QStringLiteral(" zuordnen."));
     ladeKassen();
@@ -379,6 +388,13 @@ QSqlRecord FirmenSeite::aktuellerRecord() const {
 
 bool FirmenSeite::Speichern() {
     if (m_aktuell < 0) return true;
+    if (texteGeaendert()) {
+        if (const auto t = SpeichereAbrechnungstexte(m_session, m_session.mandantenNr(), eingegebeneTexte()); !t) {
+            if (!t.fehler().isEmpty()) m_session.dialogs().error(t.fehler());
+            return false;
+        }
+        m_texteGezeigt = eingegebeneTexte();
+    }
     auto z = db::row::mandant_datum::fromRecord(aktuellerRecord());
     z.Datum = m_ab->date();
     const auto r = SpeichereMandantGueltigkeit(m_session, z);
@@ -585,7 +601,7 @@ bool FirmenSeite::SpeichereWennGeaendert() {
     if (m_aktuell < 0 || m_aktuell >= static_cast<int>(m_gueltigkeiten.size())) return true;
     const auto& z = m_gueltigkeiten[m_aktuell];
     const bool datumGeaendert = m_ab->date() != z.Datum.value_or(QDate());
-    if (!datumGeaendert && !m_felder.geaendert(alsRecord(m_session.lohn(), z))) return true;
+    if (!datumGeaendert && !m_felder.geaendert(alsRecord(m_session.lohn(), z)) && !texteGeaendert()) return true;
     return Speichern();
 }
 
@@ -610,6 +626,62 @@ void FirmenSeite::DBMemo2DblClick() {
 void FirmenSeite::Label27Click() {
     if (m_aktuell < 0) return;
     ZeigePlausiBericht(m_session, PlausiMandant(m_session, PersonalZeile::aus(aktuellerRecord()), Pruefmodus::Weich));
+}
+
+void FirmenSeite::baueAGSteuer(QWidget* steuer) {
+    // The employer's own taxes and levies in the inner tab "Allgemein": the flat
+    // church tax and the chamber levy of Bremen and the Saarland.
+    m_agSteuer = benannt(new QTabWidget(steuer), "PageControlAGSteuer");
+    auto* allgemein = benannt(new QWidget, "TabSheetAGSteuerAllgemein");
+    new QVBoxLayout(allgemein);
+    m_felder.baue(allgemein, kMandantFelder, "Allgemein");
+    m_agSteuer->addTab(allgemein, QStringLiteral("Allgemein"));
+    static_cast<QBoxLayout*>(steuer->layout())->addWidget(m_agSteuer, 1);
+}
+
+void FirmenSeite::baueInsolvenzgeldUmlage(QWidget* blatt) {
+    auto* zeile = new QHBoxLayout;
+    auto* hinweis = new QLabel(QStringLiteral("Den Umlagesatz (§§ 360, 361 SGB III) setzen die Rechengrößen unter weitere Daten."),
+                               blatt);
+    hinweis->setWordWrap(true);
+    zeile->addWidget(hinweis);
+    zeile->addWidget(hilfeKnopf(blatt, "SpeedButton152", 20090002));
+    zeile->addStretch();
+    static_cast<QBoxLayout*>(blatt->layout())->insertLayout(0, zeile);
+}
+
+void FirmenSeite::baueAbrechnungstext(QTabWidget* reiter) {
+    // The payslip texts live in the undated company row: every new payroll copies them.
+    auto* blatt = benannt(new QWidget, "TabSheet30");
+    auto* spalte = new QVBoxLayout(blatt);
+    auto* gruppe = new QGroupBox(QStringLiteral("Abrechnungstext (wird in jede neue Abrechnung übernommen)"), blatt);
+    auto* form = new QFormLayout(gruppe);
+    const char* namen[] = {"DBEditAbrechnungstext", "DBEditAbrechnungstext2", "DBEditAbrechnungstext3"};
+    for (int i = 0; i < 3; ++i) {
+        m_texte[i] = benannt(new QLineEdit(gruppe), namen[i]);
+        m_texte[i]->setMaxLength(250);  // char(250)
+        m_texte[i]->setMinimumWidth(520);
+        form->addRow(QStringLiteral("%1. Zeile").arg(i + 1), m_texte[i]);
+    }
+    spalte->addWidget(gruppe, 0, Qt::AlignTop | Qt::AlignLeft);
+    spalte->addStretch(1);
+    reiter->addTab(blatt, QStringLiteral("Abrechnungstext"));
+}
+
+void FirmenSeite::zeigeAbrechnungstexte() {
+    m_texteGezeigt = LeseAbrechnungstexte(m_session, m_session.mandantenNr());
+    m_texte[0]->setText(m_texteGezeigt.text1);
+    m_texte[1]->setText(m_texteGezeigt.text2);
+    m_texte[2]->setText(m_texteGezeigt.text3);
+}
+
+Abrechnungstexte FirmenSeite::eingegebeneTexte() const {
+    return {m_texte[0]->text(), m_texte[1]->text(), m_texte[2]->text()};
+}
+
+bool FirmenSeite::texteGeaendert() const {
+    const Abrechnungstexte t = eingegebeneTexte();
+    return t.text1 != m_texteGezeigt.text1 || t.text2 != m_texteGezeigt.text2 || t.text3 != m_texteGezeigt.text3;
 }
 
 }  // namespace masterdata::ui

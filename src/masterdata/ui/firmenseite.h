@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/generated/rows.h"
+#include "masterdata/firma.h"
 #include "masterdata/ui/felder.h"
 #include "social/ergebnis.h"
 #include "session/session.h"
@@ -19,6 +20,7 @@ class QComboBox;
 class QDateEdit;
 class QDialog;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -101,6 +103,13 @@ private:
     void zeigeZuordnungen();
     void faerbeAlternative(std::optional<int> u1);
     QSqlRecord aktuellerRecord() const;
+    // "Steuer" › "Allgemein", "Insolvenzgeld Umlage" and "Abrechnungstext" (the undated row's payslip texts).
+    void baueAGSteuer(QWidget* steuer);
+    void baueInsolvenzgeldUmlage(QWidget* blatt);
+    void baueAbrechnungstext(QTabWidget* reiter);
+    void zeigeAbrechnungstexte();
+    Abrechnungstexte eingegebeneTexte() const;
+    bool texteGeaendert() const;
 
     session::Session& m_session;
     QTabWidget* m_pageControl4;
@@ -119,6 +128,9 @@ private:
     QLabel* m_kassenTitel = nullptr;        // TabSheet23's caption
     std::vector<qint64> m_kassenNummern;
     std::vector<qint64> m_zuordnungsNummern;
+    QTabWidget* m_agSteuer = nullptr;  // PageControlAGSteuer
+    QLineEdit* m_texte[3] = {};        // Abrechnungstext, Abrechnungstext2, Abrechnungstext3
+    Abrechnungstexte m_texteGezeigt;
 };
 
 }  // namespace masterdata::ui

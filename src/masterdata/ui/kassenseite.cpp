@@ -1,5 +1,6 @@
 #include "masterdata/ui/kassenseite.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -148,6 +149,7 @@ KassenSeite::KassenSeite(session::Session& session, QWidget* TabSheetKrankenkass
     auto* felder = new QWidget;
     new QVBoxLayout(felder);
     m_felder.baue(felder, kKassenFelder, kKK);
+    baueKennzeichen(felder);
     auto* hinweis = new QLabel(QStringLiteral("Der feste Beitragssatz + der kassenindividuelle Zusatzbeitrag ergeben "
                                               "den gesamt Beitragssatz. Beitragssätze für RV, AV, PV und die "
                                               "Rechengrößen sind"),
@@ -307,6 +309,7 @@ void KassenSeite::zeigeKasse() {
     for (const auto& g : m_gueltigkeiten) m_gueltigkeit->addItem(DatumText(g.DATUM));
     zeigeGueltigkeit(m_gueltigkeiten.empty() ? -1 : static_cast<int>(m_gueltigkeiten.size()) - 1);
     zeigeBemerkung();
+    zeigeKennzeichen();
 }
 
 void KassenSeite::zeigeGueltigkeit(int index) {
@@ -334,7 +337,8 @@ bool KassenSeite::Speichern() {
     m_felder.lies(r);
     auto z = db::row::datei_krankenkasse_datum::fromRecord(r);
     z.DATUM = m_ab->date();
-    const auto e = SpeichereKassenGueltigkeit(m_session, z);
+    const auto e = kennzeichenGeaendert() ? SpeichereKassenGueltigkeit(m_session, z, eingegebeneKennzeichen())
+                                          : SpeichereKassenGueltigkeit(m_session, z);
     if (!e) {
         m_session.dialogs().error(e.fehler());
         return false;
@@ -403,8 +407,68 @@ bool KassenSeite::SpeichereWennGeaendert() {
     if (m_aktuell < 0 || m_aktuell >= static_cast<int>(m_gueltigkeiten.size())) return true;
     const auto& z = m_gueltigkeiten[m_aktuell];
     const bool datumGeaendert = m_ab->date() != z.DATUM.value_or(QDate());
-    if (!datumGeaendert && !m_felder.geaendert(alsRecord(m_session.lohn(), z))) return true;
+    if (!datumGeaendert && !m_felder.geaendert(alsRecord(m_session.lohn(), z)) && !kennzeichenGeaendert()) return true;
     return Speichern();
 }
+
+void KassenSeite::baueKennzeichen(QWidget* felder) {
+    // The flags of the undated fund in one row above the fields, seen when the page
+    // opens without widening it; saved with the rate row shown.
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(new QLabel(QStringLiteral("Kennzeichen:"), felder));
+    const struct {
+        const char* name;
+        const char* text;
+        const char* hinweis;
+    } kaesten[] = {
+        {"DBCheckBoxEinzugsstelleMini", "Minijob-Einzugsstelle",
+         "Einzugsstelle für Minijobs (Minijob-Zentrale, Betriebsnummer 98000006)"},
+        {"DBCheckBoxVersorgungswerk", "Versorgungswerk", "Versorgungskrankenkasse (z.B. Ärzteversorgung, RAe, Apotheker)"},
+        {"DBCheckBoxunterdrueckt", "unterdrückt", "Die Krankenkasse ist deaktiviert und steht grau in der Liste"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        m_kennzeichen[i] = benannt(new QCheckBox(QString::fromUtf8(kaesten[i].text), felder), kaesten[i].name);
+        m_kennzeichen[i]->setToolTip(QString::fromUtf8(kaesten[i].hinweis));
+        kopf->addWidget(m_kennzeichen[i]);
+    }
+    kopf->addStretch();
+    static_cast<QBoxLayout*>(felder->layout())->insertLayout(0, kopf);
+}
+
+void KassenSeite::zeigeKennzeichen() {
+    const auto kasse = KasseOhneDatum(m_session, m_session.krankenkassenNr());
+    m_kennzeichenGezeigt = {};
+    if (kasse)
+        m_kennzeichenGezeigt = {kasse->EinzugsstelleMini.value_or(false), kasse->Versorgungswerk.value_or(false),
+                                kasse->unterdrueckt.value_or(false)};
+    m_kennzeichen[0]->setChecked(m_kennzeichenGezeigt.EinzugsstelleMini);
+    m_kennzeichen[1]->setChecked(m_kennzeichenGezeigt.Versorgungswerk);
+    m_kennzeichen[2]->setChecked(m_kennzeichenGezeigt.unterdrueckt);
+    for (QCheckBox* k : m_kennzeichen) k->setEnabled(kasse.has_value());
+}
+
+KassenKennzeichen KassenSeite::eingegebeneKennzeichen() const {
+    return {m_kennzeichen[0]->isChecked(), m_kennzeichen[1]->isChecked(), m_kennzeichen[2]->isChecked()};
+}
+
+bool KassenSeite::kennzeichenGeaendert() const {
+    const KassenKennzeichen k = eingegebeneKennzeichen();
+    return k.EinzugsstelleMini != m_kennzeichenGezeigt.EinzugsstelleMini ||
+           k.Versorgungswerk != m_kennzeichenGezeigt.Versorgungswerk || k.unterdrueckt != m_kennzeichenGezeigt.unterdrueckt;
+}
+
+void KassenSeite::DBGrid12CellClick(const QString& krankenkassenKey) {
+    if (!SpeichereWennGeaendert()) return;
+    if (m_gueltigkeiten.empty() || m_gueltigkeiten.front().Krankenkassen_Nr != m_session.krankenkassenNr()) zeigeKasse();
+    if (krankenkassenKey.isEmpty()) return;
+    // The repair run appended the fund number to older keys: the key begins with the one listed.
+    for (int i = 0; i < static_cast<int>(m_gueltigkeiten.size()); ++i)
+        if (m_gueltigkeiten[i].KrankenkassenKey.value_or(QString()).startsWith(krankenkassenKey)) {
+            zeigeGueltigkeit(i);
+            return;
+        }
+}
+
+void KassenSeite::DBGrid12DblClick() { m_seiten->setCurrentWidget(m_kk); }
 
 }  // namespace masterdata::ui

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "db/generated/rows.h"
+#include "masterdata/krankenkasse.h"
 #include "masterdata/ui/felder.h"
 #include "session/session.h"
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDialog;
@@ -45,6 +47,11 @@ public:
     void Label318Click();  // "Aktualisieren": the fund list and the validities read again
     void DBEdit111Exit();  // leaving "Betriebsnummer": the company-number check
     void DBMemo3DblClick();  // the fund's memo in the memo editor
+    // A click in the main window's validity list DBGrid12: the rate row whose key
+    // begins with the row's KrankenkassenKey is shown (pending edits saved first);
+    // a double click shows the sub-page "Krankenkasse".
+    void DBGrid12CellClick(const QString& krankenkassenKey);
+    void DBGrid12DblClick();
 
     // Saves when the controls differ from the row shown; true when nothing
     // was to save or the save worked. Run before the user leaves the page.
@@ -70,6 +77,13 @@ protected:
 
 private:
     bool istVersorgungswerk() const;
+    // The flags of the undated fund (EinzugsstelleMini, Versorgungswerk, unterdrueckt).
+    void baueKennzeichen(QWidget* felder);
+    void zeigeKennzeichen();
+    KassenKennzeichen eingegebeneKennzeichen() const;
+    bool kennzeichenGeaendert() const;
+    QCheckBox* m_kennzeichen[3] = {};
+    KassenKennzeichen m_kennzeichenGezeigt;
     void zeigeBemerkung();
     QPlainTextEdit* m_bemerkung = nullptr;
     session::Session& m_session;

@@ -649,6 +649,7 @@ void PersonalLohnartenSeite::SpeedButton50Click() {
         return;
     }
     if (!IstZuschussAuswahl(item)) {
+        if (item == kDienstreise) FrageMerkblattDienstreise();
         schreibe(LohnartExperteZeilen(item));
         return;
     }
@@ -710,6 +711,12 @@ void PersonalLohnartenSeite::SpeedButton244Click() {
     ein.ladevorrichtungBetrag = dialog.findChild<QLineEdit*>(QStringLiteral("EditLadevorrichtungEUR"))->text();
     ein.entfernungKm = AktuelleEntfernung(m_session);
     schreibe(EmobilitaetZeilen(ein, *werte));
+}
+
+void PersonalLohnartenSeite::FrageMerkblattDienstreise() {
+    // The leaflet lies on the maker's site (setting Webseite); the rows follow whatever the answer.
+    if (!m_session.dialogs().confirm(QStringLiteral("Soll dazu das Merkblatt_Dienstreise.pdf geöffnet werden?"))) return;
+    if (m_session.dienste.oeffneMerkblatt) m_session.dienste.oeffneMerkblatt(QStringLiteral("/pdf/Merkblatt_Dienstreise.pdf"));
 }
 
 }  // namespace masterdata

@@ -132,6 +132,10 @@ public:
     void Loeschen();                       // guarded delete
     void SpeedButton28Click();             // schema
     void SpeedButton50Click();             // composed wage types
+    // Item 28 "Dienstreise" of the composed wage types: the question whether the
+    // leaflet Merkblatt_Dienstreise.pdf opens before the rows are appended.
+    static constexpr int kDienstreise = 28;
+    void FrageMerkblattDienstreise();
     void SpeedButton93Click();             // partial retirement
     void Label474Click();                  // company car, 1 % rule
     void SpeedButton244Click();            // e-mobility

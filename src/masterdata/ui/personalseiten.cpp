@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +147,7 @@ void PersonalSeiten::baue() {
         m_bindungen.push_back({&f, control});
     }
     baueBefehle(gitter);
+    baueAltersteilzeitDoppelt(gitter.at(S("TabSheet18")));
     klappeSonderfunktion(false);
     // Commands that open what the shell provides.
     for (const char* name : {"SpeedButton143", "SpeedButton144"})
@@ -790,6 +792,7 @@ void PersonalSeiten::zeigeAn() {
             if (QWidget* label = qobject_cast<QWidget*>(picker->property("label").value<QObject*>()))
                 label->setVisible(atz);
         }
+    zeigeAltersteilzeitDoppelt();
     if (da) {
         const QDateTime ab = QDateTime::fromString(m_gueltigkeit->text(S("Datum")), Qt::ISODate);
         QString caption = S("Personal ab ") + m_gueltigkeit->datum(S("Datum")).value_or(QDate()).toString(S("dd.MM.yyyy"));
@@ -1322,6 +1325,60 @@ void PersonalSeiten::DBMemo1DblClick() {
 void PersonalSeiten::TabSheet34Show() {
     if (!m_gueltigkeit || !m_personal || m_session.laufzeit.NurLesezugriff) return;
     if (UebernimmElstamAusStamm(m_session.lohn(), *m_gueltigkeit, *m_personal)) zeigeElstam();
+}
+
+void PersonalSeiten::baueAltersteilzeitDoppelt(QGridLayout* gitter) {
+    // The older columns BeginnAltersteilzeit and EndeAltersteilzeit repeat the
+    // partial-retirement dates; their group stays hidden, and a date set in it
+    // goes into both columns of its pair, so the two never part.
+    QWidget* innen = gitter->parentWidget();
+    auto* gruppe = new QGroupBox(S("Altersteilzeit doppelt bei Altersteilzeit drin"), innen);
+    gruppe->setObjectName(S("GroupBoxAltersteilzeitDoppelt"));
+    auto* zeile = new QHBoxLayout(gruppe);
+    auto picker = [this, gruppe, zeile](const char* name, const QString& titel, void (PersonalSeiten::*handler)()) {
+        auto* d = new QDateEdit(gruppe);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setDisplayFormat(S("dd.MM.yyyy"));
+        d->setCalendarPopup(true);
+        d->setMinimumDate(kLeeresDatum);
+        d->setSpecialValueText(S(" "));
+        d->setFixedWidth(120);
+        auto* label = new QLabel(titel, gruppe);
+        label->setBuddy(d);
+        zeile->addWidget(label);
+        zeile->addWidget(d);
+        connect(d, &QDateEdit::dateChanged, this, handler);
+        return d;
+    };
+    m_atzBeginn = picker("DateTimePickerBeginnAltersteilzeit", S("Beginn:"),
+                         &PersonalSeiten::DateTimePickerBeginnAltersteilzeitChange);
+    m_atzEnde = picker("DateTimePickerEndeAltersteilzeit", S("Ende:"), &PersonalSeiten::DateTimePickerEndeAltersteilzeitChange);
+    zeile->addStretch();
+    gitter->addWidget(gruppe, 29, 0, 1, 4);
+    gruppe->hide();
+}
+
+void PersonalSeiten::zeigeAltersteilzeitDoppelt() {
+    if (!m_atzBeginn) return;
+    const bool da = m_gueltigkeit.has_value();
+    m_atzBeginn->setDate(da ? m_gueltigkeit->datum(S("BeginnAltersteilzeit")).value_or(kLeeresDatum) : kLeeresDatum);
+    m_atzEnde->setDate(da ? m_gueltigkeit->datum(S("EndeAltersteilzeit")).value_or(kLeeresDatum) : kLeeresDatum);
+}
+
+void PersonalSeiten::DateTimePickerBeginnAltersteilzeitChange() {
+    if (m_zeigtAn) return;
+    setzeUndZeige([d = m_atzBeginn->date()](PersonalZeile& z) {
+        z.setze(S("BeginnAltersteilzeit"), d);
+        z.setze(S("ATZ_Beg"), d);
+    });
+}
+
+void PersonalSeiten::DateTimePickerEndeAltersteilzeitChange() {
+    if (m_zeigtAn) return;
+    setzeUndZeige([d = m_atzEnde->date()](PersonalZeile& z) {
+        z.setze(S("EndeAltersteilzeit"), d);
+        z.setze(S("ATZ_Ende"), d);
+    });
 }
 
 }  // namespace masterdata

@@ -126,6 +126,10 @@ public:
     // "ändern" beside the employee's (Label446) and the spouse's (Label447) confession.
     void Label446Click();
     void Label447Click();
+    // The hidden group "Altersteilzeit doppelt bei Altersteilzeit drin": its pickers
+    // write BeginnAltersteilzeit with ATZ_Beg and EndeAltersteilzeit with ATZ_Ende.
+    void DateTimePickerBeginnAltersteilzeitChange();
+    void DateTimePickerEndeAltersteilzeitChange();
 
     // Takes the shell's services and enables their commands.
     void setzeDienste(PersonalDienste dienste);
@@ -172,6 +176,8 @@ private:
     void baueFehlzeitSeite();
     void baueKinderSeite();
     void baueBild(QGridLayout* gitter);
+    void baueAltersteilzeitDoppelt(QGridLayout* gitter);
+    void zeigeAltersteilzeitDoppelt();
     void zeigeBild();
     void zeigeDienstKnoepfe();
     void waehleKirche(const QString& spalte);
@@ -209,6 +215,8 @@ private:
     std::vector<std::pair<QPushButton*, std::function<bool()>>> m_dienstKnoepfe;
     PersonalDienste m_dienste;
     QLabel* m_bild = nullptr;  // DBImage2
+    QDateEdit* m_atzBeginn = nullptr;  // DateTimePickerBeginnAltersteilzeit
+    QDateEdit* m_atzEnde = nullptr;    // DateTimePickerEndeAltersteilzeit
 };
 
 }  // namespace masterdata

@@ -1014,6 +1014,13 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         };
         kassen->ladeListe();
         kassen->zeigeKasse();
+        // A click in the fund's validity list shows that rate row, a double click the sub-page "Krankenkasse".
+        if (QTableView* gueltigkeiten = o.listen->grid(QStringLiteral("DBGrid12"))) {
+            QObject::connect(gueltigkeiten, &QTableView::clicked, kassen, [kassen, listen = o.listen](const QModelIndex& i) {
+                kassen->DBGrid12CellClick(listen->logik().kliste.wert(i.row(), QStringLiteral("KrankenkassenKey")).toString());
+            });
+            QObject::connect(gueltigkeiten, &QTableView::doubleClicked, kassen, [kassen] { kassen->DBGrid12DblClick(); });
+        }
         fenster.registriereVorTabwechsel([kassen = QPointer(kassen)] { return !kassen || kassen->SpeichereWennGeaendert(); });
     }
     if (auto* global = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetGlobal")))
