@@ -836,7 +836,7 @@ std::function<void(const QString&, const QStringList&, const std::vector<QString
 static void baueDatenWiederherstellung(TForm_Hauptformular_QZ_ZUND& fenster, Hauptmenue& menue) {
     session::Session& session = fenster.sitzung();
     const QString name = QStringLiteral("DatenWiederherstellung1");
-    menue.aktiviere(name, [&fenster, &session] {
+    const auto wiederherstellen = [&fenster, &session] {
         if (session.laufzeit.NurLesezugriff) return;
         const QString programmOrdner = session.installation().programFolder();
         RestoreUmgebung u{.dialogs = session.dialogs(),
@@ -852,12 +852,13 @@ static void baueDatenWiederherstellung(TForm_Hauptformular_QZ_ZUND& fenster, Hau
         }
         session.DBImage2Exit();
         if (ergebnis == mrOk) fenster.close();
-    });
+    };
+    menue.aktiviere(name, wiederherstellen);
     // The entry is hidden, and a hidden entry's shortcut does not fire.
     if (QAction* aktion = menue.eintrag(name)) {
         auto* kurz = new QShortcut(aktion->shortcut(), &fenster);
         kurz->setObjectName(QStringLiteral("KuerzelDatenWiederherstellung"));
-        QObject::connect(kurz, &QShortcut::activated, aktion, &QAction::trigger);
+        QObject::connect(kurz, &QShortcut::activated, &fenster, wiederherstellen);
     }
 }
 
