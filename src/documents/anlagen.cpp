@@ -219,6 +219,27 @@ void OeffneAnlage(const QString& url, platform::UrlOpener& opener, core::Dialogs
         dialogs.warning(QStringLiteral("Die Datei konnte nicht geöffnet, oder gefunden werden."));
 }
 
+void OeffneKindAnlage(const QString& url, const QString& ordner, platform::UrlOpener& opener, core::Dialogs& dialogs) {
+    if (url.trimmed().isEmpty()) return;
+    if (!ordner.trimmed().isEmpty()) {
+        const QString datei = QFileInfo(url.trimmed()).canonicalFilePath();
+        const QString basis = QFileInfo(ordner.trimmed()).canonicalFilePath();
+        if (datei.isEmpty() || basis.isEmpty()) {
+            dialogs.warning(QStringLiteral("Die Datei konnte nicht geöffnet, oder gefunden werden."));
+            return;
+        }
+        if (!datei.startsWith(basis + QLatin1Char('/'))) {
+            dialogs.warning(QStringLiteral("Die Anlage ") + QDir::toNativeSeparators(url.trimmed()) +
+                            QStringLiteral(" liegt nicht im Anlagenordner ") + QDir::toNativeSeparators(ordner.trimmed()) +
+                            QStringLiteral(" und wird nicht geöffnet."));
+            return;
+        }
+        OeffneAnlage(datei, opener, dialogs);
+        return;
+    }
+    OeffneAnlage(url, opener, dialogs);
+}
+
 void LegeAnlageInCloudAb(Berichtsumgebung& u, qint64 mandant, qint64 personal, const QString& url) {
     if (!u.einstellungen.DokumenteCloudLaden || u.einstellungen.cloudOrdner.trimmed().isEmpty()) return;
     const QString name = QFileInfo(url).fileName();

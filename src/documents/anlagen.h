@@ -89,6 +89,11 @@ QStringList UebernimmBescheinigungsbilder(QSqlDatabase lohn, QSqlDatabase xml, q
 // that cannot be opened or is refused says so.
 void OeffneAnlage(const QString& url, platform::UrlOpener& opener, core::Dialogs& dialogs);
 
+// "Anlage öffnen" of the children list: the child's proof document as
+// OeffneAnlage does, but with a folder set in the settings only a file inside
+// that folder (links resolved); a path leading elsewhere is named and not opened.
+void OeffneKindAnlage(const QString& url, const QString& ordner, platform::UrlOpener& opener, core::Dialogs& dialogs);
+
 // "In die Cloud kopieren": with the cloud switch on, the file goes into the
 // employee's cloud folder under its file name; a file of that name there is
 // kept as it is and the user told. Only a checked copy is noted in "Letzte

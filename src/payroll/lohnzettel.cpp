@@ -99,6 +99,13 @@ Lohnzettelschalter LeseLohnzettelschalter(const session::Session& session) {
     return z;
 }
 
+bool MailZugangHinterlegt(const session::Session& session) {
+    const QSqlRecord r = ersteZeile(session.lohn(), "Datei_Margin");
+    if (r.isEmpty()) return false;
+    const auto m = db::row::Datei_Margin::fromRecord(r);
+    return !m.emailhost.value_or(QString()).trimmed().isEmpty() || !m.emailprogramm.value_or(QString()).trimmed().isEmpty();
+}
+
 QStringList Ausschlusszeilen(const Lohnzettelschalter& s) {
     QStringList z;
     if (!s.AbrechnungMitSVBrutto)
@@ -330,7 +337,8 @@ LohnzettelErgebnis DruckeLohnzettel(session::Session& s, qint64 abrechnungsNr, c
                                     QStringLiteral(" konnte nicht angelegt werden."));
             }
         }
-        if (auftrag.EmailModus && schalter.emaildirekt && dienste.sendeMail)
+        ergebnis.mailVersucht = auftrag.EmailModus && schalter.emaildirekt && dienste.sendeMail;
+        if (ergebnis.mailVersucht)
             ergebnis.mailGesendet =
                 dienste.sendeMail(emailFirma, emailAN, QStringLiteral("Ihre Lohnabrechnung ist da..."), pdf);
     } else if (auftrag.BerichtDesigner) {
@@ -360,6 +368,7 @@ LohnzettelErgebnis DruckeLohnzettel(session::Session& s, qint64 abrechnungsNr, c
                 !aufruf.programm.isEmpty() && dienste.starteProgramm && dienste.starteProgramm(aufruf.programm, aufruf.argumente);
             if (!gestartet)
                 s.log().add(QStringLiteral("Fehler : E-Mail Programm konnte nicht geöffnet werden :") + schalter.emailprogramm);
+            ergebnis.mailprogrammGestartet = ergebnis.mailprogrammGestartet || gestartet;
         }
     }
     return ergebnis;

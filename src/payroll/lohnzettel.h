@@ -112,7 +112,15 @@ struct LohnzettelErgebnis {
     QString cloudKopie;  // the copy in the cloud folder, empty without one
     bool gedruckt = false;
     bool mailGesendet = false;
+    bool mailVersucht = false;           // sent by SMTP (emaildirekt): mailGesendet says how it went
+    bool mailprogrammGestartet = false;  // handed to the user's mail program
 };
+
+// Whether the settings name a way to mail: the SMTP server (emailhost) or the
+// mail program (emailprogramm) of Datei_Margin.
+bool MailZugangHinterlegt(const session::Session& session);
+inline const QString kKeineMailZugangsdaten =
+    QStringLiteral("Es wurden unter Einstellungen noch keine E-Mail Zugangsdaten hinterlegt.");
 
 // The payslip of payroll `abrechnungsNr` as the payroll tab and the batch runs print it.
 // "Keine Abrechnungen zum Drucken gefunden" without a payroll; a failing

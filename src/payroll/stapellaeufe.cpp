@@ -184,6 +184,11 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
     if (antwort != Button::Yes && antwort != Button::No) return e;
     lz.PdfModus = mail || antwort == Button::No;
     lz.EmailModus = mail && antwort == Button::Yes;
+    // Mailing needs an account or a mail program; without one no payslip is made.
+    if (lz.EmailModus && !MailZugangHinterlegt(s)) {
+        s.dialogs().information(kKeineMailZugangsdaten);
+        return e;
+    }
     s.laufzeit.EMailModus = lz.EmailModus;
     s.laufzeit.Vorschau = false;
     s.monat.ComboBoxJahr1 = auftrag.jahr;
@@ -232,8 +237,11 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
             DialogUmleitung umleitung(s, laufDialoge);
             r = DruckeLohnzettel(s, p.Abrechnungs_Nr, lz, auftrag.dienste);
         }
-        // A mailed payslip is sent directly or handed to the mail program with its PDF.
-        const bool ok = lz.EmailModus ? r.mailGesendet || !r.pdf.isEmpty() : lz.PdfModus ? !r.pdf.isEmpty() : r.gedruckt;
+        // A mailed payslip is sent directly, or handed to the mail program when
+        // no direct mail was tried; a refused address counts as not mailed.
+        const bool ok = lz.EmailModus ? r.mailGesendet || (!r.mailVersucht && r.mailprogrammGestartet)
+                        : lz.PdfModus ? !r.pdf.isEmpty()
+                                      : r.gedruckt;
         if (ok) {
             e.erledigt << wer;
         } else {
@@ -248,6 +256,20 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
     if (auftrag.OhneRueckfragen) s.log().add(zusammenfassung);
     else s.dialogs().information(zusammenfassung);
     return e;
+}
+
+QString MailMitBestaetigungFrage() {
+    return QStringLiteral("Alle Abrechnungen vom gewählten Monat per E-Mail senden. Mit Bestätigung ?");
+}
+
+Stapelergebnis AlleAbrechnungenMailen(session::Session& s, DrucklaufAuftrag auftrag, const Stapelsteuerung& st) {
+    const Button b = s.dialogs().ask(MessageKind::Confirmation, MailMitBestaetigungFrage(),
+                                     {Button::Yes, Button::No, Button::Cancel}, Button::Yes);
+    if (b != Button::Yes && b != Button::No) return {};
+    // The run turns the confirmation on again when it ends.
+    s.laufzeit.MitRueckfrage = b == Button::Yes;
+    auftrag.art = Drucklauf::Mail;
+    return DruckeAbrechnungen(s, auftrag, st);
 }
 
 // --- Recalculation -------------------------------------------------------------

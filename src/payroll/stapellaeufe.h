@@ -106,6 +106,20 @@ QString DrucklaufFrage(const DrucklaufAuftrag& auftrag);
 Stapelergebnis DruckeAbrechnungen(session::Session& session, const DrucklaufAuftrag& auftrag,
                                   const Stapelsteuerung& steuerung = {});
 
+// "Alle Abrechnungen vom gewählten Monat per E-Mail senden. Mit Bestätigung ?"
+QString MailMitBestaetigungFrage();
+
+// The month's payslips by e-mail (the payroll tab's "Alle Abrechnungen vom
+// gewählten Monat senden"): after the question above, Ja mails with a
+// confirmation before each mail, Nein without, Abbrechen runs nothing; then
+// the mail run of DruckeAbrechnungen, which asks "Senden" / "PDF erstellen"
+// only while the confirmation is on and turns it on again at its end. A
+// payslip whose mail fails is listed with the reason and the run goes on.
+// Mailing without an account or mail program in the settings: "Es wurden
+// unter Einstellungen noch keine E-Mail Zugangsdaten hinterlegt." and nothing runs.
+Stapelergebnis AlleAbrechnungenMailen(session::Session& session, DrucklaufAuftrag auftrag,
+                                      const Stapelsteuerung& steuerung = {});
+
 // --- Recalculation -------------------------------------------------------------
 
 struct NeuBerechnenAuftrag {

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <string>
 
 #include "abrechnungstest.h"
 #include "payroll/berechnung.h"
@@ -224,6 +225,67 @@ TEST(TFormBNWMonat, OkNurMitMonatUndJahr) {
     d.Button1Click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.gewaehlt(), (std::pair{6, 2024}));
+}
+
+// "Email senden" on both tabs and in the list's popup checks the mail settings
+// first; "Alle Abrechnungen vom gewählten Monat senden" asks its question.
+TEST_F(Befehle, EmailSendenPrueftDieZugangsdaten) {
+    baue();
+    exec(QStringLiteral("UPDATE Datei_Margin SET emailhost = '', emailprogramm = ''"));
+    const auto klicke = [this](const char* name) {
+        if (std::string(name) == "AbrechnungperEMailsenden1") {
+            waehle(name);
+            return;
+        }
+        auto* k = finde<QPushButton>(name);
+        ASSERT_NE(k, nullptr);
+        tabs->setCurrentIndex(std::string(name) == "Button38" ? 0 : 1);
+        EXPECT_TRUE(k->isVisible()) << name;
+        QTest::mouseClick(k, Qt::LeftButton);
+    };
+    for (const char* name : {"Button38", "Button38Positionen", "AbrechnungperEMailsenden1"}) {
+        SCOPED_TRACE(name);
+        dialogs.clear();
+        klicke(name);
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("Es wurden unter Einstellungen noch keine E-Mail Zugangsdaten hinterlegt.")});
+        EXPECT_TRUE(pdf.isEmpty());
+    }
+    // A mail program in the settings is enough: the payslip is written as PDF for it.
+    exec(QStringLiteral("UPDATE Datei_Margin SET emailprogramm = 'mailprogramm', emaildirekt = 0"));
+    for (const char* name : {"Button38", "Button38Positionen", "AbrechnungperEMailsenden1"}) {
+        SCOPED_TRACE(name);
+        pdf.clear();
+        dialogs.clear();
+        klicke(name);
+        EXPECT_EQ(pdf, dir.filePath(QStringLiteral("PDF Abrechnungen/Lohnabrechnung_1_2025_Muster_7_1.pdf")));
+    }
+
+    // The month's mail run: its question first; Abbrechen runs nothing.
+    QMenu* stapel = finde<QMenu>("PopupMenuStapellaeufe");
+    ASSERT_NE(stapel, nullptr);
+    QAction* alle = stapel->findChild<QAction*>(QStringLiteral("SpeedButton250"));
+    ASSERT_NE(alle, nullptr);
+    EXPECT_EQ(alle->toolTip(), QStringLiteral("Alle Abrechnungen vom gewählten Monat senden"));
+    pdf.clear();
+    dialogs.clear();
+    dialogs.queueButton(Button::Cancel);
+    alle->trigger();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Alle Abrechnungen vom gewählten Monat per E-Mail senden. Mit Bestätigung ?")});
+    EXPECT_TRUE(pdf.isEmpty());
+    // Nein: without the single questions the payslip is written for the mail program.
+    dialogs.clear();
+    dialogs.queueButton(Button::No);
+    alle->trigger();
+    EXPECT_EQ(pdf, dir.filePath(QStringLiteral("PDF Abrechnungen/Lohnabrechnung_1_2025_Muster_7_1.pdf")));
+    EXPECT_TRUE(s->laufzeit.MitRueckfrage);
+    if (const QString ordner = qEnvironmentVariable("ZIDO_BILDORDNER"); !ordner.isEmpty()) {
+        tabs->setCurrentIndex(0);
+        tabs->grab().save(ordner + QStringLiteral("/liste_email.png"));
+        tabs->setCurrentIndex(1);
+        tabs->grab().save(ordner + QStringLiteral("/positionen_email.png"));
+    }
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST_F(StapelSeite, AlleNeuBerechnenAusDemMenueDerListe) {
     ASSERT_NE(knopf->menu(), nullptr);
     QStringList texte;
     for (QAction* eintrag : knopf->menu()->actions()) texte << eintrag->text();
-    EXPECT_EQ(texte, (QStringList{QStringLiteral("Alle vom Monat drucken"), QStringLiteral("Alle im Jahr drucken"),
-                                  QStringLiteral("Alle neu berechnen")}));
+    EXPECT_EQ(texte, (QStringList{QStringLiteral("Alle vom Monat drucken"), QStringLiteral("Alle vom Monat per E-Mail senden"),
+                                  QStringLiteral("Alle im Jahr drucken"), QStringLiteral("Alle neu berechnen")}));
     auto* neu = knopf->menu()->findChild<QAction*>(QStringLiteral("SpeedButton272"));
     ASSERT_NE(neu, nullptr);
     neu->trigger();

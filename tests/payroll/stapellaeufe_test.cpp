@@ -1,5 +1,5 @@
 // Runs over the payrolls of a company of 20 employees: recalculation of the
-// year, the payslips of a month as PDF files, cancelling between payrolls,
+// year, the payslips of a month as PDF files and by mail to a local server, cancelling between payrolls,
 // payrolls that are refused or left alone, the pause of the month runs, the
 // output switches after a run, and the deletion of a past year with its
 // retention and backup guards.
@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <memory>
 #include <stdexcept>
 
 #include "abrechnungstest.h"
@@ -17,6 +19,10 @@
 #include "payroll/neueabrechnung.h"
 #include "payroll/stapellaeufe.h"
 #include "platform/pdfexport.h"
+#include "platform/secrets.h"
+#include "shell/lohnzetteldienste.h"
+#include "shell/smtpmail.h"
+#include "smtpstub.h"
 
 namespace {
 
@@ -325,6 +331,7 @@ TEST_F(Stapel, AusgabeschalterNachDemLauf) {
     s->laufzeit.Vorschau = true;
     s->laufzeit.EMailModus = false;
     s->laufzeit.MitRueckfrage = false;
+    exec(QStringLiteral("UPDATE Datei_Margin SET emailhost = '127.0.0.1'"));
     payroll::DrucklaufAuftrag a;
     a.art = payroll::Drucklauf::Mail;
     a.jahr = 2025;
@@ -707,6 +714,167 @@ TEST_F(JahrLoeschen, AbbruchZwischenZweiAbrechnungenUndNurLesezugriff) {
     ASSERT_TRUE(payroll::LoescheJahr(*s, auftrag(2017)).ok());
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(zahl("datei_abrechnung", zwei), 1);
+}
+
+// --- The month's payslips by e-mail ----------------------------------------------
+
+class StapelMail : public Stapel {
+protected:
+    static void SetUpTestSuite() {
+        certFolder = new QTemporaryDir;
+        certificates = new smtpstub::Certificates(smtpstub::makeCertificates(certFolder->path()));
+    }
+    static void TearDownTestSuite() {
+        delete certificates;
+        delete certFolder;
+    }
+    // The 20 calculated January payrolls, each employee with an address of his
+    // own, and the account of the local server in the settings.
+    void vorbereiten(const smtpstub::Options& o, quint16 port) {
+        firma20();
+        lohnzettelVorlagen();
+        for (qint64 nr : januar) ASSERT_TRUE(payroll::BerechneAbrechnung(*s, nr).ok());
+        for (const char* t : {"datei_personal", "datei_personal_datum"})
+            exec(QStringLiteral("UPDATE %1 SET email = printf('muster%02d@example.org', Personal_Nr)").arg(QLatin1String(t)));
+        exec(QStringLiteral("UPDATE Datei_Margin SET emailhost = '127.0.0.1', emailport = ?, emailusername = ?, "
+                            "emaildirekt = 1, emailindirekt = 0, emailprogramm = ''"),
+             {port, o.user});
+        QString fehler;
+        const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(installation), &fehler);
+        ASSERT_TRUE(box) << fehler.toStdString();
+        ASSERT_TRUE(shell::speichereMailPasswort(s->lohn(), *box, o.password).ok());
+        dialogs.clear();
+        log.clear();
+    }
+    payroll::DrucklaufAuftrag auftrag() {
+        shell::LohnzettelUmgebung u;
+        u.transport = std::make_shared<platform::CurlMailTransport>();
+        u.caFile = certificates->caFile;
+        payroll::DrucklaufAuftrag a;
+        a.jahr = 2025;
+        a.monat = 1;
+        a.dienste = shell::LohnzettelDiensteFuer(*s, u);
+        return a;
+    }
+    static smtpstub::Options optionen() {
+        smtpstub::Options o;
+        o.certFile = certificates->certFile;
+        o.keyFile = certificates->keyFile;
+        // The server refuses one address: that payslip fails, the others go out.
+        o.refusedRecipients = {QStringLiteral("muster05@example.org")};
+        return o;
+    }
+    static QTemporaryDir* certFolder;
+    static smtpstub::Certificates* certificates;
+};
+QTemporaryDir* StapelMail::certFolder = nullptr;
+smtpstub::Certificates* StapelMail::certificates = nullptr;
+
+TEST_F(StapelMail, JedeAbrechnungDesMonatsMitIhremPdf) {
+    const smtpstub::Options o = optionen();
+    smtpstub::Server server(o);
+    vorbereiten(o, server.port());
+    s->laufzeit.MitRueckfrage = true;
+    dialogs.queueButton(Button::No);  // "Mit Bestätigung ?" Nein: no question per mail, none about "Senden"
+    const auto e = payroll::AlleAbrechnungenMailen(*s, auftrag());
+
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().front().text,
+              QStringLiteral("Alle Abrechnungen vom gewählten Monat per E-Mail senden. Mit Bestätigung ?"));
+    EXPECT_EQ(dialogs.shown().front().buttons, (std::vector<Button>{Button::Yes, Button::No, Button::Cancel}));
+    EXPECT_TRUE(e.gelaufen);
+    EXPECT_EQ(e.gesamt, 20);
+    EXPECT_EQ(e.erledigt.size(), 19) << e.abgelehnt.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(e.abgelehnt.size(), 1);
+    EXPECT_TRUE(e.abgelehnt[0].startsWith(QStringLiteral("Muster05,Eva 1/2025: "))) << e.abgelehnt[0].toStdString();
+    EXPECT_GT(e.abgelehnt[0].size(), QStringLiteral("Muster05,Eva 1/2025: ").size());
+
+    // Every other employee has his own payslip as the one attachment, as written.
+    const auto mails = server.messages();
+    ASSERT_EQ(mails.size(), 19u);
+    QStringList empfaenger;
+    for (const auto& mail : mails) {
+        ASSERT_EQ(mail.recipients.size(), 1);
+        const QString an = mail.recipients[0];
+        empfaenger << an;
+        const int nr = an.mid(6, 2).toInt();
+        const auto m = smtpstub::parseWithPython(mail.data);
+        ASSERT_TRUE(m.ok) << m.error.toStdString();
+        ASSERT_EQ(m.attachments.size(), 1u) << an.toStdString();
+        const QString name = QStringLiteral("Lohnabrechnung_1_2025_Muster%1_%2_1.pdf").arg(nr, 2, 10, QLatin1Char('0')).arg(nr);
+        EXPECT_EQ(m.attachments[0].fileName, name);
+        QFile pdf(QDir(s->programmOrdner()).filePath(QStringLiteral("PDF Abrechnungen/") + name));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << pdf.fileName().toStdString();
+        EXPECT_EQ(m.attachments[0].data, pdf.readAll());
+        EXPECT_TRUE(m.attachments[0].data.startsWith("%PDF"));
+    }
+    empfaenger.sort();
+    EXPECT_EQ(empfaenger.size(), 19);
+    EXPECT_EQ(empfaenger.removeDuplicates(), 0);
+    EXPECT_FALSE(empfaenger.contains(QStringLiteral("muster05@example.org")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Fertig")));
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("19 von 20 Abrechnungen per E-Mail ausgegeben.")))
+        << dialogs.letzteMeldung().toStdString();
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("Muster05,Eva 1/2025")));
+    // The confirmation is on again for the next single mail, the mail mode off.
+    EXPECT_TRUE(s->laufzeit.MitRueckfrage);
+    EXPECT_FALSE(s->laufzeit.EMailModus);
+}
+
+// Ja asks "Senden" / "PDF erstellen" / "Abbrechen" and, before each mail, the
+// mail service's question; Abbrechen at either question sends nothing; without
+// mail settings the run says so and writes nothing.
+TEST_F(StapelMail, FragenAbbruchUndFehlendeZugangsdaten) {
+    const smtpstub::Options o = optionen();
+    smtpstub::Server server(o);
+    vorbereiten(o, server.port());
+    const QString pdfOrdner = QDir(s->programmOrdner()).filePath(QStringLiteral("PDF Abrechnungen"));
+    struct Fall {
+        const char* name;
+        bool mitRueckfrageVorher;
+        std::vector<Button> antworten;
+        bool ohneZugang;
+        int fragen;           // questions and messages shown
+        bool mitRueckfrageDanach;
+        bool gelaufen;
+    };
+    const Fall faelle[] = {
+        {"Abbrechen der ersten Frage", false, {Button::Cancel}, false, 1, false, false},
+        {"Ja, dann Abbrechen", false, {Button::Yes, Button::Cancel}, false, 2, true, false},
+        {"Nein ohne Zugangsdaten", true, {Button::No}, true, 2, true, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.ohneZugang) exec(QStringLiteral("UPDATE Datei_Margin SET emailhost = '', emailprogramm = ''"));
+        dialogs.clear();
+        s->laufzeit.MitRueckfrage = f.mitRueckfrageVorher;
+        for (Button b : f.antworten) dialogs.queueButton(b);
+        const auto e = payroll::AlleAbrechnungenMailen(*s, auftrag());
+        EXPECT_EQ(e.gelaufen, f.gelaufen);
+        EXPECT_EQ(int(dialogs.shown().size()), f.fragen) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(s->laufzeit.MitRueckfrage, f.mitRueckfrageDanach);
+        EXPECT_FALSE(s->laufzeit.EMailModus);
+        EXPECT_TRUE(server.messages().empty());
+        EXPECT_TRUE(QDir(pdfOrdner).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    }
+    EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("Es wurden unter Einstellungen noch keine E-Mail Zugangsdaten hinterlegt."));
+
+    // Ja and "Senden": each mail is asked for; the first is sent, the second not.
+    exec(QStringLiteral("UPDATE Datei_Margin SET emailhost = '127.0.0.1'"));
+    dialogs.clear();
+    for (Button b : {Button::Yes, Button::Yes, Button::Yes, Button::No}) dialogs.queueButton(b);
+    payroll::Stapelsteuerung st;
+    st.fortschritt = [](int erledigt, int, const QString&) { return erledigt < 2; };
+    const auto e = payroll::AlleAbrechnungenMailen(*s, auftrag(), st);
+    EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("Alle Abrechnungen von 1/2025 per E-Mail senden,\roder PDF Dateien erstellen?"));
+    EXPECT_EQ(dialogs.shown()[1].buttonCaptions,
+              (QStringList{QStringLiteral("Senden"), QStringLiteral("PDF erstellen"), QStringLiteral("Abbrechen")}));
+    EXPECT_TRUE(dialogs.shown()[2].text.startsWith(QStringLiteral("Die Datei "))) << dialogs.shown()[2].text.toStdString();
+    EXPECT_EQ(e.erledigt, QStringList{QStringLiteral("Muster01,Eva 1/2025")});
+    ASSERT_EQ(e.abgelehnt.size(), 1);
+    EXPECT_TRUE(e.abgelehnt[0].startsWith(QStringLiteral("Muster02,Eva 1/2025")));
+    EXPECT_EQ(server.messages().size(), 1u);
+    EXPECT_TRUE(s->laufzeit.MitRueckfrage);
 }
 
 }  // namespace

@@ -152,4 +152,79 @@ TEST_F(Anlagentabs, KontaktfelderPerDoppelklick) {
     EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("mailto:lena@example.de"));
 }
 
+// "Anlage öffnen" on "Pflegeversicherung" opens the selected child's proof
+// document, with a folder in the settings only one inside that folder.
+TEST_F(Anlagentabs, KindAnlageOeffnen) {
+    QTabWidget* haupt = fenster->pageControl();
+    haupt->setCurrentWidget(haupt->findChild<QWidget*>(QStringLiteral("TabSheetPersonal")));
+    // Every tab on the way to the page shows it.
+    QWidget* seite = kind<QWidget>("TabSheetPflegeversicherung");
+    ASSERT_TRUE(seite);
+    for (QWidget* w = seite; w && w->parentWidget(); w = w->parentWidget())
+        if (auto* reiter = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()); reiter && reiter->indexOf(w) >= 0)
+            reiter->setCurrentWidget(w);
+    QApplication::processEvents();
+    auto* oeffnen = kind<QPushButton>("JLabel20");
+    ASSERT_TRUE(oeffnen);
+    EXPECT_EQ(oeffnen->text(), QStringLiteral("Anlage öffnen"));
+    EXPECT_TRUE(oeffnen->isVisible());
+
+    const QString ordner = datei(QStringLiteral("anlagen"));
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    const QString drinnen = schreibe(QStringLiteral("anlagen/geburtsurkunde.pdf"), "%PDF-1.4\n");
+    const QString draussen = schreibe(QStringLiteral("ausweis.pdf"), "%PDF-1.4\n");
+    const QString mandant = QString::number(s().mandantenNr()), personal = QString::number(s().personalNr());
+    // The link inside the folder leads out of it.
+    ASSERT_TRUE(QFile::link(draussen, QDir(ordner).filePath(QStringLiteral("verweis.pdf"))));
+    for (const auto& [name, url] : {std::pair{"Paul", drinnen}, std::pair{"Emma", draussen}, std::pair{"Lisa", QString()},
+                                    std::pair{"Tom", QDir(ordner).filePath(QStringLiteral("verweis.pdf"))},
+                                    std::pair{"Ida", QDir(ordner).filePath(QStringLiteral("fehlt.pdf"))}})
+        exec(QStringLiteral("INSERT INTO kinder (Mandanten_Nr, Personal_Nr, Datum, Bezeichnung, URL) VALUES (?, ?, "
+                            "'01.02.2015', ?, ?)"),
+             {mandant, personal, QString::fromLatin1(name), url});
+    exec(QStringLiteral("UPDATE Datei_Margin SET formularebackuppfad = ?"), {ordner});
+    klicke("SpeedButton281");
+    auto* grid = kind<QTableView>("DBGridKinder");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->model()->rowCount(), 5);
+    const auto waehleKind = [grid](int zeile) { grid->setCurrentIndex(grid->model()->index(zeile, 0)); };
+
+    waehleKind(0);
+    dialogs.clear();
+    klicke("JLabel20");
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0].toLocalFile(), QFileInfo(drinnen).canonicalFilePath());
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    // Outside the folder, also through a link: named and not opened; an empty
+    // document opens nothing; a missing one says so.
+    for (int zeile : {1, 3}) {
+        waehleKind(zeile);
+        dialogs.clear();
+        klicke("JLabel20");
+        EXPECT_EQ(opener.geoeffnet.size(), 1u);
+        EXPECT_TRUE(dialogs.letzteMeldung().endsWith(QStringLiteral(" liegt nicht im Anlagenordner ") +
+                                                       QDir::toNativeSeparators(ordner) +
+                                                       QStringLiteral(" und wird nicht geöffnet.")))
+            << dialogs.letzteMeldung().toStdString();
+    }
+    waehleKind(2);
+    dialogs.clear();
+    klicke("JLabel20");
+    EXPECT_TRUE(dialogs.shown().empty());
+    waehleKind(4);
+    klicke("JLabel20");
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Die Datei konnte nicht geöffnet, oder gefunden werden."));
+    EXPECT_EQ(opener.geoeffnet.size(), 1u);
+
+    // Without a folder in the settings the document opens where it lies.
+    exec(QStringLiteral("UPDATE Datei_Margin SET formularebackuppfad = ''"));
+    waehleKind(1);
+    klicke("JLabel20");
+    ASSERT_EQ(opener.geoeffnet.size(), 2u);
+    EXPECT_EQ(opener.geoeffnet[1].toLocalFile(), QFileInfo(draussen).canonicalFilePath());
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDORDNER"); !bilder.isEmpty())
+        fenster->grab().save(bilder + QStringLiteral("/pflegeversicherung.png"));
+}
+
 }  // namespace

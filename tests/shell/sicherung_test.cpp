@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -313,8 +314,8 @@ TEST_F(SicherungImFenster, BegleitprogrammeUndInfoImFenster) {
         ASSERT_NE(eintrag(name), nullptr) << name;
         EXPECT_TRUE(eintrag(name)->isEnabled()) << name;
     }
-    // What has no counterpart here, and the restore dialog not built yet, stay off.
-    for (const char* name : {"FernwartungmitderWindowsSchnellhilfenachAbsprache1", "DatenWiederherstellung1"}) {
+    // What has no counterpart here stays off.
+    for (const char* name : {"FernwartungmitderWindowsSchnellhilfenachAbsprache1"}) {
         ASSERT_NE(eintrag(name), nullptr) << name;
         EXPECT_FALSE(eintrag(name)->isEnabled()) << name;
         EXPECT_EQ(eintrag(name)->toolTip(), shell::nochNichtVerfuegbar) << name;
@@ -355,6 +356,67 @@ TEST_F(SicherungImFenster, UpdateButtonsStartTheUpdaters) {
     kind<QPushButton>(fenster.get(), "UpdateButtonZido")->click();
     EXPECT_EQ(fenster->pageControl()->currentIndex(), 0);
     EXPECT_EQ(dialogs.shown().size(), davor);
+}
+
+// "Daten Wiederherstellung...": hidden in the menu, reached by Ctrl+W; "Ende"
+// leaves everything as it is; a restore of the backup made at close puts the
+// saved rows back, keeps the current files in the safety folder and ends the program.
+TEST_F(SicherungImFenster, DatenWiederherstellungUeberStrgW) {
+    starte();
+    imBackupDialog(true);
+    eintrag("InterneDatensicherung1")->trigger();
+    ASSERT_FALSE(fenster->isVisible());
+    const QStringList system = archive(standardOrdner(), QStringLiteral("zido_systemdatenbank_"));
+    ASSERT_EQ(system.size(), 1);
+
+    starte();
+    {
+        QSqlQuery q(fenster->sitzung().lohn());
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Datei_Margin SET emailhost = 'nach der Sicherung'")));
+    }
+    QAction* menue = eintrag("DatenWiederherstellung1");
+    ASSERT_NE(menue, nullptr);
+    EXPECT_FALSE(menue->isVisible());
+    EXPECT_NE(menue->toolTip(), shell::nochNichtVerfuegbar);
+    auto* kurz = fenster->findChild<QShortcut*>(QStringLiteral("KuerzelDatenWiederherstellung"));
+    ASSERT_NE(kurz, nullptr);
+    EXPECT_EQ(kurz->key(), QKeySequence(QStringLiteral("Ctrl+W")));
+
+    beimNaechstenModalenFenster([this](QWidget* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        gezeigt << dialog->objectName();
+        QTest::mouseClick(kind<QPushButton>(dialog, "Button2"), Qt::LeftButton);
+    });
+    emit kurz->activated();
+    EXPECT_EQ(gezeigt.last(), QStringLiteral("TFormRestore"));
+    EXPECT_TRUE(fenster->isVisible());
+
+    dialogs.queueText(QDir(standardOrdner()).filePath(system[0]));
+    dialogs.queueButton(core::Button::Yes);  // "Vorsicht: … wirklich erfolgen?"
+    dialogs.queueButton(core::Button::No);   // zido.ini stays
+    beimNaechstenModalenFenster([this](QWidget* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(kind<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+    });
+    emit kurz->activated();
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Fertig. Bitte das Lohnprogramm neu starten"))
+        << dialogs.texts().join('\n').toStdString();
+    EXPECT_FALSE(fenster->isVisible());
+    const QString datei = QDir(installation.programFolder()).filePath(QStringLiteral("lohndatenbank.s3db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wiederhergestellt"));
+        db.setDatabaseName(datei);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COALESCE(emailhost, '') FROM Datei_Margin")) && q.next());
+        EXPECT_NE(q.value(0).toString(), QStringLiteral("nach der Sicherung"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("wiederhergestellt"));
+    const QStringList sicherungen =
+        QDir(standardOrdner()).entryList({QStringLiteral("vor_Wiederherstellung_*")}, QDir::Dirs);
+    ASSERT_EQ(sicherungen.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(
+        QDir(standardOrdner()).filePath(sicherungen[0] + QStringLiteral("/lohndatenbank.s3db"))));
 }
 
 }  // namespace

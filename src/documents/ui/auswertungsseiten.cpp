@@ -18,6 +18,7 @@
 #include "documents/bescheinigungen.h"
 #include "documents/jahresauswertungen.h"
 #include "documents/ui/klick.h"
+#include "documents/ui/journalanzeigeseite.h"
 #include "documents/ui/knopf.h"
 #include "documents/ui/tformgraf.h"
 #include "documents/zeitauswertungen.h"
@@ -80,6 +81,7 @@ Auswertungsseiten::Auswertungsseiten(QWidget* lohnkonto, Auswertungsdienste dien
     baueStatistik();
     m_lohnarten = new Lohnartenseite({m_d.session, m_d.exportiere}, m_tabs);
     m_tabs->addTab(m_lohnarten, QStringLiteral("Lohnarten-Auswertung"));
+    m_tabs->addTab(new Journalanzeigeseite(m_d.session, m_tabs), QStringLiteral("Journal-Anzeige"));
     baueZeiten();
     m_graf = new TFormGraf(lohnkonto);
     m_graf->setAuswertung([this](TFormGraf& d) {

@@ -81,6 +81,22 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
         layout->insertLayout(platz, paar);
     }
 
+    // "Email senden" on both panels, each beside a button there so that the panels keep their height.
+    for (auto [layout, nachbar, name, text] :
+         {std::tuple{listenBefehle, aktualisieren, "Button38", QStringLiteral("Email senden")},
+          std::tuple{positionsBefehle, leeren, "Button38Positionen", QStringLiteral("E-Mail")}}) {
+        auto* mail = new QPushButton(text, layout->parentWidget());
+        mail->setObjectName(QString::fromLatin1(name));
+        mail->setToolTip(QStringLiteral("Abrechnung per E-Mail senden"));
+        connect(mail, &QPushButton::clicked, this, &Abrechnungsbefehle::Button38Click);
+        const int platz = layout->indexOf(nachbar);
+        layout->removeWidget(nachbar);
+        auto* paar = new QHBoxLayout;
+        paar->addWidget(nachbar, 1);
+        paar->addWidget(mail, 1);
+        layout->insertLayout(platz, paar);
+    }
+
     m_popupListe = new QMenu(liste);
     m_popupListe->setObjectName(QStringLiteral("PopupMenuAbrechnung"));
     eintrag(m_popupListe, "MarkierteAbrechnungmitArbeitgeberanteiledrucken1", QStringLiteral("Abrechnung drucken"), this,
@@ -88,7 +104,7 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
     eintrag(m_popupListe, "AbrechnungalsPDFspeichern1", QStringLiteral("Abrechnung als PDF speichern"), this,
             &Abrechnungsbefehle::AbrechnungAlsPdfSpeichernClick);
     eintrag(m_popupListe, "AbrechnungperEMailsenden1", QStringLiteral("Abrechnung per E-Mail senden"), this,
-            &Abrechnungsbefehle::AbrechnungPerEMailSendenClick);
+            &Abrechnungsbefehle::Button38Click);
     eintrag(m_popupListe, "JahressummenabrechnungohneArbeitgeberanteiledrucken1",
             QStringLiteral("Jahressummenabrechnung drucken"), this,
             &Abrechnungsbefehle::SpeedButtonJahresabrechnungDruckenClick);
@@ -152,6 +168,14 @@ void Abrechnungsbefehle::AbrechnungPerEMailSendenClick() {
     LohnzettelAuftrag a;
     a.PdfModus = a.EmailModus = true;
     drucke(a);
+}
+
+void Abrechnungsbefehle::Button38Click() {
+    if (!MailZugangHinterlegt(m_s)) {
+        m_s.dialogs().information(kKeineMailZugangsdaten);
+        return;
+    }
+    AbrechnungPerEMailSendenClick();
 }
 
 void Abrechnungsbefehle::SpeedButton257Click() {

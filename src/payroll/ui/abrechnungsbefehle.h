@@ -54,6 +54,8 @@ public slots:
     void SpeedButtonJahresabrechnungDruckenClick();
     void AbrechnungAlsPdfSpeichernClick();
     void AbrechnungPerEMailSendenClick();
+    // "Email senden": the payslip mailed, once the settings name an account or a mail program.
+    void Button38Click();
     void SpeedButton257Click();  // the payslip into the employee's cloud folder
     void SpeedButtonDeleteAbrechnungClick();
     void SpeedButtonDeletePositionClick();

@@ -171,6 +171,8 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     };
     eintrag(QStringLiteral("Alle vom Monat drucken"), "SpeedButton26",
             QStringLiteral("Alle Abrechnungen vom gewählten Monat drucken"), &Abrechnungsseite::SpeedButton26Click);
+    eintrag(QStringLiteral("Alle vom Monat per E-Mail senden"), "SpeedButton250",
+            QStringLiteral("Alle Abrechnungen vom gewählten Monat senden"), &Abrechnungsseite::SpeedButton250Click);
     eintrag(QStringLiteral("Alle im Jahr drucken"), "SpeedButton166", QStringLiteral("Alle Abrechnungen des Jahres drucken"),
             &Abrechnungsseite::SpeedButton166Click);
     eintrag(QStringLiteral("Alle neu berechnen"), "SpeedButton272",
@@ -764,6 +766,16 @@ void Abrechnungsseite::drucklauf(Drucklauf art) {
 }
 
 void Abrechnungsseite::SpeedButton26Click() { drucklauf(Drucklauf::Monat); }
+
+void Abrechnungsseite::SpeedButton250Click() {
+    DrucklaufAuftrag a;
+    std::tie(a.jahr, a.monat) = arbeitsmonat(m_s);
+    a.Filter = m_filter->checkedId();
+    a.dienste = m_u.befehle.lohnzettel;
+    Stapelfortschritt fortschritt(QStringLiteral("Abrechnungen per E-Mail senden"), m_tabs->window());
+    (void)AlleAbrechnungenMailen(m_s, a, fortschritt.steuerung());
+    A_Akt();
+}
 
 void Abrechnungsseite::zurLetztenAbrechnung() {
     // Without a chosen payroll the list's reload makes its last one current.

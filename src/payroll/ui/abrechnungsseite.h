@@ -124,6 +124,7 @@ public slots:
     void SpeedButton21Click();
     // Runs over the payrolls of the working month or year, with progress and cancel.
     void SpeedButton26Click();   // "Alle Abrechnungen vom gewählten Monat drucken"
+    void SpeedButton250Click();  // "Alle Abrechnungen vom gewählten Monat senden"
     // The print menu's "Letzte Abrechnung vom gewählten ArbeitnehmerIn" and "Alle
     // Abrechnungen vom gewählten MandantenIn": the list's last payroll becomes the
     // current one, then its payslip resp. all payslips of the working month.

@@ -42,6 +42,28 @@ void zeigeMeldungen(core::Dialogs& dialogs, const QStringList& meldungen) {
     for (const QString& m : meldungen) dialogs.warning(m);
 }
 
+// "Anlage öffnen" on "Pflegeversicherung", beside "Kind hinzufügen": the
+// selected child's proof document.
+void baueKindAnlageOeffnen(TForm_Hauptformular_QZ_ZUND& fenster, QTableView* grid, const Tabelle& kinder) {
+    QPushButton* hinzufuegen = fenster.findChild<QPushButton*>(QStringLiteral("JLabel19"));
+    auto* zeile = hinzufuegen ? qobject_cast<QBoxLayout*>(hinzufuegen->parentWidget()->layout()) : nullptr;
+    QBoxLayout* reihe = nullptr;
+    if (zeile)
+        for (int i = 0; i < zeile->count() && !reihe; ++i)
+            if (auto* l = qobject_cast<QBoxLayout*>(zeile->itemAt(i)->layout()); l && l->indexOf(hinzufuegen) >= 0) reihe = l;
+    if (!grid || !reihe) return;
+    auto* oeffnen = new QPushButton(QStringLiteral("Anlage öffnen"), hinzufuegen->parentWidget());
+    oeffnen->setObjectName(QStringLiteral("JLabel20"));
+    oeffnen->setToolTip(QStringLiteral("Den Nachweis des markierten Kindes öffnen"));
+    reihe->insertWidget(reihe->indexOf(hinzufuegen) + 1, oeffnen);
+    session::Session& s = fenster.sitzung();
+    const auto JLabel20Click = [&fenster, &s, grid, &kinder] {
+        const QString url = wertDerZeile(grid, kinder, QStringLiteral("URL")).toString();
+        documents::OeffneKindAnlage(url, documents::Anlagenordner(s.lohn()), fenster.opener(), s.dialogs());
+    };
+    QObject::connect(oeffnen, &QPushButton::clicked, oeffnen, JLabel20Click);
+}
+
 }  // namespace
 
 void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& listen, BerichtsLauf lauf) {
@@ -170,6 +192,7 @@ void baueAnlagentabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& l
         }
 
     QTableView* gridKinder = listen.grid(QStringLiteral("DBGridKinder"));
+    baueKindAnlageOeffnen(fenster, gridKinder, logik.kinder);
     auto* ablage = new documents::Dateiablage(&fenster, [&s, &logik, gridKinder](const QString& ziel,
                                                                                  const QStringList& dateien) {
         const QVariant kind = wertDerZeile(gridKinder, logik.kinder, QStringLiteral("rowid"));

@@ -39,6 +39,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTableWidget>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <functional>
@@ -79,6 +80,7 @@
 #include "onlinezeit/ui/kontoseiten.h"
 #include "onlinezeit/ui/tformzeiterfassungdb.h"
 #include "platform/http.h"
+#include "platform/ipc.h"
 #include "shell/ui/tformruvezadezidiraendern.h"
 #include "shell/ui/tformtaghinzufuegen.h"
 #include "payroll/ui/tformloeschen.h"
@@ -139,6 +141,7 @@
 #include "masterdata/elstam.h"
 #include "shell/ui/tformabrechnungsliste.h"
 #include "shell/ui/tformbackup.h"
+#include "shell/ui/tformrestore.h"
 #include "shell/ui/tformfibuexport.h"
 #include "shell/ui/tjlabel.h"
 #include "shell/ui/tformformularpositionen.h"
@@ -864,6 +867,38 @@ std::function<void(const QString&, const QStringList&, const std::vector<QString
 
 }  // namespace
 
+// "Daten Wiederherstellung..." (hidden, Ctrl+W): TFormRestore, made when
+// opened; after a restore that replaced files the program ends. Nothing in
+// read-only mode.
+static void baueDatenWiederherstellung(TForm_Hauptformular_QZ_ZUND& fenster, Hauptmenue& menue) {
+    session::Session& session = fenster.sitzung();
+    const QString name = QStringLiteral("DatenWiederherstellung1");
+    const auto wiederherstellen = [&fenster, &session] {
+        if (session.laufzeit.NurLesezugriff) return;
+        const QString programmOrdner = session.installation().programFolder();
+        RestoreUmgebung u{.dialogs = session.dialogs(),
+                          .programmOrdner = programmOrdner,
+                          .datenbankordner = QDir(fenster.ini().datenbankordner()).absolutePath(),
+                          .laeuft = [programmOrdner](const QString& titel) {
+                              return platform::programRunning(platform::programSocketName(titel, programmOrdner));
+                          }};
+        int ergebnis = mrCancel;
+        {
+            TFormRestore dialog(std::move(u), &fenster);
+            ergebnis = dialog.exec();
+        }
+        session.DBImage2Exit();
+        if (ergebnis == mrOk) fenster.close();
+    };
+    menue.aktiviere(name, wiederherstellen);
+    // The entry is hidden, and a hidden entry's shortcut does not fire.
+    if (QAction* aktion = menue.eintrag(name)) {
+        auto* kurz = new QShortcut(aktion->shortcut(), &fenster);
+        kurz->setObjectName(QStringLiteral("KuerzelDatenWiederherstellung"));
+        QObject::connect(kurz, &QShortcut::activated, &fenster, wiederherstellen);
+    }
+}
+
 Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     session::Session& session = fenster.sitzung();
     Oberflaeche o;
@@ -1196,6 +1231,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     baueSicherungszeile(fenster, anfordern, [menue = o.menue] {
         if (QAction* backupOrdner = menue->eintrag(QStringLiteral("BackupOrdner1"))) backupOrdner->trigger();
     });
+    baueDatenWiederherstellung(fenster, *o.menue);
     o.menue->aktiviere(QStringLiteral("Einstellungen1"), [&fenster, &session] {
         QString fehler;
         const auto secrets = platform::SecretBox::open(platform::SecretBox::keyFileFor(session.installation()), &fehler);

@@ -18,14 +18,15 @@
 #include <functional>
 
 #include "core/dialogs.h"
+#include "shell/wiederherstellung.h"
 
 namespace tools::sulvero {
 
 inline constexpr char kTitel[] = "QZ Backup";
 
 // The programs that keep the databases or the document folders open, by the
-// titles of their windows.
-QStringList ProgrammeDerInstallation();
+// titles of their windows; the restore itself is the payroll program's.
+using shell::ProgrammeDerInstallation;
 
 // How long a backup or restore waits for the programs asked to close.
 inline constexpr int kWarteMs = 30000;
@@ -50,8 +51,7 @@ struct Umgebung {
 // Fills the close step's functions that are not set with the real ones.
 void StandardSchliessen(Umgebung& u);
 
-// "dd-mm-yyyy-hh-mm-ss", whatever the regional settings say.
-QString DateStampText(const QDateTime& moment);
+using shell::DateStampText;
 
 // Asks every running program of the installation to close and waits for it;
 // the titles of those still running afterwards (empty: all ended).
@@ -83,33 +83,17 @@ QString MaskeFuer(const QString& wahl);
 // The archives in ordner that match maske (without regard to case), by name.
 QStringList ArchiveIn(const QString& ordner, const QString& maske);
 
-enum class Ziel { Keins, Systemdatenbank, ELO2XML, XML, Protokoll, PSE };
-// By the archive's file name alone: the name parts this program and the
-// payroll program's own backup write ("zido_systemdatenbank", with or
-// without "_" before the stamp). Anything else, "zido_anlagen" too, is Keins.
-Ziel ZielFuer(const QString& archiv);
+using Ziel = shell::Sicherungsziel;
+using shell::Unterordner;
+using shell::ZielFuer;
 
-// The program folder's sub-folder of that name, as it is written on disk
-// when one differs only in case ("xml" for "XML").
-QString Unterordner(const QString& programmOrdner, const QString& name);
-
-inline const QString kWiederherstellenFrage = QStringLiteral(
-    "Vorsicht: Die Datenrücksicherung überschreibt den aktuellen Stand. Soll jetzt die Rücksicherung wirklich "
-    "erfolgen?");
+using shell::kWiederherstellenFrage;
 inline const QString kKeineZidoSicherung = QStringLiteral(
     "Fehler. Die Sicherungsdatei wurde in der Auswahlbox nicht gewählt (angeklickt), oder es handelt sich nicht um "
     "eine Zido Original Sicherungsdatei.");
-inline const QString kFertig = QStringLiteral("Datenwiederherstellung ist fertig.");
-inline const QString kOhneInhaltsverzeichnis = QStringLiteral(
-    "Die Sicherungsdatei verzeichnet ihren Inhalt nicht: sie stammt von einer früheren Programmversion, oder ihr "
-    "Schreiben wurde abgebrochen. Ob sie vollständig ist, kann nicht geprüft werden. Nur wiederherstellen, wenn Sie "
-    "sicher sind, dass die Sicherung vollständig ist. Trotzdem wiederherstellen?");
-
-struct WiederherstellungsErgebnis {
-    bool ok = false;
-    QString sicherungsOrdner;  // where the replaced files were moved
-    QStringList ersetzt;       // files put in place
-};
+inline const QString& kFertig = shell::kWiederherstellungFertig;
+using shell::kOhneInhaltsverzeichnis;
+using shell::WiederherstellungsErgebnis;
 
 // Restores the archive (a full path) after the question; an empty path does
 // nothing. Lines go to the log memo, failures are shown too.
