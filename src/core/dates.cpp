@@ -184,4 +184,24 @@ DatumZeitTexte JetztDatumZeitText(const QDateTime& jetzt) {
             zweistellig(z.hour()) + zweistellig(z.minute()) + zweistellig(z.second())};
 }
 
+Regelalter Regelaltersgrenze(const QDate& geburt) {
+    const int y = geburt.year();
+    int monate = 0;
+    if (y >= 1964)
+        monate = 24;
+    else if (y >= 1959)
+        monate = 12 + 2 * (y - 1958);
+    else if (y >= 1947)
+        monate = y - 1946;
+    Regelalter r{65 + monate / 12, monate % 12, {}};
+    r.erreicht = geburt.addYears(r.jahre).addMonths(r.monate);
+    return r;
+}
+
+bool HatRegelaltersgrenzeErreicht(const QDate& geburt, int jahr, int monat) {
+    if (!geburt.isValid()) return false;
+    const QDate monatsEnde = QDate(jahr, monat, 1).addMonths(1).addDays(-1);
+    return Regelaltersgrenze(geburt).erreicht <= monatsEnde;
+}
+
 }  // namespace core

@@ -98,4 +98,19 @@ struct DatumZeitTexte {
 // The date and time of jetzt as "yyyymmdd" and "hhnnss".
 DatumZeitTexte JetztDatumZeitText(const QDateTime& jetzt = QDateTime::currentDateTime());
 
+// The standard retirement age (Regelaltersgrenze) of § 35 and § 235 Abs. 2
+// SGB VI by the birth date: 65 years for births before 1947, then one month
+// more per year of birth up to 1958 (66 years), two months more per year from
+// 1959 to 1963, 67 years from 1964. `erreicht` is the day of the birthday at
+// that age (the age is completed at the end of the day before).
+struct Regelalter {
+    int jahre = 0;
+    int monate = 0;
+    QDate erreicht;
+};
+Regelalter Regelaltersgrenze(const QDate& geburtsdatum);
+// True when the standard retirement age is reached in or before the month;
+// false for an invalid birth date.
+bool HatRegelaltersgrenzeErreicht(const QDate& geburtsdatum, int jahr, int monat);
+
 }  // namespace core

@@ -8,6 +8,7 @@
 #include "db/queryfile.h"
 #include "db/rowvalue.h"
 #include "masterdata/firma.h"
+#include "masterdata/plausi.h"
 #include "masterdata/zeilen.h"
 #include "social/beitragssaetze.h"
 #include "social/sv_saetze.h"
@@ -360,6 +361,8 @@ Satzsuche SucheBeitragssaetze(session::Session& session, const QString& betriebs
     } else {
         s.meldung = allgemein ? ermaessigt.fehler() : allgemein.fehler();
     }
+    // Tables never filled find nothing for any fund: the user is told how to fill them.
+    if (s.meldung.isEmpty() && ReferenzsaetzeLeer(db)) s.meldung = KeineUmlagesaetzeText();
     const auto umlage = LeseZeile(db,
                                   QStringLiteral("SELECT * FROM umlagesatz WHERE Betriebsnummer = ? "
                                                  "AND date(US_Gueltig_Ab) <= date(?) "
@@ -462,6 +465,19 @@ QString KeinVerzeichnisText() {
         "Umlagesätze u. Betriebsnummern download\" starten.");
 }
 
+QString KeineUmlagesaetzeText() {
+    return QStringLiteral(
+        "Es wurden noch keine Umlagesätze und Zusatzbeiträge eingelesen, deshalb kann die Suche nichts finden. Bitte "
+        "auf der Zido Startseite \"Zusatzbeitrag und Umlagesätze downloaden\" starten (Programm Qendra) und danach "
+        "erneut suchen, oder die Beitragssätze von Hand eintragen.");
+}
+
+bool ReferenzsaetzeLeer(QSqlDatabase db) {
+    return LeseWert(db, QStringLiteral("SELECT (SELECT count(*) FROM umlagesatz) * (SELECT count(*) FROM zusatzbeitrag)"),
+                    {})
+               .toLongLong() == 0;
+}
+
 bool KassenverzeichnisLeer(QSqlDatabase db) {
     return LeseWert(db, QStringLiteral("SELECT count(*) FROM krankenkassen"), {}).toInt() == 0;
 }
@@ -478,6 +494,26 @@ std::optional<Kassenanschrift> KassenanschriftAusVerzeichnis(session::Session& s
                             q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
     return a;
 }
+
+namespace {
+// The hard fund check on the rate row as it will be stored: a wrong company
+// number refuses the fund (the report is shown, the refusal's text is empty);
+// a missing name or address only goes with the notices of the creation.
+Status pruefeNeueKasse(session::Session& session, const db::row::datei_krankenkasse_datum& z, QStringList& meldungen) {
+    const PlausiBericht bericht =
+        PlausiKrankenkasse(session, PersonalZeile::aus(alsRecord(session.lohn(), z)), Pruefmodus::Hart);
+    if (!bericht.ergebnis) {
+        ZeigePlausiBericht(session, bericht);
+        return Status::fehler(QString());
+    }
+    const bool luecke = !z.Krankenkassen_Name1 || z.Krankenkassen_Name1->trimmed().isEmpty() || !z.Krankenkassen_PLZ ||
+                        z.Krankenkassen_PLZ->trimmed().isEmpty() || !z.Krankenkassen_Ort ||
+                        z.Krankenkassen_Ort->trimmed().isEmpty() || !z.Krankenkassen_Str ||
+                        z.Krankenkassen_Str->trimmed().isEmpty();
+    if (luecke) meldungen << bericht.zeilen.join(u'\n');
+    return social::erledigt();
+}
+}  // namespace
 
 Ergebnis<AngelegteKasse> LegeKrankenkasseAn(session::Session& session, const NeueKrankenkasse& neu) {
     using R = Ergebnis<AngelegteKasse>;
@@ -539,6 +575,8 @@ Ergebnis<AngelegteKasse> LegeKrankenkasseAn(session::Session& session, const Neu
             ergebnis.meldungen << KeinVerzeichnisText();
         }
     }
+    if (!versorgungswerk && !neu.betriebsrentnerKasse && !neu.dummyKasse)
+        if (const Status s = pruefeNeueKasse(session, z, ergebnis.meldungen); !s) return s.weiter<AngelegteKasse>();
     const auto schluessel =
         NeuerSchluessel(session, QStringLiteral("datei_krankenkasse_datum"), QStringLiteral("KrankenkassenKey"));
     if (!schluessel) return R::fehler(core::kSchluesselWarnung.toString());

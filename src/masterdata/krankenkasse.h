@@ -138,7 +138,11 @@ struct AngelegteKasse {
 // Creates the undated fund and its first rate row (valid from the first day of
 // the month of gueltigAb) in one transaction. Refused: "Fehler: Es existiert
 // schon eine Krankenkasse mit dieser Betriebsnummer." for a company number
-// already used (98000006 excepted), and the save rules.
+// already used (98000006 excepted), the save rules, and (not for a pension
+// scheme, a company pensioners' fund or the placeholder) the hard fund check
+// PlausiKrankenkasse on the row as stored: its report is shown and the
+// refusal's text is empty. A missing name or address adds the report to the
+// notices.
 Ergebnis<AngelegteKasse> LegeKrankenkasseAn(session::Session& session, const NeueKrankenkasse& neu);
 
 // The refusal of a company number already used, and the question that follows
@@ -167,6 +171,11 @@ std::optional<Kassenanschrift> KassenanschriftAusVerzeichnis(session::Session& s
 QString KeinVerzeichnisText();
 // True while the fund directory (table krankenkassen) holds no fund, as on a new installation.
 bool KassenverzeichnisLeer(QSqlDatabase db);
+// True while the levy rates (umlagesatz) or the additional contributions
+// (zusatzbeitrag) were never read in; the rate search then says
+// KeineUmlagesaetzeText(): what to start (the rate updater) or to type by hand.
+bool ReferenzsaetzeLeer(QSqlDatabase db);
+QString KeineUmlagesaetzeText();
 
 // The fund is the mini-job collecting agency: flagged and with 98000006.
 bool GetEinzugsstelleMini(session::Session& session, qint64 kasse);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/dates.h"
 #include "core/decimal.h"
 #include "masterdata/personalzeile.h"
 
@@ -107,18 +108,10 @@ SpeicherErgebnis PruefeVorSpeichern(PersonalZeile& zeile, const SpeicherKontext&
 // The undated row takes the summary columns of the saved validity.
 void UebernimmInPersonal(const PersonalZeile& gueltigkeit, PersonalZeile& personal);
 
-// The standard retirement age (Regelaltersgrenze) of § 35 and § 235 Abs. 2
-// SGB VI by the birth date: 65 years for births before 1947, then one month
-// more per year of birth up to 1958 (66 years), two months more per year from
-// 1959 to 1963, 67 years from 1964. `erreicht` is the day of the birthday at
-// that age (the age is completed at the end of the day before).
-struct Regelalter {
-    int jahre = 0;
-    int monate = 0;
-    QDate erreicht;
-};
-Regelalter Regelaltersgrenze(const QDate& geburtsdatum);
-// True when the standard retirement age is reached in or before the month.
-bool HatRegelaltersgrenzeErreicht(const QDate& geburtsdatum, int jahr, int monat);
+// The standard retirement age of § 35 and § 235 Abs. 2 SGB VI (core/dates.h),
+// one rule for the master-data check and the new-payroll check.
+using core::HatRegelaltersgrenzeErreicht;
+using core::Regelalter;
+using core::Regelaltersgrenze;
 
 }  // namespace masterdata

@@ -1,10 +1,20 @@
 #include "masterdata/personalblatt.h"
 
+#include <QSqlQuery>
+
 #include "db/queryfile.h"
 #include "platform/report/datasource.h"
 #include "session/session.h"
 
 namespace masterdata {
+
+bool HatElstamZeile(QSqlDatabase db, qint64 mandant, qint64 personal) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM datei_elstam WHERE Mandanten_Nr = ? AND Personal_Nr = ? LIMIT 1"));
+    q.addBindValue(mandant);
+    q.addBindValue(personal);
+    return q.exec() && q.next();
+}
 
 platform::Result BereitePersonalblattVor(session::Session& session, platform::report::Report& bericht,
                                          const GueltigkeitsSchluessel& schluessel) {

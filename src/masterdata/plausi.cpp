@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "core/decimal.h"
+#include "session/logbuch.h"
 #include "session/session.h"
 #include "masterdata/personal_pruefungen.h"
 #include "masterdata/personal_regeln.h"
@@ -42,6 +43,7 @@ private:
 PlausiBericht PlausiPersonal(const PersonalZeile& p, const std::optional<PersonalZeile>& elstam, Pruefmodus modus,
                              const QDate& heute) {
     Befund b;
+    bool avWechsel = false;
     const QStringList kopf = {S("Plausibilitätsprüfung Personalstamm"), S(35, u'-'),
                               S("Mandanten Nr.: ") + p.text(S("Mandanten_Nr")),
                               S("Personal Nr.: ") + p.text(S("Personal_Nr")),
@@ -97,10 +99,10 @@ PlausiBericht PlausiPersonal(const PersonalZeile& p, const std::optional<Persona
     const std::optional<QDate> geburt = p.datum(S("Geburtsdatum"));
     const std::optional<QDate> ab = p.datum(S("Datum"));
     if (geburt && ab && HatRegelaltersgrenzeErreicht(*geburt, ab->year(), 12) && gruppe.size() >= 3 &&
-        gruppe.at(2) == u'2' && p.flag(S("AVnurAN")))
-        b.hinweis(S("Automatische Änderung: Der Mitarbeiter hat jetzt laut Personalstamm die Regelaltersgrenze "
-                    "erreicht. Deshalb wird im Personalstamm / Sozialversicherungsdaten der Wechsel der "
-                    "Beitragslastvereiteilung in der AV gesetzt !"));
+        gruppe.at(2) == u'2' && p.flag(S("AVnurAN"))) {
+        b.hinweis(S("Automatische Änderung: ") + session::RegelaltersgrenzeText());
+        avWechsel = true;
+    }
     if (gruppe.startsWith(u'2')) b.hinweis(S("Fehler:Beitragsgruppe KV=2 (erhöht) gibt es seit 2009 nicht mehr!"));
     if (p.leer(S("Sozialversicherungs_Nr")) && p.leer(S("Geburtsort")))
         b.hinweis(S("Warnung: bitte Sozialversicherungsnummer prüfen, oder Geburtsort eingeben. Sonst manuell per "
@@ -114,6 +116,7 @@ PlausiBericht PlausiPersonal(const PersonalZeile& p, const std::optional<Persona
         b.hinweis(S("Fehler: Feld Geringverdiener UND Mini-Job ist markiert"));
     PlausiBericht r = b.ende(kopf, modus);
     if (modus == Pruefmodus::Weich) r.ergebnis = true;
+    r.avWechselFragen = avWechsel;
     return r;
 }
 

@@ -21,6 +21,9 @@ enum class Pruefmodus { Hart, Weich };
 struct PlausiBericht {
     bool ergebnis = true;
     QStringList zeilen;  // the report as written, closing lines included
+    // The employee check found the standard retirement age with the AV switch
+    // still to make: the caller asks session::RegelaltersgrenzeFrage().
+    bool avWechselFragen = false;
 };
 
 // The employee check of the validity and the employee's current ELStAM row (none:

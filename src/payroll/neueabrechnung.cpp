@@ -434,8 +434,8 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     s.log().add(QStringLiteral("Neue Abrechnung erstellen Personal Nr.:") + QString::number(s.personalNr()));
     const int zahlungsart = ZahlungsartAus(text(P.Lohnzahlungszeitraum));
     s.monat.ComboBoxJahr1 = jahr;
-    session::PruefeAlter65(s, monat, jahr);
-    const auto P2 = *s.personal();  // PruefeAlter65 may have cleared AVnurAN
+    session::PruefeRegelaltersgrenze(s, monat, jahr);
+    const auto P2 = *s.personal();  // PruefeRegelaltersgrenze may have cleared AVnurAN
     if (s.ArbeitsJahr == 0) session::LeseArbeitsmonat(s);
 
     // The working month against the period.

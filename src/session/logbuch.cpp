@@ -267,23 +267,21 @@ bool SucheLogbuchEreignis(const QString&, const QString&, const QString&, const 
     return false;
 }
 
-bool HatAlter65Erreicht(const QDate& geburtsdatum, int jahr, int monat) {
-    if (!geburtsdatum.isValid()) return false;
-    const int jahre = jahr - geburtsdatum.year();
-    return jahre > 65 || (jahre == 65 && monat >= geburtsdatum.month());
+QString RegelaltersgrenzeText() {
+    return QStringLiteral(
+        "Der Mitarbeiter hat jetzt laut Personalstamm die Regelaltersgrenze erreicht. Deshalb wird im Personalstamm / "
+        "Sozialversicherungsdaten der Wechsel der Beitragslastvereiteilung in der AV gesetzt !");
 }
 
-bool PruefeAlter65(Session& s, int monat, int jahr) {
+QString RegelaltersgrenzeFrage() { return RegelaltersgrenzeText() + QStringLiteral(" Soll das jetzt erfolgen ?"); }
+
+bool PruefeRegelaltersgrenze(Session& s, int monat, int jahr) {
     const auto& zeile = s.personal();
     if (!zeile || s.laufzeit.NurLesezugriff) return false;
-    if (!zeile->Geburtsdatum || !HatAlter65Erreicht(*zeile->Geburtsdatum, jahr, monat)) return false;
+    if (!zeile->Geburtsdatum || !core::HatRegelaltersgrenzeErreicht(*zeile->Geburtsdatum, jahr, monat)) return false;
     const QString gruppe = zeile->SV_Gruppe.value_or(QString());
     if (gruppe.size() < 3 || gruppe.at(2) != QLatin1Char('2') || !zeile->AVnurAN.value_or(false)) return false;
-    const QString frage = QStringLiteral(
-        "Der Mitarbeiter ist jetzt laut Personalstamm 65 Jahre alt. Deshalb wird im Personalstamm / "
-        "Sozialversicherungsdaten der Wechsel der Beitragslastvereiteilung in der AV gesetzt ! Soll das jetzt "
-        "erfolgen ?");
-    if (s.dialogs().ask(core::MessageKind::Warning, frage, {core::Button::Yes, core::Button::No}, core::Button::Yes) !=
+    if (s.dialogs().ask(core::MessageKind::Warning, RegelaltersgrenzeFrage(), {core::Button::Yes, core::Button::No}, core::Button::Yes) !=
         core::Button::Yes)
         return false;
     // The same row the navigation loaded: the first of the employee with this key.

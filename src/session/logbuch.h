@@ -99,13 +99,17 @@ bool SucheLogbuchEreignis(const QString& Jahr, const QString& BisDate, const QSt
                           core::Decimal& wert, QString& bez);
 
 // The age check of the new-payroll run on the employee's row in force: when the
-// employee is 65 or older in the month (by year and month of the birth date),
-// the unemployment digit (third character) of SV_Gruppe is "2" and AVnurAN is
-// set, asks (warning, Yes/No) whether to clear AVnurAN; Yes clears it in the
+// employee has reached the standard retirement age (§ 35, § 235 SGB VI by the
+// birth year, core::HatRegelaltersgrenzeErreicht) in or before the month, the
+// unemployment digit (third character) of SV_Gruppe is "2" and AVnurAN is set,
+// asks (warning, Yes/No) RegelaltersgrenzeFrage(); Yes clears AVnurAN in the
 // file and in the Session. Nothing in read-only mode. True when cleared.
-bool PruefeAlter65(Session& session, int monat, int jahr);
-// 65 or older in month/jahr, counted by year and month only.
-bool HatAlter65Erreicht(const QDate& geburtsdatum, int jahr, int monat);
+bool PruefeRegelaltersgrenze(Session& session, int monat, int jahr);
+// "Der Mitarbeiter hat jetzt laut Personalstamm die Regelaltersgrenze erreicht.
+// Deshalb wird … in der AV gesetzt !", the line of the master-data check, and
+// the question made of it and " Soll das jetzt erfolgen ?".
+QString RegelaltersgrenzeText();
+QString RegelaltersgrenzeFrage();
 
 // The presets of the manual entry ("Was wurde übertragen:").
 QStringList UebertragungsVorgaben();

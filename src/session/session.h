@@ -168,7 +168,7 @@ public:
         return m_kassen[static_cast<std::size_t>(rolle)];
     }
     const std::optional<db::row::datei_mandantkasse>& mandantKasse() const { return m_mandantKasse; }
-    // After the caller changed the employee row in the file (PruefeAlter65).
+    // After the caller changed the employee row in the file (PruefeRegelaltersgrenze).
     void ersetzePersonal(db::row::datei_personal_datum zeile) { m_personal = std::move(zeile); }
     // The role's fund row as another role's lookup at the same date found it
     // (same fund number, nothing written in between), instead of a lookup.

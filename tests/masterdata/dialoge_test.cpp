@@ -130,7 +130,7 @@ TEST_F(DialogTest, NeueKasseNenntDasLeereVerzeichnisVorDerSuche) {
         EXPECT_EQ(suchen, 0);
         EXPECT_EQ(dialogs.letzteMeldung(), masterdata::KeinVerzeichnisText());
     }
-    exec(QStringLiteral("INSERT INTO krankenkassen (Betriebsnummer, FA_Name_1) VALUES ('10000003', 'Test BKK')"));
+    exec(QStringLiteral("INSERT INTO krankenkassen (Betriebsnummer, FA_Name_1) VALUES ('12000005', 'Test BKK')"));
     TFormNeueKrankenkasse d(*s);
     d.betriebsnummernsuche = [&suchen] { ++suchen; };
     d.show();
@@ -141,13 +141,13 @@ TEST_F(DialogTest, NeueKasseNenntDasLeereVerzeichnisVorDerSuche) {
 
 TEST_F(DialogTest, NeueKasseImDialog) {
     exec(QStringLiteral("INSERT INTO umlagesatz (Betriebsnummer, US_Gueltig_Ab, U1_Umlagesatz_1, U1_Erstattungssatz_1) "
-                        "VALUES ('10000003', '2024-01-01', 1.6, 80)"));
-    exec(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, ZS_gueltig_ab, Beitragssatz) VALUES ('10000003', '2024-01-01', 1.7)"));
-    exec(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, ZS_gueltig_ab, Beitragssatz) VALUES ('10000003', '2024-01-01', 1.9)"));
+                        "VALUES ('12000005', '2024-01-01', 1.6, 80)"));
+    exec(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, ZS_gueltig_ab, Beitragssatz) VALUES ('12000005', '2024-01-01', 1.7)"));
+    exec(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, ZS_gueltig_ab, Beitragssatz) VALUES ('12000005', '2024-01-01', 1.9)"));
     TFormNeueKrankenkasse d(*s);
     EXPECT_EQ(finde<QLineEdit>(d, "DBEditKrankenkassen_Nr")->text(), QStringLiteral("1"));
     finde<QDateEdit>(d, "DateTimePickerAb")->setDate(QDate(2024, 3, 15));
-    finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("10000003"));
+    finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("12000005"));
     QTest::mouseClick(finde<QPushButton>(d, "ButtonSuchen"), Qt::LeftButton);
     EXPECT_EQ(finde<QLineEdit>(d, "EditU1Beitrag1")->text(), QStringLiteral("1,6"));
     EXPECT_EQ(finde<QLineEdit>(d, "EditU1Erstattung1")->text(), QStringLiteral("80"));
@@ -184,7 +184,7 @@ TEST_F(DialogTest, AnlegenUndAbbrechenSchliessenDasBetriebsnummernprogramm) {
         SCOPED_TRACE(knopf);
         Betriebsnummernprogramm vorsk(s->installation().programFolder());
         TFormNeueKrankenkasse d(*s);
-        finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("10000003"));
+        finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("12000005"));
         QTest::mouseClick(finde<QPushButton>(d, knopf), Qt::LeftButton);
         EXPECT_EQ(vorsk.anfragen, 1);
         // Waited for: it has ended before the dialog goes on.
@@ -203,6 +203,57 @@ TEST_F(DialogTest, PlatzhalterKasseVersteecktDieSuche) {
     EXPECT_EQ(finde<QLineEdit>(d, "DBEditBetriebsnummer")->text(), QStringLiteral("98000006"));
     finde<QCheckBox>(d, "CheckBoxBundesknappschaftNormal")->setChecked(true);
     EXPECT_FALSE(finde<QCheckBox>(d, "CheckBoxBundesknappschaft")->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+// A wrong company number is refused in the dialog with the check's report; the
+// dialog stays open and nothing is stored; with the number corrected it is made.
+TEST_F(DialogTest, NeueKasseMitFalscherBetriebsnummerBleibtOffen) {
+    TFormNeueKrankenkasse d(*s);
+    d.show();
+    finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("12000006"));
+    dialogs.clear();
+    QTest::mouseClick(finde<QPushButton>(d, "ButtonKasseAnlegen"), Qt::LeftButton);
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.angelegt(), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM Datei_Krankenkasse")).toInt(), 0);
+    EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("Fehler: Betriebsnummer ist falsch !")))
+        << dialogs.texts().join(u'\n').toStdString();
+    // No empty error box after the report.
+    for (const auto& m : dialogs.shown()) EXPECT_FALSE(m.text.isEmpty());
+
+    finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("12000005"));
+    QTest::mouseClick(finde<QPushButton>(d, "ButtonKasseAnlegen"), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_GT(d.angelegt(), 0);
+}
+
+// Without rate tables the dialog says so at once, and the search says it again.
+TEST_F(DialogTest, NeueKasseOhneSatztabellenSagtWasZuTunIst) {
+    exec(QStringLiteral("DELETE FROM umlagesatz"));
+    exec(QStringLiteral("DELETE FROM zusatzbeitrag"));
+    {
+        TFormNeueKrankenkasse d(*s);
+        d.show();
+        auto* hinweis = d.findChild<QLabel*>(QStringLiteral("LabelUmlagesaetzeLeer"));
+        ASSERT_NE(hinweis, nullptr);
+        EXPECT_TRUE(hinweis->isVisible());
+        EXPECT_EQ(hinweis->text(), masterdata::KeineUmlagesaetzeText());
+        finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("12000005"));
+        dialogs.clear();
+        QTest::mouseClick(finde<QPushButton>(d, "ButtonSuchen"), Qt::LeftButton);
+        EXPECT_EQ(dialogs.letzteMeldung(), masterdata::KeineUmlagesaetzeText());
+    }
+    exec(QStringLiteral("INSERT INTO umlagesatz (Betriebsnummer, US_Gueltig_Ab, U1_Umlagesatz_1) VALUES ('12000005', "
+                        "'2024-01-01', 1.6)"));
+    exec(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, ZS_gueltig_ab, Beitragssatz) VALUES ('12000005', "
+                        "'2024-01-01', 1.7)"));
+    TFormNeueKrankenkasse d(*s);
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("LabelUmlagesaetzeLeer")), nullptr);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ protected:
              {nr, betriebsnummer, mini, versorgung});
     }
     void satzzeile(qint64 nr, const QDate& ab, const QString& stempel, const QString& zusatz, const QString& u1,
-                   const QString& betriebsnummer = QStringLiteral("10000003")) {
+                   const QString& betriebsnummer = QStringLiteral("12000005")) {
         exec(QStringLiteral("INSERT INTO datei_krankenkasse_datum (Krankenkassen_Nr, DatumZeit, DATUM, Betriebsnummer, "
                             "KrankenkassenKey, Krankenkassen_Name1, Telefon, Email, KV_allgemeiner_Beitrag, "
                             "KV_ermaessigter_Beitrag, Zusatzbeitrag, U1_allgemeiner_Beitrag, U1_Erstattungssatz_1) "
@@ -32,7 +32,7 @@ TEST_F(KasseTest, SpeicherregelnDerEinzugsstelle) {
     db::row::datei_krankenkasse_datum z;
     z.Krankenkassen_Nr = 1;
     z.DATUM = QDate(2025, 1, 1);
-    z.Betriebsnummer = QStringLiteral("10000003");
+    z.Betriebsnummer = QStringLiteral("12000005");
     auto r = masterdata::SpeichereKassenGueltigkeit(*s, z);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.fehler(), QStringLiteral("Eintrag kann nicht gespeichert werden. Diese Betriebsnummer kann keine "
@@ -52,7 +52,7 @@ TEST_F(KasseTest, SpeicherregelnDerEinzugsstelle) {
 }
 
 TEST_F(KasseTest, SpeichernSpiegeltNameUndAnschrift) {
-    undatiert(1, QStringLiteral("10000003"));
+    undatiert(1, QStringLiteral("12000005"));
     db::row::datei_krankenkasse_datum z;
     z.Krankenkassen_Nr = 1;
     z.DATUM = QDate(2025, 1, 1);
@@ -66,7 +66,7 @@ TEST_F(KasseTest, SpeichernSpiegeltNameUndAnschrift) {
 }
 
 TEST_F(KasseTest, NeueGueltigkeitKopiertAlleSpaltenDerAmDatumGueltigen) {
-    undatiert(1, QStringLiteral("10000003"));
+    undatiert(1, QStringLiteral("12000005"));
     // The row of 2025 was made first, one of 2024 later.
     satzzeile(1, {2025, 1, 1}, QStringLiteral("2025-01-02 09:00:00.000"), QStringLiteral("2.5"), QStringLiteral("1.6"));
     satzzeile(1, {2024, 1, 1}, QStringLiteral("2025-01-03 09:00:00.000"), QStringLiteral("1.7"), QStringLiteral("1.2"));
@@ -100,12 +100,12 @@ TEST_F(KasseTest, NeueGueltigkeitBrauchtDieBetriebsnummer) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.fehler(), QStringLiteral("Achtung, es ist keine Betriebsnummer der Krankenkasse eingetragen. Somit "
                                          "kann keine neue Gültigkeit eingefügt werden."));
-    z.Betriebsnummer = QStringLiteral("10000003");
+    z.Betriebsnummer = QStringLiteral("12000005");
     EXPECT_TRUE(masterdata::KannNeueKassenGueltigkeit(z));
 }
 
 TEST_F(KasseTest, GueltigkeitLoeschenGeschuetzt) {
-    undatiert(1, QStringLiteral("10000003"));
+    undatiert(1, QStringLiteral("12000005"));
     satzzeile(1, {2024, 1, 1}, QStringLiteral("2024-01-01 09:00:00.000"), "1.7", "1.2");
     const QDateTime a(QDate(2024, 1, 1), QTime(9, 0));
     auto r = masterdata::LoescheKassenGueltigkeit(*s, 1, a);
@@ -132,7 +132,7 @@ TEST_F(KasseTest, GueltigkeitLoeschenGeschuetzt) {
 }
 
 TEST_F(KasseTest, KasseLoeschenNurOhneArbeitnehmer) {
-    undatiert(1, QStringLiteral("10000003"));
+    undatiert(1, QStringLiteral("12000005"));
     satzzeile(1, {2024, 1, 1}, QStringLiteral("2024-01-01 09:00:00.000"), "1.7", "1.2");
     satzzeile(1, {2025, 1, 1}, QStringLiteral("2025-01-01 09:00:00.000"), "2.5", "1.6");
     personal(1, 1, {2024, 1, 1}, QStringLiteral("Muster"), QStringLiteral("2024-01-01 09:00:00.000"), 0, 1);
@@ -162,24 +162,24 @@ protected:
         KasseTest::SetUp();
         exec(QStringLiteral("INSERT INTO umlagesatz (Betriebsnummer, US_Gueltig_Ab, U1_Umlagesatz_1, U1_Erstattungssatz_1, "
                             "U1_Umlagesatz_4, U1_Erstattungssatz_4, U2_Umlagesatz_1, U2_Erstattungssatz_1) "
-                            "VALUES ('10000003', '2024-01-01', 1.5, 70, 0, 0, 0.4, 100)"));
+                            "VALUES ('12000005', '2024-01-01', 1.5, 70, 0, 0, 0.4, 100)"));
         exec(QStringLiteral("INSERT INTO umlagesatz (Betriebsnummer, US_Gueltig_Ab, U1_Umlagesatz_1, U1_Erstattungssatz_1, "
                             "U1_Umlagesatz_4, U1_Erstattungssatz_4, U2_Umlagesatz_1, U2_Erstattungssatz_1) "
-                            "VALUES ('10000003', '2025-01-01', 1.6, 80, 3.1, 90, 0.44, 100)"));
+                            "VALUES ('12000005', '2025-01-01', 1.6, 80, 3.1, 90, 0.44, 100)"));
         exec(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, ZS_gueltig_ab, Beitragssatz) "
-                            "VALUES ('10000003', '2024-01-01', 1.7)"));
+                            "VALUES ('12000005', '2024-01-01', 1.7)"));
         exec(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, ZS_gueltig_ab, Beitragssatz) "
-                            "VALUES ('10000003', '2025-01-01', 2.5)"));
+                            "VALUES ('12000005', '2025-01-01', 2.5)"));
         exec(QStringLiteral("INSERT INTO krankenkassen (Betriebsnummer, FA_Name_1, FA_Name_2, Adr_Ans, Adr_PLZ, Adr_Ort, "
-                            "Email) VALUES ('10000003', 'AOK Alt', '', 'Alte Str. 1', '10115', 'Berlin', 'a@x.example')"));
+                            "Email) VALUES ('12000005', 'AOK Alt', '', 'Alte Str. 1', '10115', 'Berlin', 'a@x.example')"));
         exec(QStringLiteral("INSERT INTO krankenkassen (Betriebsnummer, FA_Name_1, FA_Name_2, Adr_Ans, Adr_PLZ, Adr_Ort, "
-                            "Email) VALUES ('10000003', 'AOK Nordost', 'Die Gesundheitskasse', 'Brande Str. 4', "
+                            "Email) VALUES ('12000005', 'AOK Nordost', 'Die Gesundheitskasse', 'Brande Str. 4', "
                             "'14467', 'Potsdam', 'b@x.example')"));
     }
 };
 
 TEST_F(SatzsucheTest, DieAmDatumGueltigenSaetze) {
-    const auto s25 = masterdata::SucheBeitragssaetze(*s, QStringLiteral("10000003"), {2025, 3, 15});
+    const auto s25 = masterdata::SucheBeitragssaetze(*s, QStringLiteral("12000005"), {2025, 3, 15});
     ASSERT_TRUE(s25.umlage);
     EXPECT_EQ(s25.umlage->U1[0], Decimal::of("1.6"));
     EXPECT_EQ(s25.umlage->U1Erstattung[0], Decimal(80));
@@ -192,7 +192,7 @@ TEST_F(SatzsucheTest, DieAmDatumGueltigenSaetze) {
     EXPECT_EQ(s25.KV_ermaessigt, Decimal::of("14.0"));
     EXPECT_TRUE(s25.meldung.isEmpty());
 
-    const auto s24 = masterdata::SucheBeitragssaetze(*s, QStringLiteral("10000003"), {2024, 6, 1});
+    const auto s24 = masterdata::SucheBeitragssaetze(*s, QStringLiteral("12000005"), {2024, 6, 1});
     ASSERT_TRUE(s24.umlage);
     EXPECT_EQ(s24.umlage->U1[0], Decimal::of("1.5"));
     EXPECT_EQ(s24.Zusatzbeitrag, Decimal::of("1.7"));
@@ -202,8 +202,8 @@ TEST_F(SatzsucheTest, DieAmDatumGueltigenSaetze) {
 
 TEST_F(SatzsucheTest, ZweiZusatzbeitraegeAmSelbenTagSindZuPruefen) {
     exec(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, ZS_gueltig_ab, Beitragssatz) "
-                        "VALUES ('10000003', '2025-01-01', 2.9)"));
-    const auto r = masterdata::SucheBeitragssaetze(*s, QStringLiteral("10000003"), {2025, 3, 15});
+                        "VALUES ('12000005', '2025-01-01', 2.9)"));
+    const auto r = masterdata::SucheBeitragssaetze(*s, QStringLiteral("12000005"), {2025, 3, 15});
     EXPECT_EQ(r.Zusatzbeitrag, Decimal::of("2.5"));
     EXPECT_FALSE(r.zusatzbeitragEindeutig);
 }
@@ -223,7 +223,7 @@ TEST_F(SatzsucheTest, KeinZusatzbeitragGefunden) {
 TEST_F(SatzsucheTest, NeueKasseMitGefundenenSaetzenUndAnschrift) {
     masterdata::NeueKrankenkasse neu;
     neu.gueltigAb = QDate(2024, 3, 15);
-    neu.Betriebsnummer = QStringLiteral("10000003");
+    neu.Betriebsnummer = QStringLiteral("12000005");
     const auto r = masterdata::LegeKrankenkasseAn(*s, neu);
     ASSERT_TRUE(r) << r.fehler().toStdString();
     EXPECT_EQ(r->Krankenkassen_Nr, 1);
@@ -243,7 +243,7 @@ TEST_F(SatzsucheTest, NeueKasseMitGefundenenSaetzenUndAnschrift) {
     const auto k = masterdata::KasseOhneDatum(*s, 1);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->Krankenkassen_Name1, QStringLiteral("AOK Nordost"));
-    EXPECT_EQ(k->Betriebsnummer, QStringLiteral("10000003"));
+    EXPECT_EQ(k->Betriebsnummer, QStringLiteral("12000005"));
     EXPECT_EQ(k->EinzugsstelleMini, false);
 
     // The same company number again is refused.
@@ -256,7 +256,7 @@ TEST_F(SatzsucheTest, NeueKasseMitGefundenenSaetzenUndAnschrift) {
 TEST_F(SatzsucheTest, GetippterZusatzbeitragBleibtOhneFund) {
     masterdata::NeueKrankenkasse neu;
     neu.gueltigAb = QDate(2025, 1, 1);
-    neu.Betriebsnummer = QStringLiteral("20000003");
+    neu.Betriebsnummer = QStringLiteral("20000002");
     neu.Zusatzbeitrag = Decimal::of("2.2");
     const auto r = masterdata::LegeKrankenkasseAn(*s, neu);
     ASSERT_TRUE(r);
@@ -285,7 +285,7 @@ TEST_F(SatzsucheTest, KnappschaftDreimalUndPlatzhalter) {
     masterdata::NeueKrankenkasse dummy;
     dummy.gueltigAb = QDate(2025, 1, 1);
     dummy.dummyKasse = true;
-    dummy.Betriebsnummer = QStringLiteral("10000003");
+    dummy.Betriebsnummer = QStringLiteral("12000005");
     const auto d = masterdata::LegeKrankenkasseAn(*s, dummy);
     ASSERT_TRUE(d);
     const auto z = masterdata::KassenGueltigkeiten(*s, d->Krankenkassen_Nr);
@@ -336,7 +336,7 @@ TEST_F(SatzsucheTest, MinijobZentraleMitIhrenSaetzenDesJahres) {
 
 TEST_F(KasseTest, KassenmerkmaleAusDemUndatiertenStamm) {
     undatiert(1, QStringLiteral("98000006"), true);
-    undatiert(2, QStringLiteral("10000003"), true);
+    undatiert(2, QStringLiteral("12000005"), true);
     undatiert(3, QStringLiteral("10000004"), false, true);
     EXPECT_TRUE(masterdata::GetEinzugsstelleMini(*s, 1));
     EXPECT_FALSE(masterdata::GetEinzugsstelleMini(*s, 2));
@@ -356,14 +356,14 @@ TEST_F(KasseTest, KassenmerkmaleAusDemUndatiertenStamm) {
 namespace {
 
 TEST_F(KasseTest, BetriebsnummerFuerGueltigkeitenOhne) {
-    undatiert(1, QStringLiteral("10000003"));
+    undatiert(1, QStringLiteral("12000005"));
     satzzeile(1, {2024, 1, 1}, QStringLiteral("2024-01-01 09:00:00.000"), "1.7", "1.2", QString());
-    satzzeile(1, {2025, 1, 1}, QStringLiteral("2025-01-01 09:00:00.000"), "2.5", "1.6", QStringLiteral("10000003"));
+    satzzeile(1, {2025, 1, 1}, QStringLiteral("2025-01-01 09:00:00.000"), "2.5", "1.6", QStringLiteral("12000005"));
     satzzeile(2, {2025, 1, 1}, QStringLiteral("2025-01-01 09:00:00.000"), "2.5", "1.6", QString());
-    const auto r = masterdata::SetzeBetriebsnummerOhneBN(*s, 1, QStringLiteral("10000003"));
+    const auto r = masterdata::SetzeBetriebsnummerOhneBN(*s, 1, QStringLiteral("12000005"));
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, 1);
-    EXPECT_EQ(anzahl(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum WHERE Betriebsnummer = '10000003'")), 2);
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum WHERE Betriebsnummer = '12000005'")), 2);
     EXPECT_EQ(anzahl(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = 2 AND "
                                     "coalesce(Betriebsnummer, '') = ''")), 1);
 }
@@ -377,15 +377,15 @@ namespace {
 TEST_F(KasseTest, PrueflaufBereinigtVerwaisteSatzzeilen) {
     // The broken fund 3: two rate rows, no undated row. Fund 4 is whole.
     satzzeile(3, {2024, 1, 1}, QStringLiteral("2024-01-01 08:00:00.000"), QStringLiteral("1.7"), QStringLiteral("1.6"),
-              QStringLiteral("10000003"));
+              QStringLiteral("12000005"));
     satzzeile(3, {2025, 1, 1}, QStringLiteral("2025-01-01 08:00:00.000"), QStringLiteral("2.5"), QStringLiteral("1.6"),
-              QStringLiteral("10000003"));
+              QStringLiteral("12000005"));
     undatiert(4, QStringLiteral("20000004"));
     satzzeile(4, {2025, 1, 1}, QStringLiteral("2025-01-01 08:00:00.000"), QStringLiteral("2.5"), QStringLiteral("1.6"),
               QStringLiteral("20000004"));
     masterdata::NeueKrankenkasse neu;
     neu.gueltigAb = QDate(2025, 3, 1);
-    neu.Betriebsnummer = QStringLiteral("10000003");
+    neu.Betriebsnummer = QStringLiteral("12000005");
     neu.suchen = false;
     auto angelegt = masterdata::LegeKrankenkasseAn(*s, neu);
     ASSERT_FALSE(angelegt);
@@ -399,8 +399,8 @@ TEST_F(KasseTest, PrueflaufBereinigtVerwaisteSatzzeilen) {
     const Fall faelle[] = {
         {"nichts_gefunden", "30000005", "Habe nichts zum Bereinigen gefunden. Prüfen Sie die Betriebsnummer."},
         {"kasse_vorhanden", "20000004", "Krankenkasse existiert schon. Es kann nichts bereinigt werden."},
-        {"verwaist", "10000003", nullptr},
-        {"schon_bereinigt", "10000003", "Habe nichts zum Bereinigen gefunden. Prüfen Sie die Betriebsnummer."},
+        {"verwaist", "12000005", nullptr},
+        {"schon_bereinigt", "12000005", "Habe nichts zum Bereinigen gefunden. Prüfen Sie die Betriebsnummer."},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -422,20 +422,122 @@ TEST_F(KasseTest, PrueflaufBereinigtVerwaisteSatzzeilen) {
 TEST_F(KasseTest, PrueflaufNichtBeiArbeitnehmernUndNichtBeiFehlerhafterAbfrage) {
     satzzeile(3, {2024, 1, 1}, QStringLiteral("2024-01-01 08:00:00.000"), QStringLiteral("1.7"), QStringLiteral("1.6"));
     personal(1, 7, {2024, 1, 1}, QStringLiteral("Muster"), QStringLiteral("2024-01-01 08:00:00.000"), 3);
-    auto r = masterdata::BereinigeKassenBetriebsnummer(*s, QStringLiteral("10000003"));
+    auto r = masterdata::BereinigeKassenBetriebsnummer(*s, QStringLiteral("12000005"));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.fehler(), QStringLiteral("Die Krankenkasse 3 ist noch bei ArbeitnehmerInnen eingetragen und kann nicht "
                                          "gelöscht werden."));
     exec(QStringLiteral("DELETE FROM datei_personal_datum"));
     loescheAbfrage(QStringLiteral("SQL_Delete_BN_Kasse.TXT"));
-    r = masterdata::BereinigeKassenBetriebsnummer(*s, QStringLiteral("10000003"));
+    r = masterdata::BereinigeKassenBetriebsnummer(*s, QStringLiteral("12000005"));
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.fehler().isEmpty());
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Abfrage ") + s->abfragen().ordner() +
                                            QStringLiteral("/SQL_Delete_BN_Kasse.TXT fehlerhaft"));
     EXPECT_EQ(anzahl(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum")), 1);
     s->laufzeit.NurLesezugriff = true;
-    EXPECT_FALSE(masterdata::BereinigeKassenBetriebsnummer(*s, QStringLiteral("10000003")));
+    EXPECT_FALSE(masterdata::BereinigeKassenBetriebsnummer(*s, QStringLiteral("12000005")));
+}
+
+}  // namespace
+
+namespace {
+
+// The hard fund check runs before a fund is stored: a company number that
+// fails its form or check digit refuses the fund and shows the report; a
+// pension scheme and the placeholder have no such number and are not checked.
+TEST_F(SatzsucheTest, NeueKasseNurMitGueltigerBetriebsnummer) {
+    struct Fall {
+        const char* name;
+        const char* betriebsnummer;
+        bool versorgungswerk;
+        bool angelegt;
+    };
+    const Fall faelle[] = {
+        {"pruefziffer_falsch", "12000006", false, false},
+        {"sieben_stellen", "1200000", false, false},
+        {"vorsatz_unter_110", "10000003", false, false},
+        {"versorgungswerk_ohne_pruefung", "12345", true, true},
+        {"pruefziffer_r_plus_5", "12000000", false, true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialogs.clear();
+        const int vorher = anzahl(QStringLiteral("SELECT count(*) FROM Datei_Krankenkasse"));
+        masterdata::NeueKrankenkasse neu;
+        neu.gueltigAb = QDate(2025, 1, 1);
+        neu.Betriebsnummer = QString::fromLatin1(f.betriebsnummer);
+        neu.Versorgungswerk = f.versorgungswerk;
+        const auto r = masterdata::LegeKrankenkasseAn(*s, neu);
+        EXPECT_EQ(bool(r), f.angelegt);
+        EXPECT_EQ(anzahl(QStringLiteral("SELECT count(*) FROM Datei_Krankenkasse")), vorher + (f.angelegt ? 1 : 0));
+        EXPECT_EQ(anzahl(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum WHERE Betriebsnummer = ?"),
+                         {QString::fromLatin1(f.betriebsnummer)}),
+                  f.angelegt ? 1 : 0);
+        if (!f.angelegt) {
+            EXPECT_TRUE(r.fehler().isEmpty()) << r.fehler().toStdString();  // the report said it
+            ASSERT_FALSE(dialogs.shown().empty());
+            const QString bericht = dialogs.letzteMeldung();
+            EXPECT_TRUE(bericht.startsWith(QStringLiteral("Plausibilitätsprüfung Krankenkassenstamm"))) << bericht.toStdString();
+            EXPECT_TRUE(bericht.contains(QStringLiteral("Fehler: Betriebsnummer ist falsch !")));
+            EXPECT_TRUE(bericht.endsWith(QStringLiteral(
+                "Datensatz kann noch nicht gespeichert werden. Bitte verbessern Sie obige Eingabefehler.")));
+        }
+    }
+}
+
+// A right number without a directory entry: the fund is made, and the report
+// of what is missing (name, address) goes with the creation's notices.
+TEST_F(SatzsucheTest, FehlendeAnschriftWirdGemeldet) {
+    masterdata::NeueKrankenkasse neu;
+    neu.gueltigAb = QDate(2025, 1, 1);
+    neu.Betriebsnummer = QStringLiteral("20000002");
+    neu.Krankenkassen_Name1.clear();
+    const auto r = masterdata::LegeKrankenkasseAn(*s, neu);
+    ASSERT_TRUE(r) << r.fehler().toStdString();
+    const QString alle = r->meldungen.join(u'\n');
+    for (const char* zeile : {"Fehler: Krankenkassen Name fehlt", "Fehler: PLZ fehlt", "Fehler: Ort fehlt",
+                              "Warnung: Strasse fehlt"})
+        EXPECT_TRUE(alle.contains(QString::fromUtf8(zeile))) << zeile;
+    EXPECT_FALSE(alle.contains(QStringLiteral("Datensatz kann noch nicht gespeichert werden")));
+    // With the directory's address nothing is missing and nothing is said.
+    masterdata::NeueKrankenkasse ganz;
+    ganz.gueltigAb = QDate(2025, 1, 1);
+    ganz.Betriebsnummer = QStringLiteral("12000005");
+    const auto g = masterdata::LegeKrankenkasseAn(*s, ganz);
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->meldungen.isEmpty()) << g->meldungen.join(u'\n').toStdString();
+}
+
+// Rate tables never read in: the search says what fills them instead of nothing.
+TEST_F(KasseTest, LeereSatztabellenSagenWasZuTunIst) {
+    struct Fall {
+        const char* name;
+        bool umlage, zusatz;
+        bool hinweis;
+    };
+    const Fall faelle[] = {
+        {"beide_leer", false, false, true},
+        {"nur_umlagesaetze", true, false, true},
+        {"nur_zusatzbeitraege", false, true, true},
+        {"beide_gefuellt", true, true, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(QStringLiteral("DELETE FROM umlagesatz"));
+        exec(QStringLiteral("DELETE FROM zusatzbeitrag"));
+        if (f.umlage)
+            exec(QStringLiteral("INSERT INTO umlagesatz (Betriebsnummer, US_Gueltig_Ab, U1_Umlagesatz_1) "
+                                "VALUES ('20000002', '2024-01-01', 1.5)"));
+        if (f.zusatz)
+            exec(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, ZS_gueltig_ab, Beitragssatz) "
+                                "VALUES ('20000002', '2024-01-01', 1.7)"));
+        EXPECT_EQ(masterdata::ReferenzsaetzeLeer(s->lohn()), f.hinweis);
+        const auto r = masterdata::SucheBeitragssaetze(*s, QStringLiteral("12000005"), {2025, 3, 15});
+        EXPECT_EQ(r.meldung == masterdata::KeineUmlagesaetzeText(), f.hinweis) << r.meldung.toStdString();
+        EXPECT_FALSE(r.meldung.isEmpty());  // with tables: no additional rate found for this fund
+    }
+    EXPECT_TRUE(masterdata::KeineUmlagesaetzeText().contains(QStringLiteral("Zusatzbeitrag und Umlagesätze downloaden")));
+    EXPECT_TRUE(masterdata::KeineUmlagesaetzeText().startsWith(QStringLiteral("Es wurden noch keine Umlagesätze")));
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
+#include <QToolButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -477,6 +479,86 @@ TEST_F(Formen, DienstreiseFragtNachDemMerkblatt) {
     };
     QTest::mouseClick(kind<QPushButton>(&traeger, "SpeedButton50"), Qt::LeftButton);
     EXPECT_FALSE(dialogs.texts().contains(frage));
+}
+
+// The lookup takes only a wage type the user chose: none is chosen when it
+// opens, "Hinzufügen" waits for a choice, and neither Enter nor a double click
+// in the list adds one. A double click on the employee's list opens it.
+TEST_F(Formen, NachschlagenFuegtNurGewaehltesEin) {
+    exec(QStringLiteral("INSERT INTO Datei_Personal_Lohnart (Mandanten_Nr, Personal_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
+                        "Stunden_Tage_Stueck, Faktor, LohnsatzEur) VALUES (3, 17, 18000, 'Fahrgeld', 1, 100, 50)"));
+    PersonalLohnartenSeite seite(*s, &traeger);
+    traeger.show();
+    int geoeffnet = 0;
+    seite.zeigeDialog = [&](QDialog& d) {
+        ++geoeffnet;
+        d.show();
+        auto* g = d.findChild<QTableView*>(QStringLiteral("DBGridNachschlagen"));
+        auto* hinzu = d.findChild<QPushButton*>(QStringLiteral("ToolButtonHinzufuegen"));
+        EXPECT_FALSE(g->currentIndex().isValid());
+        EXPECT_FALSE(hinzu->isEnabled());
+        // Enter with nothing chosen, and with a row chosen: no default button adds it.
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        for (QPushButton* b : d.findChildren<QPushButton*>()) EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        // A user's double click: press and release, then the double click.
+        const QRect zeile = g->visualRect(g->model()->index(0, 1));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, zeile.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, zeile.center());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(hinzu->isEnabled());  // the row is chosen now
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("ButtonSchliessen")), Qt::LeftButton);
+        return d.result();
+    };
+    auto* liste = seite.DBGridPersonal_Lohnart();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&traeger));
+    ASSERT_EQ(liste->model()->rowCount(), 1);
+    const QPoint zelle = liste->visualRect(liste->model()->index(0, 0)).center();
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, zelle);
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, zelle);
+    EXPECT_EQ(geoeffnet, 1);
+    // Only the row that was there: the lookup's first wage type was not added.
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM Datei_Personal_Lohnart")), 1);
+    EXPECT_EQ(liste->model()->rowCount(), 1);
+}
+
+// "Personalblatt" and "Personalblatt mit Lohnarten" on the tab run the sheet the
+// program gives; without it they stay disabled.
+TEST_F(Formen, PersonalblattKnoepfeAufDemReiter) {
+    PersonalLohnartenSeite seite(*s, &traeger);
+    traeger.show();
+    auto* werkzeug = kind<QToolButton>(&traeger, "ToolButtonPersonalblatt");
+    auto* knopf = kind<QPushButton>(&traeger, "ButtonPersonalblattLohnarten");
+    ASSERT_TRUE(werkzeug && knopf);
+    EXPECT_EQ(werkzeug->toolTip(), QStringLiteral("Personalblatt"));
+    EXPECT_EQ(knopf->toolTip(), QStringLiteral("Personalblatt mit Lohnarten"));
+    EXPECT_FALSE(werkzeug->isEnabled());
+    EXPECT_FALSE(knopf->isEnabled());
+    int gedruckt = 0;
+    seite.setzePersonalblatt([&gedruckt] { ++gedruckt; });
+    ASSERT_TRUE(werkzeug->isEnabled() && knopf->isEnabled());
+    QTest::mouseClick(werkzeug, Qt::LeftButton);
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    EXPECT_EQ(gedruckt, 2);
+}
+
+// Every column of the employee's list shows its whole title, also with short contents.
+TEST_F(Formen, SpaltentitelPassenInDieSpalten) {
+    exec(QStringLiteral("INSERT INTO Datei_Personal_Lohnart (Mandanten_Nr, Personal_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
+                        "Stunden_Tage_Stueck, Faktor, LohnsatzEur) VALUES (3, 17, 10000, 'Gehalt', 1, 100, 2500)"));
+    PersonalLohnartenSeite seite(*s, &traeger);
+    traeger.show();
+    QApplication::processEvents();
+    QTableView* g = seite.DBGridPersonal_Lohnart();
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    auto* kopf = g->horizontalHeader();
+    for (int c = 0; c + 1 < g->model()->columnCount(); ++c) {
+        SCOPED_TRACE(g->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+        EXPECT_GE(kopf->sectionSize(c), kopf->sectionSizeHint(c));
+    }
+    bild(traeger, "personal_lohnarten");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <functional>
 
 #include "masterdata/gueltigkeit.h"
+#include "session/logbuch.h"
 #include "masterdata/ui/personaldialoge.h"
 #include "masterdata/ui/personalseiten.h"
 #include "social/abrechnungsdaten.h"
@@ -854,6 +855,81 @@ TEST_F(Seiten, AltersteilzeitDoppelt) {
     s->laufzeit.NurLesezugriff = true;
     beginn->setDate(QDate(2027, 1, 1));
     EXPECT_FALSE(seiten->hatAenderungen());
+}
+
+// "Prüfen" beside the tax ID checks the number as it stands in the field.
+TEST_F(Seiten, SteuerIdPruefenBeiDerSteuerId) {
+    neuerArbeitnehmer(3);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    auto* feld = finde<QLineEdit>(seiten.get(), "DBEdit79");
+    auto* pruefen = finde<QPushButton>(seiten.get(), "Button40");
+    ASSERT_TRUE(feld && pruefen);
+    const QString gespeichert = v(QStringLiteral("SELECT IdNr FROM datei_personal WHERE Personal_Nr = 3"));
+    EXPECT_EQ(pruefen->text(), QStringLiteral("Prüfen"));
+    EXPECT_TRUE(pruefen->isEnabled());
+    // Beside the field, in the field's column.
+    EXPECT_EQ(pruefen->parentWidget(), feld->parentWidget());
+    struct Fall {
+        const char* nummer;
+        core::MessageKind art;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"86095742719", core::MessageKind::Information, "Ok. Steuernummer ist plausibel."},
+        {"86095742718", core::MessageKind::Warning, "Fehler. Die Prüfziffer stimmt nicht."},
+        {"8609574271", core::MessageKind::Warning, "Fehler. Die Steuernummer ist nicht 11 Stellen lang."},
+        {"", core::MessageKind::Warning, "Fehler. Die Steuernummer ist nicht 11 Stellen lang."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        feld->selectAll();
+        QTest::keyClick(feld, Qt::Key_Delete);
+        QTest::keyClicks(feld, QString::fromLatin1(f.nummer));
+        dialogs.clear();
+        QTest::mouseClick(pruefen, Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].kind, f.art);
+        EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(f.meldung));
+    }
+    // Checking saves nothing.
+    EXPECT_EQ(v(QStringLiteral("SELECT IdNr FROM datei_personal WHERE Personal_Nr = 3")), gespeichert);
+}
+
+// The check started by the user asks for the AV switch once the standard
+// retirement age (not 65) is reached; Yes clears AVnurAN and saves it.
+TEST_F(Seiten, RegelaltersgrenzeFragtNachDemAvWechsel) {
+    struct Fall {
+        const char* name;
+        const char* geburt;
+        core::Button antwort;  // Cancel: no question expected
+        bool avNurANDanach;
+    };
+    const Fall faelle[] = {
+        {"regelalter_ja", "1958-07-10", core::Button::Yes, false},  // 66 in July 2024
+        {"regelalter_nein", "1958-07-10", core::Button::No, true},
+        {"erst_65", "1960-03-15", core::Button::Cancel, true},  // 66 and 4 months only in 2026
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(QStringLiteral("DELETE FROM datei_personal_datum"));
+        exec(QStringLiteral("DELETE FROM datei_personal"));
+        neuerArbeitnehmer(3);
+        exec(QStringLiteral("UPDATE datei_personal_datum SET Geburtsdatum = ?, SV_Gruppe = '1121', BGAV = '2', AVnurAN = 1 "
+                            "WHERE Personal_Nr = 3"),
+             {QString::fromLatin1(f.geburt)});
+        s->setzePersonal(3);
+        seiten->ladeAktuell();
+        dialogs.clear();
+        if (f.antwort != core::Button::Cancel) dialogs.queueButton(f.antwort);
+        finde<QPushButton>(seiten.get(), "Label30")->click();
+        const QStringList texte = dialogs.texts();
+        EXPECT_EQ(texte.contains(session::RegelaltersgrenzeFrage()), f.antwort != core::Button::Cancel)
+            << texte.join(u'\n').toStdString();
+        EXPECT_FALSE(texte.join(u'\n').contains(QStringLiteral("65 Jahre")));
+        EXPECT_EQ(wert(QStringLiteral("SELECT AVnurAN FROM datei_personal_datum WHERE Personal_Nr = 3")).toBool(),
+                  f.avNurANDanach);
+    }
 }
 
 }  // namespace

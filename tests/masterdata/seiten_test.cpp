@@ -137,14 +137,14 @@ TEST_F(SeitenTest, FirmaKasseUndUmlagewahl) {
     // A fund with two rate validities.
     exec(QStringLiteral("INSERT INTO umlagesatz (Betriebsnummer, US_Gueltig_Ab, U1_Umlagesatz_1, U1_Erstattungssatz_1, "
                         "U1_Umlagesatz_2, U1_Erstattungssatz_2, U2_Umlagesatz_1, U2_Erstattungssatz_1) "
-                        "VALUES ('10000003', '2025-01-01', 1.6, 80, 2.1, 70, 0.44, 100)"));
+                        "VALUES ('12000005', '2025-01-01', 1.6, 80, 2.1, 70, 0.44, 100)"));
     exec(QStringLiteral("INSERT INTO zusatzbeitrag (Betriebsnummer, ZS_gueltig_ab, Beitragssatz) "
-                        "VALUES ('10000003', '2025-01-01', 2.5)"));
+                        "VALUES ('12000005', '2025-01-01', 2.5)"));
     seiten->setCurrentIndex(1);
     antworten.push_back([](QDialog& d) {
         finde<QLineEdit>(d, "DBEditKrankenkassen_Name1")->setText(QStringLiteral("AOK Bayern"));
         finde<QDateEdit>(d, "DateTimePickerAb")->setDate(QDate(2025, 1, 1));
-        finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("10000003"));
+        finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("12000005"));
         klick(d, "ButtonKasseAnlegen");
     });
     klick(fenster, "Label297");
@@ -323,9 +323,9 @@ TEST_F(SeitenTest, FirmaMitAllenAbrechnungenLoeschen) {
 // clean-up is offered, and after it the same fund can be made.
 TEST_F(SeitenTest, NeueKasseMitPrueflauf) {
     kasse(3, {2024, 1, 1}, QStringLiteral("Verwaist"), QStringLiteral("2024-01-01 08:00:00.000"));
-    exec(QStringLiteral("UPDATE datei_krankenkasse_datum SET Betriebsnummer = '10000003'"));
+    exec(QStringLiteral("UPDATE datei_krankenkasse_datum SET Betriebsnummer = '12000005'"));
     TFormNeueKrankenkasse dialog(*s);
-    finde<QLineEdit>(dialog, "DBEditBetriebsnummer")->setText(QStringLiteral("10000003"));
+    finde<QLineEdit>(dialog, "DBEditBetriebsnummer")->setText(QStringLiteral("12000005"));
     EXPECT_FALSE(finde<QPushButton>(dialog, "ButtonPruefLauf")->isVisible());
     dialogs.queueButton(core::Button::Yes);  // the clean-up's question
     klick(dialog, "ButtonKasseAnlegen");
@@ -343,7 +343,7 @@ TEST_F(SeitenTest, NeueKasseMitPrueflauf) {
 // company-number program; the dialog's hidden second button creates the fund too.
 TEST_F(SeitenTest, BetriebsnummerSuchenUndVerstecktesAnlegen) {
     // A directory to search in; an empty one is only named (dialoge_test).
-    exec(QStringLiteral("INSERT INTO krankenkassen (Betriebsnummer, FA_Name_1) VALUES ('10000003', 'BKK Nord')"));
+    exec(QStringLiteral("INSERT INTO krankenkassen (Betriebsnummer, FA_Name_1) VALUES ('12000005', 'BKK Nord')"));
     int gesucht = 0;
     kassen->betriebsnummernsuche = [&gesucht] { ++gesucht; };
     seiten->setCurrentIndex(1);
@@ -363,13 +363,13 @@ TEST_F(SeitenTest, BetriebsnummerSuchenUndVerstecktesAnlegen) {
         EXPECT_FALSE(eintragen->isVisible());
         finde<QLineEdit>(d, "DBEditKrankenkassen_Name1")->setText(QStringLiteral("BKK Nord"));
         finde<QDateEdit>(d, "DateTimePickerAb")->setDate(QDate(2025, 1, 1));
-        finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("10000003"));
+        finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("12000005"));
         eintragen->click();
     });
     kassen->PageControl3()->setCurrentIndex(0);
     klick(fenster, "Label297");
     EXPECT_EQ(s->krankenkassenNr(), 1);
-    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum WHERE Betriebsnummer = '10000003'")).toInt(),
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_krankenkasse_datum WHERE Betriebsnummer = '12000005'")).toInt(),
               1);
 }
 

@@ -2,6 +2,7 @@
 // entries, the question before an entry, the age check and the manual entry.
 #include <QSqlQuery>
 
+#include "core/dates.h"
 #include "session/logbuch.h"
 #include "sessiontest.h"
 
@@ -257,21 +258,28 @@ TEST_F(LogbuchTest, SucheLogbuchEreignisFindetNie) {
     EXPECT_EQ(bez, QStringLiteral("vorher"));
 }
 
-TEST(Alter65, NachJahrUndMonat) {
+// The new-payroll check and the master-data check share one rule: the standard
+// retirement age by birth year (§ 235 Abs. 2 SGB VI), not a flat 65.
+TEST(Alter65, RegelaltersgrenzeNachJahrUndMonat) {
     struct Fall {
         QDate geburt;
         int jahr, monat;
         bool erreicht;
     };
     const Fall faelle[] = {
-        {QDate(1960, 3, 15), 2025, 2, false}, {QDate(1960, 3, 15), 2025, 3, true},  // already in the birth month,
-                                                                                    // whatever the day
-        {QDate(1960, 3, 15), 2026, 1, true},  {QDate(1960, 12, 31), 2025, 11, false}, {QDate(), 2025, 3, false},
+        // 65 years and 0 months before 1947: in the birthday's month, whatever the day.
+        {QDate(1946, 12, 31), 2011, 11, false}, {QDate(1946, 12, 31), 2011, 12, true},
+        // 1960: 66 years and 4 months, so 65 in March 2025 is not yet the age.
+        {QDate(1960, 3, 15), 2025, 3, false},   {QDate(1960, 3, 15), 2026, 6, false},
+        {QDate(1960, 3, 15), 2026, 7, true},    {QDate(1960, 3, 15), 2027, 1, true},
+        // 67 from 1964.
+        {QDate(1964, 1, 1), 2030, 12, false},   {QDate(1964, 1, 1), 2031, 1, true},
+        {QDate(), 2025, 3, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.geburt.toString(Qt::ISODate).toStdString() + " " + std::to_string(f.jahr) + "/" +
                      std::to_string(f.monat));
-        EXPECT_EQ(session::HatAlter65Erreicht(f.geburt, f.jahr, f.monat), f.erreicht);
+        EXPECT_EQ(core::HatRegelaltersgrenzeErreicht(f.geburt, f.jahr, f.monat), f.erreicht);
     }
 }
 
@@ -290,7 +298,7 @@ protected:
     }
     bool avNurANGespeichert() { return wert(QStringLiteral("SELECT AVnurAN FROM datei_personal_datum")).toBool(); }
     const QString frage = QStringLiteral(
-        "Der Mitarbeiter ist jetzt laut Personalstamm 65 Jahre alt. Deshalb wird im Personalstamm / "
+        "Der Mitarbeiter hat jetzt laut Personalstamm die Regelaltersgrenze erreicht. Deshalb wird im Personalstamm / "
         "Sozialversicherungsdaten der Wechsel der Beitragslastvereiteilung in der AV gesetzt ! Soll das jetzt "
         "erfolgen ?");
 };
@@ -298,7 +306,7 @@ protected:
 TEST_F(Alter65Test, JaSetztAVnurANZurueck) {
     mitarbeiter("1121", true);
     dialogs.queueButton(Button::Yes);
-    EXPECT_TRUE(session::PruefeAlter65(*s, 3, 2025));
+    EXPECT_TRUE(session::PruefeRegelaltersgrenze(*s, 7, 2026));
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].kind, core::MessageKind::Warning);
     EXPECT_EQ(dialogs.shown()[0].text, frage);
@@ -309,7 +317,7 @@ TEST_F(Alter65Test, JaSetztAVnurANZurueck) {
 TEST_F(Alter65Test, NeinAendertNichts) {
     mitarbeiter("1121", true);
     dialogs.queueButton(Button::No);
-    EXPECT_FALSE(session::PruefeAlter65(*s, 3, 2025));
+    EXPECT_FALSE(session::PruefeRegelaltersgrenze(*s, 7, 2026));
     EXPECT_TRUE(avNurANGespeichert());
     EXPECT_EQ(s->personal()->AVnurAN, true);
 }
@@ -323,9 +331,10 @@ TEST_F(Alter65Test, OhneAnlassKeineFrage) {
         bool nurLesen;
     };
     const Fall faelle[] = {
-        {"noch_nicht_65", "1121", true, 2, false},          {"av_ziffer_nicht_2", "1111", true, 3, false},
-        {"avnuran_nicht_gesetzt", "1121", false, 3, false}, {"kurze_gruppe", "11", true, 3, false},
-        {"nur_lesezugriff", "1121", true, 3, true},
+        // Born 15.03.1960: the standard age (66 and 4 months) is reached in July 2026.
+        {"maerz_2026", "1121", true, 3, false},             {"juni_2026", "1121", true, 6, false},
+        {"av_ziffer_nicht_2", "1111", true, 7, false},      {"avnuran_nicht_gesetzt", "1121", false, 7, false},
+        {"kurze_gruppe", "11", true, 7, false},             {"nur_lesezugriff", "1121", true, 7, true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -333,7 +342,7 @@ TEST_F(Alter65Test, OhneAnlassKeineFrage) {
         s->setzeMandant(0);
         mitarbeiter(f.svGruppe, f.avNurAN);
         s->laufzeit.NurLesezugriff = f.nurLesen;
-        EXPECT_FALSE(session::PruefeAlter65(*s, f.monat, 2025));
+        EXPECT_FALSE(session::PruefeRegelaltersgrenze(*s, f.monat, 2026));
         EXPECT_TRUE(dialogs.shown().empty());
         EXPECT_EQ(avNurANGespeichert(), f.avNurAN);
     }

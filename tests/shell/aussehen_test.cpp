@@ -46,6 +46,7 @@
 #include "core/actionlog.h"
 #include "hilfen.h"
 #include "programmordner.h"
+#include "masterdata/ui/personallohnarten.h"
 #include "masterdata/ui/tformneuekrankenkasse.h"
 #include "masterdata/ui/tformsteuernummer.h"
 #include "reporting/ui/tformausgabehilfe.h"
@@ -180,6 +181,25 @@ QStringList pruefeFenster(QWidget* fenster, const QString& name) {
 
 QString zeilen(const QStringList& l) { return l.join(QLatin1Char('\n')); }
 
+// Grids whose columns cut their own title ("Gesamtb…"): every visible column but
+// the stretched last one is at least as wide as its title needs.
+QStringList pruefeSpaltentitel(QWidget* fenster, const QString& name) {
+    QStringList fehler;
+    QApplication::processEvents();
+    for (QTableView* grid : fenster->findChildren<QTableView*>()) {
+        if (!grid->isVisible() || !grid->model()) continue;
+        QHeaderView* kopf = grid->horizontalHeader();
+        int letzte = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c)) letzte = c;
+        for (int c = 0; c < letzte; ++c)
+            if (!grid->isColumnHidden(c) && kopf->sectionSize(c) < kopf->sectionSizeHint(c))
+                fehler << name + QStringLiteral(": ") + beschreibe(grid) + QStringLiteral(" schneidet den Spaltentitel \"") +
+                              grid->model()->headerData(c, Qt::Horizontal).toString() + QStringLiteral("\" ab");
+    }
+    return fehler;
+}
+
 // The main window as the program builds it, with its dialogs.
 class Aussehen : public ::testing::Test {
 protected:
@@ -206,6 +226,14 @@ TEST_F(Aussehen, TheTestScreenIsTheSmallLaptopScreen) {
 TEST_F(Aussehen, EveryWindowAndTabFitsTheScreenWithoutOverlapOrClipping) {
     starteFenster();
     QStringList fehler = pruefeFenster(fenster.get(), QStringLiteral("Hauptfenster"));
+    // The employee's standing wage types on their tab, with whole column titles.
+    if (auto* lohnarten = fenster->findChild<QWidget*>(QStringLiteral("TabSheetPersonalLohnarten"))) {
+        zeigeSeiteVon(lohnarten);
+        fehler << pruefeSpaltentitel(lohnarten, QStringLiteral("Hauptfenster_Lohnarten"));
+        fenster->pageControl()->setCurrentIndex(0);
+    } else {
+        fehler << QStringLiteral("Hauptfenster: der Reiter Lohnarten fehlt");
+    }
 
     // Only the pictures on a large screen, 1600×1000.
     auto bilderGross = [](QWidget* w, const QString& name) {
@@ -279,13 +307,27 @@ TEST_F(Aussehen, EveryWindowAndTabFitsTheScreenWithoutOverlapOrClipping) {
     reporting::ui::TFormAusgabehilfe betraege(f);
     masterdata::ui::TFormSteuernummer steuernummer(QStringLiteral("Nordrhein-Westfalen"), QString(), f);
     masterdata::ui::TFormNeueKrankenkasse neueKasse(fenster->sitzung(), f);
+    masterdata::TFormNachschlagenLohnarten nachschlagen(fenster->sitzung(),
+                                                        masterdata::TFormNachschlagenLohnarten::Ziel::Personal, f);
+    masterdata::TFormLohnartenSchema schema(fenster->sitzung(), f);
     int nummer = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{&splash, &partnerSplash, &lizenz, &anmeldung, &neu, &memos, &info,
                                                       &kalender, &information, &urlaub, &verdienst, &fibu, &export_,
-                                                      &ruvezadezidir, &betraege, &steuernummer, &neueKasse}) {
+                                                      &ruvezadezidir, &betraege, &steuernummer, &neueKasse,
+                                                      &nachschlagen, &schema}) {
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         fehler << pruefeFenster(w, w->objectName() + QLatin1Char('_') + QString::number(++nummer));
+        w->hide();
+    }
+    // The wage-type windows and the move dialog show whole column titles.
+    QWidget* verschieben = fenster->findChild<QWidget*>(QStringLiteral("TFormArbeitnehmerVerschieben"));
+    EXPECT_NE(verschieben, nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{&nachschlagen, &schema, verschieben}) {
+        if (!w) continue;
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        fehler << pruefeSpaltentitel(w, w->objectName());
         w->hide();
     }
     EXPECT_TRUE(fehler.isEmpty()) << zeilen(fehler).toStdString();

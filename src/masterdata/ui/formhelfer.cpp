@@ -1,4 +1,5 @@
 #include "masterdata/ui/formhelfer.h"
+#include <algorithm>
 
 #include <QPushButton>
 
@@ -82,6 +83,23 @@ QPushButton* hilfeKnopf(QWidget* parent, const char* name, int kontext) {
     knopf->setProperty(platform::kHilfeKontext, kontext);
     QObject::connect(knopf, &QPushButton::clicked, knopf, [kontext] { platform::zeigeHilfe(kontext); });
     return knopf;
+}
+
+}  // namespace masterdata::ui
+
+#include <QTableView>
+
+namespace masterdata::ui {
+
+void passeSpaltenAn(QTableView* grid, int hoechstens) {
+    QHeaderView* kopf = grid->horizontalHeader();
+    const int anzahl = grid->model() ? grid->model()->columnCount() : 0;
+    for (int c = 0; c < anzahl; ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        // Contents and title both; a long text is then cut back, but not below its title.
+        grid->resizeColumnToContents(c);
+        if (grid->columnWidth(c) > hoechstens) grid->setColumnWidth(c, std::max(kopf->sectionSizeHint(c), hoechstens));
+    }
 }
 
 }  // namespace masterdata::ui

@@ -54,3 +54,12 @@ namespace masterdata::ui {
 QPushButton* hilfeKnopf(QWidget* parent, const char* name, int kontext);
 
 }  // namespace masterdata::ui
+
+class QTableView;
+namespace masterdata::ui {
+
+// Every visible column as wide as its title needs, and as its contents need up
+// to `hoechstens` pixels: a title is never cut ("Gesamtb…"), a long text is.
+void passeSpaltenAn(QTableView* grid, int hoechstens = 360);
+
+}  // namespace masterdata::ui

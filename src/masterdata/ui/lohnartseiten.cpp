@@ -1,6 +1,10 @@
 #include "masterdata/ui/lohnartseiten.h"
 
+#include <QSplitter>
+#include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "masterdata/ui/formhelfer.h"
 #include "masterdata/ui/personallohnarten.h"
@@ -25,6 +29,41 @@ void LegeLohnartSeitenAn(session::Session& session, QTabWidget* haupt) {
     };
     QObject::connect(seiten, &QTabWidget::currentChanged, reiter, zeigen);
     QObject::connect(haupt, &QTabWidget::currentChanged, reiter, zeigen);
+    // The fields above and this page share the tab's height by a splitter: when
+    // the page is shown with less than its least height, the splitter gives it
+    // that height, as far as the page shown above leaves it; a page above that
+    // needs more (one without scrolling) takes it back when it is shown. After
+    // the layout of the shown page, so that the splitter has its real height.
+    if (auto* teiler = personal->findChild<QSplitter*>(QStringLiteral("SplitterPersonal"))) {
+        QTabWidget* felder = teiler->widget(0) ? teiler->widget(0)->findChild<QTabWidget*>(QStringLiteral("PageControl2"))
+                                               : nullptr;
+        auto obenMindestens = [teiler, felder] {
+            const int grund = teiler->widget(0)->minimumSizeHint().height();
+            if (!felder || !felder->currentWidget()) return grund;
+            const int seite = felder->tabBar()->sizeHint().height() + felder->currentWidget()->minimumSizeHint().height() + 6;
+            return grund - felder->minimumHeight() + std::max(felder->minimumHeight(), seite);
+        };
+        auto teile = [teiler, seiten, innen, reiter, obenMindestens](bool fuerLohnarten) {
+            QTimer::singleShot(0, reiter, [=] {
+                if (!teiler->isVisible() || teiler->count() < 2 || teiler->indexOf(seiten) != 1) return;
+                const QList<int> hoehen = teiler->sizes();
+                const int gesamt = hoehen[0] + hoehen[1];
+                const int mindestens = obenMindestens();
+                int oben = std::max(hoehen[0], mindestens);
+                if (fuerLohnarten) {
+                    const int wunsch = seiten->tabBar()->sizeHint().height() + innen->minimumSizeHint().height() + 8;
+                    if (hoehen[1] < wunsch) oben = std::max(mindestens, gesamt - wunsch);
+                }
+                if (oben != hoehen[0]) teiler->setSizes({oben, gesamt - oben});
+            });
+        };
+        auto lohnartenGezeigt = [seiten, reiter, haupt, personal, teile] {
+            if (seiten->currentWidget() == reiter && haupt->currentWidget() == personal) teile(true);
+        };
+        QObject::connect(seiten, &QTabWidget::currentChanged, reiter, lohnartenGezeigt);
+        QObject::connect(haupt, &QTabWidget::currentChanged, reiter, lohnartenGezeigt);
+        if (felder) QObject::connect(felder, &QTabWidget::currentChanged, reiter, [teile] { teile(false); });
+    }
 }
 
 }  // namespace masterdata

@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolButton>
 
 #include "masterdata/dienstwagen.h"
 #include "masterdata/ui/formhelfer.h"
@@ -119,21 +120,28 @@ TFormNachschlagenLohnarten::TFormNachschlagenLohnarten(session::Session& session
     connect(brutto, &QPushButton::clicked, this, [this] { filtere(NachschlagFilter::Brutto); });
     connect(netto, &QPushButton::clicked, this, [this] { filtere(NachschlagFilter::Netto); });
     connect(zu, &QPushButton::clicked, this, &QDialog::reject);
+    // Only a wage type the user chose is taken: no row is chosen in advance, and
+    // Enter or a stray click does not add one (no default button).
+    for (QPushButton* b : {hinzu, alle, brutto, netto, zu}) b->setAutoDefault(false);
+    m_hinzufuegen = hinzu;
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { m_hinzufuegen->setEnabled(m_grid->currentIndex().isValid()); });
     filtere(NachschlagFilter::Alle);
-    m_grid->setColumnWidth(0, 90);
-    m_grid->setColumnWidth(1, 220);
 }
 
 void TFormNachschlagenLohnarten::filtere(NachschlagFilter f) {
     const auto r = LeseNachschlag(m_session.lohn(), f);
     m_zeilen = r ? *r : std::vector<KatalogLohnart>{};
     zeigeKatalog(m_modell, m_zeilen, false);
-    if (!m_zeilen.empty()) m_grid->setCurrentIndex(m_modell->index(0, 0));
+    m_grid->setCurrentIndex({});
+    m_hinzufuegen->setEnabled(false);
+    ui::passeSpaltenAn(m_grid);
 }
 
 void TFormNachschlagenLohnarten::Hinzufuegen() {
-    const int zeile = m_grid->currentIndex().row();
-    if (zeile >= 0 && zeile < static_cast<int>(m_zeilen.size()) && !m_session.laufzeit.NurLesezugriff) {
+    const int zeile = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+    if (zeile < 0) return;  // nothing chosen: the dialog stays open
+    if (zeile < static_cast<int>(m_zeilen.size()) && !m_session.laufzeit.NurLesezugriff) {
         const KatalogLohnart& la = m_zeilen[static_cast<size_t>(zeile)];
         if (m_ziel == Ziel::Auswahl) {
             m_gewaehlt = la;
@@ -219,8 +227,7 @@ void TFormLohnartenSchema::lade() {
     m_laedt = true;
     zeigeKatalog(m_modell, m_zeilen, true);
     m_laedt = false;
-    m_grid->setColumnWidth(1, 200);
-    m_grid->setColumnWidth(2, 220);
+    ui::passeSpaltenAn(m_grid);
     if (!m_zeilen.empty()) m_grid->setCurrentIndex(m_modell->index(0, 0));
 }
 
@@ -455,18 +462,15 @@ PersonalLohnartenSeite::PersonalLohnartenSeite(session::Session& session, QWidge
     setObjectName(QStringLiteral("PersonalLohnartenSeite"));
     if (seite->layout()) seite->layout()->addWidget(this);
     auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->setSpacing(3);
+    // The note, the list's commands with the two employee sheets, the
+    // assistants, then the list with the rest of the height: on a 1366×768
+    // screen every command and the list's first rows are in sight.
     auto* notiz = new QLabel(QStringLiteral("Lohnarten vorgegeben. Diese werden monatlich automatisch in die Abrechnung "
                                             "eingefügt, z.B. Gehalt, Stundenlohn usw."));
     notiz->setObjectName(QStringLiteral("LabelLohnartenNotiz"));
     l->addWidget(notiz);
-    m_modell = new QStandardItemModel(this);
-    m_grid = neuesGrid("DBGridPersonal_Lohnart", m_modell);
-    m_grid->setToolTip(QStringLiteral("Doppelklick auf Lohnartnummer öffnet Nachschlagetabelle"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->installEventFilter(this);
-    l->addWidget(m_grid, 1);
-
     auto* navi = new QHBoxLayout;
     l->addLayout(navi);
     auto* nach = knopf(navi, "SpeedButtonLohnartNachschlagen", QStringLiteral("Lohnart einfügen"),
@@ -474,6 +478,24 @@ PersonalLohnartenSeite::PersonalLohnartenSeite(session::Session& session, QWidge
     auto* speichern = knopf(navi, "SMDBNavigator8Post", QStringLiteral("Speichern"), QStringLiteral("Änderungen speichern"));
     auto* loeschen = knopf(navi, "SMDBNavigator8Delete", QStringLiteral("Löschen"), QStringLiteral("Lohnart löschen"));
     auto* neuLaden = knopf(navi, "SMDBNavigator8Refresh", QStringLiteral("Aktualisieren"), QStringLiteral("Liste neu laden"));
+    navi->addSpacing(12);
+    m_personalblattKnopf = new QToolButton;
+    m_personalblattKnopf->setObjectName(QStringLiteral("ToolButtonPersonalblatt"));
+    m_personalblattKnopf->setText(QStringLiteral("Personalblatt"));
+    m_personalblattKnopf->setToolTip(QStringLiteral("Personalblatt"));
+    navi->addWidget(m_personalblattKnopf);
+    m_personalblattLohnarten = knopf(navi, "ButtonPersonalblattLohnarten", QStringLiteral("Personalblatt mit Lohnarten"),
+                                     QStringLiteral("Personalblatt mit Lohnarten"));
+    for (QWidget* b : {static_cast<QWidget*>(m_personalblattKnopf), static_cast<QWidget*>(m_personalblattLohnarten)})
+        b->setEnabled(false);  // until the program gives the sheet
+    connect(m_personalblattKnopf, &QToolButton::clicked, this, &PersonalLohnartenSeite::PersonalstammmitLohnarten1Click);
+    connect(m_personalblattLohnarten, &QPushButton::clicked, this,
+            &PersonalLohnartenSeite::PersonalstammmitLohnarten1Click);
+    navi->addSpacing(12);
+    auto* bav = knopf(navi, "Label517", QStringLiteral("bAV - Betriebliche Altersversorgung"), QStringLiteral("noch nicht verfügbar"));
+    auto* kug = knopf(navi, "LabelKugExperte", QStringLiteral("Kug Experte"), QStringLiteral("noch nicht verfügbar"));
+    bav->setEnabled(false);
+    kug->setEnabled(false);
     navi->addStretch(1);
 
     auto* experten = new QHBoxLayout;
@@ -483,11 +505,17 @@ PersonalLohnartenSeite::PersonalLohnartenSeite(session::Session& session, QWidge
     auto* atz = knopf(experten, "SpeedButton93", QStringLiteral("Altersteilzeit Experte"));
     auto* wagen = knopf(experten, "Label474", QStringLiteral("Dienstwagen 1% Regelung"));
     auto* emob = knopf(experten, "SpeedButton244", QStringLiteral("E-Mobilität"), QStringLiteral("Experte für Lohnarten zur E-Mobilität"));
-    auto* bav = knopf(experten, "Label517", QStringLiteral("bAV - Betriebliche Altersversorgung"), QStringLiteral("noch nicht verfügbar"));
-    auto* kug = knopf(experten, "LabelKugExperte", QStringLiteral("Kug Experte"), QStringLiteral("noch nicht verfügbar"));
-    bav->setEnabled(false);
-    kug->setEnabled(false);
     experten->addStretch(1);
+    m_modell = new QStandardItemModel(this);
+    m_grid = neuesGrid("DBGridPersonal_Lohnart", m_modell);
+    m_grid->setToolTip(QStringLiteral("Doppelklick auf Lohnartnummer öffnet Nachschlagetabelle"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->installEventFilter(this);
+    // The header and three rows at least.
+    m_grid->setMinimumHeight(m_grid->fontMetrics().height() + 8 + 3 * 22 + 6);
+    l->addWidget(m_grid, 1);
+
     if (session.laufzeit.NurLesezugriff) {
         for (QPushButton* b : {nach, speichern, loeschen, schema, lae, atz, wagen, emob}) b->setEnabled(false);
     }
@@ -509,6 +537,16 @@ PersonalLohnartenSeite::PersonalLohnartenSeite(session::Session& session, QWidge
     connect(wagen, &QPushButton::clicked, this, &PersonalLohnartenSeite::Label474Click);
     connect(emob, &QPushButton::clicked, this, &PersonalLohnartenSeite::SpeedButton244Click);
     Personal_Lohnarten_Akt();
+}
+
+void PersonalLohnartenSeite::setzePersonalblatt(std::function<void()> drucke) {
+    m_personalblatt = std::move(drucke);
+    for (QWidget* b : {static_cast<QWidget*>(m_personalblattKnopf), static_cast<QWidget*>(m_personalblattLohnarten)})
+        b->setEnabled(bool(m_personalblatt));
+}
+
+void PersonalLohnartenSeite::PersonalstammmitLohnarten1Click() {
+    if (m_personalblatt) m_personalblatt();
 }
 
 bool PersonalLohnartenSeite::eventFilter(QObject* objekt, QEvent* ereignis) {
@@ -536,13 +574,11 @@ void PersonalLohnartenSeite::Personal_Lohnarten_Akt() {
                                          QStringLiteral("Std./Tage/Stk./km"), QStringLiteral("Maßeinheit"), QStringLiteral("%"),
                                          QStringLiteral("Lohnsatz Euro"), QStringLiteral("Interne Bemerkung"),
                                          QStringLiteral("Datei zur Bemerkung")});
-    m_grid->setColumnWidth(SpNr, 80);
-    m_grid->setColumnWidth(SpText, 360);
-    m_grid->setColumnWidth(SpMenge, 120);
-    m_grid->setColumnWidth(SpSatz, 110);
-    m_grid->setColumnWidth(SpBemerkung, 260);
     m_gezeigt = {m_session.mandantenNr(), m_session.personalNr()};
-    if (m_session.personalNr() == 0) return;
+    if (m_session.personalNr() == 0) {
+        ui::passeSpaltenAn(m_grid);
+        return;
+    }
     auto q = m_session.abfragen().fuehreAusOderMelde(
         QStringLiteral("SQL_Lite_Personal_Lohnarten.txt"),
         {{QStringLiteral("pMandant"), QString::number(m_session.mandantenNr())},
@@ -563,6 +599,7 @@ void PersonalLohnartenSeite::Personal_Lohnarten_Akt() {
         zeile[0]->setData(r.value(QStringLiteral("rowid")), Qt::UserRole);
         m_modell->appendRow(zeile);
     }
+    ui::passeSpaltenAn(m_grid);
 }
 
 void PersonalLohnartenSeite::folgePersonal() {

@@ -18,7 +18,9 @@ class QLineEdit;
 class QRadioButton;
 class QStandardItem;
 class QStandardItemModel;
+class QPushButton;
 class QTableView;
+class QToolButton;
 
 namespace masterdata {
 
@@ -45,6 +47,7 @@ private:
     std::vector<KatalogLohnart> m_zeilen;
     QStandardItemModel* m_modell;
     QTableView* m_grid;
+    QPushButton* m_hinzufuegen;
 };
 
 // TFormLohnartenSchema "Lohnartenschema".
@@ -139,6 +142,11 @@ public:
     void SpeedButton93Click();             // partial retirement
     void Label474Click();                  // company car, 1 % rule
     void SpeedButton244Click();            // e-mobility
+    // "Personalblatt" and "Personalblatt mit Lohnarten": the employee sheet the
+    // program gives (with the wage types, or the plain one without ELStAM data);
+    // both buttons stay disabled without it.
+    void setzePersonalblatt(std::function<void()> drucke);
+    void PersonalstammmitLohnarten1Click();
 
     QTableView* DBGridPersonal_Lohnart() const { return m_grid; }
     // Shows an assistant's dialog; tests replace it to fill and close the dialog.
@@ -156,6 +164,9 @@ private:
     QStandardItemModel* m_modell;
     QTableView* m_grid;
     TFormAltersteilzeitExperte* m_atz = nullptr;
+    std::function<void()> m_personalblatt;
+    QToolButton* m_personalblattKnopf = nullptr;
+    QPushButton* m_personalblattLohnarten = nullptr;
     std::pair<qint64, qint64> m_gezeigt{-1, -1};  // company and employee of the rows shown
 };
 

@@ -42,6 +42,7 @@
 #include "masterdata/plausi.h"
 #include "masterdata/ui/personaldialoge.h"
 #include "masterdata/urlaub.h"
+#include "session/logbuch.h"
 #include "session/session.h"
 #include "social/sozialregeln.h"
 #include "social/stammdatenpruefung.h"
@@ -142,7 +143,7 @@ void PersonalSeiten::baue() {
             label->setBuddy(control);
             control->setProperty("label", QVariant::fromValue<QObject*>(label));
             g->addWidget(label, r, c);
-            g->addWidget(control, r, c + 1);
+            g->addWidget(mitPruefknopf(control, innen), r, c + 1);
         }
         m_bindungen.push_back({&f, control});
     }
@@ -186,9 +187,40 @@ void PersonalSeiten::baue() {
     baueFehlzeitSeite();
     baueKinderSeite();
     m_seiten->tabBar()->setTabTextColor(0, QColor(Qt::blue));
-    // At least eight rows of fields, whatever the lists beside and below ask for.
-    m_seiten->setMinimumHeight(280);
+    // At least three rows of fields; the splitter below gives the rest of the
+    // height to the lists of the employee when one of them needs it.
+    m_seiten->setMinimumHeight(110);
     spalte->addWidget(m_seiten, 1);
+}
+
+QWidget* PersonalSeiten::mitPruefknopf(QWidget* control, QWidget* parent) {
+    if (control->objectName() != QLatin1String("DBEdit79")) return control;
+    // "Prüfen" beside the tax ID: the field and the button share the field's width.
+    auto* paar = new QWidget(parent);
+    auto* zeile = new QHBoxLayout(paar);
+    zeile->setContentsMargins(0, 0, 0, 0);
+    zeile->setSpacing(6);
+    auto* pruefen = new QPushButton(S("Prüfen"), paar);
+    pruefen->setObjectName(S("Button40"));
+    pruefen->setToolTip(S("Steuer-ID auf die Prüfziffer prüfen"));
+    control->setFixedWidth(control->width() - pruefen->sizeHint().width() - zeile->spacing());
+    zeile->addWidget(control);
+    zeile->addWidget(pruefen);
+    connect(pruefen, &QPushButton::clicked, this, &PersonalSeiten::Button40Click);
+    m_personalKnoepfe.push_back(pruefen);
+    return paar;
+}
+
+void PersonalSeiten::Button40Click() {
+    // The number as it stands in the field, saved or not.
+    const auto* feld = findChild<QLineEdit*>(S("DBEdit79"));
+    if (!m_personal || !feld) return;
+    const QString nummer = feld->text().trimmed();
+    const QString meldung = SteuerIdMeldung(nummer);
+    if (meldung.startsWith(S("Ok.")))
+        m_session.dialogs().information(meldung);
+    else
+        m_session.dialogs().warning(meldung);
 }
 
 void PersonalSeiten::setzeUndZeige(const std::function<void(PersonalZeile&)>& aendere) {
@@ -980,6 +1012,7 @@ void PersonalSeiten::zeigeBericht(const PlausiBericht& bericht) { ZeigePlausiBer
 bool PersonalSeiten::vorTabwechsel() {
     if (!m_gueltigkeit || !hatAenderungen()) return true;
     const PlausiBericht bericht = PlausiPersonal(*m_gueltigkeit, elstamInKraft(), Pruefmodus::Hart, m_session.heute());
+    frageAvWechsel(bericht);
     if (!bericht.ergebnis) {
         m_seiten->setCurrentIndex(0);
         zeigeBericht(bericht);
@@ -1004,8 +1037,19 @@ void PersonalSeiten::Label30Click() {
         dialogs.warning(S("Warnung: Im Feld Sozialversicherungsnummer ist nichts eingetragen."));
     }
     const PlausiBericht bericht = PlausiPersonal(z, elstamInKraft(), Pruefmodus::Weich, m_session.heute());
+    if (frageAvWechsel(bericht)) speichere();
     for (const QString& zeile : bericht.zeilen) m_session.log().add(zeile);
     zeigeBericht(bericht);
+}
+
+bool PersonalSeiten::frageAvWechsel(const PlausiBericht& bericht) {
+    if (!bericht.avWechselFragen || !m_gueltigkeit || m_session.laufzeit.NurLesezugriff) return false;
+    if (m_session.dialogs().ask(core::MessageKind::Warning, session::RegelaltersgrenzeFrage(),
+                                {core::Button::Yes, core::Button::No}, core::Button::Yes) != core::Button::Yes)
+        return false;
+    m_gueltigkeit->setze(S("AVnurAN"), false);
+    zeigeAn();
+    return true;
 }
 
 void PersonalSeiten::Label302Click() {

@@ -76,6 +76,8 @@ public:
     bool vorTabwechsel();
     // "Plausibilitätsprüfung jetzt starten".
     void Label30Click();
+    // "Prüfen" beside the tax ID: the check digit of the number in the field.
+    void Button40Click();
 
     // Commands.
     void Label302Click();                       // "ArbeitnehmerIn hinzufügen"
@@ -171,6 +173,8 @@ private:
     PersonalZeile* zeileVon(const Feld& feld);
     bool mitUmlageberechnung() const;
     void baueBefehle(std::map<QString, QGridLayout*>& gitter);
+    // The tax ID's field with its "Prüfen" button; any other control as it is.
+    QWidget* mitPruefknopf(QWidget* control, QWidget* parent);
     void setzeUndZeige(const std::function<void(PersonalZeile&)>& aendere);
     void baueElstamSeite();
     void baueFehlzeitSeite();
@@ -188,6 +192,9 @@ private:
     void zeigeElstam();
     std::optional<PersonalZeile> elstamInKraft() const;
     void zeigeBericht(const struct PlausiBericht& bericht);
+    // The check reached the standard retirement age: the question, Yes clears
+    // AVnurAN of the validity shown (saved by the caller). True on Yes.
+    bool frageAvWechsel(const struct PlausiBericht& bericht);
     void meldeErgebnis(const QStringList& warnungen, const QStringList& letzte, const QStringList& meldungen);
 
     session::Session& m_session;

@@ -58,6 +58,13 @@ TFormNeueKrankenkasse::TFormNeueKrankenkasse(session::Session& session, QWidget*
         hinweis->setStyleSheet(QStringLiteral("color: #a00000;"));
         spalte->addWidget(hinweis);
     }
+    // Without the rate tables the search finds nothing; said before it is tried.
+    if (ReferenzsaetzeLeer(m_session.lohn())) {
+        auto* hinweis = benannt(new QLabel(KeineUmlagesaetzeText(), this), "LabelUmlagesaetzeLeer");
+        hinweis->setWordWrap(true);
+        hinweis->setStyleSheet(QStringLiteral("color: #a00000;"));
+        spalte->addWidget(hinweis);
+    }
     auto* bn = new QGroupBox(
         QStringLiteral("Betriebsnummer der Krankenkasse, alternativ Betriebsnummer über suchen finden"), this);
     auto* bf = new QHBoxLayout(bn);
@@ -223,7 +230,8 @@ void TFormNeueKrankenkasse::Anlegen() {
     }
     const auto ergebnis = LegeKrankenkasseAn(m_session, neu);
     if (!ergebnis) {
-        m_session.dialogs().error(ergebnis.fehler());
+        // A failed fund check has shown its report already.
+        if (!ergebnis.fehler().isEmpty()) m_session.dialogs().error(ergebnis.fehler());
         if (ergebnis.fehler() == DoppelteKassenBetriebsnummerText() &&
             m_session.dialogs().confirm(BereinigungsFrageText()))
             PruefLaufClick();

@@ -156,11 +156,15 @@ constexpr GridSpalte firmenwahl[] = {
     {"Firmen_PLZ", "PLZ"},
     {"Firmen_Ort", "Ort"},
 };
+// The names first, as the left panel is narrow; the rest beside them.
 constexpr GridSpalte personalwahl[] = {
     {"Nachname", "Nachname"},
     {"Vorname", "Vorname"},
     {"Personal_Nr", "Pers.-Nr", F::Zahl},
     {"ELStAMStatus", "ELStAM"},
+    {"Geburtsdatum", "Geb.datum", F::Datum},
+    {"unterdrueckt", "Unterdrückt", F::JaNein},
+    {"Mandanten_Nr", "Mand.-Nr.", F::Zahl},
 };
 constexpr GridSpalte personalPicker[] = {
     {"Personal_Nr", "Pers.-Nr", F::Zahl}, {"Nachname", "Nachname"}, {"Vorname", "Vorname"},

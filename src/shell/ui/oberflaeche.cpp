@@ -946,6 +946,22 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             static_cast<QBoxLayout*>(layoutVon(panel42))->addLayout(nebeneinander, 1);
         }
     lege(&fenster, *o.listen, "DBGrid23", "Panel58");
+    // The caption of the validity list says what a double click does.
+    if (auto* panel58 = fenster.findChild<QWidget*>(QStringLiteral("Panel58")))
+        if (auto* spalte = qobject_cast<QBoxLayout*>(layoutVon(panel58))) {
+            auto* titel = new QLabel(
+                QStringLiteral("Gültigkeit per Doppelklick anklicken, die bearbeitet oder angeschaut werden soll:"), panel58);
+            titel->setObjectName(QStringLiteral("LabelGueltigkeitDoppelklick"));
+            titel->setWordWrap(true);  // the panel has the width the clerk gave it
+            spalte->insertWidget(0, titel);
+            spalte->setContentsMargins(0, 2, 0, 2);
+            spalte->setSpacing(2);
+            // Three validities at a glance, more by scrolling; the height below goes to the fields and lists.
+            if (QTableView* gueltigkeiten = o.listen->grid(QStringLiteral("DBGrid23")))
+                gueltigkeiten->setMaximumHeight(gueltigkeiten->horizontalHeader()->height() +
+                                                3 * gueltigkeiten->verticalHeader()->defaultSectionSize() +
+                                                2 * gueltigkeiten->frameWidth() + 2);
+        }
     baueMitarbeiterseiten(fenster, *o.listen);
     lege(&fenster, *o.listen, "DBGridAbrechnungen", "Panel5");
     // The company's sub-pages and the fund page of the master data; they follow
@@ -1101,6 +1117,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     // The short-time work and company-pension assistants live with the payroll run;
     // their buttons sit on the wage-type page.
     if (auto* seite = fenster.findChild<masterdata::PersonalLohnartenSeite*>()) {
+        // "Personalblatt" and "Personalblatt mit Lohnarten" print as the menu's "Personalstamm mit Lohnarten".
+        seite->setzePersonalblatt(menueBefehl(fenster, "PersonalstammmitLohnarten1"));
         // The list follows the employee chosen in the main window's lists.
         if (o.listen) {
             Hauptlisten& logik = o.listen->logik();
@@ -1555,6 +1573,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         dialog->EditNeueMandantenNummer()->clear();
         dialog->EditNeueMandantenNummer2()->clear();
         const auto& p = session.personal();
+        dialog->zeigeNamen(session.mandant() ? session.mandant()->Firmen_Name1.value_or(QString()) : QString(),
+                           p ? p->Nachname.value_or(QString()) : QString());
         dialog->setWindowTitle(p ? p->Vorname.value_or(QString()) + QLatin1Char(' ') + p->Nachname.value_or(QString()) +
                                        QLatin1Char(' ') + QString::number(session.personalNr())
                                  : QStringLiteral("Arbeitnehmer verschieben / kopieren"));
@@ -1627,6 +1647,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     o.menue->aktiviere(QStringLiteral("PersonalstammmitLohnarten1"), [&fenster, &session] {
         auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>();
         if (!seiten || !seiten->gueltigkeit()) return;
+        // Without ELStAM data the sheet would have empty tax lines: the plain sheet instead.
+        const auto schluessel = masterdata::GueltigkeitsSchluessel::von(*seiten->gueltigkeit());
+        if (!masterdata::HatElstamZeile(session.lohn(), schluessel.Mandanten_Nr, schluessel.Personal_Nr)) {
+            menueBefehl(fenster, "Personalblatt1")();
+            return;
+        }
         platform::report::Report bericht;
         const auto vorbereitet = masterdata::BereitePersonalblattVor(
             session, bericht, masterdata::GueltigkeitsSchluessel::von(*seiten->gueltigkeit()));

@@ -3,6 +3,7 @@
 
 #include "shell/ui/modaldialog.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace shell {
@@ -19,11 +20,16 @@ public:
     TDBGridPlus* grid() const { return m_grid; }
     QLineEdit* EditNeueMandantenNummer() const { return m_nummer; }
     QLineEdit* EditNeueMandantenNummer2() const { return m_nummer2; }
+    // The current company's Firmen_Name1 and the current employee's Nachname.
+    void zeigeNamen(const QString& firma, const QString& nachname);
 
 private:
+    QLabel* erklaerung(const QString& text, const QString& objectName);
     TDBGridPlus* m_grid;
     QLineEdit* m_nummer;
     QLineEdit* m_nummer2;
+    QLineEdit* m_firma;
+    QLineEdit* m_nachname;
 };
 
 }  // namespace shell
