@@ -72,6 +72,8 @@ struct Spaltenname {
 const std::vector<Spaltenname>& spaltennamen(sqlite3_stmt* stmt) {
     thread_local std::map<sqlite3_stmt*, std::vector<Spaltenname>> bekannt;
     const int anzahl = sqlite3_column_count(stmt);
+    // Statements prepared anew get new addresses: the list stays short.
+    if (bekannt.size() >= 64 && bekannt.find(stmt) == bekannt.end()) bekannt.clear();
     std::vector<Spaltenname>& namen = bekannt[stmt];
     bool gleich = static_cast<int>(namen.size()) == anzahl;
     for (int i = 0; gleich && i < anzahl; ++i) {
