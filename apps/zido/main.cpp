@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, window.get(),
                      [w = window.get()] { platform::bringToFront(w); });
     // Another program of the installation (backup, updater) asks it to close as its user would.
-    platform::acceptCloseRequests(instance.server(), window.get(), {},
-                                  [w = window.get()] { w->SchliessenAufAnfrage(); });
+    // The start-time benchmark closes zido this way after each start, with no one there to answer.
+    std::function<void()> rueckfrage = [w = window.get()] { w->SchliessenAufAnfrage(); };
+    if (gezeigt) rueckfrage = nullptr;
+    platform::acceptCloseRequests(instance.server(), window.get(), {}, rueckfrage);
     return app.exec();
 }

@@ -332,6 +332,8 @@ struct Ergebnis {
     Uhr::time_point beginn{}, ende{};
     bool gelaufen = false;
     std::vector<QString> verloren{};  // payrolls of employees after the first that failed
+    int eingetragen = 0;              // employees entered
+    double eintragSekunden = 0;       // spent entering them
 };
 
 std::atomic<int> verbindungen{0};
@@ -345,7 +347,7 @@ public:
         const std::optional<Monat> erster = m_f.monate.empty() ? std::nullopt : std::optional<Monat>(m_f.monate.front());
         try {
             starte();
-            stammdaten();
+            stammdaten(e);
         } catch (const Abbruch& a) {
             e.zeilen.push_back(fehlerZeile(m_f.id, erster, a.text));
             return e;
@@ -449,7 +451,7 @@ private:
         return entgelt > *rechen->GleitzoneUnten && entgelt <= *rechen->GleitzoneOben;
     }
 
-    void stammdaten() {
+    void stammdaten(Ergebnis& e) {
         session::Session& s = *m_s;
         const QDate ab = beginn();
         masterdata::NeuerMandant firma;
@@ -480,7 +482,16 @@ private:
         if (m_f.minijob) minijobZentrale();
 
         m_uebergangsbereich = imUebergangsbereich();
-        for (int nr = 1; nr <= m_anzahl; ++nr) arbeitnehmer(nr);
+        // The employees committed in groups, as an import or a company's move enters them.
+        const auto von = Uhr::now();
+        db::Sammellauf(m_s->lohn(), 1, m_anzahl + 1, e.eingetragen, [&](int nr) {
+            arbeitnehmer(nr);
+            ++e.eingetragen;
+        });
+        // The wage-type assistant saves in a transaction of its own.
+        if (m_f.privatKV)
+            for (int nr = 1; nr <= m_anzahl; ++nr) privateZuschuesse(nr, ersterMonat());
+        e.eintragSekunden = std::chrono::duration<double>(Uhr::now() - von).count();
     }
 
     // The mini-job collecting agency as a fund, as the new-fund dialog enters it
@@ -603,7 +614,6 @@ private:
             q.addBindValue(geburt.toString(QStringLiteral("dd.MM.yyyy")));
             if (!q.exec()) throw Abbruch{S("Kind nicht gespeichert: ") + q.lastError().text()};
         }
-        if (m_f.privatKV) privateZuschuesse(nr, ersterMonat());
     }
 
     // The employer's subsidies to the private health and care premiums as the
@@ -862,6 +872,16 @@ int main(int argc, char** argv) {
         auto [von, bis] = spannen[i];
         for (++i; i < spannen.size() && spannen[i].first <= bis; ++i) bis = std::max(bis, spannen[i].second);
         sekunden += std::chrono::duration<double>(bis - von).count();
+    }
+    if (anzahl > 1) {
+        long eingetragen = 0;
+        double eintrag = 0;
+        for (const Ergebnis& e : ergebnisse) {
+            eingetragen += e.eingetragen;
+            eintrag += e.eintragSekunden;
+        }
+        std::fprintf(stderr, "employees=%ld seconds=%.3f per_second=%.1f\n", eingetragen, eintrag,
+                     eintrag > 0 ? static_cast<double>(eingetragen) / eintrag : 0.0);
     }
     std::fprintf(stderr, "payrolls=%ld seconds=%.3f per_second=%.1f\n", payrolls, sekunden,
                  sekunden > 0 ? static_cast<double>(payrolls) / sekunden : 0.0);

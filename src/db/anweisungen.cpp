@@ -1,5 +1,8 @@
 #include "db/anweisungen.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -261,9 +264,31 @@ std::size_t Anweisungen::TextHash::operator()(const QString& text) const noexcep
     return h;
 }
 
-Anweisungen::Anweisungen(QSqlDatabase database) : m_database(std::move(database)) {}
+namespace {
 
-Anweisungen::~Anweisungen() = default;
+// The living Anweisungen of this thread (connections belong to one thread), the latest last.
+std::vector<Anweisungen*>& lebende() {
+    thread_local std::vector<Anweisungen*> liste;
+    return liste;
+}
+
+}  // namespace
+
+Anweisungen::Anweisungen(QSqlDatabase database) : m_database(std::move(database)) { lebende().push_back(this); }
+
+Anweisungen::~Anweisungen() {
+    auto& liste = lebende();
+    liste.erase(std::remove(liste.begin(), liste.end(), this), liste.end());
+}
+
+Anweisungen* AnweisungenVon(const QSqlDatabase& database) {
+    const QString name = database.connectionName();
+    if (name.isEmpty()) return nullptr;
+    const auto& liste = lebende();
+    for (auto it = liste.rbegin(); it != liste.rend(); ++it)
+        if ((*it)->m_database.connectionName() == name) return *it;
+    return nullptr;
+}
 
 std::unique_ptr<QSqlQuery> Anweisungen::bereite(const QString& sql, QString* fehler) const {
     auto query = std::make_unique<QSqlQuery>(m_database);

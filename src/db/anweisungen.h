@@ -108,6 +108,8 @@ public:
     // Drops every kept statement (the next use prepares anew).
     void verwirf();
 
+    friend Anweisungen* AnweisungenVon(const QSqlDatabase& database);
+
 private:
     struct Eintrag {
         QString sql;
@@ -138,6 +140,12 @@ private:
     // By (bau, rest), into m_eintraege; emptied whenever an entry goes.
     std::unordered_map<Kurz, Eintrag*, KurzHash> m_kurz;
 };
+
+// The kept statements of the connection that `database` names, while their
+// owner (the Session) keeps them; nullptr for a connection without. For code
+// that is handed only the connection (the master-data rows), so that it does
+// not prepare its statements anew on each call.
+Anweisungen* AnweisungenVon(const QSqlDatabase& database);
 
 // One read transaction over several lookups of a connection in autocommit
 // mode: the file's shared lock is taken once for all of them instead of once

@@ -4,7 +4,9 @@
 #include <QSqlQuery>
 
 #include "core/keys.h"
+#include "db/anweisungen.h"
 #include "db/rowvalue.h"
+#include "db/sqlstep.h"
 #include "masterdata/elstam.h"
 #include "masterdata/gueltigkeit.h"
 #include "masterdata/kinder.h"
@@ -20,6 +22,14 @@ namespace {
 using S = QString;
 
 std::optional<QVariant> erster(QSqlDatabase db, const QString& sql, const QVariantList& werte) {
+    // Through the session's kept statement where there is one (an import enters many).
+    if (db::Anweisungen* gehalten = db::AnweisungenVon(db)) {
+        if (db::Anweisung a = gehalten->hole(sql)) {
+            for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
+            if (a.naechste()) return db::Spaltenwert(a.stmt(), 0);
+            if (a.fehler().isEmpty()) return std::nullopt;
+        }
+    }
     QSqlQuery q(db);
     if (!q.prepare(sql)) return std::nullopt;
     for (const QVariant& w : werte) q.addBindValue(w);
@@ -163,12 +173,14 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
     r.letzteAktionen = pruefung.letzteAktionen;
     if (!pruefung.speichern) return abbruch(pruefung.fehler);
 
-    if (!db.transaction()) return abbruch(S("Konnte Datensatz nicht eintragen."));
+    // Inside a caller's transaction (an import entering many) a savepoint of it.
+    db::Transaction tx(db);
+    QString fehler;
+    if (!tx.begin(&fehler)) return abbruch(S("Konnte Datensatz nicht eintragen."));
     auto zurueck = [&](const QString& text) {
-        db.rollback();
+        tx.rollback();
         return abbruch(text);
     };
-    QString fehler;
     PersonalZeile p;
     p.setze(S("Personal_Nr"), e.Personal_Nr);
     p.setze(S("Mandanten_Nr"), e.Mandanten_Nr);
@@ -219,7 +231,7 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
                                  heute.month(), heute.year(), e.Eintritt, e.Krankenkasse) ==
         session::EreignisErgebnis::Fehler)
         return zurueck(session::EreignisFehlerText());
-    if (!db.commit()) return zurueck(S("Konnte Datensatz nicht eintragen."));
+    if (!tx.commit(&fehler)) return zurueck(S("Konnte Datensatz nicht eintragen."));
 
     r.angelegt = true;
     r.schluessel = GueltigkeitsSchluessel::von(g);

@@ -4,6 +4,12 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+#include <map>
+#include <optional>
+
+#include <sqlite3.h>
+
+#include "db/anweisungen.h"
 #include "db/rowvalue.h"
 
 namespace masterdata {
@@ -38,9 +44,64 @@ bool pruefeSpalten(QSqlDatabase db, const QString& tabelle, const QStringList& s
 }  // namespace
 
 PersonalZeile PersonalZeile::aus(const QSqlRecord& record) {
+    // As setze() for each field, without the list of changed columns that is
+    // cleared at the end anyway (searching it made a wide row quadratic).
     PersonalZeile z;
-    for (int i = 0; i < record.count(); ++i) z.setze(record.fieldName(i), record.value(i));
-    z.m_geaendert.clear();
+    z.m_werte.reserve(static_cast<std::size_t>(record.count()));
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        const QVariant v = gespeichert(record.value(i));
+        const auto [it, neu] = z.m_index.try_emplace(klein(name), z.m_werte.size());
+        if (neu) z.m_werte.push_back({name, v});
+        else z.m_werte[it->second].wert = v;
+    }
+    return z;
+}
+
+namespace {
+
+struct Spaltenname {
+    QByteArray roh;  // as the statement names it
+    QString name;    // as Qt's driver names the field: without quotes
+    QString klein;
+};
+
+// The names of a statement's columns, made once: a kept statement reads a
+// wide row again and again. Compared with the statement's own names on each
+// use, so that a statement prepared anew (another layout) is named anew.
+const std::vector<Spaltenname>& spaltennamen(sqlite3_stmt* stmt) {
+    thread_local std::map<sqlite3_stmt*, std::vector<Spaltenname>> bekannt;
+    const int anzahl = sqlite3_column_count(stmt);
+    // Statements prepared anew get new addresses: the list stays short.
+    if (bekannt.size() >= 64 && bekannt.find(stmt) == bekannt.end()) bekannt.clear();
+    std::vector<Spaltenname>& namen = bekannt[stmt];
+    bool gleich = static_cast<int>(namen.size()) == anzahl;
+    for (int i = 0; gleich && i < anzahl; ++i) {
+        const char* roh = sqlite3_column_name(stmt, i);
+        gleich = roh && namen[i].roh == roh;
+    }
+    if (gleich) return namen;
+    namen.clear();
+    for (int i = 0; i < anzahl; ++i) {
+        const char* roh = sqlite3_column_name(stmt, i);
+        const QString name = QString::fromUtf8(roh).remove(QLatin1Char('"'));
+        namen.push_back({QByteArray(roh), name, klein(name)});
+    }
+    return namen;
+}
+
+}  // namespace
+
+PersonalZeile PersonalZeile::aus(sqlite3_stmt* stmt) {
+    PersonalZeile z;
+    const std::vector<Spaltenname>& namen = spaltennamen(stmt);
+    z.m_werte.reserve(namen.size());
+    for (std::size_t i = 0; i < namen.size(); ++i) {
+        const QVariant v = gespeichert(db::Spaltenwert(stmt, static_cast<int>(i)));
+        const auto [it, neu] = z.m_index.try_emplace(namen[i].klein, z.m_werte.size());
+        if (neu) z.m_werte.push_back({namen[i].name, v});
+        else z.m_werte[it->second].wert = v;
+    }
     return z;
 }
 
@@ -113,15 +174,53 @@ GueltigkeitsSchluessel GueltigkeitsSchluessel::von(const PersonalZeile& zeile) {
 }
 
 QStringList SpaltenVon(QSqlDatabase db, const QString& tabelle) {
+    // A table's columns change only with the schema, and SQLite counts every
+    // change of it in schema_version: the list is read again when that moved.
+    struct Gelesen {
+        qint64 schemaVersion = -1;
+        QStringList spalten;
+    };
+    thread_local std::map<QString, Gelesen> bekannt;
+    std::optional<qint64> version;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA schema_version")) && q.next()) version = q.value(0).toLongLong();
+    }
+    const QString schluessel = db.connectionName() + QLatin1Char('\n') + db.databaseName() + QLatin1Char('\n') + klein(tabelle);
+    if (version) {
+        const auto it = bekannt.find(schluessel);
+        if (it != bekannt.end() && it->second.schemaVersion == *version) return it->second.spalten;
+    }
     QStringList spalten;
     const QSqlRecord r = db.record(tabelle);
     for (int i = 0; i < r.count(); ++i) spalten << klein(r.fieldName(i));
+    if (version) bekannt[schluessel] = {*version, spalten};
     return spalten;
 }
 
 namespace {
 
+// Through the connection's kept statement where its session keeps them: a
+// SELECT * of a wide table costs more to prepare than to run.
+std::optional<std::vector<PersonalZeile>> liesGehalten(QSqlDatabase db, const QString& sql, const QVariantList& werte,
+                                                      QString* fehler) {
+    db::Anweisungen* gehalten = db::AnweisungenVon(db);
+    if (!gehalten) return std::nullopt;
+    QString text;
+    db::Anweisung a = gehalten->hole(sql, &text);
+    if (!a) return std::nullopt;  // Qt's own prepare says why
+    for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
+    std::vector<PersonalZeile> zeilen;
+    while (a.naechste()) zeilen.push_back(PersonalZeile::aus(a.stmt()));
+    if (!a.fehler().isEmpty()) {
+        if (fehler) *fehler = a.fehler();
+        zeilen.clear();
+    }
+    return zeilen;
+}
+
 std::vector<PersonalZeile> lies(QSqlDatabase db, const QString& sql, const QVariantList& werte, QString* fehler) {
+    if (auto gehalten = liesGehalten(db, sql, werte, fehler)) return std::move(*gehalten);
     std::vector<PersonalZeile> zeilen;
     QSqlQuery q(db);
     if (!q.prepare(sql)) {
@@ -174,6 +273,22 @@ std::optional<PersonalZeile> GueltigkeitAm(QSqlDatabase db, qint64 mandant, qint
 
 namespace {
 
+// A write through the connection's kept statement: the rows it changed, -1
+// with *fehler on a failure, nullopt where the connection keeps none.
+std::optional<int> schreibeGehalten(QSqlDatabase db, const QString& sql, const QVariantList& werte, QString* fehler) {
+    db::Anweisungen* gehalten = db::AnweisungenVon(db);
+    if (!gehalten) return std::nullopt;
+    QString text;
+    db::Anweisung a = gehalten->hole(sql, &text);
+    if (!a) return std::nullopt;
+    for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
+    if (!a.fuehreAus()) {
+        if (fehler) *fehler = a.fehler();
+        return -1;
+    }
+    return a.geaendert();
+}
+
 bool aktualisiere(QSqlDatabase db, const QString& tabelle, PersonalZeile& zeile, const QString& bedingung,
                   const QVariantList& schluessel, QString* fehler) {
     const QStringList spalten = zeile.geaendert();
@@ -181,8 +296,21 @@ bool aktualisiere(QSqlDatabase db, const QString& tabelle, PersonalZeile& zeile,
     if (!pruefeSpalten(db, tabelle, spalten, fehler)) return false;
     QStringList zuweisungen;
     for (const QString& s : spalten) zuweisungen << s + QStringLiteral(" = ?");
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabelle, zuweisungen.join(u','), bedingung);
+    QVariantList werte;
+    for (const QString& s : spalten) werte << zeile.wert(s);
+    werte << schluessel;
+    if (const auto n = schreibeGehalten(db, sql, werte, fehler)) {
+        if (*n < 0) return false;
+        if (*n != 1) {
+            if (fehler) *fehler = QStringLiteral("Der Datensatz wurde nicht gefunden.");
+            return false;
+        }
+        zeile.alsGespeichert();
+        return true;
+    }
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabelle, zuweisungen.join(u','), bedingung))) {
+    if (!q.prepare(sql)) {
         if (fehler) *fehler = q.lastError().text();
         return false;
     }
@@ -225,9 +353,17 @@ bool FuegeEin(QSqlDatabase db, const QString& tabelle, PersonalZeile& zeile, QSt
     if (!pruefeSpalten(db, tabelle, spalten, fehler)) return false;
     QStringList platzhalter;
     for (qsizetype i = 0; i < spalten.size(); ++i) platzhalter << QStringLiteral("?");
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabelle, spalten.join(u','), platzhalter.join(u','));
+    QVariantList werte;
+    for (const QString& s : spalten) werte << zeile.wert(s);
+    if (const auto n = schreibeGehalten(db, sql, werte, fehler)) {
+        if (*n < 0) return false;
+        zeile.alsGespeichert();
+        return true;
+    }
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(tabelle, spalten.join(u','), platzhalter.join(u',')))) {
+    if (!q.prepare(sql)) {
         if (fehler) *fehler = q.lastError().text();
         return false;
     }

@@ -26,11 +26,18 @@ namespace masterdata {
 inline constexpr char kTabelleGueltigkeit[] = "datei_personal_datum";
 inline constexpr char kTabellePersonal[] = "datei_personal";
 
+class PersonalZeile;
+}  // namespace masterdata
+struct sqlite3_stmt;
+namespace masterdata {
+
 class PersonalZeile {
 public:
     PersonalZeile() = default;
     // The columns and values of a record read with SELECT *; nothing counts as changed.
     static PersonalZeile aus(const QSqlRecord& record);
+    // The same from the current row of a statement, named and valued as Qt's driver gives them.
+    static PersonalZeile aus(sqlite3_stmt* stmt);
 
     bool hat(const QString& spalte) const;
     QVariant wert(const QString& spalte) const;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/text.h"
+#include "db/anweisungen.h"
 #include "social/sozialregeln.h"
 
 namespace social {
@@ -110,6 +111,15 @@ QString PruefePersonengruppe(const QString& pgNr, const QStringList& katalog) {
 
 QStringList Personengruppen(QSqlDatabase db) {
     QStringList l;
+    const QString sql = QStringLiteral("SELECT TRIM(Nummer) FROM Datei_Personengruppe");
+    // Every calculation checks the group: through the session's kept statement where there is one.
+    if (db::Anweisungen* gehalten = db::AnweisungenVon(db)) {
+        if (db::Anweisung a = gehalten->hole(sql)) {
+            while (a.naechste()) l << db::Spaltenwert(a.stmt(), 0).toString();
+            if (a.fehler().isEmpty()) return l;
+            l.clear();
+        }
+    }
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT TRIM(Nummer) FROM Datei_Personengruppe"))) return l;
     while (q.next()) l << q.value(0).toString();

@@ -417,3 +417,24 @@ TEST(Anweisungen, TexteGleicherLaengeBleibenGetrennt) {
 }
 
 }  // namespace
+
+// Code handed only the connection finds its kept statements while their owner
+// keeps them, the latest owner first, and none once they are gone.
+TEST(Anweisungen, VonDerVerbindung) {
+    dbtest::Folder folder;
+    const QString name = dbtest::connectionName("von");
+    QSqlDatabase db = folder.open(QStringLiteral("von.s3db"), name);
+    EXPECT_EQ(db::AnweisungenVon(db), nullptr);
+    EXPECT_EQ(db::AnweisungenVon(QSqlDatabase()), nullptr);
+    {
+        db::Anweisungen erste(db);
+        EXPECT_EQ(db::AnweisungenVon(db), &erste);
+        EXPECT_EQ(db::AnweisungenVon(QSqlDatabase::database(name)), &erste);
+        {
+            db::Anweisungen zweite(db);
+            EXPECT_EQ(db::AnweisungenVon(db), &zweite);
+        }
+        EXPECT_EQ(db::AnweisungenVon(db), &erste);
+    }
+    EXPECT_EQ(db::AnweisungenVon(db), nullptr);
+}

@@ -1,6 +1,10 @@
 // Creating an employee: the number, the first validity, wage types and ELStAM.
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+
+#include "db/anweisungen.h"
+#include "db/sqlstep.h"
 #include "masterdata/gueltigkeit.h"
 #include "masterdata/kinder.h"
 #include "masterdata/neuer_arbeitnehmer.h"
@@ -279,6 +283,83 @@ TEST_F(NeuerAN, AblehnungenSchreibenNichts) {
     EXPECT_EQ(doppelt.fehler, PersonalnummerVergebenText());
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_personal")), 1);
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_personal_datum")), 1);
+}
+
+// An import enters many employees in one transaction of its own: each entry is
+// then a savepoint of it, and the caller's commit or rollback decides for all.
+TEST_F(NeuerAN, ImTransaktionDesAufrufers) {
+    {
+        db::Transaction tx(s->lohn());
+        QString fehler;
+        ASSERT_TRUE(tx.beginImmediate(&fehler)) << fehler.toStdString();
+        for (qint64 nr : {71, 72}) {
+            const auto r = LegeArbeitnehmerAn(*s, eingabe(nr));
+            ASSERT_TRUE(r.angelegt) << r.fehler.toStdString();
+        }
+        // A refused one leaves the others of the transaction as they are.
+        EXPECT_EQ(LegeArbeitnehmerAn(*s, eingabe(71)).fehler, PersonalnummerVergebenText());
+        tx.rollback();
+    }
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_personal")), 0);
+    {
+        db::Transaction tx(s->lohn());
+        QString fehler;
+        ASSERT_TRUE(tx.beginImmediate(&fehler)) << fehler.toStdString();
+        for (qint64 nr : {71, 72}) ASSERT_TRUE(LegeArbeitnehmerAn(*s, eingabe(nr)).angelegt);
+        ASSERT_TRUE(tx.commit(&fehler)) << fehler.toStdString();
+    }
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_personal")), 2);
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_personal_datum")), 2);
+}
+
+// The rows read through the session's kept statements are the rows Qt's driver
+// gives: the same names, types and values as through a connection without them.
+TEST_F(NeuerAN, GehalteneAnweisungenLesenWieQt) {
+    const auto schluessel = neuerArbeitnehmer(7, 101, QStringLiteral("1"));
+    ASSERT_NE(db::AnweisungenVon(s->lohn()), nullptr);
+    const auto gehalten = LadeGueltigkeit(s->lohn(), schluessel);
+    const auto gehaltenP = LadePersonal(s->lohn(), 1, 7);
+    ASSERT_TRUE(gehalten && gehaltenP);
+    {
+        QSqlDatabase andere = QSqlDatabase::cloneDatabase(s->lohn(), QStringLiteral("ohne_gehaltene"));
+        ASSERT_TRUE(andere.open());
+        EXPECT_EQ(db::AnweisungenVon(andere), nullptr);
+        const auto qt = LadeGueltigkeit(andere, schluessel);
+        const auto qtP = LadePersonal(andere, 1, 7);
+        ASSERT_TRUE(qt && qtP);
+        for (const auto& [a, b] : {std::pair{&*gehalten, &*qt}, std::pair{&*gehaltenP, &*qtP}}) {
+            ASSERT_EQ(a->spalten(), b->spalten());
+            for (const QString& spalte : a->spalten()) {
+                SCOPED_TRACE(spalte.toStdString());
+                EXPECT_EQ(a->wert(spalte).typeId(), b->wert(spalte).typeId());
+                EXPECT_EQ(a->wert(spalte).isNull(), b->wert(spalte).isNull());
+                EXPECT_EQ(a->wert(spalte), b->wert(spalte));
+            }
+        }
+        andere.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ohne_gehaltene"));
+}
+
+// A column added to the table while the session runs is read and written at
+// once: neither the kept statement's names nor the known columns stay old.
+TEST_F(NeuerAN, NeueSpalteGiltSofort) {
+    const auto schluessel = neuerArbeitnehmer(7);
+    auto vorher = LadeGueltigkeit(s->lohn(), schluessel);
+    ASSERT_TRUE(vorher);
+    EXPECT_FALSE(vorher->hat(QStringLiteral("Spalte_Neu")));
+    exec(QStringLiteral("ALTER TABLE datei_personal_datum ADD COLUMN Spalte_Neu TEXT"));
+    auto g = LadeGueltigkeit(s->lohn(), schluessel);
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->hat(QStringLiteral("Spalte_Neu")));
+    g->setze(QStringLiteral("Spalte_Neu"), QStringLiteral("x"));
+    QString fehler;
+    ASSERT_TRUE(SpeichereGueltigkeit(s->lohn(), *g, schluessel, &fehler)) << fehler.toStdString();
+    EXPECT_EQ(LadeGueltigkeit(s->lohn(), schluessel)->text(QStringLiteral("Spalte_Neu")), QStringLiteral("x"));
+    // A column the table does not have is still refused by name.
+    g->setze(QStringLiteral("Spalte_Fehlt"), 1);
+    EXPECT_FALSE(SpeichereGueltigkeit(s->lohn(), *g, schluessel, &fehler));
+    EXPECT_EQ(fehler, QStringLiteral("Unbekannte Spalte Spalte_Fehlt in datei_personal_datum"));
 }
 
 }  // namespace
