@@ -3,12 +3,14 @@
 // program and copied for each test: the start on an empty folder (schema,
 // seeds, migrations) runs once, not in every test's process.
 //
-// The template lies in the temporary folder, under the program's name and the
-// time stamp and size of its file, so that a rebuilt program (another schema)
-// makes a new one. Processes that make it at the same time each write their
+// The template lies in the temporary folder, under the program's name, its
+// build folder and the time stamp and size of its file, so that a rebuilt
+// program (another schema) makes a new one and the builds of other clones keep
+// theirs. Processes that make it at the same time each write their
 // own folder and rename it; the first rename wins, the others use that one.
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -23,9 +25,13 @@ namespace testvorlage {
 // fixture's own start and closes its connections; false when it failed.
 inline bool kopiere(const QString& art, const QString& ziel, const std::function<bool(const QString& ordner)>& erstellen) {
     const QFileInfo programm(QCoreApplication::applicationFilePath());
-    const QString name = programm.fileName() + QLatin1Char('-') +
-                         QString::number(programm.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') +
-                         QString::number(programm.size());
+    const QString bau = programm.fileName() + QLatin1Char('-') +
+                        QString::fromLatin1(QCryptographicHash::hash(programm.absolutePath().toUtf8(),
+                                                                     QCryptographicHash::Md5)
+                                                .toHex()
+                                                .left(12));
+    const QString name = bau + QLatin1Char('-') + QString::number(programm.lastModified().toMSecsSinceEpoch()) +
+                         QLatin1Char('-') + QString::number(programm.size());
     const QDir wurzel(QDir::tempPath() + QStringLiteral("/zido-vorlagen"));
     const QString vorlage = wurzel.filePath(name + QLatin1Char('/') + art);
     if (!QFileInfo::exists(vorlage + QStringLiteral("/.fertig"))) {
@@ -38,8 +44,8 @@ inline bool kopiere(const QString& art, const QString& ziel, const std::function
         QFile fertig(neu + QStringLiteral("/.fertig"));
         if (!fertig.open(QIODevice::WriteOnly)) return false;
         fertig.close();
-        // Templates of earlier builds of this program are no longer used.
-        for (const QString& alt : wurzel.entryList({programm.fileName() + QStringLiteral("-*")}, QDir::Dirs))
+        // Templates of earlier builds of this program in this folder are no longer used.
+        for (const QString& alt : wurzel.entryList({bau + QStringLiteral("-*")}, QDir::Dirs))
             if (alt != name) QDir(wurzel.filePath(alt)).removeRecursively();
         // Another process may have been first: its template is as good.
         if (!QDir().rename(neu, vorlage)) QDir(neu).removeRecursively();
