@@ -31,6 +31,7 @@
 #include "social/unterbrechungen.h"
 #include "social/zeitraeume.h"
 #include "tax/steuerregeln.h"
+#include "core/fragehilfe.h"
 
 namespace payroll {
 
@@ -340,6 +341,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         return stopp(texte::KeinElstamB());
     }
     if (ja(P.GZUebergangsRegel) && von >= QDate(2015, 1, 1)) {
+        const core::FragenHilfe hilfe(6633);
         s.dialogs().ask(MessageKind::Warning, texte::UebergangsregelAktiv(), {Button::Ok, Button::Help}, Button::Ok);
         return stopp(texte::UebergangsregelAktiv());
     }

@@ -239,6 +239,20 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
                     zeile->addStretch();
                     form->addRow(zeile);
                 }
+    // The insolvency levy's help in the row below its check box.
+    if (auto* insolvenz = reiter->findChild<QWidget*>(QStringLiteral("DBCheckBoxInsolvenzgeldpflichtig")))
+        if (auto* form = qobject_cast<QFormLayout*>(insolvenz->parentWidget()->layout())) {
+            int zeile = -1;
+            QFormLayout::ItemRole rolle{};
+            form->getWidgetPosition(insolvenz, &zeile, &rolle);
+            auto* knopf = hilfeKnopf(insolvenz->parentWidget(), "SpeedButton152", 20090002);
+            knopf->setText(QStringLiteral("Hilfe zur Insolvenzgeldumlage"));
+            auto* reihe = new QHBoxLayout;
+            reihe->addWidget(knopf);
+            reihe->addStretch();
+            if (zeile >= 0) form->insertRow(zeile + 1, QString(), reihe);
+            else form->addRow(reihe);
+        }
     PageControl4->addTab(m_daten, QStringLiteral("MandantIn"));
     // The tab shown is drawn highlighted, the others normal.
     for (QTabWidget* seiten : {reiter, PageControl4}) {

@@ -35,6 +35,7 @@
 #include "payroll/sperren.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
+#include "platform/hilfe.h"
 
 namespace payroll {
 
@@ -235,6 +236,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     ln->addWidget(einfuegen);
     ln->addWidget(loeschen);
     ln->addWidget(nachschlagen);
+    ln->addWidget(platform::hilfeknopf(navigator, QStringLiteral("SpeedButton82"), 12001));
     ln->addStretch();
     links->addWidget(navigator);
     l2->addLayout(links, 1);
@@ -262,6 +264,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     sonderZeile->addWidget(nettoBrutto);
     sonderZeile->addWidget(experte);
     sonderZeile->addWidget(zvk);
+    sonderZeile->addWidget(platform::hilfeknopf(m_tabPositionen, QStringLiteral("SpeedButton84"), 4021));
     rechts->addLayout(sonderZeile);
     auto* lfz = benannt(new QPushButton(QStringLiteral("UE/LFZ"), m_tabPositionen), "SpeedButton85");
     lfz->setToolTip(QStringLiteral("Entgeltfortzahlung (Urlaubsentgelt, Krankentgelt) berechnen / Durchschnitt der letzten 3 Monate berechnen"));
@@ -269,6 +272,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     mg->setToolTip(QStringLiteral("Mutterschaftsgeld berechnen"));
     berechnungZeile->addWidget(lfz);
     berechnungZeile->addWidget(mg);
+    berechnungZeile->addWidget(platform::hilfeknopf(m_tabPositionen, QStringLiteral("SpeedButton86"), 6005));
     // Tab goes along the rows as they stand.
     QWidget* reihenfolge[] = {berechnung, lfz, mg, nettoBrutto, experte, zvk};
     for (std::size_t i = 1; i < std::size(reihenfolge); ++i) QWidget::setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
