@@ -483,8 +483,8 @@ TEST_F(HilfeImStundenzettel, HilfeknoepfeMitAbrechnung) {
         QSqlQuery q(s.lohn());
         ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, "
                                           "Abrechnungs_Jahr, Abrechnungs_Monat, AbTyp, Abrechnungs_Zeitraum_Von, "
-                                          "Abrechnungs_Zeitraum_Bis) VALUES (1, 1, 1, 2025, 2, 'Abrechnung', "
-                                          "'2025-02-01', '2025-02-28')")));
+                                          "Abrechnungs_Zeitraum_Bis) VALUES (1, 1, 1, 2026, 2, 'Abrechnung', "
+                                          "'2026-02-01', '2026-02-28')")));
     });
     fenster->resize(1366, 768);
     waehlePersonal(QStringLiteral("Berger"));
