@@ -17,6 +17,7 @@
 #include "tools/common/schliessen.h"
 #include "tools/dravik/aktualisierung.h"
 #include "tools/dravik/ui/tform1.h"
+#include "platform/hilfe.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QLatin1String(tools::dravik::kTitel));
     (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
+    platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("dravik.html"));
     const QString programmOrdner = installation.programFolder();
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);

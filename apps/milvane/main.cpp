@@ -13,6 +13,7 @@
 #include "tools/common/schliessen.h"
 #include "tools/milvane/starter.h"
 #include "tools/milvane/ui/tform1.h"
+#include "platform/hilfe.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Milvane"));
     (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
+    platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("milvane.html"));
     const QString programmOrdner = installation.programFolder();
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);

@@ -9,6 +9,7 @@
 #include "shell/ui/aussehen.h"
 #include "shell/ui/qtdialogs.h"
 #include "tools/osmira/ui/tform1.h"
+#include "platform/hilfe.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Datenbank auswählen"));
     (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
+    platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("osmira.html"));
     const QString programmOrdner = installation.programFolder();
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);

@@ -19,6 +19,7 @@
 #include "tools/common/schliessen.h"
 #include "tools/qendra/lauf.h"
 #include "tools/qendra/ui/tform1.h"
+#include "platform/hilfe.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Beitragssatzdatei downloaden"));
     (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
+    platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("qendra.html"));
     const QString programmOrdner = installation.programFolder();
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);

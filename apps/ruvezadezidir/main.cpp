@@ -17,6 +17,7 @@
 #include "tools/common/schliessen.h"
 #include "tools/ruvezadezidir/gefahren.h"
 #include "tools/ruvezadezidir/ui/tform1.h"
+#include "platform/hilfe.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     platform::RichteDatumseingabeEin();
     (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
+    platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("ruvezadezidir.html"));
     const QString programmOrdner = installation.programFolder();
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);

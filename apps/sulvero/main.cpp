@@ -11,6 +11,7 @@
 #include "shell/ui/qtdialogs.h"
 #include "tools/sulvero/sicherung.h"
 #include "tools/sulvero/ui/tform1.h"
+#include "platform/hilfe.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QLatin1String(tools::sulvero::kTitel));
     (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
+    platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("sulvero.html"));
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);
     (void)shell::WendeStilAn(ini.text(core::zidoini::zido::style));

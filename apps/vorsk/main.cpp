@@ -13,6 +13,7 @@
 #include "shell/ui/qtdialogs.h"
 #include "tools/vorsk/suche.h"
 #include "tools/vorsk/ui/tform1.h"
+#include "platform/hilfe.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QLatin1String(tools::vorsk::kTitel));
     (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
+    platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("vorsk.html"));
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);
     (void)shell::WendeStilAn(ini.text(core::zidoini::zido::style));

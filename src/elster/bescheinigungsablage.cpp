@@ -13,6 +13,7 @@
 #include "elster/bescheinigungsdokument.h"
 #include "platform/report/report.h"
 #include "session/session.h"
+#include "core/fragehilfe.h"
 
 namespace elster {
 
@@ -340,6 +341,20 @@ Ablageausgang LegeBescheinigungAb(session::Session& s, const Ablageauftrag& a, B
                                            "Sobald diese vom Finanzamt verarbeitet wurde (Status = grün), kann eine neue "
                                            "Bescheinigung erstellt und gesendet werden."));
     return Ablageausgang::Storniert;
+}
+
+QString StornoFrageText() {
+    return QStringLiteral(
+        "Sie möchten die gesendete Lohnsteuerbescheinigung auf dem Finanzamtserver stornieren.\n\nEs wird jetzt eine "
+        "Stornomeldung erstellt.\nDanach muss im Elster Modul der Verarbeitungsstatus abgewartet bzw. abgerufen "
+        "werden.\n\nIst dieser grün, also die Stornomeldung wurde erfolgreich verarbeitet, kann die neue LStB "
+        "erstellt und gesendet werden.\n\nSoll jetzt wirklich eine Stornomeldung erstellt werden ?");
+}
+
+bool FrageStornoBestaetigen(core::Dialogs& dialogs) {
+    const core::FragenHilfe hilfe(600021);
+    return dialogs.ask(core::MessageKind::Warning, StornoFrageText(),
+                       {core::Button::Yes, core::Button::No, core::Button::Help}, core::Button::No) == core::Button::Yes;
 }
 
 }  // namespace elster

@@ -17,6 +17,9 @@
 #include <functional>
 #include <utility>
 
+namespace core {
+class Dialogs;
+}
 namespace session {
 class Session;
 }
@@ -65,5 +68,10 @@ Ablageausgang LegeBescheinigungAb(session::Session& s, const Ablageauftrag& a, B
 
 // The files of a stored certificate document: the document and what belongs to it.
 QStringList BescheinigungsDateien(const QString& dokument);
+
+// The question before a sent certificate is cancelled (warning with Yes, No
+// and "Hilfe", which opens the page on correcting and cancelling); true for Yes.
+bool FrageStornoBestaetigen(core::Dialogs& dialogs);
+QString StornoFrageText();
 
 }  // namespace elster

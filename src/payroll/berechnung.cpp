@@ -34,6 +34,7 @@
 #include "tax/berechnelohnsteuer.h"
 #include "tax/pauschsteuer.h"
 #include "tax/steuerregeln.h"
+#include "core/fragehilfe.h"
 
 namespace payroll {
 
@@ -100,11 +101,20 @@ private:
     // The first row's value of a one-row query file; stops the run with the
     // message when the file fails.
     QVariant ersterWert(const QString& datei, const db::AbfrageParameterListe& p, const QString& meldung,
-                        const QString& spalte = {}) {
+                        const QString& spalte = {}, int hilfeKontext = 0) {
         db::AbfrageFehler f;
         auto w = db::ErsterWert(s.abfragen(), datei, p, spalte, &f);
+        if (!w && hilfeKontext > 0) stoppeMitHilfe(meldung.isEmpty() ? f.text() : meldung, hilfeKontext);
         if (!w) stoppe(meldung.isEmpty() ? f.text() : meldung);
         return *w;
+    }
+    // As stoppe, the message offering "Hilfe" beside OK.
+    [[noreturn]] void stoppeMitHilfe(const QString& text, int hilfeKontext) {
+        {
+            const core::FragenHilfe hilfe(hilfeKontext);
+            s.dialogs().ask(core::MessageKind::Information, text, {core::Button::Ok, core::Button::Help}, core::Button::Ok);
+        }
+        throw Abbruch{text, true};
     }
     void loescheErgebnisse(int von, int bis) {
         db::AbfrageFehler f;
@@ -436,7 +446,7 @@ void Lauf::jahreswerte(db::row::datei_abrechnung& a) {
                           {QStringLiteral("ParameterAbrechnungsJahr"), jahr},
                           {QStringLiteral("ParameterAbrechnungsMonat"), monat},
                           {QStringLiteral("ParameterEintrittsMonat"), eintrittsmonat}},
-                         QStringLiteral("SQL_Datei_Resturlaub.TXT kann nicht geladen werden. Tipps unter Hilfe"));
+                         QStringLiteral("SQL_Datei_Resturlaub.TXT kann nicht geladen werden. Tipps unter Hilfe"), {}, 6388);
         Decimal rest = wert(P.Urlaubsanspruch_RestVJ) + wert(P.Urlaubsanspruch_Jahr);
         if (!bisher.isNull()) rest -= db::row::readDecimal(bisher, -1).value_or(Decimal(0));
         rest -= wert(a.Urlaub_AbMonat);

@@ -32,6 +32,7 @@
 #include "social/unterbrechungen.h"
 #include "social/zeitraeume.h"
 #include "tax/steuerregeln.h"
+#include "core/fragehilfe.h"
 
 namespace payroll {
 

@@ -1,5 +1,7 @@
 #include "payroll/rueckfragen.h"
 
+#include "core/fragehilfe.h"
+
 namespace payroll {
 
 namespace {
@@ -11,6 +13,7 @@ E ereignis(A art, core::MessageKind kind, const QString& text, const QString& ca
     e.kind = kind;
     e.text = text;
     e.caption = caption;
+    e.hilfe = core::FragenHilfe::aktuell();
     return e;
 }
 
@@ -88,6 +91,7 @@ std::optional<QString> Rueckfragen::prompt(const QString& caption, const QString
 void Rueckfragen::frageJetzt() {
     for (Ereignis& e : m_verlauf) {
         if (e.erledigt) continue;
+        const core::FragenHilfe hilfe(e.hilfe);
         switch (e.art) {
         case Art::Meldung: m_echt.message(e.kind, e.text, e.caption); break;
         case Art::Frage:
@@ -105,6 +109,7 @@ void Rueckfragen::frageJetzt() {
 void Rueckfragen::zeigeOffene() {
     for (Ereignis& e : m_verlauf) {
         if (e.erledigt || e.art != Art::Meldung) continue;
+        const core::FragenHilfe hilfe(e.hilfe);
         m_echt.message(e.kind, e.text, e.caption);
         e.erledigt = true;
     }

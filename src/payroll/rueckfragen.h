@@ -71,6 +71,7 @@ private:
         bool erledigt = false;  // shown, or answered
         core::Button antwort = core::Button::Ok;
         std::optional<QString> eingabe;
+        int hilfe = 0;  // the help context named where it arose, for its "Hilfe" when it is shown later
     };
     // The event at the attempt's place when it is the same as `e`; else the
     // history from there on is dropped and null returned.

@@ -16,9 +16,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -74,7 +77,7 @@ const std::vector<HilfeEintrag>& hilfeTabelle() {
         {6633, "", "abrechnung.html", "pruefungen"},
         {6388, "", "abrechnung.html", "resturlaub"},
         {0, "TabSheetLohnkonto", "lohnkonto.html", "lohnkonto"},
-        {85, "", "lohnkonto.html", "elstam"},
+        {85, "", "personal.html", "elstam"},
         {2000010, "", "lohnkonto.html", "lohnsteuerbescheinigung"},
         {0, "TabSheetWeitereDaten", "weiteredaten.html", "weiteredaten"},
         {0, "TabSheetTermine", "termine.html", "termine"},
@@ -96,6 +99,18 @@ const std::vector<HilfeEintrag>& hilfeTabelle() {
         {6005, "TFormUrlaubsentgelt", "lohnfortzahlung.html", "lohnfortzahlung"},
         // The ELStAM module and the companion programs.
         {0, "TFormElstamModul", "elstam.html", "elstam"},
+        // Working times, the employee's ELStAM tab, the time recording window.
+        {80000, "", "abrechnung.html", "arbeitszeiten"},
+        {20090008, "", "abrechnung.html", "zeiten_uebertragen"},
+        {20090004, "PanelWochenarbeitszeit", "personal.html", "wochenarbeitszeit"},
+        {7013, "", "personal.html", "rueckwirkend"},
+        {0, "TabSheet34", "personal.html", "elstam"},
+        {0, "TabSheetMeldungen", "lohnkonto.html", "meldungen"},
+        {0, "TabSheetBeitragsnachweis", "lohnkonto.html", "beitragsnachweis"},
+        {0, "FormZeiterfassungDB", "zeiterfassung.html", "zeiterfassung"},
+        {0, "FormZeiterfassungDB/TabSheetArbeitszeiten", "zeiterfassung.html", "arbeitszeiten"},
+        {0, "FormZeiterfassungDB/TabSheetProjekte", "zeiterfassung.html", "projekte"},
+        {0, "FormZeiterfassungDB/TabSheetPausen", "zeiterfassung.html", "pausen"},
     };
     return tabelle;
 }
@@ -211,6 +226,15 @@ class FensterAnzeige : public HilfeAnzeige {
 public:
     void zeige(const QString& datei, const QString& anker) override {
         if (!m_fenster) m_fenster = new HilfeFenster;
+        // A modal dialog blocks every window outside its own; the help window
+        // joins it, so that it can be scrolled and searched while the dialog stays open.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == m_fenster) modal = nullptr;
+        if (m_fenster->parentWidget() != modal) {
+            const QRect lage = m_fenster->geometry();
+            m_fenster->setParent(modal, Qt::Window);
+            m_fenster->setGeometry(lage);
+        }
         m_fenster->oeffne(datei, anker);
     }
     void fehlt(const QString& datei) override {
@@ -291,10 +315,18 @@ void zeigeHilfe(int kontext) {
 }
 
 std::optional<HilfeEintrag> hilfeZu(const QWidget* widget) {
+    // A page whose name two windows use is found as "<window>/<page>" first.
+    const QString fenster = widget ? widget->window()->objectName() : QString();
+    // On the tabs of a tab widget: the help of the page shown, even a disabled one.
+    if (auto* leiste = qobject_cast<const QTabBar*>(widget))
+        if (auto* reiter = qobject_cast<const QTabWidget*>(leiste->parentWidget()))
+            if (reiter->currentWidget()) widget = reiter->currentWidget();
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant k = w->property(kHilfeKontext);
         if (k.isValid())
             if (const auto e = hilfeFuerKontext(k.toInt())) return e;
+        if (!fenster.isEmpty() && !w->isWindow() && !w->objectName().isEmpty())
+            if (const auto e = hilfeFuerObjekt(fenster + QLatin1Char('/') + w->objectName())) return e;
         if (const auto e = hilfeFuerObjekt(w->objectName())) return e;
     }
     return std::nullopt;
@@ -318,6 +350,17 @@ void richteHilfeEin(QApplication& app, const QString& programmordner, const QStr
     setzeHilfeordner(QDir(programmordner).filePath(QStringLiteral("html")));
     setzeHilfeStartseite(startseite);
     installiereHilfetaste(app);
+}
+
+QWidget* hilfeknopf(QWidget* parent, const QString& name, int kontext) {
+    auto* knopf = new QToolButton(parent);
+    knopf->setObjectName(name);
+    knopf->setText(QStringLiteral("?"));
+    knopf->setToolTip(QStringLiteral("Hilfe öffnen"));
+    knopf->setAccessibleName(QStringLiteral("Hilfe"));
+    knopf->setProperty(kHilfeKontext, kontext);
+    QObject::connect(knopf, &QToolButton::clicked, knopf, [kontext] { zeigeHilfe(kontext); });
+    return knopf;
 }
 
 QStringList ankerDerSeite(const QString& html) {

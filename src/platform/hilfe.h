@@ -21,7 +21,8 @@ inline constexpr const char* kHilfeKontext = "helpContext";
 
 struct HilfeEintrag {
     int kontext = 0;           // 0: found by objekt only
-    const char* objekt = "";   // object name of a window or page, or empty
+    const char* objekt = "";   // object name of a window or page, or empty;
+                               // "<window>/<page>" where two windows name a page alike
     const char* seite = "";    // file in html/
     const char* anker = "";    // id of the section on the page, or empty
 };
@@ -70,6 +71,10 @@ void installiereHilfetaste(QApplication& app);
 // A program's start: the pages in <program folder>/html, the start page of F1
 // (empty: the contents) and F1 installed.
 void richteHilfeEin(QApplication& app, const QString& programmordner, const QString& startseite = {});
+
+// A help button ("?", hint "Hilfe öffnen") that opens the page of kontext;
+// F1 on it opens the same page.
+QWidget* hilfeknopf(QWidget* parent, const QString& name, int kontext);
 
 // The ids of the sections of an HTML page and the data-control names it marks.
 QStringList ankerDerSeite(const QString& html);

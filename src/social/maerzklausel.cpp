@@ -5,6 +5,7 @@
 #include "db/generated/rows.h"
 #include "db/queryfile.h"
 #include "session/session.h"
+#include "core/fragehilfe.h"
 
 namespace social {
 
@@ -45,6 +46,7 @@ Ergebnis<bool> PruefeMaerzklausel(SVLauf& lauf, bool& Fragen, const QString& Tex
     // whatever the answer, so that a No leaves none behind.
     lauf.aus.vorjahrLinienErsetzen = VorjahrBeschreibbar(lauf.ein.vorjahr);
     if (!Fragen) return Ergebnis<bool>::wert(true);
+    const core::FragenHilfe hilfe(786543);
     const core::Button antwort =
         lauf.dialogs.ask(core::MessageKind::Confirmation, MaerzklauselFrage(Text),
                          {core::Button::Yes, core::Button::No, core::Button::Help}, core::Button::No);

@@ -11,6 +11,7 @@
 #include "social/sv_zweig.h"
 #include "social/uebergangsbereich.h"
 #include "social/uebergangsbereich_grenzen.h"
+#include "core/fragehilfe.h"
 
 namespace social {
 
@@ -86,6 +87,7 @@ void Buch::schritt2Warnung() {
     if (l.ein.MiniJobGZ || vorJuli2019() || istAusgenommenePG(l.abr.PGS.value_or(QString()))) return;
     const bool regel = l.ein.personal.GZUebergangsRegel.value_or(false);
     if (h <= l.obergrenze(regel) && h > l.untergrenze(regel)) {
+        const core::FragenHilfe hilfe(786543);
         l.dialogs.ask(core::MessageKind::Confirmation, UebergangsbereichWarnungText(l.monat()), {core::Button::Ok},
                       core::Button::Ok);
         l.dialogs.information(UebergangsbereichKeineRegelnText());
@@ -100,6 +102,7 @@ bool Buch::eintrittstest(bool& rueckfall) {
     const bool regel = l.ein.personal.GZUebergangsRegel.value_or(false);
     const Decimal o = l.obergrenze(regel);
     const Decimal u = l.untergrenze(regel);
+    const core::FragenHilfe hilfe(786543);
     if (h > o) {
         const core::Button b = l.dialogs.ask(core::MessageKind::Information, UeberUebergangsbereichText(),
                                              {core::Button::Ok}, core::Button::Ok);

@@ -295,4 +295,23 @@ TEST_F(Bescheinigungsablage, ACorrectionNamesItsReasonFrom2025) {
     }
 }
 
+// The question before a cancellation: a warning with Yes, No and "Hilfe" that
+// leads to the page on correcting and cancelling; only Yes cancels.
+TEST(StornoFrage, WarntMitHilfeUndNurJaStorniert) {
+    for (const core::Button antwort : {core::Button::Yes, core::Button::No, core::Button::Help}) {
+        testhilfe::HilfeDialoge d;
+        d.queueButton(antwort);
+        EXPECT_EQ(elster::FrageStornoBestaetigen(d), antwort == core::Button::Yes);
+        ASSERT_EQ(d.shown().size(), 1u);
+        EXPECT_EQ(d.shown()[0].kind, core::MessageKind::Warning);
+        EXPECT_EQ(d.shown()[0].buttons,
+                  (std::vector<core::Button>{core::Button::Yes, core::Button::No, core::Button::Help}));
+        EXPECT_TRUE(d.shown()[0].text.startsWith(
+            QStringLiteral("Sie möchten die gesendete Lohnsteuerbescheinigung auf dem Finanzamtserver stornieren.")));
+        EXPECT_TRUE(d.shown()[0].text.endsWith(QStringLiteral("Soll jetzt wirklich eine Stornomeldung erstellt werden ?")));
+        EXPECT_EQ(d.kontextVon(elster::StornoFrageText()), 600021);
+    }
+    EXPECT_EQ(core::FragenHilfe::aktuell(), 0);
+}
+
 }  // namespace

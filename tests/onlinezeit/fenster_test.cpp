@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTabWidget>
 #include <QFileInfo>
 #include <QDateEdit>
 #include <QLabel>
@@ -24,6 +26,8 @@
 #include "onlinezeit/listen.h"
 #include "onlinezeit/ui/tformzeiterfassungdb.h"
 #include "onlinezeit/ui/zeitdialoge.h"
+#include "platform/hilfe.h"
+#include "zido_testpfade.h"
 
 namespace onlinezeittest {
 namespace {
@@ -494,6 +498,45 @@ TEST(Qrcode, NutzlastUndBild) {
     EXPECT_EQ(b.width(), b.height());
     EXPECT_EQ(b.pixelColor(0, 0), QColor(Qt::white));  // quiet zone
     EXPECT_EQ(b.pixelColor(4, 4), QColor(Qt::black));  // the finder's corner
+}
+
+// The window's help page names only controls it has; F1 on each tab and
+// "Anleitung öffnen" open its section.
+TEST_F(Fenster, HilfeSeiteUndF1) {
+    auto f = oeffne();
+    f->show();
+    QFile datei(testpfade::quelle("/data/html/zeiterfassung.html"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(datei.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("data-window=\"FormZeiterfassungDB\"")));
+    const QStringList namen = platform::steuerelementeDerSeite(html);
+    EXPECT_FALSE(namen.isEmpty());
+    for (const QString& name : namen)
+        EXPECT_NE(f->findChild<QObject*>(name), nullptr) << "zeiterfassung.html nennt " << name.toStdString();
+
+    struct Anzeige : platform::HilfeAnzeige {
+        void zeige(const QString& d, const QString& a) override { gezeigt << QFileInfo(d).fileName() + u'#' + a; }
+        void fehlt(const QString& d) override { gezeigt << u"fehlt "_s + d; }
+        QStringList gezeigt;
+    } anzeige;
+    platform::setzeHilfeordner(testpfade::quelle("/data/html"));
+    platform::setzeHilfeAnzeige(&anzeige);
+    platform::installiereHilfetaste(*qApp);
+    auto* seiten = finde<QTabWidget>(*f, "PageControl1");
+    for (const auto& [feld, anker] : {std::pair{"DBGrid1", "arbeitszeiten"}, std::pair{"DBGrid2", "projekte"},
+                                      std::pair{"DBGrid3", "pausen"}}) {
+        auto* w = finde<QWidget>(*f, feld);
+        for (QWidget* p = w; p; p = p->parentWidget())
+            if (seiten->indexOf(p) >= 0) seiten->setCurrentWidget(p);
+        QTest::keyClick(w, Qt::Key_F1);
+        EXPECT_EQ(anzeige.gezeigt.value(anzeige.gezeigt.size() - 1), u"zeiterfassung.html#"_s + QLatin1String(anker)) << feld;
+    }
+    auto* anleitung = f->findChild<QAction*>(u"Anleitungffnen1"_s);
+    ASSERT_NE(anleitung, nullptr);
+    EXPECT_TRUE(anleitung->isEnabled());
+    anleitung->trigger();
+    platform::setzeHilfeAnzeige(nullptr);
+    EXPECT_EQ(anzeige.gezeigt.value(anzeige.gezeigt.size() - 1), u"zeiterfassung.html#zeiterfassung"_s);
 }
 
 }  // namespace

@@ -226,14 +226,11 @@ TEST_F(SeiteWege, HilfeDerPositionen) {
     stammdaten({}, {}, QStringLiteral("1"), 2025, 3);
     baue();
     tabs->setCurrentIndex(1);
-    auto* knopf = finde<QToolButton>("ButtonHilfePositionen");
-    ASSERT_NE(knopf, nullptr);
-    EXPECT_TRUE(knopf->isVisible());
-    ASSERT_NE(knopf->menu(), nullptr);
     for (const char* name : {"SpeedButton82", "SpeedButton84", "SpeedButton86"}) {
-        auto* a = knopf->menu()->findChild<QAction*>(QLatin1String(name));
-        ASSERT_NE(a, nullptr) << name;
-        a->trigger();
+        auto* knopf = finde<QAbstractButton>(name);
+        ASSERT_NE(knopf, nullptr) << name;
+        EXPECT_TRUE(knopf->isVisible()) << name;
+        knopf->click();
     }
     platform::setzeHilfeAnzeige(nullptr);
     platform::setzeHilfeordner(ordner);

@@ -357,6 +357,22 @@ TEST_F(Ablehnung, FehlschlagMittendrinLaesstDieErsteBerechnungUnberuehrt) {
     EXPECT_TRUE(wert(QStringLiteral("SELECT SV_Tage FROM datei_abrechnung")).toInt() == 30);
 }
 
+// Without the query file of the remaining holiday the run stops with a message
+// that offers "Hilfe" on what to check.
+TEST_F(Ablehnung, FehlendeResturlaubsabfrageHaeltMitHilfeAn) {
+    const qint64 nr = bereit();
+    loescheAbfrage(QStringLiteral("SQL_Datei_Resturlaub.TXT"));
+    const QString text = QStringLiteral("SQL_Datei_Resturlaub.TXT kann nicht geladen werden. Tipps unter Hilfe");
+    auto st = payroll::BerechneAbrechnung(*s, nr);
+    EXPECT_EQ(st.fehler(), text);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().text, text);
+    EXPECT_EQ(dialogs.shown().back().buttons, (std::vector<Button>{Button::Ok, Button::Help}));
+    EXPECT_EQ(dialogs.kontextVon(text), 6388);
+    EXPECT_EQ(myTag(nr), QString());
+    EXPECT_EQ(ergebnisse(nr), 0);
+}
+
 TEST_F(Ablehnung, FehlschlagBeimNeuberechnenBehaeltDasAlteErgebnis) {
     const qint64 nr = bereit();
     ASSERT_TRUE(payroll::BerechneAbrechnung(*s, nr).ok());

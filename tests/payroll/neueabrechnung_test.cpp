@@ -281,6 +281,17 @@ TEST(StammseiteFuerVerweigerung, NurDieDreiPruefungen) {
         EXPECT_FALSE(payroll::StammseiteFuerVerweigerung(t)) << t.toStdString();
 }
 
+// The transition rule for mini-jobs in the sliding zone ended in 2015: an
+// employee still marked with it is stopped, with "Hilfe" beside OK.
+TEST_F(NeueAbrechnungTest, AlteUebergangsregelHaeltAnUndBietetHilfe) {
+    stammdaten({{QStringLiteral("GZUebergangsRegel"), 1}});
+    EXPECT_EQ(neu(2025, 1).fehler(), texte::UebergangsregelAktiv());
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().buttons, (std::vector<Button>{Button::Ok, Button::Help}));
+    EXPECT_EQ(dialogs.kontextVon(texte::UebergangsregelAktiv()), 6633);
+    nichtsGeschrieben();
+}
+
 TEST_F(NeueAbrechnungTest, AustrittNurNachDemAustrittsmonat) {
     stammdaten({{QStringLiteral("Austritt"), QStringLiteral("2025-03-15")}}, {}, QStringLiteral("1"), 2025, 4);
     EXPECT_EQ(neu(2025, 4).fehler(), texte::NachAustritt());

@@ -13,6 +13,7 @@
 
 #include "core/actionlog.h"
 #include "core/dialogs.h"
+#include "hilfedialoge.h"
 #include "core/paths.h"
 #include "db/startup.h"
 #include "session/session.h"
@@ -50,7 +51,7 @@ protected:
     QTemporaryDir dir;
     core::Installation installation{dir.path()};
     core::MemoryActionLog log;
-    core::ScriptedDialogs dialogs;
+    testhilfe::HilfeDialoge dialogs;  // also notes the help context of each question
     std::unique_ptr<session::Session> s;
 };
 

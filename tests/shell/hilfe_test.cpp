@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include <QListWidget>
 #include <set>
 
+#include "durchgang.h"
 #include "fenstertest.h"
 #include "hilfen.h"
 #include "core/fragehilfe.h"
@@ -74,7 +77,9 @@ protected:
 // Every context a window, page, button or question of the programs names.
 const int kKontexte[] = {1,    3,    85,   2006, 2010,  4012,   4021,   4081,   4611,    4911,    5005,     6005,
                          6388, 6633, 7005, 7006, 9010, 12001, 100001, 332211, 600021, 786543, 2000010, 2009001,
-                         20090002, 20090122, 20091101, 229399321};
+                         20090002, 20090122, 20091101, 229399321,
+                         // The working times, the time sheet and the special function of the schedule.
+                         7013, 80000, 20090004, 20090008};
 
 TEST(Hilfeseiten, JederKontextHatSeiteUndAnker) {
     for (int k : kKontexte) EXPECT_TRUE(platform::hilfeFuerKontext(k)) << "Kontext ohne Seite: " << k;
@@ -164,9 +169,10 @@ TEST_F(HilfeImHauptfenster, SteuerelementeDerSeitenGibtEsImFenster) {
         static_cast<QDialog*>(dialog)->reject();
     });
     fenster->findChild<QAction*>(QStringLiteral("Einstellungen1"))->trigger();
-    // A page whose window is not built here names no control, as none could be checked.
+    // A page whose window is not built here names no control, as none could be
+    // checked; a page whose window another suite builds says so in data-suite.
     for (const QString& datei : seitenDateien())
-        if (!geprueft.contains(QFileInfo(datei).fileName())) {
+        if (!geprueft.contains(QFileInfo(datei).fileName()) && !lies(datei).contains(QStringLiteral("data-suite=\""))) {
             EXPECT_TRUE(platform::steuerelementeDerSeite(lies(datei)).isEmpty())
                 << QFileInfo(datei).fileName().toStdString() << " nennt Steuerelemente eines ungeprüften Fensters";
         }
@@ -350,6 +356,156 @@ TEST(HilfeFenster, ZeigtSeiteBlaettertUndSucht) {
     fenster->resize(1366, 768);
     fenster->grab().save(testpfade::ausgabe("/hilfefenster.png"));
     fenster->close();
+}
+
+// The help buttons of the positions, the working times, the ELStAM tab, the
+// company's insolvency levy, the contribution statement and the certificate
+// panel: each is there, usable and opens the page of its context.
+TEST_F(HilfeImHauptfenster, HilfeknoepfeDerSeitenOeffnenIhreStelle) {
+    fenster->resize(1366, 768);
+    struct Fall { const char* knopf; const char* erwartet; };
+    for (const Fall& f : {Fall{"SpeedButton82", "abrechnung.html#positionen"},
+                          Fall{"SpeedButton84", "abrechnung.html#experten"},
+                          Fall{"SpeedButton86", "lohnfortzahlung.html#lohnfortzahlung"},
+                          Fall{"SpeedButton107", "abrechnung.html#arbeitszeiten"},
+                          Fall{"SpeedButton154", "personal.html#wochenarbeitszeit"},
+                          Fall{"SpeedButton55", "personal.html#rueckwirkend"},
+                          Fall{"SpeedButton98", "personal.html#elstam"},
+                          Fall{"SpeedButton152", "firma.html#insolvenzgeldumlage"},
+                          Fall{"SpeedButton106", "firma.html#beitragsnachweis"},
+                          Fall{"SpeedButton105", "lohnkonto.html#lohnsteuerbescheinigung"}}) {
+        auto* k = kind<QAbstractButton>(f.knopf);
+        ASSERT_NE(k, nullptr) << f.knopf;
+        EXPECT_TRUE(k->isEnabled()) << f.knopf;
+        EXPECT_FALSE(k->toolTip().isEmpty()) << f.knopf;
+        anzeige.gezeigt.clear();
+        k->click();
+        EXPECT_EQ(anzeige.letzte(), QLatin1String(f.erwartet)) << f.knopf;
+        // F1 on the button opens the same place.
+        anzeige.gezeigt.clear();
+        zeigeSeiteVon(k);
+        QTest::keyClick(k, Qt::Key_F1);
+        EXPECT_EQ(anzeige.letzte(), QLatin1String(f.erwartet)) << "F1 auf " << f.knopf;
+        // The page with its new button as the user sees it.
+        EXPECT_TRUE(k->isVisibleTo(fenster.get())) << f.knopf;
+        for (QObject* p = k->parent(); p; p = p->parent())
+            if (auto* bereich = qobject_cast<QScrollArea*>(p)) bereich->ensureWidgetVisible(k);
+        fenster->grab().save(testpfade::ausgabe("/hilfeknopf_") + QLatin1String(f.knopf) + QStringLiteral(".png"));
+    }
+    // F1 elsewhere on the ELStAM tab and in the weekly schedule.
+    for (const Fall& f : {Fall{"DBGridElstam", "personal.html#elstam"}, Fall{"DBGrid14", "personal.html#wochenarbeitszeit"}}) {
+        auto* w = kind<QWidget>(f.knopf);
+        ASSERT_NE(w, nullptr) << f.knopf;
+        zeigeSeiteVon(w);
+        anzeige.gezeigt.clear();
+        QTest::keyClick(w, Qt::Key_F1);
+        EXPECT_EQ(anzeige.letzte(), QLatin1String(f.erwartet)) << f.knopf;
+    }
+}
+
+// A page name two windows use leads to the page of the window it stands in.
+TEST_F(HilfeAnzeigeTest, SeiteGleichenNamensInEinemAnderenFenster) {
+    QWidget fenster;
+    fenster.setObjectName(QStringLiteral("FormZeiterfassungDB"));
+    auto* seite = new QWidget(&fenster);
+    seite->setObjectName(QStringLiteral("TabSheetArbeitszeiten"));
+    auto* feld = new QLineEdit(seite);
+    const auto e = platform::hilfeZu(feld);
+    ASSERT_TRUE(e);
+    EXPECT_STREQ(e->seite, "zeiterfassung.html");
+    EXPECT_STREQ(e->anker, "arbeitszeiten");
+    QWidget haupt;
+    haupt.setObjectName(QStringLiteral("TForm_Hauptformular_QZ_ZUND"));
+    auto* reiter = new QWidget(&haupt);
+    reiter->setObjectName(QStringLiteral("TabSheetArbeitszeiten"));
+    const auto h = platform::hilfeZu(new QLineEdit(reiter));
+    ASSERT_TRUE(h);
+    EXPECT_STREQ(h->seite, "abrechnung.html");
+}
+
+// Opened from a modal dialog, the help window joins it, so that the dialog
+// does not block it; the dialog stays open.
+TEST(HilfeFenster, AusEinemModalenDialogBleibtEsBedienbar) {
+    platform::setzeHilfeordner(kSeiten);
+    platform::setzeHilfeAnzeige(nullptr);
+    QWidget* hilfe = nullptr;
+    bool dialogOffen = false;
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("TFormDlgAbrechnungsZeitraum"));
+    beimModalenFenster([&](QWidget* w) {
+        QTest::keyClick(w, Qt::Key_F1);
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == QStringLiteral("HilfeFenster") && t->isVisible()) hilfe = t;
+        dialogOffen = w->isVisible();
+        if (hilfe) {
+            EXPECT_EQ(hilfe->parentWidget(), w);
+            EXPECT_TRUE(hilfe->isWindow());
+            auto* text = hilfe->findChild<QTextBrowser*>(QStringLiteral("HilfeText"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(QFileInfo(text->source().toLocalFile()).fileName(), QStringLiteral("zeitraum.html"));
+        }
+        static_cast<QDialog*>(w)->reject();
+    });
+    platform::installiereHilfetaste(*qApp);
+    dialog.exec();
+    EXPECT_TRUE(dialogOffen);
+    EXPECT_NE(hilfe, nullptr);
+}
+
+// The time sheet of a payroll: its two help buttons, and F1 on its tab even
+// while the sheet is disabled for want of a payroll.
+class HilfeImStundenzettel : public durchgang::Durchgang {
+protected:
+    void SetUp() override {
+        platform::setzeHilfeordner(kSeiten);
+        platform::setzeHilfeAnzeige(&anzeige);
+        platform::installiereHilfetaste(*qApp);
+    }
+    void TearDown() override { platform::setzeHilfeAnzeige(nullptr); }
+    AufzeichnendeHilfe anzeige;
+};
+
+TEST_F(HilfeImStundenzettel, OhneAbrechnungHilftF1AufDemReiter) {
+    starte(fenstertest::MitArbeitnehmer);
+    auto* zettel = kind<QWidget>("TabSheetArbeitszeiten");
+    ASSERT_NE(zettel, nullptr);
+    zeigeSeiteVon(zettel);
+    EXPECT_FALSE(zettel->isEnabled());
+    auto* reiter = qobject_cast<QTabWidget*>(zettel->parentWidget()->parentWidget());
+    ASSERT_NE(reiter, nullptr);
+    QTest::keyClick(reiter->tabBar(), Qt::Key_F1);
+    EXPECT_EQ(anzeige.letzte(), QStringLiteral("abrechnung.html#arbeitszeiten"));
+}
+
+TEST_F(HilfeImStundenzettel, HilfeknoepfeMitAbrechnung) {
+    starte([](session::Session& s) {
+        fenstertest::MitArbeitnehmer(s);
+        QSqlQuery q(s.lohn());
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO datei_abrechnung (Abrechnungs_Nr, Mandanten_Nr, Personal_Nr, "
+                                          "Abrechnungs_Jahr, Abrechnungs_Monat, AbTyp, Abrechnungs_Zeitraum_Von, "
+                                          "Abrechnungs_Zeitraum_Bis) VALUES (1, 1, 1, 2026, 2, 'Abrechnung', "
+                                          "'2026-02-01', '2026-02-28')")));
+    });
+    fenster->resize(1366, 768);
+    waehlePersonal(QStringLiteral("Berger"));
+    zeige("TabSheetAbrechnung");
+    zeigeUnterseite("PageControll", "TabSheetArbeitszeiten");
+    auto* zettel = kind<QWidget>("TabSheetArbeitszeiten");
+    ASSERT_NE(zettel, nullptr);
+    ASSERT_TRUE(zettel->isEnabled());
+    struct Fall { const char* knopf; const char* erwartet; };
+    for (const Fall& f : {Fall{"SpeedButton100", "abrechnung.html#arbeitszeiten"},
+                          Fall{"SpeedButton156", "abrechnung.html#zeiten_uebertragen"},
+                          Fall{"DBGridPlus2", "abrechnung.html#arbeitszeiten"}}) {
+        auto* w = kind<QWidget>(f.knopf);
+        ASSERT_NE(w, nullptr) << f.knopf;
+        EXPECT_TRUE(w->isEnabled()) << f.knopf;
+        anzeige.gezeigt.clear();
+        if (auto* k = qobject_cast<QAbstractButton*>(w)) k->click();
+        else QTest::keyClick(w, Qt::Key_F1);
+        EXPECT_EQ(anzeige.letzte(), QLatin1String(f.erwartet)) << f.knopf;
+    }
+    fenster->grab().save(testpfade::ausgabe("/hilfeknopf_stundenzettel.png"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "social/maerzklausel.h"
 #include "social/sv_regulaer.h"
 #include "svfall.h"
+#include "hilfedialoge.h"
 
 namespace {
 
@@ -536,6 +537,31 @@ TEST(BerechneSV, AlteRegelnImUebergangsbereich) {
         EXPECT_EQ(betrag(*b, lohnart), QString::fromLatin1(wert)) << lohnart << " in " << zeilen(*b).toStdString();
     EXPECT_EQ(b->abrechnung.status, QStringLiteral("10"));
     EXPECT_EQ(b->abrechnung.F, dez("0.7509"));
+}
+
+// The questions about the transition zone and the March clause name the help
+// page of the zone, which their "Hilfe" and F1 open.
+TEST(BerechneSV, FragenZumUebergangsbereichUndZurMaerzklauselNennenIhreHilfe) {
+    {
+        auto e = fall(2025, 5, "1200.00");
+        testhilfe::HilfeDialoge d;
+        core::MemoryActionLog log;
+        ASSERT_TRUE(social::BerechneSVRechnung(e, d, log));
+        EXPECT_EQ(d.kontextVon(social::UebergangsbereichWarnungText(5)), 786543);
+    }
+    {
+        auto e = maerz();
+        testhilfe::HilfeDialoge d;
+        core::MemoryActionLog log;
+        d.queueButton(core::Button::No);
+        ASSERT_TRUE(social::BerechneSVRechnung(e, d, log));
+        ASSERT_FALSE(d.shown().empty());
+        EXPECT_EQ(d.shown()[0].text, social::MaerzklauselFrage(QStringLiteral("KV AN")));
+        EXPECT_EQ(d.shown()[0].buttons,
+                  (std::vector<core::Button>{core::Button::Yes, core::Button::No, core::Button::Help}));
+        EXPECT_EQ(d.kontextVon(social::MaerzklauselFrage(QStringLiteral("KV AN"))), 786543);
+    }
+    EXPECT_EQ(core::FragenHilfe::aktuell(), 0);
 }
 
 }  // namespace

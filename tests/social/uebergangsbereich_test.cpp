@@ -19,6 +19,7 @@
 #include "social/uebergangsbereich.h"
 #include "social/uebergangsbereich_grenzen.h"
 #include "svfall.h"
+#include "hilfedialoge.h"
 
 namespace {
 
@@ -431,6 +432,24 @@ TEST(BerechneSVUebergangsbereich, TeilmonatMitHochrechnung) {
             EXPECT_TRUE(m.text.contains(QStringLiteral(" 556,01 EUR")));
         }
     EXPECT_TRUE(form);
+}
+
+// Both boxes at the edges of the zone name its help page for F1.
+TEST(BerechneSVUebergangsbereich, HinweiseAnDenGrenzenNennenIhreHilfe) {
+    auto ueber = zone(2025, "1000.00");
+    ueber.summen.RVBrutto = dez("2000.01");
+    testhilfe::HilfeDialoge d;
+    core::MemoryActionLog log;
+    bool rueckfall = false;
+    ASSERT_TRUE(social::BerechneSVUebergangsbereichRechnung(ueber, d, log, rueckfall));
+    EXPECT_EQ(d.kontextVon(social::UeberUebergangsbereichText()), 786543);
+
+    auto unter = zone(2026, "556.01");
+    testhilfe::HilfeDialoge e;
+    e.queueButton(core::Button::Yes);
+    ASSERT_TRUE(social::BerechneSVUebergangsbereichRechnung(unter, e, log, rueckfall));
+    EXPECT_EQ(e.kontextVon(social::UnterUebergangsbereichText(dez("603"), dez("2000"), 2026)), 786543);
+    EXPECT_EQ(core::FragenHilfe::aktuell(), 0);
 }
 
 }  // namespace

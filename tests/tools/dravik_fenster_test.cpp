@@ -63,6 +63,7 @@ TEST(DravikFenster, ControlsAndPicture) {
     // No list yet: the Update button cannot be used.
     EXPECT_FALSE(fenster->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->isEnabled());
     bild(*fenster, "dravik_fenster.png");
+    werkzeugtest::pruefeHilfe(*fenster, "dravik.html");
     bild(*fenster->hinweis(), "dravik_hinweis.png");
 }
 

@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include "tools/qendra/ui/tformmemo.h"
 #include "tools/vorsk/suche.h"
 #include "tools/vorsk/ui/tform1.h"
+#include "platform/hilfe.h"
 #include "werkzeugtest.h"
 #include "zido_testpfade.h"
 
@@ -82,6 +85,27 @@ TEST(QendraFenster, ControlsAndPicture) {
     EXPECT_FALSE(fenster->findChild<QLabel*>(QStringLiteral("LabelFertig"))->isVisible());
     EXPECT_TRUE(fenster->findChild<QPushButton*>(QStringLiteral("Button7"))->isDefault());
     bild(*fenster, "qendra.png");
+    werkzeugtest::pruefeHilfe(*fenster, "qendra.html");
+}
+
+// "Hilfe" in the help menu opens the program's page, beside the proxy display.
+TEST(QendraFenster, HilfeImMenue) {
+    struct Anzeige : platform::HilfeAnzeige {
+        void zeige(const QString& datei, const QString&) override { gezeigt << QFileInfo(datei).fileName(); }
+        void fehlt(const QString& datei) override { gezeigt << QStringLiteral("fehlt ") + datei; }
+        QStringList gezeigt;
+    } anzeige;
+    platform::setzeHilfeordner(testpfade::quelle("/data/html"));
+    platform::setzeHilfeAnzeige(&anzeige);
+    QendraFenster f;
+    auto fenster = f.baue();
+    auto* hilfe = fenster->findChild<QAction*>(QStringLiteral("Hilfe1"));
+    ASSERT_NE(hilfe, nullptr);
+    EXPECT_TRUE(hilfe->isEnabled());
+    hilfe->trigger();
+    platform::setzeHilfeAnzeige(nullptr);
+    EXPECT_EQ(anzeige.gezeigt, QStringList{QStringLiteral("qendra.html")});
+    EXPECT_TRUE(f.dialogs.shown().empty());
 }
 
 TEST(QendraFenster, UpdateRefusedWhileThePayrollProgramRuns) {
@@ -226,6 +250,7 @@ TEST_F(Verzeichnis, Window) {
     core::ScriptedDialogs dialogs;
     tools::vorsk::TForm1 fenster(verzeichnis, dialogs);
     fenster.show();
+    werkzeugtest::pruefeHilfe(fenster, "vorsk.html");
     auto* grid = fenster.findChild<QTableView*>(QStringLiteral("DBGrid1"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->model()->rowCount(), 6);

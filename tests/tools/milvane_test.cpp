@@ -12,6 +12,7 @@
 #include "tools/milvane/starter.h"
 #include "tools/milvane/ui/tform1.h"
 #include "zido_testpfade.h"
+#include "werkzeugtest.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ TEST(Milvane, Window) {
     TForm1 fenster(l.u, ini);
     fenster.show();
     EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Milvane"));
+    werkzeugtest::pruefeHilfe(fenster, "milvane.html");
     for (const char* name : {"SpeedButton12", "SpeedButton3", "SpeedButton2", "SpeedButton7", "SpeedButton14"})
         QTest::mouseClick(fenster.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
     EXPECT_EQ(l.protokoll, (QStringList{QStringLiteral("start qendra"), QStringLiteral("öffne https://sv-meldeportal.de"),

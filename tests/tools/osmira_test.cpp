@@ -13,6 +13,7 @@
 #include "tools/osmira/datenbankordner.h"
 #include "tools/osmira/ui/tform1.h"
 #include "zido_testpfade.h"
+#include "werkzeugtest.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST(Osmira, Window) {
     core::ScriptedDialogs dialogs;
     TForm1 fenster(i.ini, dialogs, [](const QString&) { return false; });
     fenster.show();
+    werkzeugtest::pruefeHilfe(fenster, "osmira.html");
     // Without the key the program folder is selected.
     EXPECT_EQ(QDir::cleanPath(fenster.gewaehlt()), QDir::cleanPath(i.programm.path()));
     QTest::mouseClick(fenster.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);

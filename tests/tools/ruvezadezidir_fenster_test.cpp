@@ -86,6 +86,7 @@ TEST(RuvezadezidirFenster, ControlsAndPicture) {
     EXPECT_EQ(fenster->findChild<QLabel*>(QStringLiteral("CRDBGrid1Anzahl"))->text(), QStringLiteral("3 Datensätze"));
     EXPECT_TRUE(f.dialogs.shown().empty());  // tables with data: no first-run question
     bild(*fenster, "ruvezadezidir_fenster.png");
+    werkzeugtest::pruefeHilfe(*fenster, "ruvezadezidir.html");
 }
 
 TEST(RuvezadezidirFenster, WithoutTheDatabaseTheWindowOpensEmpty) {

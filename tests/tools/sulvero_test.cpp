@@ -803,6 +803,7 @@ TEST(Sulvero, WindowBacksUpAndRestoresAsTheUserClicks) {
     TForm1 fenster(FensterUmgebung{i.u, nullptr, {}});
     fenster.show();
     EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Backup und Restore für QZ-Zido"));
+    werkzeugtest::pruefeHilfe(fenster, "sulvero.html");
     auto* seiten = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     ASSERT_NE(seiten, nullptr);
     EXPECT_EQ(seiten->currentIndex(), 0);

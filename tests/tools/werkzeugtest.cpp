@@ -1,6 +1,11 @@
 #include "werkzeugtest.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,12 +17,48 @@
 #include "db/connection.h"
 #include "db/migration.h"
 #include "db/schema.h"
+#include "platform/hilfe.h"
 #include "zido_testpfade.h"
 
 namespace werkzeugtest {
 
 QString beispiel(const QString& name) { return testpfade::daten("/qendra/") + name; }
 QString abfrageOrdner() { return testpfade::quelle("/data/sql"); }
+
+namespace {
+struct HilfeZeichnetAuf : platform::HilfeAnzeige {
+    void zeige(const QString& datei, const QString& anker) override {
+        gezeigt << QFileInfo(datei).fileName() + (anker.isEmpty() ? QString() : QLatin1Char('#') + anker);
+    }
+    void fehlt(const QString& datei) override { fehlend << datei; }
+    QStringList gezeigt, fehlend;
+};
+}  // namespace
+
+void pruefeHilfe(QWidget& fenster, const char* seite) {
+    const QString ordner = testpfade::quelle("/data/html");
+    QFile f(QDir(ordner).filePath(QLatin1String(seite)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << seite;
+    const QString html = QString::fromUtf8(f.readAll());
+    static const QRegularExpression fensterName(QStringLiteral("data-window=\"([^\"]*)\""));
+    EXPECT_EQ(fensterName.match(html).captured(1), fenster.objectName()) << seite;
+    EXPECT_TRUE(html.contains(QStringLiteral("data-suite=\"tools\""))) << seite;
+    const QStringList namen = platform::steuerelementeDerSeite(html);
+    EXPECT_FALSE(namen.isEmpty()) << seite;
+    for (const QString& name : namen)
+        EXPECT_NE(fenster.findChild<QObject*>(name), nullptr)
+            << seite << " nennt " << name.toStdString() << ", das das Fenster nicht hat";
+    HilfeZeichnetAuf anzeige;
+    platform::setzeHilfeordner(ordner);
+    platform::setzeHilfeStartseite(QLatin1String(seite));
+    platform::setzeHilfeAnzeige(&anzeige);
+    platform::installiereHilfetaste(*qApp);
+    QTest::keyClick(&fenster, Qt::Key_F1);
+    platform::setzeHilfeAnzeige(nullptr);
+    platform::setzeHilfeStartseite({});
+    EXPECT_EQ(anzeige.gezeigt, QStringList{QLatin1String(seite)}) << seite;
+    EXPECT_TRUE(anzeige.fehlend.isEmpty());
+}
 
 QByteArray lies(const QString& pfad) {
     QFile f(pfad);

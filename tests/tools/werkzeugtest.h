@@ -22,6 +22,10 @@ QByteArray lies(const QString& pfad);   // the file's bytes; empty when it canno
 // Saves a picture of the window into the tests' output folder.
 void bild(QWidget& fenster, const char* name);
 QString abfrageOrdner();                // the query files of the repository
+// The program's help page (a file of data/html) is the page of this window,
+// names only controls the window has, and F1 in the window opens it, as the
+// program's start sets it up.
+void pruefeHilfe(QWidget& fenster, const char* seite);
 
 class Lohndatenbank {
 public:

@@ -15,6 +15,7 @@
 #include "platform/hilfe.h"
 #include "session/logbuch.h"
 #include "session/session.h"
+#include "platform/hilfe.h"
 
 namespace elster::ui {
 
@@ -81,6 +82,8 @@ Bescheinigungspanel::Bescheinigungspanel(BescheinigungsUmgebung umgebung, QWidge
     raster->addWidget(platform::SimulationsMarke(m_u.eric ? m_u.eric->simuliert() : platform::elsterSimuliert(m_u.ini.file()),
                                                  this),
                       6, 0, 1, 2);
+    // In the column of the command buttons, so that the panel keeps its width.
+    raster->addWidget(platform::hilfeknopf(this, QStringLiteral("SpeedButton105"), 2000010), 7, 0, Qt::AlignLeft | Qt::AlignTop);
     raster->setRowStretch(7, 1);
     raster->setColumnStretch(1, 1);
     // The help of the certificate run, also by F1 on the panel.

@@ -471,6 +471,13 @@ void PersonalSeiten::baueElstamSeite() {
     abmelden->setProperty("hinweis", S("Die Abmeldung zum gewählten Datum in den Postausgang des ELStAM Moduls stellen"));
     meldungen->addWidget(anmelden);
     meldungen->addWidget(abmelden);
+    // The help of the tab in this row: the command row above has no room left at 1366 pixels.
+    auto* hilfe = new QPushButton(S("Hilfe"), seite);
+    hilfe->setObjectName(S("SpeedButton98"));
+    hilfe->setProperty("hinweis", S("Hilfe öffnen"));
+    connect(hilfe, &QPushButton::clicked, this, [this] { zeigeHilfe(85); });
+    m_dienstKnoepfe.emplace_back(hilfe, [this] { return bool(m_dienste.hilfe); });
+    meldungen->addWidget(hilfe);
     meldungen->addStretch();
     connect(modul, &QPushButton::clicked, this, [this] {
         if (m_dienste.elstamModul) m_dienste.elstamModul();

@@ -29,6 +29,7 @@
 #include "platform/report/datasource.h"
 #include "session/session.h"
 #include "onlinezeit/ui/formteile.h"
+#include "platform/hilfe.h"
 
 namespace onlinezeit::ui {
 
@@ -196,7 +197,8 @@ void TFormZeiterfassungDB::baueMenue() {
               "deaktivieren"),
             [this] { FirmenkontoLoeschen(); });
     QMenu* hilfe = leiste->addMenu(S("Hilfe"));
-    eintrag(hilfe, "Anleitungffnen1", S("Anleitung öffnen"), nullptr);
+    eintrag(hilfe, "Anleitungffnen1", S("Anleitung öffnen"),
+            [] { platform::zeigeHilfeSeite(S("zeiterfassung.html"), S("zeiterfassung")); });
 }
 
 Kontoumgebung TFormZeiterfassungDB::kontoumgebung() {

@@ -37,6 +37,7 @@
 #include "payroll/sperren.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
+#include "platform/hilfe.h"
 
 namespace payroll {
 
@@ -240,8 +241,8 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     ln->addWidget(einfuegen);
     ln->addWidget(loeschen);
     ln->addWidget(nachschlagen);
+    ln->addWidget(platform::hilfeknopf(navigator, QStringLiteral("SpeedButton82"), 12001));
     ln->addStretch();
-    baueHilfeknoepfe(ln);
     links->addWidget(navigator);
     l2->addLayout(links, 1);
 
@@ -274,6 +275,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
         b->setMinimumWidth(48);
         sonderZeile->addWidget(b);
     }
+    sonderZeile->addWidget(platform::hilfeknopf(m_tabPositionen, QStringLiteral("SpeedButton84"), 4021));
     rechts->addLayout(sonderZeile);
     auto* lfz = benannt(new QPushButton(QStringLiteral("UE/LFZ"), m_tabPositionen), "SpeedButton85");
     lfz->setToolTip(QStringLiteral("Entgeltfortzahlung (Urlaubsentgelt, Krankentgelt) berechnen / Durchschnitt der letzten 3 Monate berechnen"));
@@ -281,6 +283,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     mg->setToolTip(QStringLiteral("Mutterschaftsgeld berechnen"));
     berechnungZeile->addWidget(lfz);
     berechnungZeile->addWidget(mg);
+    berechnungZeile->addWidget(platform::hilfeknopf(m_tabPositionen, QStringLiteral("SpeedButton86"), 6005));
     // Tab goes along the rows as they stand.
     QWidget* reihenfolge[] = {berechnung, lfz, mg, nettoBrutto, direktversicherung, experte, zvk};
     for (std::size_t i = 1; i < std::size(reihenfolge); ++i) QWidget::setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
@@ -650,30 +653,6 @@ void Abrechnungsseite::SpeedButton62Click() {
     Stapelfortschritt fortschritt(QStringLiteral("Korrektur aufrollen"), m_tabs->window());
     (void)KorrekturAbrechnungenAufrollen(m_s, auftrag, fortschritt.steuerung());
     A_Akt();
-}
-
-void Abrechnungsseite::baueHilfeknoepfe(QHBoxLayout* zeile) {
-    // The help of the positions, of the wage-type experts and of the continued
-    // pay, in one button's menu: three buttons would widen the page beyond the
-    // main window at 1366 pixels.
-    auto* hilfe = benannt(new QToolButton(m_tabPositionen), "ButtonHilfePositionen");
-    hilfe->setText(QStringLiteral("Hilfe"));
-    hilfe->setToolTip(QStringLiteral("Hilfe öffnen"));
-    hilfe->setPopupMode(QToolButton::InstantPopup);
-    auto* menue = benannt(new QMenu(hilfe), "PopupMenuHilfePositionen");
-    const std::tuple<const char*, const char*, int> eintraege[] = {
-        {"SpeedButton82", "Hilfe: Positionen", 12001},
-        {"SpeedButton84", "Hilfe: Lohnart-Experten", 4021},
-        {"SpeedButton86", "Hilfe: Lohnfortzahlung", 6005},
-    };
-    for (const auto& [name, text, kontext] : eintraege) {
-        QAction* a = menue->addAction(QString::fromUtf8(text));
-        a->setObjectName(QLatin1String(name));
-        a->setToolTip(QStringLiteral("Hilfe öffnen"));
-        connect(a, &QAction::triggered, this, [kontext = kontext] { platform::zeigeHilfe(kontext); });
-    }
-    hilfe->setMenu(menue);
-    zeile->addWidget(hilfe);
 }
 
 void Abrechnungsseite::baueKassenbefehle(QMenu* menue) {

@@ -145,8 +145,6 @@ private:
     void zeigePosition(qint64 rowid, int spalte);
     void drucklauf(Drucklauf art);
     void zurLetztenAbrechnung();
-    // The help of the positions beside the navigator.
-    void baueHilfeknoepfe(QHBoxLayout* zeile);
     // The batch menu's entries of the fund correction and the GKV month list.
     void baueKassenbefehle(QMenu* menue);
     // After a refused new payroll: the master-data page its text names, if any.

@@ -25,6 +25,7 @@
 #include "payroll/zeitpositionen.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
+#include "platform/hilfe.h"
 
 namespace payroll {
 
@@ -151,6 +152,7 @@ Arbeitszeitseite::Arbeitszeitseite(session::Session& session, QTabWidget* PageCo
     m_mehr->hide();
     zeile1->addWidget(m_mehr);
     zeile1->addWidget(m_weniger);
+    zeile1->addWidget(platform::hilfeknopf(m_kopf, S("SpeedButton100"), 80000));
     kopf->addLayout(zeile1);
     auto* zeile2 = new QHBoxLayout;
     auto* einlesen = benannt(new QPushButton(S("1.) Arbeitszeiten einlesen aus :"), m_kopf), "SpeedButton33");
@@ -163,6 +165,7 @@ Arbeitszeitseite::Arbeitszeitseite(session::Session& session, QTabWidget* PageCo
     zeile2->addWidget(m_quelle);
     zeile2->addSpacing(16);
     zeile2->addWidget(uebertragen);
+    zeile2->addWidget(platform::hilfeknopf(m_kopf, S("SpeedButton156"), 20090008));
     zeile2->addStretch();
     kopf->addLayout(zeile2);
     spalte->addWidget(m_kopf);

@@ -14,6 +14,7 @@
 
 #include "payroll/wochenarbeitszeit.h"
 #include "session/session.h"
+#include "platform/hilfe.h"
 
 namespace payroll {
 
@@ -80,6 +81,7 @@ Wochenarbeitszeitseite::Wochenarbeitszeitseite(session::Session& session, Wochen
     auto* alle = knopf("SpeedButton42", "Alle Zeiten löschen", nullptr);
     einfuegen->setEnabled(static_cast<bool>(m_u.waehleWochentage));
     if (!m_u.waehleWochentage) einfuegen->setToolTip(S("noch nicht verfügbar"));
+    befehle->addWidget(platform::hilfeknopf(gruppe, S("SpeedButton107"), 80000));
     befehle->addStretch();
     lg->addLayout(befehle);
 
@@ -105,6 +107,7 @@ Wochenarbeitszeitseite::Wochenarbeitszeitseite(session::Session& session, Wochen
     m_tage->setObjectName(S("DBEditArbeitstageProWoche"));
     ergebnis->addRow(S("Regelmäßige tägliche Arbeitszeit (h) :"), m_stunden);
     ergebnis->addRow(S("Anzahl der Arbeitstage pro Woche :"), m_tage);
+    ergebnis->addRow(platform::hilfeknopf(gruppe, S("SpeedButton154"), 20090004));
     lg->addLayout(ergebnis);
     spalte->addWidget(gruppe, 1);
     auto* sonder = new QPushButton(S("Sonderfunktion : Angaben rückwirkend in den Abrechnungen ändern"), this);
@@ -115,6 +118,7 @@ Wochenarbeitszeitseite::Wochenarbeitszeitseite(session::Session& session, Wochen
     sonder->setEnabled(static_cast<bool>(m_u.ruvezadezidirAendern));
     auto* unten = new QHBoxLayout;
     unten->addWidget(sonder);
+    unten->addWidget(platform::hilfeknopf(this, S("SpeedButton55"), 7013));
     unten->addStretch();
     spalte->addLayout(unten);
     connect(sonder, &QPushButton::clicked, this, &Wochenarbeitszeitseite::Label400Click);

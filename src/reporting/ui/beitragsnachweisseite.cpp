@@ -23,6 +23,7 @@
 #include "reporting/ui/tformausgabehilfe.h"
 #include "reporting/ui/tformschaetzung.h"
 #include "session/session.h"
+#include "platform/hilfe.h"
 
 namespace reporting::ui {
 
@@ -125,7 +126,10 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     m_jahr->hide();
     auto* erstellen = knopf(this, "SpeedButton29", QStringLiteral("Beitragsnachweis erstellen und drucken"));
     erstellen->setToolTip(QStringLiteral("Beitragsnachweis erstellen"));
-    rechts->addWidget(erstellen);
+    auto* erstellenZeile = new QHBoxLayout;
+    erstellenZeile->addWidget(erstellen, 1);
+    erstellenZeile->addWidget(platform::hilfeknopf(this, QStringLiteral("SpeedButton106"), 7006));
+    rechts->addLayout(erstellenZeile);
     auto* aktualisieren = knopf(this, "JLabel49", QStringLiteral("Anzeige aktualisieren"));
     rechts->addWidget(aktualisieren);
     auto* aag = knopf(this, "Label562", QStringLiteral("SV-Meldeportal : Erstattungsanträge nach AAG"));

@@ -153,6 +153,7 @@
 #include "shell/ui/terminseite.h"
 #include "shell/ui/uebersicht.h"
 #include "shell/ui/zeitraumdialog.h"
+#include "elster/bescheinigungsablage.h"
 
 namespace shell {
 namespace {
@@ -545,9 +546,7 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
             if (frage.exec() != QDialog::Accepted) return elster::Neuanlagegrund::Abbruch;
             return frage.ItemIndex() == 0 ? elster::Neuanlagegrund::Korrektur : elster::Neuanlagegrund::Storno;
         };
-        b.fragen.stornoBestaetigen = [&session] {
-            return session.dialogs().confirm(QStringLiteral("Soll jetzt wirklich eine Stornomeldung erstellt werden ?"));
-        };
+        b.fragen.stornoBestaetigen = [&session] { return elster::FrageStornoBestaetigen(session.dialogs()); };
         b.oeffneTelvar = [&session] {
             ProgrammUmgebung p{.dialogs = session.dialogs(), .programmOrdner = session.installation().programFolder()};
             p.isRunning = [ordner = p.programmOrdner](const QString& titel) { return programmLaeuftNachVorne(titel, ordner); };

@@ -113,7 +113,11 @@ Button QtDialogs::askWithCaptions(MessageKind kind, const QString& text, const s
     if (!letzter) return Button::Ok;
     // Escape and the close box mean the last button, the cancel position.
     box.setEscapeButton(letzter);
-    if (helpContext > 0) box.setProperty(platform::kHilfeKontext, helpContext);
+    if (helpContext > 0) {
+        box.setProperty(platform::kHilfeKontext, helpContext);
+        // Modal to its window only, so that the help it opens can be read and scrolled.
+        box.setWindowModality(Qt::WindowModal);
+    }
     box.exec();
     // Help opens the help and asks again, as the question is still open.
     while (helpContext > 0 && box.clickedButton() && welcher[box.clickedButton()] == Button::Help) {

@@ -14,6 +14,7 @@
 
 #include "tools/qendra/abgleich.h"
 #include "tools/qendra/ui/tformmemo.h"
+#include "platform/hilfe.h"
 
 namespace tools::qendra {
 
@@ -50,6 +51,9 @@ TForm1::TForm1(FensterUmgebung umgebung, QWidget* parent) : QMainWindow(parent),
     beenden->setObjectName(QStringLiteral("Beenden1"));
     connect(beenden, &QAction::triggered, this, &TForm1::Button7Click);
     auto* hilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    QAction* seite = hilfe->addAction(QStringLiteral("Hilfe"));
+    seite->setObjectName(QStringLiteral("Hilfe1"));
+    connect(seite, &QAction::triggered, this, [] { platform::zeigeHilfeSeite(QStringLiteral("qendra.html")); });
     QAction* proxy = hilfe->addAction(QStringLiteral("Proxy Angaben anzeigen..."));
     proxy->setObjectName(QStringLiteral("ProxyAngabenanzeigen1"));
     connect(proxy, &QAction::triggered, this, &TForm1::Button13Click);
