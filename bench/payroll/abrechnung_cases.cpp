@@ -759,7 +759,7 @@ private:
     const Fall& m_f;
     const int m_anzahl;
     QTemporaryDir m_dir;
-    core::Installation m_installation{QStringLiteral(ZIDO_PROGRAM_DIR)};
+    core::Installation m_installation{benchpfade::programmOrdner()};
     core::MemoryActionLog m_log;
     Antworten m_dialogs;
     std::unique_ptr<session::Session> m_s;

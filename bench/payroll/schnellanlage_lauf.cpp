@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     if (anzahl < 1) return scheitern(QStringLiteral("--employees braucht eine Zahl ab 1"));
 
     QTemporaryDir dir;
-    const core::Installation installation{QStringLiteral(ZIDO_PROGRAM_DIR)};
+    const core::Installation installation{benchpfade::programmOrdner()};
     core::MemoryActionLog log;
     core::ScriptedDialogs dialogs;
     db::StartContext start{.databaseFolder = dir.path() + QLatin1Char('/'),

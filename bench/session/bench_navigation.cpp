@@ -32,7 +32,7 @@ struct Umgebung {
     std::unique_ptr<session::Session> s;
 
     Umgebung() {
-        const QDir quelle(QStringLiteral(ZIDO_SOURCE_DIR "/data/sql"));
+        const QDir quelle(benchpfade::quelle("/data/sql"));
         QDir().mkpath(installation.queryFolder());
         // As installed: the query files are older than the run.
         const QDateTime frueher = QDateTime::currentDateTime().addDays(-1);

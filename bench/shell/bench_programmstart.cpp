@@ -56,9 +56,9 @@ bool kopiereOrdner(const QString& von, const QString& nach) {
 bool richteOrdnerEin(const QString& zido, const core::Installation& installation) {
     const QDir ordner(installation.programFolder());
     return QFile::copy(zido, ordner.filePath(QStringLiteral("zido"))) &&
-           kopiereOrdner(QStringLiteral(ZIDO_SOURCE_DIR "/data/sql"), installation.queryFolder()) &&
-           kopiereOrdner(QStringLiteral(ZIDO_SOURCE_DIR "/data/reports"), installation.templateFolder()) &&
-           QFile::copy(QStringLiteral(ZIDO_SOURCE_DIR "/data/finanzamt.rtf"), ordner.filePath(QStringLiteral("finanzamt.rtf")));
+           kopiereOrdner(benchpfade::quelle("/data/sql"), installation.queryFolder()) &&
+           kopiereOrdner(benchpfade::quelle("/data/reports"), installation.templateFolder()) &&
+           QFile::copy(benchpfade::quelle("/data/finanzamt.rtf"), ordner.filePath(QStringLiteral("finanzamt.rtf")));
 }
 
 // Both database files as the start makes them, then the large database.
@@ -110,7 +110,7 @@ std::optional<double> starte(const QString& programm, const QString& ordner, boo
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString zido = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ZIDO_PROGRAMM);
+    const QString zido = argc > 1 ? QString::fromLocal8Bit(argv[1]) : benchpfade::programm();
     const int starts = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     QTemporaryDir ordner;
     const core::Installation installation(ordner.path());

@@ -26,7 +26,7 @@ namespace {
 
 void kopiereAbfragen(const core::Installation& installation) {
     QDir().mkpath(installation.queryFolder());
-    QDirIterator it(QStringLiteral(ZIDO_SOURCE_DIR "/data/sql"), QDir::Files);
+    QDirIterator it(benchpfade::quelle("/data/sql"), QDir::Files);
     while (it.hasNext()) {
         it.next();
         QFile::copy(it.filePath(), QDir(installation.queryFolder()).filePath(it.fileName()));
