@@ -468,7 +468,7 @@ private:
         kasse.Krankenkassen_Name1 = S("Krankenkasse");
         kasse.gueltigAb = ab;
         // A number of no real fund, so that the search only finds the statutory rates.
-        kasse.Betriebsnummer = S("99999990");
+        kasse.Betriebsnummer = S("99999993");
         kasse.Zusatzbeitrag = m_f.zusatzbeitrag;
         kasse.umlage.U1[0] = m_f.u1;
         kasse.umlage.U1Erstattung[0] = m_f.u1Erstattung;

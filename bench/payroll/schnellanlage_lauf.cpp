@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     masterdata::NeueKrankenkasse kasse;
     kasse.Krankenkassen_Name1 = QStringLiteral("Krankenkasse");
     kasse.gueltigAb = ab;
-    kasse.Betriebsnummer = QStringLiteral("99999990");
+    kasse.Betriebsnummer = QStringLiteral("99999993");
     kasse.Zusatzbeitrag = core::Decimal::of("2.5");
     kasse.umlage.U1[0] = core::Decimal::of("1.6");
     kasse.umlage.U1Erstattung[0] = core::Decimal::of("80");

@@ -126,9 +126,11 @@ protected:
                 zeile = z;
         EXPECT_GE(zeile, 0) << "keine Meldung SV " << grund.toStdString();
         if (zeile < 0) return {};
-        // The first row clicked, then down with the arrow key to the entry.
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
-        for (int z = 0; z < zeile; ++z) QTest::keyClick(grid, Qt::Key_Down);
+        // The entry clicked, once the page's splitter has settled and the row is in sight.
+        QCoreApplication::processEvents();
+        grid->scrollTo(m->index(zeile, ereignis));
+        QCoreApplication::processEvents();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(zeile, ereignis)).center());
         EXPECT_EQ(grid->selectionModel()->selectedRows().value(0).row(), zeile);
         bild(QStringLiteral("ereignisse_") + grund);
         opener.geoeffnet.clear();

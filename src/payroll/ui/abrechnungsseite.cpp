@@ -268,14 +268,15 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     // The special commands share one row, so the filter below keeps its height at 768 px;
     // the caption below names them.
     // Their short captions need no more than the panel's width: four buttons of
-    // the style's width would take it from the positions' text column.
+    // the style's width would take it from the positions' text column, so their
+    // natural width is their caption's.
     auto* sonderZeile = new QHBoxLayout;
     for (QPushButton* b : {nettoBrutto, direktversicherung, experte, zvk}) {
+        b->setStyleSheet(QStringLiteral("QPushButton { min-width: 2em; padding: 3px 6px; }"));
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setMinimumWidth(48);
         sonderZeile->addWidget(b);
     }
-    sonderZeile->addWidget(platform::hilfeknopf(m_tabPositionen, QStringLiteral("SpeedButton84"), 4021));
     rechts->addLayout(sonderZeile);
     auto* lfz = benannt(new QPushButton(QStringLiteral("UE/LFZ"), m_tabPositionen), "SpeedButton85");
     lfz->setToolTip(QStringLiteral("Entgeltfortzahlung (Urlaubsentgelt, Krankentgelt) berechnen / Durchschnitt der letzten 3 Monate berechnen"));
@@ -290,7 +291,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     connect(lfz, &QPushButton::clicked, this, &Abrechnungsseite::Urlaubsentgeltberechnen1Click);
     connect(mg, &QPushButton::clicked, this, &Abrechnungsseite::Mutterschaftsgeldberechnen1Click);
     auto* sonderText = benannt(new QLabel(QStringLiteral("Netto-Brutto · DV · Spez. Lohnarten · ZVK"), m_tabPositionen), "Label469");
-    rechts->addWidget(sonderText);
+    // Their help beside the caption: in the row itself it would cut the four captions.
+    auto* sonderTextZeile = new QHBoxLayout;
+    sonderTextZeile->addWidget(sonderText, 1);
+    sonderTextZeile->addWidget(platform::hilfeknopf(m_tabPositionen, QStringLiteral("SpeedButton84"), 4021));
+    rechts->addLayout(sonderTextZeile);
     auto* gruppe = benannt(new QGroupBox(QStringLiteral("Lohnarten auf Abrechnung anzeigen"), m_tabPositionen), "RadioGroupFilter");
     auto* lg = new QVBoxLayout(gruppe);
     m_filter = new QButtonGroup(gruppe);
