@@ -352,14 +352,18 @@ void richteHilfeEin(QApplication& app, const QString& programmordner, const QStr
     installiereHilfetaste(app);
 }
 
+void verbindeHilfe(QAbstractButton* knopf, int kontext) {
+    knopf->setToolTip(QStringLiteral("Hilfe öffnen"));
+    knopf->setProperty(kHilfeKontext, kontext);
+    QObject::connect(knopf, &QAbstractButton::clicked, knopf, [kontext] { zeigeHilfe(kontext); });
+}
+
 QWidget* hilfeknopf(QWidget* parent, const QString& name, int kontext) {
     auto* knopf = new QToolButton(parent);
     knopf->setObjectName(name);
     knopf->setText(QStringLiteral("?"));
-    knopf->setToolTip(QStringLiteral("Hilfe öffnen"));
     knopf->setAccessibleName(QStringLiteral("Hilfe"));
-    knopf->setProperty(kHilfeKontext, kontext);
-    QObject::connect(knopf, &QToolButton::clicked, knopf, [kontext] { zeigeHilfe(kontext); });
+    verbindeHilfe(knopf, kontext);
     return knopf;
 }
 

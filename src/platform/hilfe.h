@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QApplication;
 class QObject;
 class QWidget;
@@ -72,6 +73,9 @@ void installiereHilfetaste(QApplication& app);
 // (empty: the contents) and F1 installed.
 void richteHilfeEin(QApplication& app, const QString& programmordner, const QString& startseite = {});
 
+// Makes knopf a help button: hint "Hilfe öffnen", a click opens the page of
+// kontext, and so does F1 on it.
+void verbindeHilfe(QAbstractButton* knopf, int kontext);
 // A help button ("?", hint "Hilfe öffnen") that opens the page of kontext;
 // F1 on it opens the same page.
 QWidget* hilfeknopf(QWidget* parent, const QString& name, int kontext);

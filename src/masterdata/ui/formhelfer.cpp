@@ -79,9 +79,7 @@ namespace masterdata::ui {
 
 QPushButton* hilfeKnopf(QWidget* parent, const char* name, int kontext) {
     auto* knopf = benannt(new QPushButton(QStringLiteral("Hilfe"), parent), name);
-    knopf->setToolTip(QStringLiteral("Hilfe öffnen"));
-    knopf->setProperty(platform::kHilfeKontext, kontext);
-    QObject::connect(knopf, &QPushButton::clicked, knopf, [kontext] { platform::zeigeHilfe(kontext); });
+    platform::verbindeHilfe(knopf, kontext);
     return knopf;
 }
 
