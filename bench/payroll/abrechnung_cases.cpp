@@ -604,15 +604,13 @@ private:
 
         // The children: under 25 born five years before the first payroll month,
         // the others thirty, so each stays on its side in every month of the case.
-        QSqlQuery q(db);
-        q.prepare(S("INSERT INTO kinder (Mandanten_Nr, Personal_Nr, Datum) VALUES (?, ?, ?)"));
+        // Through the kept statement, as every employee of the run has them.
         const QDate ab = ersterMonat();
         for (int i = 0; i < m_f.kinder; ++i) {
             const QDate geburt = ab.addYears(i < m_f.kinderUnter25 ? -5 : -30);
-            q.addBindValue(S("1"));
-            q.addBindValue(QString::number(nr));
-            q.addBindValue(geburt.toString(QStringLiteral("dd.MM.yyyy")));
-            if (!q.exec()) throw Abbruch{S("Kind nicht gespeichert: ") + q.lastError().text()};
+            if (!db::FuehreAus(s.anweisungen(), S("INSERT INTO kinder (Mandanten_Nr, Personal_Nr, Datum) VALUES (?, ?, ?)"),
+                               {S("1"), QString::number(nr), geburt.toString(QStringLiteral("dd.MM.yyyy"))}, &fehler))
+                throw Abbruch{S("Kind nicht gespeichert: ") + fehler};
         }
     }
 

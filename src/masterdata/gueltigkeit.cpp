@@ -58,24 +58,24 @@ QDateTime freieDatumZeit(QSqlDatabase db, qint64 mandant, qint64 personal) {
 std::optional<QString> NeuerAbrechnungsKey(session::Session& session) {
     QSqlDatabase db = session.lohn();
     return core::ErzeugeSchluessel(session.dialogs(), [db](const QString& k) -> std::optional<bool> {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT 1 FROM datei_personal_datum WHERE AbrechnungsKey = ?"));
-        q.addBindValue(k);
-        if (!q.exec()) return std::nullopt;
-        return q.next();
+        bool fehlgeschlagen = false;
+        const bool vorhanden =
+            ErsterWert(db, QStringLiteral("SELECT 1 FROM datei_personal_datum WHERE AbrechnungsKey = ?"), {k},
+                       &fehlgeschlagen)
+                .has_value();
+        if (fehlgeschlagen) return std::nullopt;
+        return vorhanden;
     });
 }
 
 SpeicherKontext SpeicherKontextFuer(QSqlDatabase db, qint64 mandant, qint64 personal, const QDate& heute) {
     SpeicherKontext kontext{.heute = heute};
-    QSqlQuery q(db);
-    q.prepare(S("SELECT Kinderfreibetrag FROM datei_elstam WHERE Mandanten_Nr = ? AND Personal_Nr = ? "
-                "ORDER BY date(gueltig_ab) DESC, Laufende_Nr DESC LIMIT 1"));
-    q.addBindValue(mandant);
-    q.addBindValue(personal);
-    if (q.exec() && q.next()) {
+    if (const auto freibetrag =
+            ErsterWert(db, S("SELECT Kinderfreibetrag FROM datei_elstam WHERE Mandanten_Nr = ? AND Personal_Nr = ? "
+                             "ORDER BY date(gueltig_ab) DESC, Laufende_Nr DESC LIMIT 1"),
+                       {mandant, personal})) {
         kontext.hatElstam = true;
-        kontext.elstamKinderfreibetrag = q.value(0).toString();
+        kontext.elstamKinderfreibetrag = freibetrag->toString();
     }
     kontext.personengruppen = social::Personengruppen(db);
     kontext.kinder = AnzahlKinderImStamm(db, mandant, personal);

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "masterdata/personalzeile.h"
 #include "social/zeitraeume.h"
 
 namespace masterdata {
@@ -27,12 +28,11 @@ QString FormularOrdner(QSqlDatabase db) {
 }
 
 std::optional<int> AnzahlKinderImStamm(QSqlDatabase db, qint64 mandant, qint64 personal) {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM kinder WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
-    q.addBindValue(mandant);
-    q.addBindValue(personal);
-    if (!q.exec() || !q.next()) return std::nullopt;
-    return q.value(0).toInt();
+    const auto anzahl =
+        ErsterWert(db, QStringLiteral("SELECT COUNT(*) FROM kinder WHERE Mandanten_Nr = ? AND Personal_Nr = ?"),
+                   {mandant, personal});
+    if (!anzahl) return std::nullopt;
+    return anzahl->toInt();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "core/keys.h"
 #include "db/anweisungen.h"
+#include "db/queryfile.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
 #include "masterdata/elstam.h"
@@ -21,12 +22,20 @@ namespace masterdata {
 namespace {
 using S = QString;
 
+// Through the session's kept statement where there is one (an import enters many).
 std::optional<QVariant> erster(QSqlDatabase db, const QString& sql, const QVariantList& werte) {
-    // Through the session's kept statement where there is one (an import enters many).
+    return ErsterWert(db, sql, werte);
+}
+
+// The columns of the company's validity in force at the entry, read once.
+std::optional<std::pair<QVariant, QVariant>> firmaAm(QSqlDatabase db, qint64 mandant, const QDate& eintritt) {
+    const QString sql = S("SELECT mitUmlageberechnung, Bundesland FROM mandant_datum WHERE Mandanten_Nr = ? ORDER BY "
+                          "date(Datum) <= date(?) DESC, date(Datum) DESC, DatumZeit DESC LIMIT 1");
+    const QVariantList werte{mandant, eintritt.toString(Qt::ISODate)};
     if (db::Anweisungen* gehalten = db::AnweisungenVon(db)) {
         if (db::Anweisung a = gehalten->hole(sql)) {
             for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
-            if (a.naechste()) return db::Spaltenwert(a.stmt(), 0);
+            if (a.naechste()) return std::pair{db::Spaltenwert(a.stmt(), 0), db::Spaltenwert(a.stmt(), 1)};
             if (a.fehler().isEmpty()) return std::nullopt;
         }
     }
@@ -34,7 +43,7 @@ std::optional<QVariant> erster(QSqlDatabase db, const QString& sql, const QVaria
     if (!q.prepare(sql)) return std::nullopt;
     for (const QVariant& w : werte) q.addBindValue(w);
     if (!q.exec() || !q.next()) return std::nullopt;
-    return q.value(0);
+    return std::pair{q.value(0), q.value(1)};
 }
 
 }  // namespace
@@ -62,9 +71,20 @@ PersonalnummerStatus PruefePersonalnummer(session::Session& session, qint64 mand
     const qint64 nummer = text.trimmed().toLongLong(&ok);
     if (!ok || nummer <= 0) return PersonalnummerStatus::KeineZahl;
     if (nummer >= 2000000000LL) return PersonalnummerStatus::ZuLang;
-    auto q = session.abfragen().fuehreAus(S("SQL_Suche_PN_Personal.txt"),
-                                          {{S("ParameterPersonalNummer"), nummer},
-                                           {S("ParameterMandantenNummer"), mandant}});
+    const db::AbfrageParameterListe parameter{{S("ParameterPersonalNummer"), nummer},
+                                              {S("ParameterMandantenNummer"), mandant}};
+    // An import checks every number: the file's statement is kept.
+    bool vergeben = false, fehler = false;
+    const std::optional<bool> nativ =
+        session.abfragen().liesNativ(S("SQL_Suche_PN_Personal.txt"), parameter, [&](db::Anweisung& a) {
+            vergeben = a.naechste();
+            fehler = !vergeben && !a.fehler().isEmpty();
+        });
+    if (nativ) {
+        if (!*nativ || fehler) return PersonalnummerStatus::Fehler;
+        return vergeben ? PersonalnummerStatus::Vergeben : PersonalnummerStatus::InOrdnung;
+    }
+    auto q = session.abfragen().fuehreAus(S("SQL_Suche_PN_Personal.txt"), parameter);
     if (!q) return PersonalnummerStatus::Fehler;
     return q->next() ? PersonalnummerStatus::Vergeben : PersonalnummerStatus::InOrdnung;
 }
@@ -82,16 +102,8 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
         r.fehler = text;
         return r;
     };
-    // A column of the company's validity in force at the entry.
-    auto firma = [&](const char* spalte) {
-        return erster(db,
-                      S("SELECT %1 FROM mandant_datum WHERE Mandanten_Nr = ? ORDER BY "
-                        "date(Datum) <= date(?) DESC, date(Datum) DESC, DatumZeit DESC LIMIT 1")
-                          .arg(QString::fromLatin1(spalte)),
-                      {e.Mandanten_Nr, e.Eintritt.toString(Qt::ISODate)});
-    };
-    const auto umlage = firma("mitUmlageberechnung");
-    if (!umlage) return abbruch(S("Es ist noch keine Firma/Mandant hinterlegt worden. Bitte das zuerst machen."));
+    const auto firma = firmaAm(db, e.Mandanten_Nr, e.Eintritt);
+    if (!firma) return abbruch(S("Es ist noch keine Firma/Mandant hinterlegt worden. Bitte das zuerst machen."));
     if (!erster(db, S("SELECT 1 FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ?"), {e.Krankenkasse}))
         return abbruch(S("Es ist noch keine Krankenkasse hinterlegt worden. Bitte das zuerst machen."));
     if (!e.Eintritt.isValid())
@@ -108,7 +120,7 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
     default:
         return abbruch(S("Eintrag kann nicht gespeichert werden, da keine Personalnummer vergeben wurde."));
     }
-    const bool mitUmlage = db::row::readBool(*umlage).value_or(false);
+    const bool mitUmlage = db::row::readBool(firma->first).value_or(false);
     const auto schluessel = NeuerAbrechnungsKey(session);
     if (!schluessel) return abbruch(S("Konnte den Personal Datensatz nicht speichern."));
 
@@ -137,8 +149,7 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
                           "Arbeitskammerabgabe", "AVnurAN", "RV_Apotheker"})
         g.setze(QString::fromLatin1(s), false);
     // The chamber levy of the Saarland and of Bremen is owed by law, not chosen.
-    if (const auto land = firma("Bundesland"))
-        g.setze(S("Arbeitskammerabgabe"), tax::ArbeitskammerpflichtigePersonengruppe(land->toString(), e.PGNr));
+    g.setze(S("Arbeitskammerabgabe"), tax::ArbeitskammerpflichtigePersonengruppe(firma->second.toString(), e.PGNr));
     g.setze(S("Datum"), e.Eintritt);
     g.setze(S("Eintritt"), e.Eintritt);
     const QDate leer(1900, 1, 1);

@@ -16,7 +16,26 @@ namespace masterdata {
 
 namespace {
 
-QString klein(const QString& s) { return s.toLower(); }
+// Column names are ASCII: lower-cased without Qt's case tables, which cost
+// more than the lookup they serve on a wide row; anything else as toLower().
+QString klein(const QString& s) {
+    const char16_t* d = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        if (d[i] >= 0x80) return s.toLower();
+        if (d[i] >= u'A' && d[i] <= u'Z') break;
+    }
+    if (i == n) return s;
+    QString k(n, Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(k.data());
+    for (qsizetype j = 0; j < n; ++j) {
+        const char16_t c = d[j];
+        if (c >= 0x80) return s.toLower();
+        w[j] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    }
+    return k;
+}
 
 QVariant gespeichert(const QVariant& wert) {
     switch (wert.typeId()) {
@@ -32,12 +51,28 @@ QVariant gespeichert(const QVariant& wert) {
 }
 
 bool pruefeSpalten(QSqlDatabase db, const QString& tabelle, const QStringList& spalten, QString* fehler) {
+    // An import writes the same columns into the same tables row after row:
+    // a list found good is not checked again while the table's columns are
+    // the same list (the same shared data SpaltenVon keeps).
+    struct Geprueft {
+        QStringList vorhanden;
+        QStringList spalten;
+    };
+    thread_local std::map<QString, std::vector<Geprueft>> bekannt;
     const QStringList vorhanden = SpaltenVon(db, tabelle);
+    std::vector<Geprueft>& listen = bekannt[tabelle];
+    for (const Geprueft& g : listen)
+        if (g.vorhanden.constData() == vorhanden.constData() && g.vorhanden.size() == vorhanden.size() &&
+            g.spalten == spalten)
+            return true;
     for (const QString& s : spalten)
         if (!vorhanden.contains(klein(s))) {
             if (fehler) *fehler = QStringLiteral("Unbekannte Spalte %1 in %2").arg(s, tabelle);
             return false;
         }
+    // Few lists per table (the insert, an update or two): the memory stays small.
+    if (listen.size() >= 16) listen.clear();
+    listen.push_back({vorhanden, spalten});
     return true;
 }
 
@@ -182,7 +217,14 @@ QStringList SpaltenVon(QSqlDatabase db, const QString& tabelle) {
     };
     thread_local std::map<QString, Gelesen> bekannt;
     std::optional<qint64> version;
-    {
+    bool gelesen = false;
+    if (db::Anweisungen* gehalten = db::AnweisungenVon(db)) {
+        if (db::Anweisung a = gehalten->hole(QStringLiteral("PRAGMA schema_version"))) {
+            if (a.naechste()) version = sqlite3_column_int64(a.stmt(), 0);
+            gelesen = a.fehler().isEmpty();
+        }
+    }
+    if (!gelesen) {
         QSqlQuery q(db);
         if (q.exec(QStringLiteral("PRAGMA schema_version")) && q.next()) version = q.value(0).toLongLong();
     }
@@ -269,6 +311,26 @@ std::optional<PersonalZeile> GueltigkeitAm(QSqlDatabase db, qint64 mandant, qint
                        {mandant, personal, datum.toString(Qt::ISODate)}, nullptr);
     if (zeilen.empty()) return std::nullopt;
     return std::move(zeilen.front());
+}
+
+std::optional<QVariant> ErsterWert(QSqlDatabase db, const QString& sql, const QVariantList& werte,
+                                   bool* fehlgeschlagen) {
+    if (fehlgeschlagen) *fehlgeschlagen = false;
+    if (db::Anweisungen* gehalten = db::AnweisungenVon(db)) {
+        if (db::Anweisung a = gehalten->hole(sql)) {
+            for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
+            if (a.naechste()) return db::Spaltenwert(a.stmt(), 0);
+            if (fehlgeschlagen) *fehlgeschlagen = !a.fehler().isEmpty();
+            return std::nullopt;
+        }
+    }
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    for (const QVariant& w : werte) q.addBindValue(w);
+    ok = ok && q.exec();
+    if (fehlgeschlagen) *fehlgeschlagen = !ok;
+    if (!ok || !q.next()) return std::nullopt;
+    return q.value(0);
 }
 
 namespace {

@@ -103,4 +103,11 @@ bool FuegeEin(QSqlDatabase db, const QString& tabelle, PersonalZeile& zeile, QSt
 // The columns of a table of lohndatenbank (PRAGMA table_info), lower case.
 QStringList SpaltenVon(QSqlDatabase db, const QString& tabelle);
 
+// The first column of the first row through the connection's kept statement
+// where its session keeps them (values as Qt's driver reads them), else
+// through QSqlQuery: for lookups made once per employee of an import. Nullopt
+// when there is no row or the statement failed (then *fehlgeschlagen is set).
+std::optional<QVariant> ErsterWert(QSqlDatabase db, const QString& sql, const QVariantList& werte,
+                                   bool* fehlgeschlagen = nullptr);
+
 }  // namespace masterdata

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "core/dates.h"
+#include "db/anweisungen.h"
 #include "db/rowvalue.h"
 
 namespace session {
@@ -66,10 +67,19 @@ constexpr char kSpalten[] =
     "Krankenkassen_Nr";
 
 bool fuegeEin(Session& s, const Eintrag& e) {
+    const QString sql =
+        QStringLiteral("INSERT INTO Datei_Ereigniss (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(QLatin1String(kSpalten));
+    const QVariantList werte = e.werte();
+    // An import writes an entry for every employee: through the kept statement.
+    if (db::Anweisungen* gehalten = db::AnweisungenVon(s.lohn())) {
+        if (db::Anweisung a = gehalten->hole(sql)) {
+            for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
+            return a.fuehreAus();
+        }
+    }
     QSqlQuery q(s.lohn());
-    q.prepare(QStringLiteral("INSERT INTO Datei_Ereigniss (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(QLatin1String(kSpalten)));
-    for (const QVariant& v : e.werte()) q.addBindValue(v);
+    q.prepare(sql);
+    for (const QVariant& v : werte) q.addBindValue(v);
     return q.exec();
 }
 
