@@ -97,46 +97,56 @@ namespace {
 
 struct Spaltenname {
     QByteArray roh;  // as the statement names it
-    QString name;    // as Qt's driver names the field: without quotes
-    QString klein;
 };
 
-// The names of a statement's columns, made once: a kept statement reads a
-// wide row again and again. Compared with the statement's own names on each
-// use, so that a statement prepared anew (another layout) is named anew.
-const std::vector<Spaltenname>& spaltennamen(sqlite3_stmt* stmt) {
-    thread_local std::map<sqlite3_stmt*, std::vector<Spaltenname>> bekannt;
+// The names of a statement's columns and the row they make, made once: a
+// kept statement reads a wide row again and again. Compared with the
+// statement's own names on each use, so that a statement prepared anew
+// (another layout) is named anew.
+struct Aufbau {
+    std::vector<Spaltenname> namen;
+    std::vector<QString> eintraege;           // the row's names, a column named twice once
+    std::map<QString, std::size_t> index;     // as PersonalZeile::m_index
+    std::vector<std::size_t> platz;           // column -> entry
+};
+
+const Aufbau& aufbau(sqlite3_stmt* stmt) {
+    thread_local std::map<sqlite3_stmt*, Aufbau> bekannt;
     const int anzahl = sqlite3_column_count(stmt);
     // Statements prepared anew get new addresses: the list stays short.
     if (bekannt.size() >= 64 && bekannt.find(stmt) == bekannt.end()) bekannt.clear();
-    std::vector<Spaltenname>& namen = bekannt[stmt];
-    bool gleich = static_cast<int>(namen.size()) == anzahl;
+    Aufbau& a = bekannt[stmt];
+    bool gleich = static_cast<int>(a.namen.size()) == anzahl;
     for (int i = 0; gleich && i < anzahl; ++i) {
         const char* roh = sqlite3_column_name(stmt, i);
-        gleich = roh && namen[i].roh == roh;
+        gleich = roh && a.namen[i].roh == roh;
     }
-    if (gleich) return namen;
-    namen.clear();
+    if (gleich) return a;
+    a = Aufbau();
     for (int i = 0; i < anzahl; ++i) {
         const char* roh = sqlite3_column_name(stmt, i);
+        // Named as Qt's driver names the field: without quotes.
         const QString name = QString::fromUtf8(roh).remove(QLatin1Char('"'));
-        namen.push_back({QByteArray(roh), name, klein(name)});
+        a.namen.push_back({QByteArray(roh)});
+        const auto [it, neu] = a.index.try_emplace(klein(name), a.eintraege.size());
+        if (neu) a.eintraege.push_back(name);
+        a.platz.push_back(it->second);
     }
-    return namen;
+    return a;
 }
 
 }  // namespace
 
 PersonalZeile PersonalZeile::aus(sqlite3_stmt* stmt) {
+    // The names and the index are copied from the statement's layout; a
+    // column named twice gives its later value, as setze() would.
     PersonalZeile z;
-    const std::vector<Spaltenname>& namen = spaltennamen(stmt);
-    z.m_werte.reserve(namen.size());
-    for (std::size_t i = 0; i < namen.size(); ++i) {
-        const QVariant v = gespeichert(db::Spaltenwert(stmt, static_cast<int>(i)));
-        const auto [it, neu] = z.m_index.try_emplace(namen[i].klein, z.m_werte.size());
-        if (neu) z.m_werte.push_back({namen[i].name, v});
-        else z.m_werte[it->second].wert = v;
-    }
+    const Aufbau& a = aufbau(stmt);
+    z.m_index = a.index;
+    z.m_werte.reserve(a.eintraege.size());
+    for (const QString& name : a.eintraege) z.m_werte.push_back({name, QVariant()});
+    for (std::size_t i = 0; i < a.platz.size(); ++i)
+        z.m_werte[a.platz[i]].wert = gespeichert(db::Spaltenwert(stmt, static_cast<int>(i)));
     return z;
 }
 
@@ -194,6 +204,13 @@ bool PersonalZeile::leer(const QString& spalte) const {
 QStringList PersonalZeile::spalten() const {
     QStringList l;
     for (const auto& e : m_werte) l << e.name;
+    return l;
+}
+
+QVariantList PersonalZeile::werte() const {
+    QVariantList l;
+    l.reserve(static_cast<qsizetype>(m_werte.size()));
+    for (const auto& e : m_werte) l << e.wert;
     return l;
 }
 
@@ -410,15 +427,35 @@ bool SpeicherePersonal(QSqlDatabase db, PersonalZeile& zeile, QString* fehler) {
                         fehler);
 }
 
-bool FuegeEin(QSqlDatabase db, const QString& tabelle, PersonalZeile& zeile, QString* fehler) {
-    const QStringList spalten = zeile.spalten();
-    if (!pruefeSpalten(db, tabelle, spalten, fehler)) return false;
+namespace {
+
+// The INSERT of these columns; an import inserts the same columns row after
+// row, so the last texts of each table are kept.
+QString einfuegeText(const QString& tabelle, const QStringList& spalten) {
+    struct Text {
+        QStringList spalten;
+        QString sql;
+    };
+    thread_local std::map<QString, std::vector<Text>> bekannt;
+    std::vector<Text>& texte = bekannt[tabelle];
+    for (const Text& t : texte)
+        if (t.spalten == spalten) return t.sql;
     QStringList platzhalter;
     for (qsizetype i = 0; i < spalten.size(); ++i) platzhalter << QStringLiteral("?");
     const QString sql =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabelle, spalten.join(u','), platzhalter.join(u','));
-    QVariantList werte;
-    for (const QString& s : spalten) werte << zeile.wert(s);
+    if (texte.size() >= 16) texte.clear();
+    texte.push_back({spalten, sql});
+    return sql;
+}
+
+}  // namespace
+
+bool FuegeEin(QSqlDatabase db, const QString& tabelle, PersonalZeile& zeile, QString* fehler) {
+    const QStringList spalten = zeile.spalten();
+    if (!pruefeSpalten(db, tabelle, spalten, fehler)) return false;
+    const QString sql = einfuegeText(tabelle, spalten);
+    const QVariantList werte = zeile.werte();
     if (const auto n = schreibeGehalten(db, sql, werte, fehler)) {
         if (*n < 0) return false;
         zeile.alsGespeichert();
@@ -429,7 +466,7 @@ bool FuegeEin(QSqlDatabase db, const QString& tabelle, PersonalZeile& zeile, QSt
         if (fehler) *fehler = q.lastError().text();
         return false;
     }
-    for (const QString& s : spalten) q.addBindValue(zeile.wert(s));
+    for (const QVariant& w : werte) q.addBindValue(w);
     if (!q.exec()) {
         if (fehler) *fehler = q.lastError().text();
         return false;

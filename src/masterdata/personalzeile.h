@@ -55,6 +55,8 @@ public:
 
     // Column names in the order they were first set or read.
     QStringList spalten() const;
+    // The values in the same order.
+    QVariantList werte() const;
     QStringList geaendert() const;
     void alsGespeichert() { m_geaendert.clear(); }
 
