@@ -363,3 +363,53 @@ TEST_F(NeuerAN, NeueSpalteGiltSofort) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column list an insert once used is checked again when the table changed:
+// a column dropped since is refused by name, not written blindly.
+TEST_F(NeuerAN, WeggefalleneSpalteWirdAbgelehnt) {
+    exec(QStringLiteral("ALTER TABLE datei_personal ADD COLUMN Spalte_Alt TEXT"));
+    auto zeile = [](qint64 nr) {
+        PersonalZeile p;
+        p.setze(QStringLiteral("Mandanten_Nr"), 1);
+        p.setze(QStringLiteral("Personal_Nr"), nr);
+        p.setze(QStringLiteral("Spalte_Alt"), QStringLiteral("x"));
+        return p;
+    };
+    QString fehler;
+    auto erste = zeile(80);
+    ASSERT_TRUE(FuegeEin(s->lohn(), QStringLiteral("datei_personal"), erste, &fehler)) << fehler.toStdString();
+    exec(QStringLiteral("ALTER TABLE datei_personal DROP COLUMN Spalte_Alt"));
+    auto zweite = zeile(81);
+    EXPECT_FALSE(FuegeEin(s->lohn(), QStringLiteral("datei_personal"), zweite, &fehler));
+    EXPECT_EQ(fehler, QStringLiteral("Unbekannte Spalte Spalte_Alt in datei_personal"));
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_personal")), 1);
+}
+
+// Names are found whatever their case, also beyond ASCII; a column a statement
+// names twice is one column of the row, with the later value.
+TEST_F(NeuerAN, SpaltennamenOhneGrossKlein) {
+    PersonalZeile z;
+    z.setze(QStringLiteral("Krankenkassen_Nr_KV"), 5);
+    z.setze(QStringLiteral("Änderung"), QStringLiteral("a"));
+    EXPECT_EQ(z.zahl(QStringLiteral("KRANKENKASSEN_NR_kv")), 5);
+    EXPECT_EQ(z.text(QStringLiteral("äNDERUNG")), QStringLiteral("a"));
+    z.setze(QStringLiteral("ÄNDERUNG"), QStringLiteral("b"));
+    EXPECT_EQ(z.spalten(), (QStringList{QStringLiteral("Krankenkassen_Nr_KV"), QStringLiteral("Änderung")}));
+    EXPECT_EQ(z.text(QStringLiteral("änderung")), QStringLiteral("b"));
+
+    db::Anweisungen* gehalten = db::AnweisungenVon(s->lohn());
+    ASSERT_NE(gehalten, nullptr);
+    for (int lauf = 0; lauf < 2; ++lauf) {  // the second read takes the kept layout
+        db::Anweisung a = gehalten->hole(QStringLiteral("SELECT 1 AS Wert, 'x' AS Andere, 2 AS WERT"));
+        ASSERT_TRUE(a && a.naechste());
+        const PersonalZeile r = PersonalZeile::aus(a.stmt());
+        EXPECT_EQ(r.spalten(), (QStringList{QStringLiteral("Wert"), QStringLiteral("Andere")}));
+        EXPECT_EQ(r.zahl(QStringLiteral("wert")), 2);
+        EXPECT_EQ(r.text(QStringLiteral("ANDERE")), QStringLiteral("x"));
+        EXPECT_TRUE(r.geaendert().isEmpty());
+    }
+}
+
+}  // namespace
