@@ -86,9 +86,14 @@ PersonalZeile PersonalZeile::aus(const QSqlRecord& record) {
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i);
         const QVariant v = gespeichert(record.value(i));
-        const auto [it, neu] = z.m_index.try_emplace(klein(name), z.m_werte.size());
-        if (neu) z.m_werte.push_back({name, v});
-        else z.m_werte[it->second].wert = v;
+        const QString k = klein(name);
+        const auto it = z.m_index.constFind(k);
+        if (it == z.m_index.cend()) {
+            z.m_index.insert(k, z.m_werte.size());
+            z.m_werte.push_back({name, v});
+        } else {
+            z.m_werte[*it].wert = v;
+        }
     }
     return z;
 }
@@ -106,7 +111,7 @@ struct Spaltenname {
 struct Aufbau {
     std::vector<Spaltenname> namen;
     std::vector<QString> eintraege;           // the row's names, a column named twice once
-    std::map<QString, std::size_t> index;     // as PersonalZeile::m_index
+    QHash<QString, std::size_t> index;        // as PersonalZeile::m_index
     std::vector<std::size_t> platz;           // column -> entry
 };
 
@@ -128,9 +133,12 @@ const Aufbau& aufbau(sqlite3_stmt* stmt) {
         // Named as Qt's driver names the field: without quotes.
         const QString name = QString::fromUtf8(roh).remove(QLatin1Char('"'));
         a.namen.push_back({QByteArray(roh)});
-        const auto [it, neu] = a.index.try_emplace(klein(name), a.eintraege.size());
-        if (neu) a.eintraege.push_back(name);
-        a.platz.push_back(it->second);
+        const QString k = klein(name);
+        if (!a.index.contains(k)) {
+            a.index.insert(k, a.eintraege.size());
+            a.eintraege.push_back(name);
+        }
+        a.platz.push_back(a.index.value(k));
     }
     return a;
 }
@@ -150,22 +158,22 @@ PersonalZeile PersonalZeile::aus(sqlite3_stmt* stmt) {
     return z;
 }
 
-bool PersonalZeile::hat(const QString& spalte) const { return m_index.count(klein(spalte)) > 0; }
+bool PersonalZeile::hat(const QString& spalte) const { return m_index.contains(klein(spalte)); }
 
 QVariant PersonalZeile::wert(const QString& spalte) const {
-    const auto it = m_index.find(klein(spalte));
-    return it == m_index.end() ? QVariant() : m_werte[it->second].wert;
+    const auto it = m_index.constFind(klein(spalte));
+    return it == m_index.cend() ? QVariant() : m_werte[*it].wert;
 }
 
 void PersonalZeile::setze(const QString& spalte, const QVariant& wert) {
     const QString k = klein(spalte);
     const QVariant v = gespeichert(wert);
-    auto it = m_index.find(k);
-    if (it == m_index.end()) {
-        m_index[k] = m_werte.size();
+    const auto it = m_index.constFind(k);
+    if (it == m_index.cend()) {
+        m_index.insert(k, m_werte.size());
         m_werte.push_back({spalte, v});
     } else {
-        m_werte[it->second].wert = v;
+        m_werte[*it].wert = v;
     }
     if (std::find(m_geaendert.begin(), m_geaendert.end(), k) == m_geaendert.end()) m_geaendert.push_back(k);
 }
@@ -216,7 +224,7 @@ QVariantList PersonalZeile::werte() const {
 
 QStringList PersonalZeile::geaendert() const {
     QStringList l;
-    for (const QString& k : m_geaendert) l << m_werte[m_index.at(k)].name;
+    for (const QString& k : m_geaendert) l << m_werte[m_index.value(k)].name;
     return l;
 }
 

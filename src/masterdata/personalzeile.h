@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -66,7 +67,9 @@ private:
         QVariant wert;
     };
     std::vector<Eintrag> m_werte;
-    std::map<QString, std::size_t> m_index;  // lower-case name -> position
+    // lower-case name -> position; shared between the rows a kept statement
+    // reads until one gets a column of its own
+    QHash<QString, std::size_t> m_index;
     std::vector<QString> m_geaendert;        // lower-case names
 };
 
