@@ -64,6 +64,7 @@
 #include "payroll/positionen.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
+#include "social/stammdatenpruefung.h"
 #include "zido_benchpfade.h"
 
 namespace {
@@ -482,12 +483,17 @@ private:
         if (m_f.minijob) minijobZentrale();
 
         m_uebergangsbereich = imUebergangsbereich();
-        // The employees committed in groups, as an import or a company's move enters them.
+        // The employees committed in groups, as an import or a company's move
+        // enters them; what all of them read alike is read once for the run.
         const auto von = Uhr::now();
+        masterdata::NeueArbeitnehmerVorrat vorrat;
+        m_vorrat = &vorrat;
+        m_personengruppen = social::Personengruppen(m_s->lohn());
         db::Sammellauf(m_s->lohn(), 1, m_anzahl + 1, e.eingetragen, [&](int nr) {
             arbeitnehmer(nr);
             ++e.eingetragen;
         });
+        m_vorrat = nullptr;
         // The wage-type assistant saves in a transaction of its own.
         if (m_f.privatKV)
             for (int nr = 1; nr <= m_anzahl; ++nr) privateZuschuesse(nr, ersterMonat());
@@ -556,7 +562,7 @@ private:
             a.konfession = m_f.konfession.isEmpty() ? S("--") : m_f.konfession;
             a.ehegkonfession = m_f.konfessionEhegatte.isEmpty() ? S("--") : m_f.konfessionEhegatte;
         }
-        const auto r = masterdata::LegeArbeitnehmerAn(s, a);
+        const auto r = masterdata::LegeArbeitnehmerAn(s, a, m_vorrat);
         if (!r.angelegt) throw Abbruch{r.fehler};
 
         // The employee's pages: contribution groups, mini-job, children, private insurance.
@@ -592,11 +598,12 @@ private:
             g->setze(S("pkpv"), QString::fromStdString(summe.toString()));
         }
         const masterdata::SpeicherErgebnis pruefung = masterdata::PruefeVorSpeichern(
-            *g, masterdata::SpeicherKontextFuer(db, 1, nr, s.heute()));
+            *g, masterdata::SpeicherKontextFuer(db, 1, nr, s.heute(), m_personengruppen));
         if (!pruefung.speichern) throw Abbruch{pruefung.fehler};
         if (!masterdata::SpeichereGueltigkeit(db, *g, r.schluessel, &fehler))
             throw Abbruch{S("Fehler Datei Personal Datum Post: ") + fehler};
-        if (auto p = masterdata::LadePersonal(db, 1, nr, &fehler)) {
+        // Of the undated row only what the validity hands on to it.
+        if (auto p = masterdata::LadePersonal(db, 1, nr, masterdata::UebernahmeSpalten(), &fehler)) {
             masterdata::UebernimmInPersonal(*g, *p);
             if (!p->geaendert().isEmpty() && !masterdata::SpeicherePersonal(db, *p, &fehler))
                 throw Abbruch{S("Fehler Datei Personal Post: ") + fehler};
@@ -764,6 +771,8 @@ private:
     qint64 m_kasse = 0;
     qint64 m_zentrale = 0;  // the mini-job collecting agency, for a mini-job
     bool m_uebergangsbereich = false;
+    masterdata::NeueArbeitnehmerVorrat* m_vorrat = nullptr;  // while the employees are entered
+    QStringList m_personengruppen;                           // the catalogue, read once for them
     QString m_fehler;
 };
 

@@ -69,6 +69,11 @@ std::optional<QString> NeuerAbrechnungsKey(session::Session& session) {
 }
 
 SpeicherKontext SpeicherKontextFuer(QSqlDatabase db, qint64 mandant, qint64 personal, const QDate& heute) {
+    return SpeicherKontextFuer(db, mandant, personal, heute, social::Personengruppen(db));
+}
+
+SpeicherKontext SpeicherKontextFuer(QSqlDatabase db, qint64 mandant, qint64 personal, const QDate& heute,
+                                    const QStringList& personengruppen) {
     SpeicherKontext kontext{.heute = heute};
     if (const auto freibetrag =
             ErsterWert(db, S("SELECT Kinderfreibetrag FROM datei_elstam WHERE Mandanten_Nr = ? AND Personal_Nr = ? "
@@ -77,7 +82,7 @@ SpeicherKontext SpeicherKontextFuer(QSqlDatabase db, qint64 mandant, qint64 pers
         kontext.hatElstam = true;
         kontext.elstamKinderfreibetrag = freibetrag->toString();
     }
-    kontext.personengruppen = social::Personengruppen(db);
+    kontext.personengruppen = personengruppen;
     kontext.kinder = AnzahlKinderImStamm(db, mandant, personal);
     return kontext;
 }

@@ -66,6 +66,10 @@ std::optional<QString> NeuerAbrechnungsKey(session::Session& session);
 // What the save rules see besides the row: today and the ELStAM row in force
 // (its child allowance decides the childless warning).
 SpeicherKontext SpeicherKontextFuer(QSqlDatabase db, qint64 mandant, qint64 personal, const QDate& heute);
+// The same with the catalogue of person groups a caller that saves many (an
+// import) read once for its run.
+SpeicherKontext SpeicherKontextFuer(QSqlDatabase db, qint64 mandant, qint64 personal, const QDate& heute,
+                                    const QStringList& personengruppen);
 
 // The last day of a month ("zumDatum" of the notice events).
 QDate LetzterTag(int jahr, int monat);

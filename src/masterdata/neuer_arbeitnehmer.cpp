@@ -28,14 +28,15 @@ std::optional<QVariant> erster(QSqlDatabase db, const QString& sql, const QVaria
 }
 
 // The columns of the company's validity in force at the entry, read once.
-std::optional<std::pair<QVariant, QVariant>> firmaAm(QSqlDatabase db, qint64 mandant, const QDate& eintritt) {
+std::optional<NeueArbeitnehmerVorrat::Firma> firmaAm(QSqlDatabase db, qint64 mandant, const QDate& eintritt) {
     const QString sql = S("SELECT mitUmlageberechnung, Bundesland FROM mandant_datum WHERE Mandanten_Nr = ? ORDER BY "
                           "date(Datum) <= date(?) DESC, date(Datum) DESC, DatumZeit DESC LIMIT 1");
     const QVariantList werte{mandant, eintritt.toString(Qt::ISODate)};
     if (db::Anweisungen* gehalten = db::AnweisungenVon(db)) {
         if (db::Anweisung a = gehalten->hole(sql)) {
             for (int i = 0; i < werte.size(); ++i) a.binde(i, werte[i]);
-            if (a.naechste()) return std::pair{db::Spaltenwert(a.stmt(), 0), db::Spaltenwert(a.stmt(), 1)};
+            if (a.naechste())
+                return NeueArbeitnehmerVorrat::Firma{db::Spaltenwert(a.stmt(), 0), db::Spaltenwert(a.stmt(), 1)};
             if (a.fehler().isEmpty()) return std::nullopt;
         }
     }
@@ -43,7 +44,7 @@ std::optional<std::pair<QVariant, QVariant>> firmaAm(QSqlDatabase db, qint64 man
     if (!q.prepare(sql)) return std::nullopt;
     for (const QVariant& w : werte) q.addBindValue(w);
     if (!q.exec() || !q.next()) return std::nullopt;
-    return std::pair{q.value(0), q.value(1)};
+    return NeueArbeitnehmerVorrat::Firma{q.value(0), q.value(1)};
 }
 
 }  // namespace
@@ -95,16 +96,29 @@ QDate VorgabeStichtag(const session::Session& session, const QDate& eintritt) {
     return eintritt.isValid() && eintritt > monat ? eintritt : monat;
 }
 
-NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const NeuerArbeitnehmer& e) {
+NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const NeuerArbeitnehmer& e,
+                                             NeueArbeitnehmerVorrat* vorrat) {
     NeuerArbeitnehmerErgebnis r;
     QSqlDatabase db = session.lohn();
     auto abbruch = [&r](const QString& text) {
         r.fehler = text;
         return r;
     };
-    const auto firma = firmaAm(db, e.Mandanten_Nr, e.Eintritt);
+    // From the run's store where the caller keeps one, else read now.
+    auto gemerkt = [vorrat](auto feld, const auto& schluessel, auto lies) {
+        if (!vorrat) return lies();
+        auto& liste = vorrat->*feld;
+        const auto it = liste.find(schluessel);
+        if (it != liste.end()) return it->second;
+        return liste.emplace(schluessel, lies()).first->second;
+    };
+    const auto firma = gemerkt(&NeueArbeitnehmerVorrat::m_firma, std::pair{e.Mandanten_Nr, e.Eintritt},
+                               [&] { return firmaAm(db, e.Mandanten_Nr, e.Eintritt); });
     if (!firma) return abbruch(S("Es ist noch keine Firma/Mandant hinterlegt worden. Bitte das zuerst machen."));
-    if (!erster(db, S("SELECT 1 FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ?"), {e.Krankenkasse}))
+    if (!gemerkt(&NeueArbeitnehmerVorrat::m_kasse, e.Krankenkasse, [&] {
+            return erster(db, S("SELECT 1 FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ?"), {e.Krankenkasse})
+                .has_value();
+        }))
         return abbruch(S("Es ist noch keine Krankenkasse hinterlegt worden. Bitte das zuerst machen."));
     if (!e.Eintritt.isValid())
         return abbruch(S("Eintrag kann nicht gespeichert werden, da kein Eintrittsdatum vergeben wurde."));
@@ -120,7 +134,7 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
     default:
         return abbruch(S("Eintrag kann nicht gespeichert werden, da keine Personalnummer vergeben wurde."));
     }
-    const bool mitUmlage = db::row::readBool(firma->first).value_or(false);
+    const bool mitUmlage = db::row::readBool(firma->mitUmlageberechnung).value_or(false);
     const auto schluessel = NeuerAbrechnungsKey(session);
     if (!schluessel) return abbruch(S("Konnte den Personal Datensatz nicht speichern."));
 
@@ -129,15 +143,27 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
     SetzeStandardwerte(g, mitUmlage, e.Krankenkasse);
     EinfuegeVorgabeKontext kontext{.uebergangsbereich = e.uebergangsbereich};
     const QDate stichtag = VorgabeStichtag(session, e.Eintritt);
-    if (const auto rechen = session.SucheRechen(QDateTime(stichtag, QTime()))) {
-        kontext.gleitzoneOben = rechen->GleitzoneOben.value_or(core::Decimal());
-        kontext.geringfuegigkeitsgrenze = rechen->Geringfuegigkeitsgrenze.value_or(core::Decimal());
+    const auto rechen = gemerkt(&NeueArbeitnehmerVorrat::m_rechen, stichtag, [&] {
+        std::optional<NeueArbeitnehmerVorrat::Rechen> werte;
+        if (const auto zeile = session.SucheRechen(QDateTime(stichtag, QTime())))
+            werte = NeueArbeitnehmerVorrat::Rechen{zeile->GleitzoneOben.value_or(core::Decimal()),
+                                                  zeile->Geringfuegigkeitsgrenze.value_or(core::Decimal())};
+        return werte;
+    });
+    if (rechen) {
+        kontext.gleitzoneOben = rechen->GleitzoneOben;
+        kontext.geringfuegigkeitsgrenze = rechen->Geringfuegigkeitsgrenze;
     }
-    if (const auto zentrale = erster(db,
-                                     S("SELECT Krankenkassen_Nr FROM datei_krankenkasse_datum WHERE Betriebsnummer = "
-                                       "'98000006' ORDER BY rowid LIMIT 1"),
-                                     {}))
-        kontext.minijobZentrale = zentrale->toLongLong();
+    auto zentrale = [&]() -> std::optional<qint64> {
+        if (const auto nr = erster(db,
+                                   S("SELECT Krankenkassen_Nr FROM datei_krankenkasse_datum WHERE Betriebsnummer = "
+                                     "'98000006' ORDER BY rowid LIMIT 1"),
+                                   {}))
+            return nr->toLongLong();
+        return std::nullopt;
+    };
+    if (vorrat && !vorrat->m_zentrale) vorrat->m_zentrale = zentrale();
+    if (const auto nr = vorrat ? *vorrat->m_zentrale : zentrale()) kontext.minijobZentrale = *nr;
     const EinfuegeVorgabe vorgabe = WendeEinfuegeVorgabenAn(g, e.PGNr, kontext);
 
     const QDateTime jetzt = QDateTime::currentDateTime();
@@ -149,7 +175,7 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
                           "Arbeitskammerabgabe", "AVnurAN", "RV_Apotheker"})
         g.setze(QString::fromLatin1(s), false);
     // The chamber levy of the Saarland and of Bremen is owed by law, not chosen.
-    g.setze(S("Arbeitskammerabgabe"), tax::ArbeitskammerpflichtigePersonengruppe(firma->second.toString(), e.PGNr));
+    g.setze(S("Arbeitskammerabgabe"), tax::ArbeitskammerpflichtigePersonengruppe(firma->Bundesland.toString(), e.PGNr));
     g.setze(S("Datum"), e.Eintritt);
     g.setze(S("Eintritt"), e.Eintritt);
     const QDate leer(1900, 1, 1);

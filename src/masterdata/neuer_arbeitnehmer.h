@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <map>
 #include <optional>
 
 #include "core/decimal.h"
@@ -68,9 +70,33 @@ QString PersonalnummerVergebenText();
 // a payroll month (0) the entry date.
 QDate VorgabeStichtag(const session::Session& session, const QDate& eintritt);
 
+// What every employee of a run reads alike: the company's validity in force
+// at the entry, whether the fund exists, the mini-job collecting agency and
+// the computation values of the preset day. A caller that enters many (an
+// import) keeps one for its run, read at the first employee, and writes none
+// of these tables meanwhile; the dialog enters one without.
+class NeueArbeitnehmerVorrat {
+public:
+    struct Firma {
+        QVariant mitUmlageberechnung, Bundesland;
+    };
+    struct Rechen {
+        core::Decimal GleitzoneOben, Geringfuegigkeitsgrenze;
+    };
+
+private:
+    friend NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session&, const NeuerArbeitnehmer&,
+                                                        NeueArbeitnehmerVorrat*);
+    std::map<std::pair<qint64, QDate>, std::optional<Firma>> m_firma;
+    std::map<qint64, bool> m_kasse;
+    std::optional<std::optional<qint64>> m_zentrale;
+    std::map<QDate, std::optional<Rechen>> m_rechen;
+};
+
 // Creates the employee; refuses (with the German text) a company or fund that
 // does not exist, a taken or invalid number, and a first validity the save
 // rules refuse. "Kinderlos" is preset by KinderlosVorgabe at VorgabeStichtag.
-NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const NeuerArbeitnehmer& eingabe);
+NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const NeuerArbeitnehmer& eingabe,
+                                             NeueArbeitnehmerVorrat* vorrat = nullptr);
 
 }  // namespace masterdata

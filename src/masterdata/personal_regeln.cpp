@@ -230,12 +230,15 @@ SpeicherErgebnis PruefeVorSpeichern(PersonalZeile& z, const SpeicherKontext& k) 
     return e;
 }
 
+const QStringList& UebernahmeSpalten() {
+    static const QStringList spalten = {"Nachname", "Vorname", "plz", "ort", "Strasse", "strnummer", "kstelle",
+                                        "Sozialversicherungs_Nr", "geburtsdatum"};
+    return spalten;
+}
+
 void UebernimmInPersonal(const PersonalZeile& g, PersonalZeile& p) {
-    for (const char* s : {"Nachname", "Vorname", "plz", "ort", "Strasse", "strnummer", "kstelle",
-                          "Sozialversicherungs_Nr", "geburtsdatum"}) {
-        const QString spalte = QString::fromLatin1(s);
+    for (const QString& spalte : UebernahmeSpalten())
         if (p.wert(spalte) != g.wert(spalte)) p.setze(spalte, g.wert(spalte));
-    }
 }
 
 QString VorsorgepauschaleKennerInfo() {

@@ -107,6 +107,8 @@ SpeicherErgebnis PruefeVorSpeichern(PersonalZeile& zeile, const SpeicherKontext&
 
 // The undated row takes the summary columns of the saved validity.
 void UebernimmInPersonal(const PersonalZeile& gueltigkeit, PersonalZeile& personal);
+// Those columns.
+const QStringList& UebernahmeSpalten();
 
 // The standard retirement age of § 35 and § 235 Abs. 2 SGB VI (core/dates.h),
 // one rule for the master-data check and the new-payroll check.

@@ -321,6 +321,19 @@ std::optional<PersonalZeile> LadePersonal(QSqlDatabase db, qint64 mandant, qint6
     return std::move(zeilen.front());
 }
 
+std::optional<PersonalZeile> LadePersonal(QSqlDatabase db, qint64 mandant, qint64 personal,
+                                          const QStringList& spalten, QString* fehler) {
+    const QString tabelle = QString::fromLatin1(kTabellePersonal);
+    if (!pruefeSpalten(db, tabelle, spalten, fehler)) return std::nullopt;
+    const QStringList alle = QStringList{QStringLiteral("Mandanten_Nr"), QStringLiteral("Personal_Nr")} + spalten;
+    auto zeilen = lies(db,
+                       QStringLiteral("SELECT %1 FROM %2 WHERE Mandanten_Nr = ? AND Personal_Nr = ?")
+                           .arg(alle.join(u','), tabelle),
+                       {mandant, personal}, fehler);
+    if (zeilen.empty()) return std::nullopt;
+    return std::move(zeilen.front());
+}
+
 std::vector<PersonalZeile> LadeGueltigkeiten(QSqlDatabase db, qint64 mandant, qint64 personal, QString* fehler) {
     return lies(db,
                 QStringLiteral("SELECT * FROM datei_personal_datum WHERE Mandanten_Nr = ? AND Personal_Nr = ? "

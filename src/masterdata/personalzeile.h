@@ -88,6 +88,10 @@ std::optional<PersonalZeile> LadeGueltigkeit(QSqlDatabase db, const Gueltigkeits
                                              QString* fehler = nullptr);
 // The undated row of the employee.
 std::optional<PersonalZeile> LadePersonal(QSqlDatabase db, qint64 mandant, qint64 personal, QString* fehler = nullptr);
+// The same with only the keys and these columns, for a caller that needs no
+// more of the wide row; a column the table does not have is refused by name.
+std::optional<PersonalZeile> LadePersonal(QSqlDatabase db, qint64 mandant, qint64 personal,
+                                          const QStringList& spalten, QString* fehler = nullptr);
 // All validities of an employee in the order they were created (rowid).
 std::vector<PersonalZeile> LadeGueltigkeiten(QSqlDatabase db, qint64 mandant, qint64 personal,
                                              QString* fehler = nullptr);

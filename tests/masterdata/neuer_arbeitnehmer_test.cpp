@@ -413,3 +413,90 @@ TEST_F(NeuerAN, SpaltennamenOhneGrossKlein) {
 }
 
 }  // namespace
+
+namespace {
+
+// An import keeps one store for its run: each employee still gets what reading
+// at his own entry gives (the company's validity in force then, the computation
+// values of his preset day), row for row as entered without the store, and an
+// unknown fund is refused each time.
+TEST_F(NeuerAN, VorratDesLaufsWieEinzeln) {
+    firma(1, QDate(2025, 6, 1), QStringLiteral("Bäckerei Korn"), QStringLiteral("2025-06-01 10:00:00.000"));
+    exec(QStringLiteral("UPDATE mandant_datum SET mitUmlageberechnung = 0, Bundesland = 'Saarland' WHERE DatumZeit = "
+                        "'2025-06-01 10:00:00.000'"));
+    exec(QStringLiteral("INSERT INTO datei_rechen (Gueltig_Ab, Geringfuegigkeitsgrenze, GleitzoneOben) VALUES "
+                        "('2025-07-01', 603, 2100)"));
+    struct Fall {
+        const char* name;
+        QDate eintritt;
+        int gruppe;
+        qint64 kasse;
+    };
+    const Fall faelle[] = {
+        {"bayern", QDate(2025, 1, 1), 101, 5},
+        {"saarland", QDate(2025, 7, 1), 101, 5},
+        {"minijob_vorher", QDate(2025, 1, 1), 109, 9},
+        {"minijob_nachher", QDate(2025, 8, 1), 109, 9},
+        {"bayern_wieder", QDate(2025, 2, 1), 101, 6},
+    };
+    NeueArbeitnehmerVorrat vorrat;
+    qint64 nr = 100;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto e = eingabe(++nr, f.gruppe);
+        e.Eintritt = f.eintritt;
+        e.Krankenkasse = f.kasse;
+        const auto mit = LegeArbeitnehmerAn(*s, e, &vorrat);
+        ASSERT_TRUE(mit.angelegt) << mit.fehler.toStdString();
+        e.Personal_Nr = nr + 500;
+        const auto ohne = LegeArbeitnehmerAn(*s, e);
+        ASSERT_TRUE(ohne.angelegt) << ohne.fehler.toStdString();
+        EXPECT_EQ(mit.hinweise, ohne.hinweise);
+        const auto a = LadeGueltigkeit(s->lohn(), mit.schluessel);
+        const auto b = LadeGueltigkeit(s->lohn(), ohne.schluessel);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->spalten(), b->spalten());
+        for (const QString& spalte : a->spalten()) {
+            const QString k = spalte.toLower();
+            if (k == QLatin1String("personal_nr") || k == QLatin1String("datumzeit") ||
+                k == QLatin1String("abrechnungskey"))
+                continue;
+            EXPECT_EQ(a->wert(spalte), b->wert(spalte)) << spalte.toStdString();
+        }
+        EXPECT_EQ(wert(QStringLiteral("SELECT group_concat(Lohnart_Nr || '=' || LohnsatzEur) FROM "
+                                      "Datei_Personal_Lohnart WHERE Personal_Nr = ?"),
+                       {nr}),
+                  wert(QStringLiteral("SELECT group_concat(Lohnart_Nr || '=' || LohnsatzEur) FROM "
+                                      "Datei_Personal_Lohnart WHERE Personal_Nr = ?"),
+                       {nr + 500}));
+        EXPECT_EQ(a->flag(QStringLiteral("Arbeitskammerabgabe")), QByteArray(f.name) == "saarland");
+    }
+    for (int mal = 0; mal < 2; ++mal) {
+        auto e = eingabe(++nr);
+        e.Krankenkasse = 99;
+        EXPECT_EQ(LegeArbeitnehmerAn(*s, e, &vorrat).fehler,
+                  QStringLiteral("Es ist noch keine Krankenkasse hinterlegt worden. Bitte das zuerst machen."));
+    }
+    EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_personal")), 10);
+}
+
+// The undated row read with only some columns gives them as the whole row
+// does; a column the table does not have is refused by name.
+TEST_F(NeuerAN, PersonalMitEinzelnenSpalten) {
+    neuerArbeitnehmer(7);
+    const auto ganz = LadePersonal(s->lohn(), 1, 7);
+    const auto teil = LadePersonal(s->lohn(), 1, 7, UebernahmeSpalten());
+    ASSERT_TRUE(ganz && teil);
+    // Named as the table names them, as in the whole row.
+    EXPECT_EQ(teil->spalten().size(), UebernahmeSpalten().size() + 2);
+    for (const QString& spalte : teil->spalten()) {
+        EXPECT_TRUE(ganz->spalten().contains(spalte)) << spalte.toStdString();
+        EXPECT_EQ(teil->wert(spalte), ganz->wert(spalte)) << spalte.toStdString();
+    }
+    for (const QString& spalte : UebernahmeSpalten()) EXPECT_TRUE(teil->hat(spalte)) << spalte.toStdString();
+    QString fehler;
+    EXPECT_FALSE(LadePersonal(s->lohn(), 1, 7, {QStringLiteral("Spalte_Fehlt")}, &fehler));
+    EXPECT_EQ(fehler, QStringLiteral("Unbekannte Spalte Spalte_Fehlt in datei_personal"));
+}
+
+}  // namespace
