@@ -1,12 +1,16 @@
 #include "shell/ui/gridspalten.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include <QDate>
 #include <QDateTime>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLocale>
 #include <QStyle>
@@ -203,6 +207,23 @@ std::optional<Messlage> messlage(const QTableView* grid, int spalte, quint64 sta
     return m;
 }
 
+// Runs `aufgabe` when the grid is about to be shown, before the grid scrolls
+// to its current row.
+class BeimZeigen : public QObject {
+public:
+    BeimZeigen(QWidget* grid, std::function<void()> aufgabe, QObject* parent)
+        : QObject(parent), m_aufgabe(std::move(aufgabe)) {
+        grid->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Show) m_aufgabe();
+        return false;
+    }
+
+private:
+    std::function<void()> m_aufgabe;
+};
+
 }  // namespace
 
 void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const GridSpalte> spalten) {
@@ -213,28 +234,49 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
     if (alt && alt->parent() == grid) alt->deleteLater();
     grid->horizontalHeader()->setStretchLastSection(true);
 
-    // The content widths measured last, by column, with what they were measured under.
-    auto gemessen = std::make_shared<std::map<int, std::pair<Messlage, int>>>();
+    struct Breiten {
+        // The content widths measured last, by column, with what they were measured under.
+        std::map<int, std::pair<Messlage, int>> gemessen;
+        // Columns of a hidden grid, measured when it is shown: from its first
+        // row Qt measures the same rows hidden and shown, so the widths are those
+        // measuring at once gives (a hidden list of thousands of employees costs
+        // the start no time).
+        std::set<int> offen;
+    };
+    auto breiten = std::make_shared<Breiten>();
     const ZeilenStand* stand = dynamic_cast<const ZeilenStand*>(quelle);
     // resizeColumnToContents, with the content width taken over when nothing it depends on changed.
-    auto passeAn = [grid, gemessen, stand](int c) {
+    auto passeAn = [grid, breiten, stand](int c) {
+        breiten->offen.erase(c);
         const auto lage = stand ? messlage(grid, c, stand->zeilenStand()) : std::nullopt;
         if (!lage) {
-            gemessen->erase(c);
+            breiten->gemessen.erase(c);
             grid->resizeColumnToContents(c);
             return;
         }
         QHeaderView* kopf = grid->horizontalHeader();
-        auto& [bisher, inhalt] = (*gemessen)[c];
-        if (!(bisher == *lage)) {
-            inhalt = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c);
-            bisher = *lage;
+        const auto da = breiten->gemessen.find(c);
+        if (da == breiten->gemessen.end() || !(da->second.first == *lage)) {
+            if (!grid->isVisible() && lage->von == 0 && lage->genauigkeit > 0) {
+                breiten->offen.insert(c);
+                return;
+            }
+            breiten->gemessen[c] = {*lage, static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c)};
         }
-        kopf->resizeSection(c, std::max(inhalt, kopf->sectionSizeHint(c)));
+        kopf->resizeSection(c, std::max(breiten->gemessen[c].second, kopf->sectionSizeHint(c)));
     };
+    new BeimZeigen(
+        grid,
+        [grid, modell, breiten, passeAn] {
+            if (grid->model() != modell) return;
+            const std::set<int> offen = std::exchange(breiten->offen, {});
+            for (int c : offen) passeAn(c);
+        },
+        modell);
 
-    auto ordne = [grid, modell, spalten, passeAn] {
+    auto ordne = [grid, modell, spalten, passeAn, breiten] {
         if (grid->model() != modell) return;
+        breiten->offen.clear();
         QHeaderView* kopf = grid->horizontalHeader();
         const int anzahl = modell->columnCount();
         for (int c = 0; c < anzahl; ++c) grid->setColumnHidden(c, modell->spalte(c) == nullptr);
