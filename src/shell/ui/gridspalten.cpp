@@ -207,8 +207,9 @@ std::optional<Messlage> messlage(const QTableView* grid, int spalte, quint64 sta
     return m;
 }
 
-// Runs `aufgabe` when the grid is about to be shown, before the grid scrolls
-// to its current row.
+// Runs `aufgabe` when the grid is about to be shown: at its first resize,
+// which comes while it is still hidden and before it lays out its viewport,
+// else at the show event, before the grid scrolls to its current row.
 class BeimZeigen : public QObject {
 public:
     BeimZeigen(QWidget* grid, std::function<void()> aufgabe, QObject* parent)
@@ -216,7 +217,7 @@ public:
         grid->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* ereignis) override {
-        if (ereignis->type() == QEvent::Show) m_aufgabe();
+        if (ereignis->type() == QEvent::Resize || ereignis->type() == QEvent::Show) m_aufgabe();
         return false;
     }
 
@@ -246,7 +247,7 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
     auto breiten = std::make_shared<Breiten>();
     const ZeilenStand* stand = dynamic_cast<const ZeilenStand*>(quelle);
     // resizeColumnToContents, with the content width taken over when nothing it depends on changed.
-    auto passeAn = [grid, breiten, stand](int c) {
+    auto passeAn = [grid, breiten, stand](int c, bool aufschiebbar) {
         breiten->offen.erase(c);
         const auto lage = stand ? messlage(grid, c, stand->zeilenStand()) : std::nullopt;
         if (!lage) {
@@ -257,7 +258,7 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
         QHeaderView* kopf = grid->horizontalHeader();
         const auto da = breiten->gemessen.find(c);
         if (da == breiten->gemessen.end() || !(da->second.first == *lage)) {
-            if (!grid->isVisible() && lage->von == 0 && lage->genauigkeit > 0) {
+            if (aufschiebbar && !grid->isVisible() && lage->von == 0 && lage->genauigkeit > 0) {
                 breiten->offen.insert(c);
                 return;
             }
@@ -270,7 +271,7 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
         [grid, modell, breiten, passeAn] {
             if (grid->model() != modell) return;
             const std::set<int> offen = std::exchange(breiten->offen, {});
-            for (int c : offen) passeAn(c);
+            for (int c : offen) passeAn(c, false);
         },
         modell);
 
@@ -288,7 +289,7 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
                 if (s.breite > 0)
                     grid->setColumnWidth(c, s.breite);
                 else
-                    passeAn(c);
+                    passeAn(c, true);
                 break;
             }
     };
