@@ -69,10 +69,28 @@ QString Hauptlisten::fehlerText(const db::AbfrageFehler& fehler, const QString& 
                          : fehler.pfad + QLatin1Char(' ') + tag + QStringLiteral(" fehlerhaft");
 }
 
-void Hauptlisten::melde(const QString& text) { m_session.dialogs().message(core::MessageKind::Information, text); }
+void Hauptlisten::melde(const QString& text) {
+    // The window may paint while the box is open: the lists shown first.
+    meldeAufgeschobenes();
+    m_session.dialogs().message(core::MessageKind::Information, text);
+}
 
 void Hauptlisten::meldeGeaendert() {
+    if (m_buendel > 0) {
+        m_aufgeschoben = true;
+        return;
+    }
     if (geaendert) geaendert();
+}
+
+void Hauptlisten::meldeAufgeschobenes() {
+    if (!m_aufgeschoben) return;
+    m_aufgeschoben = false;
+    if (geaendert) geaendert();
+}
+
+Hauptlisten::Buendel::~Buendel() {
+    if (--m_listen.m_buendel == 0) m_listen.meldeAufgeschobenes();
 }
 
 namespace {
@@ -196,6 +214,7 @@ bool Hauptlisten::LadeABC(AbcAnzeige anzeige, qint64 mandant) {
 
 void Hauptlisten::FirmaGewaehlt(int zeile) {
     if (firmen.leer() || zeile < 0 || zeile >= static_cast<int>(firmen.zeilen.size())) return;
+    const Buendel buendel(*this);
     firmen.aktuell = zeile;
     const qint64 mandant = firmen.wert(zeile, QStringLiteral("Mandanten_Nr")).toLongLong();
     m_session.setzeMandant(mandant);
@@ -213,6 +232,7 @@ void Hauptlisten::PersonalGewaehlt(int zeile) {
 }
 
 void Hauptlisten::PersonalSchritt() {
+    const Buendel buendel(*this);
     if (abc.leer()) {
         P_Akt();
         return;

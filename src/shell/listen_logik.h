@@ -97,6 +97,21 @@ public:
     // Called after any list changed (the forms redraw).
     std::function<void()> geaendert;
 
+    // The reloads made while one lives count as one change: `geaendert` runs
+    // once, when the last one ends (choosing a company reloads eight lists, and
+    // each redraw refits every grid, the employee chooser's too). A message of
+    // the lists shown meanwhile redraws first.
+    class Buendel {
+    public:
+        explicit Buendel(Hauptlisten& listen) : m_listen(listen) { ++m_listen.m_buendel; }
+        ~Buendel();
+        Buendel(const Buendel&) = delete;
+        Buendel& operator=(const Buendel&) = delete;
+
+    private:
+        Hauptlisten& m_listen;
+    };
+
     Tabelle firmen;          // TableMandantOhneDatum
     Tabelle abc;             // QueryABC
     Tabelle pliste;          // QueryPListe
@@ -125,8 +140,11 @@ private:
     static QString fehlerText(const db::AbfrageFehler& fehler, const QString& tag);
     void melde(const QString& text);
     void meldeGeaendert();
+    void meldeAufgeschobenes();
 
     session::Session& m_session;
+    int m_buendel = 0;          // live Buendel
+    bool m_aufgeschoben = false;  // a change waits for the last Buendel
 };
 
 }  // namespace shell

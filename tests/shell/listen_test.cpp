@@ -450,3 +450,90 @@ TEST_F(ListenTest, FirmenlisteFilterUndUnterdrueckt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Choosing a company reloads eight lists; the forms redraw once, and a list's
+// message comes after the lists shown were redrawn, so that no window paints a
+// list that changed under it.
+TEST_F(ListenTest, FirmaWaehlenZeichnetEinmalUndVorEinerMeldung) {
+    Hauptlisten l(*s);
+    ASSERT_TRUE(l.LadeFirmen());
+    std::vector<std::size_t> meldungenBeimZeichnen;
+    l.geaendert = [&] { meldungenBeimZeichnen.push_back(dialogs.shown().size()); };
+    l.FirmaGewaehlt(0);
+    EXPECT_EQ(meldungenBeimZeichnen, std::vector<std::size_t>{0});
+    EXPECT_EQ(l.abc.zeilen.size(), 2u);
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    schreibeAbfrage(QStringLiteral("SQL_Lite_Kinder.txt"), "SELECT * FROM gibt_es_nicht");
+    meldungenBeimZeichnen.clear();
+    l.PersonalGewaehlt(1);
+    // Redrawn before the box about the children's list, and once more after the last list.
+    EXPECT_EQ(meldungenBeimZeichnen, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(s->personalNr(), 11);
+    EXPECT_FALSE(l.lohnartenGesperrt);
+}
+
+// The width a grid over a list gives a column: measured when a hidden grid is
+// first shown, and taken over while the rows stay, it is the width Qt's
+// measuring gives at once; a changed row is measured again.
+TEST(ListenBreiten, VersteckteListeMisstWieSofortUndNachAenderungNeu) {
+    shell::Tabelle tabelle;
+    tabelle.spalten = {QStringLiteral("Personal_Nr"), QStringLiteral("Nachname"), QStringLiteral("Vorname")};
+    for (int i = 0; i < 1500; ++i)
+        tabelle.zeilen.push_back({i + 1, QStringLiteral("Name%1").arg(i) + QString(i % 97, QLatin1Char('x')),
+                                  i == 1200 ? QStringLiteral("Ein sehr langer Vorname hinter der Messgrenze")
+                                            : QStringLiteral("V")});
+    const auto spalten = shell::gridspalten::Personalwahl;
+
+    // As a grid measured before: the columns fitted at once while hidden.
+    shell::TabellenModell sofortQuelle(tabelle);
+    shell::TDBGridPlus sofort;
+    auto* sofortModell = new shell::GridSpaltenModell(spalten, &sofort);
+    sofortModell->setSourceModel(&sofortQuelle);
+    sofort.setModel(sofortModell);
+    // Name and first name; the number is the grid's last column, stretched to its width.
+    const std::vector<int> gemessen{1, 2};
+    auto breitenSofort = [&] {
+        std::vector<int> b;
+        for (int c : gemessen) {
+            sofort.resizeColumnToContents(c);
+            b.push_back(sofort.columnWidth(c));
+        }
+        return b;
+    };
+
+    shell::TabellenModell quelle(tabelle);
+    QWidget fenster;
+    auto* layout = new QVBoxLayout(&fenster);
+    auto* grid = new shell::TDBGridPlus(&fenster);
+    layout->addWidget(grid);
+    shell::ZeigeSpalten(grid, &quelle, spalten);
+    quelle.neuLaden();
+    auto breiten = [&] {
+        std::vector<int> b;
+        for (int c : gemessen) b.push_back(grid->columnWidth(c));
+        return b;
+    };
+    fenster.resize(600, 400);
+    fenster.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
+    const std::vector<int> erste = breitenSofort();
+    EXPECT_EQ(breiten(), erste);
+
+    // The same rows read again: the widths stay.
+    quelle.neuLaden();
+    EXPECT_EQ(breiten(), erste);
+
+    // A longer name among the first rows widens its column.
+    tabelle.zeilen[3][1] = QString(150, QLatin1Char('W'));
+    quelle.neuLaden();
+    sofortQuelle.neuLaden();
+    const std::vector<int> zweite = breitenSofort();
+    EXPECT_GT(zweite[0], erste[0]);
+    EXPECT_EQ(zweite[1], erste[1]);
+    EXPECT_EQ(breiten(), zweite);
+}
+
+}  // namespace

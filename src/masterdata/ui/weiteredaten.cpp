@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -126,6 +127,39 @@ QString rechenTitel(const QString& spalte) {
     t.replace(QStringLiteral("ae"), QStringLiteral("ä"));
     return t;
 }
+
+// Fits the columns of a reference table's grid when its tab is first shown,
+// from the rows it held when it was built: a tab not opened costs the start
+// nothing. The grid's first resize comes while it is still hidden and before it
+// lays out its viewport, so the widths are those fitting at once gives; a change
+// of the rows before that fits them first, as building did.
+class PasseBeimZeigenAn : public QObject {
+public:
+    PasseBeimZeigenAn(QTableView* grid, QAbstractItemModel* modell) : QObject(grid), m_grid(grid) {
+        grid->installEventFilter(this);
+        connect(modell, &QAbstractItemModel::modelAboutToBeReset, this, &PasseBeimZeigenAn::passeAn);
+        connect(modell, &QAbstractItemModel::layoutAboutToBeChanged, this, &PasseBeimZeigenAn::passeAn);
+        connect(modell, &QAbstractItemModel::rowsAboutToBeInserted, this, &PasseBeimZeigenAn::passeAn);
+        connect(modell, &QAbstractItemModel::rowsAboutToBeRemoved, this, &PasseBeimZeigenAn::passeAn);
+        connect(modell, &QAbstractItemModel::columnsAboutToBeInserted, this, &PasseBeimZeigenAn::passeAn);
+        connect(modell, &QAbstractItemModel::columnsAboutToBeRemoved, this, &PasseBeimZeigenAn::passeAn);
+    }
+    bool eventFilter(QObject*, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Resize || ereignis->type() == QEvent::Show) passeAn();
+        return false;
+    }
+
+private:
+    void passeAn() {
+        if (m_erledigt) return;
+        m_erledigt = true;
+        m_grid->removeEventFilter(this);
+        m_grid->resizeColumnsToContents();
+        deleteLater();
+    }
+    QTableView* m_grid;
+    bool m_erledigt = false;
+};
 
 }  // namespace
 
@@ -253,8 +287,12 @@ QWidget* WeitereDatenSeite::referenzReiter(QTabWidget* seiten, const char* name,
     } else {
         zeigeSpalten(grid, modell, spalten);
     }
-    // Every title readable, whatever the rows hold.
-    grid->resizeColumnsToContents();
+    // Every title readable, whatever the rows hold. A table longer than one
+    // read is fitted at once: the grid reads more of it when shown.
+    if (modell->canFetchMore())
+        grid->resizeColumnsToContents();
+    else
+        new PasseBeimZeigenAn(grid, modell);
     l->addWidget(grid, 1);
     auto* unten = new QHBoxLayout;
     l->addLayout(unten);

@@ -1,8 +1,19 @@
 #include "shell/ui/gridspalten.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+
 #include <QDate>
 #include <QDateTime>
+#include <QEvent>
 #include <QHeaderView>
+#include <QLocale>
+#include <QStyle>
 #include <QTableView>
 
 #include "core/dates.h"
@@ -85,14 +96,41 @@ QString SpaltenText(const QVariant& wert, SpaltenFormat format) {
 }
 
 GridSpaltenModell::GridSpaltenModell(std::span<const GridSpalte> spalten, QObject* parent)
-    : QIdentityProxyModel(parent), m_spalten(spalten) {}
+    : QIdentityProxyModel(parent), m_spalten(spalten) {
+    // Connected before any view: the views' own handlers already see the new columns.
+    const auto vergiss = [this] { m_zuordnungGueltig = false; };
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, vergiss);
+    connect(this, &QAbstractItemModel::modelReset, this, vergiss);
+    connect(this, &QAbstractItemModel::headerDataChanged, this, vergiss);
+    connect(this, &QAbstractItemModel::columnsInserted, this, vergiss);
+    connect(this, &QAbstractItemModel::columnsRemoved, this, vergiss);
+    connect(this, &QAbstractItemModel::columnsMoved, this, vergiss);
+    connect(this, &QAbstractItemModel::layoutChanged, this, vergiss);
+}
+
+void GridSpaltenModell::setSourceModel(QAbstractItemModel* quelle) {
+    m_zuordnungGueltig = false;
+    QIdentityProxyModel::setSourceModel(quelle);
+    m_zuordnungGueltig = false;
+}
 
 const GridSpalte* GridSpaltenModell::spalte(int section) const {
     if (!sourceModel() || section < 0) return nullptr;
-    const QString feld = Feldname(sourceModel(), section);
-    for (const GridSpalte& s : m_spalten)
-        if (feld.compare(QString::fromUtf8(s.feld), Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
+    if (!m_zuordnungGueltig) {
+        const int anzahl = sourceModel()->columnCount();
+        m_zuordnung.assign(static_cast<std::size_t>(std::max(anzahl, 0)), nullptr);
+        for (int c = 0; c < anzahl; ++c) {
+            const QString feld = Feldname(sourceModel(), c);
+            for (const GridSpalte& s : m_spalten)
+                if (feld.compare(QString::fromUtf8(s.feld), Qt::CaseInsensitive) == 0) {
+                    m_zuordnung[static_cast<std::size_t>(c)] = &s;
+                    break;
+                }
+        }
+        m_zuordnungGueltig = true;
+    }
+    if (section >= static_cast<int>(m_zuordnung.size())) return nullptr;
+    return m_zuordnung[static_cast<std::size_t>(section)];
 }
 
 QVariant GridSpaltenModell::data(const QModelIndex& index, int role) const {
@@ -115,6 +153,80 @@ QVariant GridSpaltenModell::headerData(int section, Qt::Orientation orientation,
     return QIdentityProxyModel::headerData(section, orientation, role);
 }
 
+namespace {
+
+// What decides the content width QTableView::sizeHintForColumn gives, but the
+// rows' values: which rows it measures and how it draws them.
+struct Messlage {
+    quint64 stand = 0;
+    int von = 0, bis = 0, zeilen = 0;  // measured rows; von > 0: the rows around those in view
+    int genauigkeit = 0;
+    QFont schrift;
+    const QStyle* stil = nullptr;
+    const QAbstractItemDelegate* delegat = nullptr;
+    QLocale gebiet;
+    QSize symbole;
+    bool umbruch = false, gitter = false;
+    Qt::TextElideMode kuerzung = Qt::ElideRight;
+    Qt::LayoutDirection richtung = Qt::LeftToRight;
+
+    bool operator==(const Messlage& o) const {
+        return stand == o.stand && von == o.von && bis == o.bis && zeilen == o.zeilen &&
+               genauigkeit == o.genauigkeit && schrift == o.schrift &&
+               stil == o.stil && delegat == o.delegat && gebiet == o.gebiet && symbole == o.symbole &&
+               umbruch == o.umbruch && gitter == o.gitter && kuerzung == o.kuerzung && richtung == o.richtung;
+    }
+};
+
+// As sizeHintForColumn chooses its rows (Qt 6): from the first row in view to
+// the last, or to the last row while the grid is hidden; then, up to the
+// precision, the rows around them. From the first row that is always rows 0
+// to precision - 1. Null while rows are hidden.
+std::optional<Messlage> messlage(const QTableView* grid, int spalte, quint64 stand) {
+    const QHeaderView* zeilenkopf = grid->verticalHeader();
+    if (zeilenkopf->sectionsHidden()) return std::nullopt;
+    const int zeilen = grid->model()->rowCount(grid->rootIndex());
+    const int genauigkeit = grid->horizontalHeader()->resizeContentsPrecision();
+    Messlage m;
+    m.stand = stand;
+    m.zeilen = zeilen;
+    m.genauigkeit = genauigkeit;
+    m.von = std::max(0, zeilenkopf->visualIndexAt(0));
+    m.bis = zeilenkopf->visualIndexAt(grid->viewport()->height());
+    if (!grid->isVisible() || m.bis == -1) m.bis = zeilen - 1;
+    if (m.von == 0) m.bis = genauigkeit > 0 ? std::min(zeilen, genauigkeit) - 1 : m.bis;
+    m.schrift = grid->font();
+    m.stil = grid->style();
+    m.delegat = grid->itemDelegateForColumn(spalte) ? grid->itemDelegateForColumn(spalte) : grid->itemDelegate();
+    m.gebiet = grid->locale();
+    m.symbole = grid->iconSize();
+    m.umbruch = grid->wordWrap();
+    m.gitter = grid->showGrid();
+    m.kuerzung = grid->textElideMode();
+    m.richtung = grid->layoutDirection();
+    return m;
+}
+
+// Runs `aufgabe` when the grid is about to be shown: at its first resize,
+// which comes while it is still hidden and before it lays out its viewport,
+// else at the show event, before the grid scrolls to its current row.
+class BeimZeigen : public QObject {
+public:
+    BeimZeigen(QWidget* grid, std::function<void()> aufgabe, QObject* parent)
+        : QObject(parent), m_aufgabe(std::move(aufgabe)) {
+        grid->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Resize || ereignis->type() == QEvent::Show) m_aufgabe();
+        return false;
+    }
+
+private:
+    std::function<void()> m_aufgabe;
+};
+
+}  // namespace
+
 void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const GridSpalte> spalten) {
     auto* alt = qobject_cast<GridSpaltenModell*>(grid->model());
     auto* modell = new GridSpaltenModell(spalten, grid);
@@ -123,8 +235,49 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
     if (alt && alt->parent() == grid) alt->deleteLater();
     grid->horizontalHeader()->setStretchLastSection(true);
 
-    auto ordne = [grid, modell, spalten] {
+    struct Breiten {
+        // The content widths measured last, by column, with what they were measured under.
+        std::map<int, std::pair<Messlage, int>> gemessen;
+        // Columns of a hidden grid, measured when it is shown: from its first
+        // row Qt measures the same rows hidden and shown, so the widths are those
+        // measuring at once gives (a hidden list of thousands of employees costs
+        // the start no time).
+        std::set<int> offen;
+    };
+    auto breiten = std::make_shared<Breiten>();
+    const ZeilenStand* stand = dynamic_cast<const ZeilenStand*>(quelle);
+    // resizeColumnToContents, with the content width taken over when nothing it depends on changed.
+    auto passeAn = [grid, breiten, stand](int c, bool aufschiebbar) {
+        breiten->offen.erase(c);
+        const auto lage = stand ? messlage(grid, c, stand->zeilenStand()) : std::nullopt;
+        if (!lage) {
+            breiten->gemessen.erase(c);
+            grid->resizeColumnToContents(c);
+            return;
+        }
+        QHeaderView* kopf = grid->horizontalHeader();
+        const auto da = breiten->gemessen.find(c);
+        if (da == breiten->gemessen.end() || !(da->second.first == *lage)) {
+            if (aufschiebbar && !grid->isVisible() && lage->von == 0 && lage->genauigkeit > 0) {
+                breiten->offen.insert(c);
+                return;
+            }
+            breiten->gemessen[c] = {*lage, static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c)};
+        }
+        kopf->resizeSection(c, std::max(breiten->gemessen[c].second, kopf->sectionSizeHint(c)));
+    };
+    new BeimZeigen(
+        grid,
+        [grid, modell, breiten, passeAn] {
+            if (grid->model() != modell) return;
+            const std::set<int> offen = std::exchange(breiten->offen, {});
+            for (int c : offen) passeAn(c, false);
+        },
+        modell);
+
+    auto ordne = [grid, modell, spalten, passeAn, breiten] {
         if (grid->model() != modell) return;
+        breiten->offen.clear();
         QHeaderView* kopf = grid->horizontalHeader();
         const int anzahl = modell->columnCount();
         for (int c = 0; c < anzahl; ++c) grid->setColumnHidden(c, modell->spalte(c) == nullptr);
@@ -136,7 +289,7 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
                 if (s.breite > 0)
                     grid->setColumnWidth(c, s.breite);
                 else
-                    grid->resizeColumnToContents(c);
+                    passeAn(c, true);
                 break;
             }
     };

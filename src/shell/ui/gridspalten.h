@@ -11,6 +11,7 @@
 
 #include <QIdentityProxyModel>
 #include <span>
+#include <vector>
 
 class QTableView;
 
@@ -49,9 +50,27 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // The table's entry for a column of the model; null when it names none.
     const GridSpalte* spalte(int section) const;
+    void setSourceModel(QAbstractItemModel* quelle) override;
 
 private:
     std::span<const GridSpalte> m_spalten;
+    // spalte() of each column, made at the first call after the columns may
+    // have changed: every cell a grid measures or paints asks for it.
+    mutable std::vector<const GridSpalte*> m_zuordnung;
+    mutable bool m_zuordnungGueltig = false;
+};
+
+// A source model that counts the changes of its rows and column names. Over
+// such a model a grid measures a column again only when the rows changed or
+// other rows would be measured (Qt measures up to resizeContentsPrecision rows
+// around those in view); else it takes the width it measured before, which is
+// the width measuring gives.
+class ZeilenStand {
+public:
+    virtual quint64 zeilenStand() const = 0;
+
+protected:
+    ~ZeilenStand() = default;
 };
 
 // Puts `quelle` into the grid under the table's titles and formats, and keeps

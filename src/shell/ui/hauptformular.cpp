@@ -717,6 +717,9 @@ void TForm_Hauptformular_QZ_ZUND::formShow() {
     }
 
     setzeArbeitsmonat();
+    // The employee chooser of the stored level and the payroll list redraw once.
+    std::optional<Hauptlisten::Buendel> buendel;
+    if (auto* listen = findChild<HauptlistenAnsicht*>()) buendel.emplace(listen->logik());
     if (!leseDruckoptionen()) return;
 
     m_berichtDesigner->setChecked(m_ini.ja(zk::zido::berichtdesigner));
@@ -727,6 +730,7 @@ void TForm_Hauptformular_QZ_ZUND::formShow() {
 
     // The payroll list of the year shown, on its last payroll.
     if (auto* listen = findChild<HauptlistenAnsicht*>()) listen->logik().A_Akt();
+    buendel.reset();
 
     const bool infozeigen = m_ini.ja(zk::zido::infozeigen2025);
     const bool updateinfo = m_ini.ja(zk::zido::updateinfozeigen);

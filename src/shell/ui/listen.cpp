@@ -1,5 +1,7 @@
 #include "shell/ui/listen.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QBrush>
 
@@ -43,6 +45,8 @@ QVariant TabellenModell::data(const QModelIndex& index, int role) const {
         return farbe.isValid() ? QVariant(QBrush(farbe)) : QVariant();
     }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    // A list reloaded inside a Hauptlisten::Buendel is shorter until the reset.
+    if (index.row() >= static_cast<int>(m_tabelle.zeilen.size())) return {};
     return m_tabelle.zeilen[static_cast<std::size_t>(index.row())].value(index.column());
 }
 
@@ -51,8 +55,28 @@ QVariant TabellenModell::headerData(int section, Qt::Orientation orientation, in
     return m_tabelle.spalten.value(section);
 }
 
+namespace {
+
+// The same value, of the same type: the same text in the grid.
+bool gleicheZeile(const QVariantList& a, const QVariantList& b) {
+    if (a.size() != b.size()) return false;
+    if (a.constData() == b.constData()) return true;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].metaType() != b[i].metaType() || a[i].isNull() != b[i].isNull() || a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 void TabellenModell::neuLaden() {
     beginResetModel();
+    const bool gleich = m_tabelle.spalten == m_gezeigteSpalten && m_tabelle.zeilen.size() == m_gezeigteZeilen.size() &&
+                        std::equal(m_tabelle.zeilen.begin(), m_tabelle.zeilen.end(), m_gezeigteZeilen.begin(), gleicheZeile);
+    if (!gleich) {
+        m_gezeigteSpalten = m_tabelle.spalten;
+        m_gezeigteZeilen = m_tabelle.zeilen;
+        ++m_stand;
+    }
     endResetModel();
 }
 
@@ -272,6 +296,7 @@ void HauptlistenAnsicht::SpeedButton194Click() {
 }
 
 void HauptlistenAnsicht::Start() {
+    const Hauptlisten::Buendel buendel(m_logik);
     if (!m_logik.LadeFirmen()) return;
     if (!m_logik.firmen.leer()) m_logik.FirmaGewaehlt(m_logik.firmen.aktuell);
 }

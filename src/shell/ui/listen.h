@@ -13,6 +13,7 @@
 #include <span>
 
 #include "shell/listen_logik.h"
+#include "shell/ui/gridspalten.h"
 
 class QTableView;
 class QToolButton;
@@ -25,7 +26,7 @@ class TFormPersonalPicker;
 class TFormSuchen;
 
 // A read-only model over one Tabelle; reset when the list reloads.
-class TabellenModell : public QAbstractTableModel {
+class TabellenModell : public QAbstractTableModel, public ZeilenStand {
     Q_OBJECT
 public:
     TabellenModell(const Tabelle& tabelle, QObject* parent = nullptr);
@@ -34,6 +35,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void neuLaden();
+    // Counts the resets that brought other rows or column names than the one before.
+    quint64 zeilenStand() const override { return m_stand; }
     // The font colour of a row; none: the grid's own.
     std::function<QColor(const Tabelle& tabelle, int zeile)> schriftfarbe;
     // The background and font colour of one cell; invalid ones leave the row's.
@@ -41,6 +44,10 @@ public:
 
 private:
     const Tabelle& m_tabelle;
+    // The rows and names of the last reset (shared with the Tabelle while it keeps them).
+    QStringList m_gezeigteSpalten;
+    std::vector<QVariantList> m_gezeigteZeilen;
+    quint64 m_stand = 0;
 };
 
 class HauptlistenAnsicht : public QObject {
