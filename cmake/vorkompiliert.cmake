@@ -2,7 +2,7 @@
 # target instead of once per unit. Each target gets the headers of the Qt modules it links (directly
 # or through the libraries it links), GoogleTest's only when it links it. Targets of a few units
 # would spend more on the header than they save, and are left as they are.
-option(ZIDO_PCH "Precompiled headers for the Qt and GoogleTest headers" OFF)
+option(ZIDO_PCH "Precompiled headers for the Qt and GoogleTest headers" ON)
 
 set(ZIDO_PCH_MINDESTENS 4)  # C++ units of a target, below which it gets none
 set(ZIDO_PCH_Core <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject>
@@ -60,6 +60,50 @@ function(zido_pch_gruppen ziel out)
   set(${out} ${gruppen} PARENT_SCOPE)
 endfunction()
 
+# The checksum the compiler cache hashes instead of a compiled header (CCACHE_PCH_EXTSUM): GCC
+# writes a different file at each build, so hashing the file itself would make every unit that
+# uses it miss the cache. The checksum covers what the compiled header is made of: the compiler,
+# the header list and the preprocessed text of those headers (so an upgraded Qt or GoogleTest
+# changes it); the flags and definitions are on each unit's own command line, which the cache
+# hashes anyway.
+function(zido_pch_pruefsumme koepfe out)
+  string(SHA256 schluessel "${koepfe}")
+  get_property(bekannt GLOBAL PROPERTY ZIDO_PCH_SUMME_${schluessel})
+  if(bekannt)
+    set(${out} "${bekannt}" PARENT_SCOPE)
+    return()
+  endif()
+  set(text "")
+  foreach(k IN LISTS koepfe)
+    string(APPEND text "#include ${k}\n")
+  endforeach()
+  set(quelle ${CMAKE_BINARY_DIR}/vorkompiliert/${schluessel}.hxx)
+  file(WRITE ${quelle} "${text}")
+  set(pfade "")
+  foreach(t Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Test GTest::gtest)
+    if(TARGET ${t})
+      get_target_property(d ${t} INTERFACE_INCLUDE_DIRECTORIES)
+      if(d)
+        foreach(x IN LISTS d)
+          list(APPEND pfade -I${x})
+        endforeach()
+      endif()
+    endif()
+  endforeach()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -E -x c++-header -fPIC ${pfade} ${quelle}
+                  OUTPUT_VARIABLE vorverarbeitet RESULT_VARIABLE rc ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    # Unknown content: a checksum that never repeats, so the cache hashes nothing stale.
+    string(RANDOM LENGTH 32 vorverarbeitet)
+  endif()
+  # The preprocessed text names this file itself; only the headers it includes count.
+  string(REPLACE "${quelle}" "" vorverarbeitet "${vorverarbeitet}")
+  string(SHA256 inhalt "${vorverarbeitet}")
+  set(summe "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}\n${koepfe}\n${inhalt}\n")
+  set_property(GLOBAL PROPERTY ZIDO_PCH_SUMME_${schluessel} "${summe}")
+  set(${out} "${summe}" PARENT_SCOPE)
+endfunction()
+
 function(zido_vorkompilierte_koepfe)
   if(NOT ZIDO_PCH)
     return()
@@ -83,6 +127,17 @@ function(zido_vorkompilierte_koepfe)
     endforeach()
     if(koepfe)
       target_precompile_headers(${ziel} PRIVATE ${koepfe})
+      zido_pch_pruefsumme("${koepfe}" summe)
+      get_target_property(ordner ${ziel} BINARY_DIR)
+      set(datei ${ordner}/CMakeFiles/${ziel}.dir/cmake_pch.hxx.gch.sum)
+      if(EXISTS ${datei})
+        file(READ ${datei} alt)
+      else()
+        set(alt "")
+      endif()
+      if(NOT alt STREQUAL summe)
+        file(WRITE ${datei} "${summe}")
+      endif()
     endif()
   endforeach()
 endfunction()
