@@ -110,6 +110,8 @@ struct Dienste {
     std::function<void()> zeigeUmlagezuordnung;
 };
 
+class Stammpuffer;
+
 class Session {
 public:
     // Runs the database start and builds a Session that owns both connections
@@ -231,6 +233,7 @@ public:
     QDateTime arbeitsdatum() const { return zeitraum.von; }
 
 private:
+    friend class Stammpuffer;
     void verwerfePersonalZeilen();
 
     QSqlDatabase m_lohn;
@@ -257,6 +260,7 @@ private:
     std::optional<db::row::datei_rechen> m_rechen;
     std::array<std::optional<db::row::datei_krankenkasse_datum>, kAnzahlKassenRollen> m_kassen;
     std::optional<db::row::datei_mandantkasse> m_mandantKasse;
+    Stammpuffer* m_puffer = nullptr;  // a run's rows in force, while it lives
 };
 
 }  // namespace session
