@@ -208,6 +208,8 @@ public:
                                                                        qint64 krankenkassenNr) const;
     // The number of the role's fund: the fund page's, or the employee's column; 0 without a row.
     qint64 kassenNummer(KassenRolle rolle) const;
+    // The rows in force a run keeps (see stammpuffer.h); null outside such a run.
+    Stammpuffer* stammpuffer() const { return m_puffer; }
 
     // Sets the process's current folder back to the recorded program folder; a
     // failure is ignored. Called after anything that may change the folder.

@@ -14,7 +14,8 @@ namespace {
 // The tables the rows are read from, in the order of Stammtabelle.
 constexpr const char* kTabellen[kAnzahlStammtabellen] = {"mandant_datum", "datei_personal_datum",
                                                          "datei_elstam", "datei_rechen",
-                                                         "datei_krankenkasse_datum", "datei_mandantkasse"};
+                                                         "datei_krankenkasse_datum", "datei_mandantkasse",
+                                                         "Datei_Personengruppe", "mandant", "Datei_Ini"};
 
 sqlite3* handleVon(const QSqlDatabase& db) {
     if (!db.isValid() || !db.isOpen() || !db.driver()) return nullptr;

@@ -29,8 +29,10 @@ namespace session {
 
 class Session;
 
-enum class Stammtabelle { Mandant, Personal, Elstam, Rechen, Kasse, MandantKasse };
-inline constexpr std::size_t kAnzahlStammtabellen = 6;
+// Also a run's other constant rows: the person groups, the company's payslip
+// texts, the settings of Datei_Ini.
+enum class Stammtabelle { Mandant, Personal, Elstam, Rechen, Kasse, MandantKasse, Personengruppe, Firma, Ini };
+inline constexpr std::size_t kAnzahlStammtabellen = 9;
 
 // Two numbers (company, employee, fund) and the date-time of the look-up.
 using Stammschluessel = std::tuple<qint64, qint64, qint64, int, int>;
