@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kTabellen[kAnzahlStammtabellen] = {"mandant_datum", "datei_personal_datum",
                                                          "datei_elstam", "datei_rechen",
                                                          "datei_krankenkasse_datum", "datei_mandantkasse",
-                                                         "Datei_Personengruppe", "mandant", "Datei_Ini"};
+                                                         "Datei_Personengruppe", "mandant", "Datei_Ini",
+                                                         "datei_abrechnung"};
 
 sqlite3* handleVon(const QSqlDatabase& db) {
     if (!db.isValid() || !db.isOpen() || !db.driver()) return nullptr;
@@ -65,6 +66,7 @@ void Stammpuffer::neuerSchritt() {
     m_dient = false;
     m_zeilen[static_cast<std::size_t>(Stammtabelle::Personal)].clear();
     m_zeilen[static_cast<std::size_t>(Stammtabelle::Elstam)].clear();
+    m_zeilen[static_cast<std::size_t>(Stammtabelle::Abrechnung)].clear();
     // A write of the last step may have been undone with its savepoint since.
     for (std::size_t i = 0; i < kAnzahlStammtabellen; ++i)
         if (m_beschrieben[i]) {

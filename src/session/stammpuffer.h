@@ -30,9 +30,11 @@ namespace session {
 class Session;
 
 // Also a run's other constant rows: the person groups, the company's payslip
-// texts, the settings of Datei_Ini.
-enum class Stammtabelle { Mandant, Personal, Elstam, Rechen, Kasse, MandantKasse, Personengruppe, Firma, Ini };
-inline constexpr std::size_t kAnzahlStammtabellen = 9;
+// texts, the settings of Datei_Ini; and a payroll row as last read within the
+// step, with the columns written through the row since (any other write to
+// the table drops it).
+enum class Stammtabelle { Mandant, Personal, Elstam, Rechen, Kasse, MandantKasse, Personengruppe, Firma, Ini, Abrechnung };
+inline constexpr std::size_t kAnzahlStammtabellen = 10;
 
 // Two numbers (company, employee, fund) and the date-time of the look-up.
 using Stammschluessel = std::tuple<qint64, qint64, qint64, int, int>;
