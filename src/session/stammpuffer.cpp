@@ -3,6 +3,8 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "db/anweisungen.h"
 #include "db/sqlstep.h"
 #include "session/session.h"
@@ -49,9 +51,16 @@ Stammpuffer::~Stammpuffer() {
 }
 
 void Stammpuffer::haken(void* puffer, int, const char*, const char* tabelle, long long) {
+    // Called for every row written: the length first.
+    static const auto laengen = [] {
+        std::array<std::size_t, kAnzahlStammtabellen> l{};
+        for (std::size_t i = 0; i < kAnzahlStammtabellen; ++i) l[i] = std::strlen(kTabellen[i]);
+        return l;
+    }();
     auto* p = static_cast<Stammpuffer*>(puffer);
+    const std::size_t laenge = std::strlen(tabelle);
     for (std::size_t i = 0; i < kAnzahlStammtabellen; ++i)
-        if (sqlite3_stricmp(tabelle, kTabellen[i]) == 0) {
+        if (laengen[i] == laenge && sqlite3_stricmp(tabelle, kTabellen[i]) == 0) {
             p->m_zeilen[i].clear();
             p->m_beschrieben[i] = true;
         }
@@ -95,6 +104,15 @@ const std::any* Stammpuffer::finde(Stammtabelle t, const Stammschluessel& k) con
     if (it == zeilen.end()) return nullptr;
     ++m_treffer;
     return &it->second;
+}
+
+std::optional<std::any> Stammpuffer::nimm(Stammtabelle t, const Stammschluessel& k) {
+    auto& zeilen = m_zeilen[static_cast<std::size_t>(t)];
+    const auto it = zeilen.find(k);
+    if (it == zeilen.end()) return std::nullopt;
+    std::optional<std::any> zeile(std::move(it->second));
+    zeilen.erase(it);
+    return zeile;
 }
 
 void Stammpuffer::lege(Stammtabelle t, const Stammschluessel& k, std::any zeile) {

@@ -54,6 +54,8 @@ public:
 
     const std::any* finde(Stammtabelle t, const Stammschluessel& k) const;
     void lege(Stammtabelle t, const Stammschluessel& k, std::any zeile);
+    // The kept row taken out of the store (for a write that drops it anyway).
+    std::optional<std::any> nimm(Stammtabelle t, const Stammschluessel& k);
 
     // Rows served from the store, for tests.
     long treffer() const { return m_treffer; }

@@ -211,8 +211,8 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
     session::Stammpuffer* puffer = gemerkt(session);
     std::optional<Zeile> bekannt;
     if (puffer)
-        if (const std::any* z = puffer->finde(session::Stammtabelle::Abrechnung, schluessel(nr)))
-            bekannt = std::any_cast<const Zeile&>(*z);
+        if (std::optional<std::any> z = puffer->nimm(session::Stammtabelle::Abrechnung, schluessel(nr)))
+            bekannt = std::any_cast<Zeile>(std::move(*z));
     QString fehler;
     db::Anweisung a = session.anweisungen().hole(weise.sqlZurueck, &fehler);
     if (!a) return Status::fehler(fehler);
