@@ -760,16 +760,19 @@ Status Lauf::fuehreAus() {
         mindestlohn(a);
     } catch (const Abbruch& abbruch) {
         tx.rollback();
+        if (auto* p = s.stammpuffer()) p->verwirfSchritt();
         zeige(s, abbruch);
         return Status::fehler(abbruch.text);
     } catch (const core::DecimalError& e) {
         tx.rollback();
+        if (auto* p = s.stammpuffer()) p->verwirfSchritt();
         const QString t = QString::fromUtf8(e.what());
         s.dialogs().information(t);
         return Status::fehler(t);
     }
     if (!tx.commit(&fehler)) {
         tx.rollback();
+        if (auto* p = s.stammpuffer()) p->verwirfSchritt();
         s.dialogs().information(fehler);
         return Status::fehler(fehler);
     }

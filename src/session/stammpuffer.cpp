@@ -71,11 +71,14 @@ void Stammpuffer::leere() {
     m_beschrieben.fill(false);
 }
 
+void Stammpuffer::verwirfSchritt() {
+    for (Stammtabelle t : {Stammtabelle::Personal, Stammtabelle::Elstam, Stammtabelle::Abrechnung})
+        m_zeilen[static_cast<std::size_t>(t)].clear();
+}
+
 void Stammpuffer::neuerSchritt() {
     m_dient = false;
-    m_zeilen[static_cast<std::size_t>(Stammtabelle::Personal)].clear();
-    m_zeilen[static_cast<std::size_t>(Stammtabelle::Elstam)].clear();
-    m_zeilen[static_cast<std::size_t>(Stammtabelle::Abrechnung)].clear();
+    verwirfSchritt();
     // A write of the last step may have been undone with its savepoint since.
     for (std::size_t i = 0; i < kAnzahlStammtabellen; ++i)
         if (m_beschrieben[i]) {

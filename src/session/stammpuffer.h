@@ -49,6 +49,9 @@ public:
 
     // Before each step of the run.
     void neuerSchritt();
+    // After a step's writes were undone: its own rows go (the employee's, the
+    // payroll row), which may hold what was undone.
+    void verwirfSchritt();
     // Whether rows may be served and kept now.
     bool dient() const;
 
