@@ -153,15 +153,17 @@ Ergebnis<bool> SchreibeSVBuchungen(session::Session& s, const SVEingaben& eingab
     const auto& a = b.abrechnung;
     using db::row::toVariant;
     QString fehler;
-    if (!db::FuehreAus(s.anweisungen(),
-                       QStringLiteral("UPDATE datei_abrechnung SET status = ?, F = ?, Beitragssatz_KV = ?, "
-                                      "Beitragssatz_RV = ?, Beitragssatz_AV = ?, Beitragssatz_PV = ?, "
-                                      "Beitragssatz_Zusatz = ? WHERE Abrechnungs_Nr = ?"),
-                       {toVariant(a.status), toVariant(a.F), toVariant(a.Beitragssatz_KV), toVariant(a.Beitragssatz_RV),
-                        toVariant(a.Beitragssatz_AV), toVariant(a.Beitragssatz_PV), toVariant(a.Beitragssatz_Zusatz),
-                        toVariant(a.Abrechnungs_Nr)},
-                       &fehler))
-        return abbruch(fehler);
+    {
+        // Through the row, so that a run keeps the payroll row as stored.
+        db::row::datei_abrechnung zeile = a;
+        const Status st = SchreibeAbrechnungsspalten(
+            s, zeile,
+            {{"status", toVariant(a.status)}, {"F", toVariant(a.F)}, {"Beitragssatz_KV", toVariant(a.Beitragssatz_KV)},
+             {"Beitragssatz_RV", toVariant(a.Beitragssatz_RV)}, {"Beitragssatz_AV", toVariant(a.Beitragssatz_AV)},
+             {"Beitragssatz_PV", toVariant(a.Beitragssatz_PV)},
+             {"Beitragssatz_Zusatz", toVariant(a.Beitragssatz_Zusatz)}});
+        if (!st) return abbruch(st.fehler());
+    }
 
     const int jahr = static_cast<int>(a.Abrechnungs_Jahr.value_or(0));
     const int monat = static_cast<int>(a.Abrechnungs_Monat.value_or(0));
