@@ -63,6 +63,7 @@
 #include "payroll/neueabrechnung.h"
 #include "payroll/positionen.h"
 #include "session/session.h"
+#include "session/stammpuffer.h"
 #include "social/abrechnungsdaten.h"
 #include "social/stammdatenpruefung.h"
 #include "zido_benchpfade.h"
@@ -377,8 +378,11 @@ public:
             } else {
                 e.zeilen.push_back(fehlerZeile(m_f.id, m, m_fehler));
             }
-            // The others committed in groups, as the quick creation commits them.
+            // The others committed in groups, as the quick creation commits them,
+            // with its rows in force kept for the month.
+            session::Stammpuffer puffer(*m_s);
             db::Sammellauf(m_s->lohn(), 2, m_anzahl + 1, e, [&](int nr) {
+                puffer.neuerSchritt();
                 neueFrage();
                 if (abrechnung(nr, m)) ++e.abrechnungen;
                 else verloren(e, nr, m);

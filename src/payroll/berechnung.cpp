@@ -17,6 +17,7 @@
 #include "payroll/positionen.h"
 #include "payroll/rueckfragen.h"
 #include "session/session.h"
+#include "session/stammpuffer.h"
 #include "social/abrechnungsdaten.h"
 #include "social/abrechnungssummen.h"
 #include "social/ergebniszeilen.h"
@@ -656,9 +657,15 @@ void Lauf::stammdaten(const db::row::datei_abrechnung& a) {
     const QString klasse = L ? text(L->Steuerklasse).trimmed() : QString();
     const QString gruppe = text(a.SV_Gruppe).trimmed();
     const QString geburt = P.Geburtsdatum ? P.Geburtsdatum->toString(Qt::ISODate) : QString();
+    // The same list for every employee of a run; an empty one (a failed read) is read again.
+    const QStringList gruppen =
+        session::Gepuffert<QStringList>(s.stammpuffer(), session::Stammtabelle::Personengruppe, {}, [&] {
+            QStringList l = social::Personengruppen(s.lohn());
+            return l.isEmpty() ? std::nullopt : std::optional<QStringList>(std::move(l));
+        }).value_or(QStringList());
     const QString gruende[] = {
         gruppe.isEmpty() ? QString() : social::PruefeBeitragsgruppe(gruppe),
-        social::PruefePersonengruppe(P.PGNr ? QString::number(*P.PGNr) : QString(), social::Personengruppen(s.lohn())),
+        social::PruefePersonengruppe(P.PGNr ? QString::number(*P.PGNr) : QString(), gruppen),
         social::PruefeGeburtsdatum(geburt, P.Geburtsdatum, heute()),
         L ? social::PruefeSteuerklasse(klasse) : QString(),
         L && klasse == QLatin1String("4") ? social::PruefeFaktor(klasse, L->Faktor) : QString(),
@@ -753,16 +760,19 @@ Status Lauf::fuehreAus() {
         mindestlohn(a);
     } catch (const Abbruch& abbruch) {
         tx.rollback();
+        if (auto* p = s.stammpuffer()) p->verwirfSchritt();
         zeige(s, abbruch);
         return Status::fehler(abbruch.text);
     } catch (const core::DecimalError& e) {
         tx.rollback();
+        if (auto* p = s.stammpuffer()) p->verwirfSchritt();
         const QString t = QString::fromUtf8(e.what());
         s.dialogs().information(t);
         return Status::fehler(t);
     }
     if (!tx.commit(&fehler)) {
         tx.rollback();
+        if (auto* p = s.stammpuffer()) p->verwirfSchritt();
         s.dialogs().information(fehler);
         return Status::fehler(fehler);
     }

@@ -26,6 +26,7 @@
 #include "session/abrechnungsmonat.h"
 #include "session/logbuch.h"
 #include "session/session.h"
+#include "session/stammpuffer.h"
 #include "social/abrechnungsdaten.h"
 #include "social/sozialregeln.h"
 #include "social/svtage.h"
@@ -69,7 +70,7 @@ bool frage(session::Session& s, const QString& text, Button vorgabe) {
 struct Firmentexte {
     QVariant t1, t2, t3;
 };
-Firmentexte leseFirmentexte(const session::Session& s) {
+Firmentexte leseFirmentexteNeu(const session::Session& s) {
     db::Anweisung a = s.anweisungen().hole(
         QStringLiteral("SELECT Abrechnungstext, Abrechnungstext2, Abrechnungstext3 FROM mandant WHERE Mandanten_Nr = ?"));
     if (!a) return {};
@@ -77,13 +78,26 @@ Firmentexte leseFirmentexte(const session::Session& s) {
     if (a.naechste()) return {db::Spaltenwert(a.stmt(), 0), db::Spaltenwert(a.stmt(), 1), db::Spaltenwert(a.stmt(), 2)};
     return {};
 }
+// The same for every employee of a run.
+Firmentexte leseFirmentexte(const session::Session& s) {
+    return session::Gepuffert<Firmentexte>(s.stammpuffer(), session::Stammtabelle::Firma,
+                                           session::StammschluesselAus(s.mandantenNr(), 0, {}),
+                                           [&] { return std::optional(leseFirmentexteNeu(s)); })
+        .value_or(Firmentexte{});
+}
 
 // Datei_Ini's choice of the external time recording.
 void leseZeiterfassung(const session::Session& s, Zeiterfassungsauftrag& a) {
-    db::Anweisung q = s.anweisungen().hole(QStringLiteral("SELECT ZE_Pfad, ZE_Typ FROM Datei_Ini LIMIT 1"));
-    if (!q || !q.naechste()) return;
-    a.ZE_Pfad = db::Spaltenwert(q.stmt(), 0).toString();
-    a.ZE_Typ = db::Spaltenwert(q.stmt(), 1).toString();
+    // The same for every employee of a run; a missing row is looked for again.
+    const auto wahl = session::Gepuffert<std::pair<QString, QString>>(
+        s.stammpuffer(), session::Stammtabelle::Ini, {}, [&]() -> std::optional<std::pair<QString, QString>> {
+            db::Anweisung q = s.anweisungen().hole(QStringLiteral("SELECT ZE_Pfad, ZE_Typ FROM Datei_Ini LIMIT 1"));
+            if (!q || !q.naechste()) return std::nullopt;
+            return std::pair{db::Spaltenwert(q.stmt(), 0).toString(), db::Spaltenwert(q.stmt(), 1).toString()};
+        });
+    if (!wahl) return;
+    a.ZE_Pfad = wahl->first;
+    a.ZE_Typ = wahl->second;
 }
 // While an external time recording is chosen, it replaces the standing time wage types.
 bool externeZeiterfassung(const Zeiterfassungsauftrag& a) {

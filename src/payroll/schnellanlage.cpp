@@ -8,6 +8,7 @@
 #include "payroll/neueabrechnung.h"
 #include "payroll/ohnerueckfrage.h"
 #include "session/session.h"
+#include "session/stammpuffer.h"
 
 namespace payroll {
 
@@ -116,10 +117,17 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
         }
     }
     if (!bericht.abgebrochen && i < gesamt && auftrag.ohneFragen) auftrag.ohneFragen();
-    if (!bericht.abgebrochen)
+    if (!bericht.abgebrochen) {
+        // Company, funds and computation values are the same for every employee of the run.
+        session::Stammpuffer puffer(s);
         db::Sammellauf(
-            s.lohn(), i, gesamt, bericht, [&](int k) { einer(liste[static_cast<std::size_t>(k)]); }, fortschritt,
-            auftrag.gruppen);
+            s.lohn(), i, gesamt, bericht,
+            [&](int k) {
+                puffer.neuerSchritt();
+                einer(liste[static_cast<std::size_t>(k)]);
+            },
+            fortschritt, auftrag.gruppen);
+    }
     fortschritt(gesamt);
     if (bisherigerMitarbeiter != s.personalNr()) s.setzePersonal(bisherigerMitarbeiter);
     s.log().add(QStringLiteral("Schnell erstellen: %1 Abrechnungen erstellt, %2 berechnet.")

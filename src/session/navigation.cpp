@@ -8,6 +8,7 @@
 #include <map>
 
 #include "session/session.h"
+#include "session/stammpuffer.h"
 
 namespace session {
 namespace {
@@ -127,7 +128,7 @@ std::optional<Zeile> ladeZeile(db::Anweisungen& anweisungen, const QSqlDatabase&
 qint64 oderNull(const std::optional<qint64>& wert) { return wert.value_or(0); }
 
 // The company's dated row in force; DatumZeit is compared exactly as stored.
-std::optional<db::row::mandant_datum> mandantInKraft(const db::Abfragedateien& abfragen, core::Dialogs& dialogs,
+std::optional<db::row::mandant_datum> mandantGesucht(const db::Abfragedateien& abfragen, core::Dialogs& dialogs,
                                                      db::Lesestand& stand, db::Anweisungen& anweisungen, const QSqlDatabase& lohn,
                                                      core::ActionLog& log, qint64 mandantenNr,
                                                      const QDateTime& VonDate) {
@@ -137,6 +138,16 @@ std::optional<db::row::mandant_datum> mandantInKraft(const db::Abfragedateien& a
     if (ag.schluessel.isNull()) return std::nullopt;
     return ladeZeile<db::row::mandant_datum>(anweisungen, lohn, log, "Mandanten_Nr = ? AND DatumZeit = ? ORDER BY rowid LIMIT 1",
                                              {mandantenNr, ag.schluessel});
+}
+
+// The same, kept by a run's Stammpuffer.
+std::optional<db::row::mandant_datum> mandantInKraft(const db::Abfragedateien& abfragen, core::Dialogs& dialogs,
+                                                     db::Lesestand& stand, db::Anweisungen& anweisungen, const QSqlDatabase& lohn,
+                                                     core::ActionLog& log, qint64 mandantenNr,
+                                                     const QDateTime& VonDate, Stammpuffer* puffer) {
+    return Gepuffert<db::row::mandant_datum>(
+        puffer, Stammtabelle::Mandant, StammschluesselAus(mandantenNr, 0, VonDate),
+        [&] { return mandantGesucht(abfragen, dialogs, stand, anweisungen, lohn, log, mandantenNr, VonDate); });
 }
 
 }  // namespace
@@ -161,20 +172,23 @@ bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
     db::Abfragerunde runde;  // two query files
     db::Lesestand stand(*m_anweisungen);
     m_mandant = mandantInKraft(
-        *m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate);
+        *m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate, m_puffer);
 
-    const LetzteZeile an = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageAN,
-                                             {{QStringLiteral("ParameterDatum"), VonDate},
-                                              {QStringLiteral("ParameterMandant"), m_mandantenNr},
-                                              {QStringLiteral("ParameterPersonal"), m_personalNr}},
-                                             "AbrechnungsKey");
     const std::optional<QString> bisher = m_personal ? m_personal->AbrechnungsKey : std::nullopt;
-    m_personal =
-        an.schluessel.isNull()
-            ? std::nullopt
-            : ladeZeile<db::row::datei_personal_datum>(
-                  *m_anweisungen, m_lohn, m_log, "Mandanten_Nr = ? AND Personal_Nr = ? AND AbrechnungsKey = ? ORDER BY rowid LIMIT 1",
-                  {m_mandantenNr, m_personalNr, an.schluessel.toString()});
+    m_personal = Gepuffert<db::row::datei_personal_datum>(
+        m_puffer, Stammtabelle::Personal, StammschluesselAus(m_mandantenNr, m_personalNr, VonDate), [&] {
+            const LetzteZeile an = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageAN,
+                                                     {{QStringLiteral("ParameterDatum"), VonDate},
+                                                      {QStringLiteral("ParameterMandant"), m_mandantenNr},
+                                                      {QStringLiteral("ParameterPersonal"), m_personalNr}},
+                                                     "AbrechnungsKey");
+            return an.schluessel.isNull()
+                       ? std::nullopt
+                       : ladeZeile<db::row::datei_personal_datum>(
+                             *m_anweisungen, m_lohn, m_log,
+                             "Mandanten_Nr = ? AND Personal_Nr = ? AND AbrechnungsKey = ? ORDER BY rowid LIMIT 1",
+                             {m_mandantenNr, m_personalNr, an.schluessel.toString()});
+        });
     // The fund rows belong to the fund numbers of the former version.
     const bool anderePersonalZeile = !m_personal || !bisher || m_personal->AbrechnungsKey != bisher;
     if (anderePersonalZeile)
@@ -187,28 +201,35 @@ bool Session::GeheZuPersonalELStAM(const QDateTime& VonDate) {
     db::Abfragerunde runde;  // two query files
     db::Lesestand stand(*m_anweisungen);
     m_mandant = mandantInKraft(
-        *m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate);
+        *m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate, m_puffer);
 
-    const LetzteZeile el = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageELStAM,
-                                             {{QStringLiteral("ParameterDatum"), VonDate},
-                                              {QStringLiteral("ParameterMandant"), m_mandantenNr},
-                                              {QStringLiteral("ParameterPersonal"), m_personalNr}},
-                                             "Laufende_nr");
-    const std::optional<qint64> laufendeNr = alsZahl(el.schluessel);
-    m_elstam = !laufendeNr ? std::nullopt
-                           : ladeZeile<db::row::datei_elstam>(
-                                 *m_anweisungen, m_lohn, m_log, "Laufende_Nr = ? AND Mandanten_Nr = ? AND Personal_Nr = ?",
-                                 {*laufendeNr, m_mandantenNr, m_personalNr});
+    m_elstam = Gepuffert<db::row::datei_elstam>(
+        m_puffer, Stammtabelle::Elstam, StammschluesselAus(m_mandantenNr, m_personalNr, VonDate), [&] {
+            const LetzteZeile el = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageELStAM,
+                                                     {{QStringLiteral("ParameterDatum"), VonDate},
+                                                      {QStringLiteral("ParameterMandant"), m_mandantenNr},
+                                                      {QStringLiteral("ParameterPersonal"), m_personalNr}},
+                                                     "Laufende_nr");
+            const std::optional<qint64> laufendeNr = alsZahl(el.schluessel);
+            return !laufendeNr ? std::nullopt
+                               : ladeZeile<db::row::datei_elstam>(
+                                     *m_anweisungen, m_lohn, m_log,
+                                     "Laufende_Nr = ? AND Mandanten_Nr = ? AND Personal_Nr = ?",
+                                     {*laufendeNr, m_mandantenNr, m_personalNr});
+        });
     return m_mandant.has_value() && m_elstam.has_value();
 }
 
 std::optional<db::row::datei_rechen> Session::SucheRechen(const QDateTime& VonDate) const {
-    db::Lesestand stand(*m_anweisungen);
-    const LetzteZeile r = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageRechen,
-                                            {{QStringLiteral("ParameterDatum"), VonDate}}, "Laufende_Nr");
-    const std::optional<qint64> laufendeNr = alsZahl(r.schluessel);
-    if (!laufendeNr) return std::nullopt;
-    return ladeZeile<db::row::datei_rechen>(*m_anweisungen, m_lohn, m_log, "Laufende_Nr = ?", {*laufendeNr});
+    return Gepuffert<db::row::datei_rechen>(
+        m_puffer, Stammtabelle::Rechen, StammschluesselAus(0, 0, VonDate), [&]() -> std::optional<db::row::datei_rechen> {
+            db::Lesestand stand(*m_anweisungen);
+            const LetzteZeile r = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageRechen,
+                                                    {{QStringLiteral("ParameterDatum"), VonDate}}, "Laufende_Nr");
+            const std::optional<qint64> laufendeNr = alsZahl(r.schluessel);
+            if (!laufendeNr) return std::nullopt;
+            return ladeZeile<db::row::datei_rechen>(*m_anweisungen, m_lohn, m_log, "Laufende_Nr = ?", {*laufendeNr});
+        });
 }
 
 bool Session::GeheZuRechen(const QDateTime& VonDate) {
@@ -218,18 +239,21 @@ bool Session::GeheZuRechen(const QDateTime& VonDate) {
 
 std::optional<db::row::datei_krankenkasse_datum> Session::SucheKrankenkasse(const QDateTime& VonDate,
                                                                             qint64 krankenkassenNr) const {
-    db::Lesestand stand(*m_anweisungen);
-    const LetzteZeile k = letzterSchluessel(
-        *m_abfragen, dialogs(), stand, kAbfrageKrankenkasse,
-        {{QStringLiteral("ParameterDatum"), VonDate}, {QStringLiteral("ParameterKrankenkasse"), krankenkassenNr}},
-        "KrankenkassenKey");
-    std::optional<db::row::datei_krankenkasse_datum> zeile;
-    if (!k.schluessel.isNull())
-        zeile = ladeZeile<db::row::datei_krankenkasse_datum>(
-            *m_anweisungen, m_lohn, m_log, "Krankenkassen_Nr = ? AND KrankenkassenKey = ? ORDER BY rowid LIMIT 1",
-            {krankenkassenNr, k.schluessel.toString()});
-    if (!zeile) m_log.add(QStringLiteral("Kasse nicht gefunden. "));
-    return zeile;
+    return Gepuffert<db::row::datei_krankenkasse_datum>(
+        m_puffer, Stammtabelle::Kasse, StammschluesselAus(krankenkassenNr, 0, VonDate), [&] {
+            db::Lesestand stand(*m_anweisungen);
+            const LetzteZeile k = letzterSchluessel(
+                *m_abfragen, dialogs(), stand, kAbfrageKrankenkasse,
+                {{QStringLiteral("ParameterDatum"), VonDate}, {QStringLiteral("ParameterKrankenkasse"), krankenkassenNr}},
+                "KrankenkassenKey");
+            std::optional<db::row::datei_krankenkasse_datum> zeile;
+            if (!k.schluessel.isNull())
+                zeile = ladeZeile<db::row::datei_krankenkasse_datum>(
+                    *m_anweisungen, m_lohn, m_log, "Krankenkassen_Nr = ? AND KrankenkassenKey = ? ORDER BY rowid LIMIT 1",
+                    {krankenkassenNr, k.schluessel.toString()});
+            if (!zeile) m_log.add(QStringLiteral("Kasse nicht gefunden. "));
+            return zeile;
+        });
 }
 
 bool Session::GeheZuKrankenkasse(const QDateTime& VonDate, KassenRolle rolle) {
@@ -240,18 +264,29 @@ bool Session::GeheZuKrankenkasse(const QDateTime& VonDate, KassenRolle rolle) {
 
 bool Session::GeheZuMandantKasse(qint64 UKasse, qint64 Mandant, const QDateTime& Datum, int* Anzahl) {
     if (Anzahl) *Anzahl = 0;
-    db::Lesestand stand(*m_anweisungen);
-    const LetzteZeile k = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageMandantKasse,
-                                            {{QStringLiteral("ParameterDatum"), Datum},
-                                             {QStringLiteral("ParameterUKasse"), UKasse},
-                                             {QStringLiteral("ParameterMandant"), Mandant}},
-                                            "Laufende_Nr", Meldeform::Abfrage);
-    if (Anzahl) *Anzahl = k.anzahl;
-    const std::optional<qint64> laufendeNr = alsZahl(k.schluessel);
-    m_mandantKasse =
-        !laufendeNr ? std::nullopt
-                    : ladeZeile<db::row::datei_mandantkasse>(*m_anweisungen, m_lohn, m_log, "Laufende_Nr = ? AND Mandanten_Nr = ?",
-                                                                   {*laufendeNr, Mandant});
+    // The number of rows goes with the row it was found with.
+    using Gefunden = std::pair<db::row::datei_mandantkasse, int>;
+    int anzahl = 0;
+    const std::optional<Gefunden> gefunden = Gepuffert<Gefunden>(
+        m_puffer, Stammtabelle::MandantKasse, StammschluesselAus(UKasse, Mandant, Datum),
+        [&]() -> std::optional<Gefunden> {
+            db::Lesestand stand(*m_anweisungen);
+            const LetzteZeile k = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageMandantKasse,
+                                                    {{QStringLiteral("ParameterDatum"), Datum},
+                                                     {QStringLiteral("ParameterUKasse"), UKasse},
+                                                     {QStringLiteral("ParameterMandant"), Mandant}},
+                                                    "Laufende_Nr", Meldeform::Abfrage);
+            anzahl = k.anzahl;
+            const std::optional<qint64> laufendeNr = alsZahl(k.schluessel);
+            if (!laufendeNr) return std::nullopt;
+            auto zeile = ladeZeile<db::row::datei_mandantkasse>(*m_anweisungen, m_lohn, m_log,
+                                                                "Laufende_Nr = ? AND Mandanten_Nr = ?", {*laufendeNr, Mandant});
+            if (!zeile) return std::nullopt;
+            return Gefunden{std::move(*zeile), anzahl};
+        });
+    if (gefunden) anzahl = gefunden->second;
+    if (Anzahl) *Anzahl = anzahl;
+    m_mandantKasse = gefunden ? std::optional(gefunden->first) : std::nullopt;
     return m_mandantKasse.has_value();
 }
 

@@ -110,6 +110,8 @@ struct Dienste {
     std::function<void()> zeigeUmlagezuordnung;
 };
 
+class Stammpuffer;
+
 class Session {
 public:
     // Runs the database start and builds a Session that owns both connections
@@ -206,6 +208,8 @@ public:
                                                                        qint64 krankenkassenNr) const;
     // The number of the role's fund: the fund page's, or the employee's column; 0 without a row.
     qint64 kassenNummer(KassenRolle rolle) const;
+    // The rows in force a run keeps (see stammpuffer.h); null outside such a run.
+    Stammpuffer* stammpuffer() const { return m_puffer; }
 
     // Sets the process's current folder back to the recorded program folder; a
     // failure is ignored. Called after anything that may change the folder.
@@ -231,6 +235,7 @@ public:
     QDateTime arbeitsdatum() const { return zeitraum.von; }
 
 private:
+    friend class Stammpuffer;
     void verwerfePersonalZeilen();
 
     QSqlDatabase m_lohn;
@@ -257,6 +262,7 @@ private:
     std::optional<db::row::datei_rechen> m_rechen;
     std::array<std::optional<db::row::datei_krankenkasse_datum>, kAnzahlKassenRollen> m_kassen;
     std::optional<db::row::datei_mandantkasse> m_mandantKasse;
+    Stammpuffer* m_puffer = nullptr;  // a run's rows in force, while it lives
 };
 
 }  // namespace session

@@ -14,6 +14,7 @@
 #include "db/anweisungen.h"
 #include "db/rowvalue.h"
 #include "session/session.h"
+#include "session/stammpuffer.h"
 
 namespace social {
 
@@ -81,8 +82,24 @@ QString AenderungsSperre(const QString& abGesperrt, const QString& abTyp, const 
     return {};
 }
 
+namespace {
+
+// The payroll row a run keeps within the step: as read, with the columns
+// written through the row since; any other write to datei_abrechnung drops it.
+session::Stammpuffer* gemerkt(const session::Session& session) {
+    session::Stammpuffer* p = session.stammpuffer();
+    return p && p->dient() ? p : nullptr;
+}
+session::Stammschluessel schluessel(qint64 abrechnungsNr) { return session::StammschluesselAus(abrechnungsNr, 0, {}); }
+
+}  // namespace
+
 Ergebnis<db::row::datei_abrechnung> LadeAbrechnung(const session::Session& session, qint64 abrechnungsNr) {
     using E = Ergebnis<db::row::datei_abrechnung>;
+    session::Stammpuffer* puffer = gemerkt(session);
+    if (puffer)
+        if (const std::any* z = puffer->finde(session::Stammtabelle::Abrechnung, schluessel(abrechnungsNr)))
+            return E::wert(std::any_cast<const db::row::datei_abrechnung&>(*z));
     std::optional<db::row::datei_abrechnung> zeile;
     QString fehler;
     if (!db::LiesZeilen<db::row::datei_abrechnung>(
@@ -94,6 +111,7 @@ Ergebnis<db::row::datei_abrechnung> LadeAbrechnung(const session::Session& sessi
             &fehler))
         return E::fehler(fehler);
     if (!zeile) return E::fehler(QStringLiteral("Die Abrechnung %1 wurde nicht gefunden.").arg(abrechnungsNr));
+    if (puffer) puffer->lege(session::Stammtabelle::Abrechnung, schluessel(abrechnungsNr), *zeile);
     return E::wert(std::move(*zeile));
 }
 
@@ -189,6 +207,12 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
         zeile = std::move(*neu);
         return erledigt();
     }
+    // The kept row before the write, which drops it, to take the written columns too.
+    session::Stammpuffer* puffer = gemerkt(session);
+    std::optional<Zeile> bekannt;
+    if (puffer)
+        if (std::optional<std::any> z = puffer->nimm(session::Stammtabelle::Abrechnung, schluessel(nr)))
+            bekannt = std::any_cast<Zeile>(std::move(*z));
     QString fehler;
     db::Anweisung a = session.anweisungen().hole(weise.sqlZurueck, &fehler);
     if (!a) return Status::fehler(fehler);
@@ -200,12 +224,16 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
         return Status::fehler(QStringLiteral("Die Abrechnung %1 wurde nicht gefunden.").arg(nr));
     }
     Zeile neu = zeile;
-    for (std::size_t i = 0; i < weise.setter.size(); ++i) weise.setter[i](neu, a.stmt(), static_cast<int>(i));
+    for (std::size_t i = 0; i < weise.setter.size(); ++i) {
+        weise.setter[i](neu, a.stmt(), static_cast<int>(i));
+        if (bekannt) weise.setter[i](*bekannt, a.stmt(), static_cast<int>(i));
+    }
     // The statement runs to its end, so that the write is complete before the row is taken.
     while (a.naechste()) {
     }
     if (!a.fehler().isEmpty()) return Status::fehler(a.fehler());
     zeile = std::move(neu);
+    if (bekannt) puffer->lege(session::Stammtabelle::Abrechnung, schluessel(nr), std::move(*bekannt));
     return erledigt();
 }
 

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <algorithm>
+#include <vector>
 
 #include "db/anweisungen.h"
 #include "db/rowvalue.h"
@@ -54,6 +56,21 @@ bool jahresmeldungOffen(session::Session& s, qint64 mandant, qint64 personal, in
 }
 
 QString dbFehler(const QSqlQuery& q) { return q.lastError().text(); }
+
+constexpr std::size_t kPositionenJeAnweisung = 32;
+
+// The INSERT of `anzahl` contribution rows (quantity 1, Faktor 100), kept per count.
+const QString& positionenEinfuegen(std::size_t anzahl) {
+    thread_local std::vector<QString> texte(kPositionenJeAnweisung + 1);
+    QString& t = texte[anzahl];
+    if (t.isEmpty()) {
+        t = QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
+                           "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) VALUES ");
+        for (std::size_t i = 0; i < anzahl; ++i)
+            t += (i > 0 ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, 1, ?, ?, 100, ?)");
+    }
+    return t;
+}
 
 }  // namespace
 
@@ -136,15 +153,17 @@ Ergebnis<bool> SchreibeSVBuchungen(session::Session& s, const SVEingaben& eingab
     const auto& a = b.abrechnung;
     using db::row::toVariant;
     QString fehler;
-    if (!db::FuehreAus(s.anweisungen(),
-                       QStringLiteral("UPDATE datei_abrechnung SET status = ?, F = ?, Beitragssatz_KV = ?, "
-                                      "Beitragssatz_RV = ?, Beitragssatz_AV = ?, Beitragssatz_PV = ?, "
-                                      "Beitragssatz_Zusatz = ? WHERE Abrechnungs_Nr = ?"),
-                       {toVariant(a.status), toVariant(a.F), toVariant(a.Beitragssatz_KV), toVariant(a.Beitragssatz_RV),
-                        toVariant(a.Beitragssatz_AV), toVariant(a.Beitragssatz_PV), toVariant(a.Beitragssatz_Zusatz),
-                        toVariant(a.Abrechnungs_Nr)},
-                       &fehler))
-        return abbruch(fehler);
+    {
+        // Through the row, so that a run keeps the payroll row as stored.
+        db::row::datei_abrechnung zeile = a;
+        const Status st = SchreibeAbrechnungsspalten(
+            s, zeile,
+            {{"status", toVariant(a.status)}, {"F", toVariant(a.F)}, {"Beitragssatz_KV", toVariant(a.Beitragssatz_KV)},
+             {"Beitragssatz_RV", toVariant(a.Beitragssatz_RV)}, {"Beitragssatz_AV", toVariant(a.Beitragssatz_AV)},
+             {"Beitragssatz_PV", toVariant(a.Beitragssatz_PV)},
+             {"Beitragssatz_Zusatz", toVariant(a.Beitragssatz_Zusatz)}});
+        if (!st) return abbruch(st.fehler());
+    }
 
     const int jahr = static_cast<int>(a.Abrechnungs_Jahr.value_or(0));
     const int monat = static_cast<int>(a.Abrechnungs_Monat.value_or(0));
@@ -154,18 +173,24 @@ Ergebnis<bool> SchreibeSVBuchungen(session::Session& s, const SVEingaben& eingab
         if (!geloescht) return abbruch(geloescht.fehler());
     }
 
-    for (const SVPosition& p : b.positionen) {
-        // The position's key: unique, whatever the clock.
-        if (!db::FuehreAus(s.anweisungen(),
-                           QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
-                                          "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) "
-                                          "VALUES (?, ?, ?, 1, ?, ?, 100, ?)"),
-                           {p.Abrechnungs_Nr, p.Lohnart_Nr, p.Lohnart_Bezeichnung,
-                            QString::fromStdString(p.LohnsatzEUR.toString()),
-                            QString::fromStdString(p.BetragEUR().toString()),
-                            QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                           &fehler))
-            return abbruch(fehler);
+    // Some thirty rows a payroll: several in one statement, in their order.
+    const std::vector<SVPosition>& positionen = b.positionen;
+    for (std::size_t anfang = 0; anfang < positionen.size(); anfang += kPositionenJeAnweisung) {
+        const std::size_t anzahl = std::min(kPositionenJeAnweisung, positionen.size() - anfang);
+        db::Anweisung ein = s.anweisungen().hole(positionenEinfuegen(anzahl), &fehler);
+        if (!ein) return abbruch(fehler);
+        int platz = 0;
+        for (std::size_t i = anfang; i < anfang + anzahl; ++i) {
+            const SVPosition& p = positionen[i];
+            ein.binde(platz++, QVariant(p.Abrechnungs_Nr));
+            ein.binde(platz++, QVariant(p.Lohnart_Nr));
+            ein.binde(platz++, QVariant(p.Lohnart_Bezeichnung));
+            ein.binde(platz++, QVariant(QString::fromStdString(p.LohnsatzEUR.toString())));
+            ein.binde(platz++, QVariant(QString::fromStdString(p.BetragEUR().toString())));
+            // The position's key: unique, whatever the clock.
+            ein.binde(platz++, QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        }
+        if (!ein.fuehreAus()) return abbruch(ein.fehler());
     }
 
     if (b.sondermeldung54)

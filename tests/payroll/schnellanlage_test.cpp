@@ -413,4 +413,61 @@ TEST_F(SchnellanlageTest, FrageVorDemFortschritt) {
     delete tabs;
 }
 
+// The run keeps the rows in force of company, fund and computation values for
+// all employees; a rate changed before a run, or between two of its groups on
+// the run's own connection or by another program, reaches every payroll made
+// after the change.
+class SchnellanlagePufferTest : public SchnellanlageTest {
+protected:
+    // The additional rate frozen into each February payroll, by employee.
+    QString zusatzsaetze() {
+        return wert(QStringLiteral("SELECT group_concat(z, ' ') FROM (SELECT Personal_Nr || '=' || "
+                                   "Beitragssatz_Zusatz AS z FROM datei_abrechnung WHERE Abrechnungs_Monat = 2 "
+                                   "ORDER BY Personal_Nr)"))
+            .toString();
+    }
+    // Groups of two employees; `zwischen` runs before the group that starts at employee index 2.
+    payroll::SchnellErstellenBericht lauf(const std::function<void()>& zwischen = {}) {
+        auto a = februar();
+        a.JahresdruckLaeuft = true;
+        a.gruppen.schritte = 2;
+        a.fortschritt = [&](int erledigt, int) {
+            if (erledigt == 2 && zwischen) zwischen();
+        };
+        return SchnellErstellen(*s, a);
+    }
+    static constexpr const char* kNeuerSatz = "UPDATE datei_krankenkasse_datum SET Zusatzbeitrag = '3.1'";
+};
+
+TEST_F(SchnellanlagePufferTest, NeuerLaufSiehtGeaendertenSatz) {
+    belegschaft(4);
+    EXPECT_EQ(lauf().berechnet, 4);
+    EXPECT_EQ(zusatzsaetze(), QStringLiteral("7=2.5 8=2.5 9=2.5 10=2.5"));
+    exec(QStringLiteral("DELETE FROM datei_position"));
+    exec(QStringLiteral("DELETE FROM datei_abrechnung"));
+    exec(QLatin1String(kNeuerSatz));
+    EXPECT_EQ(lauf().berechnet, 4);
+    EXPECT_EQ(zusatzsaetze(), QStringLiteral("7=3.1 8=3.1 9=3.1 10=3.1"));
+}
+
+TEST_F(SchnellanlagePufferTest, SatzZwischenZweiGruppenAufDerEigenenVerbindung) {
+    belegschaft(4);
+    EXPECT_EQ(lauf([&] { exec(QLatin1String(kNeuerSatz)); }).berechnet, 4);
+    EXPECT_EQ(zusatzsaetze(), QStringLiteral("7=2.5 8=2.5 9=3.1 10=3.1"));
+}
+
+TEST_F(SchnellanlagePufferTest, SatzZwischenZweiGruppenVonEinemAnderenProgramm) {
+    belegschaft(4);
+    const QString name = QStringLiteral("zido_anderes_programm");
+    {
+        QSqlDatabase anderes = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        anderes.setDatabaseName(s->lohn().databaseName());
+        ASSERT_TRUE(anderes.open());
+        EXPECT_EQ(lauf([&] { EXPECT_TRUE(QSqlQuery(anderes).exec(QLatin1String(kNeuerSatz))); }).berechnet, 4);
+        anderes.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_EQ(zusatzsaetze(), QStringLiteral("7=2.5 8=2.5 9=3.1 10=3.1"));
+}
+
 }  // namespace
