@@ -195,7 +195,7 @@ bool SetzeLohnartMinijob(const QSqlDatabase& lohn, core::ActionLog& log, core::D
         dialogs.error(QStringLiteral("Update Datei_Position PSG 109 : ") + error);
         return false;
     }
-    if (!execBound(lohn, QStringLiteral("Update datei_qz_zund  SET DatenbankVersion=202100"), {}, &error) ||
+    if (!execBound(lohn, QStringLiteral("Update datei_qz_zund  SET DatenbankVersion=?"), {AktuelleDatenbankVersion}, &error) ||
         !transaction.commit(&error)) {
         transaction.rollback();
         dialogs.error(QStringLiteral("Update Update DatenbankVersion : ") + error);

@@ -42,14 +42,20 @@ private:
 // failure, which is added to the log; the file then stays as it was.
 bool SetzeOrgAbrechnungsNr(const QSqlDatabase& lohn, core::ActionLog& log);
 
+// The version the upgrades below bring a database to. A row of Datei_QZ_Zund
+// this program creates carries it, so that an upgrade that ran on the new
+// database (with nothing to move) does not run again over what was entered since.
+inline constexpr int AktuelleDatenbankVersion = 202100;
+
 // Moves the wage types of mini-job employees to the mini-job wage types
 // (hidden button "Setze Lohnart Minijob"). Runs while `DatenbankVersion` of
 // `Datei_QZ_Zund` is 201805 or less, or the table has no row. The standing wage
 // types 10000-10049, 15000-15099 and 16000-16099 of employees with a mini-job
 // version, and the same positions of the payrolls of person group 109, get 100
-// added; then `DatenbankVersion` becomes 202100. One transaction: a failure
-// shows the message of its statement ("Update Datei_Position PSG 109 : " …),
-// rolls everything back and leaves the version, so the next start tries again.
+// added; then `DatenbankVersion` becomes AktuelleDatenbankVersion. One
+// transaction: a failure shows the message of its statement ("Update
+// Datei_Position PSG 109 : " …), rolls everything back and leaves the version,
+// so the next start tries again.
 // gauge receives the splash positions (27 and then one more every 20 employees,
 // below 95); current is the position when it starts.
 bool SetzeLohnartMinijob(const QSqlDatabase& lohn, core::ActionLog& log, core::Dialogs& dialogs,

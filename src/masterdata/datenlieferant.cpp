@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 
+#include "db/upgrades.h"
 #include "masterdata/zeilen.h"
 
 namespace masterdata {
@@ -48,8 +49,8 @@ social::Status SpeichereDatenlieferant(session::Session& session, core::IniFile&
                          werte, &fehler)
              : FuehreAus(db,
                          QStringLiteral("INSERT INTO Datei_QZ_Zund (DL_Name, DL_Strasse, DL_PLZ, DL_Ort, DL_Telefon, "
-                                        "DL_Email) VALUES (?, ?, ?, ?, ?, ?)"),
-                         werte, &fehler)) &&
+                                        "DL_Email, DatenbankVersion) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         werte + QVariantList{db::AktuelleDatenbankVersion}, &fehler)) &&
         t.commit(&fehler);
     if (!ok) return social::Status::fehler(QStringLiteral("Der Datenlieferant konnte nicht gespeichert werden: ") + fehler);
     const QList<core::IniEntry> eintraege =

@@ -128,6 +128,22 @@ TEST_F(Minijob, NurBisVersion201805) {
     }
 }
 
+// An old row (an early version or none written) is upgraded exactly once.
+TEST_F(Minijob, AlteZeileWirdEinmalUmgestellt) {
+    for (const char* version : {"201800", "NULL"}) {
+        SCOPED_TRACE(version);
+        exec(lohn(), {QString("UPDATE Datei_QZ_Zund SET DatenbankVersion = %1").arg(version),
+                      "UPDATE datei_personal_lohnart SET Lohnart_Nr = 10000 WHERE rowid = 1"});
+        EXPECT_TRUE(db::SetzeLohnartMinijob(folder.lohn(), log, dialogs, {}, 31));
+        EXPECT_EQ(scalar(lohn(), "SELECT Lohnart_Nr FROM datei_personal_lohnart WHERE rowid = 1").toInt(), 10100);
+        EXPECT_EQ(scalar(lohn(), "SELECT DatenbankVersion FROM Datei_QZ_Zund").toInt(), db::AktuelleDatenbankVersion);
+        // Entered after the upgrade: stays.
+        exec(lohn(), {"UPDATE datei_personal_lohnart SET Lohnart_Nr = 10000 WHERE rowid = 1"});
+        EXPECT_TRUE(db::SetzeLohnartMinijob(folder.lohn(), log, dialogs, {}, 31));
+        EXPECT_EQ(scalar(lohn(), "SELECT Lohnart_Nr FROM datei_personal_lohnart WHERE rowid = 1").toInt(), 10000);
+    }
+}
+
 TEST_F(Minijob, FehlerNimmtAllesZurueck) {
     exec(lohn(), {"ALTER TABLE datei_position RENAME TO datei_position_weg"});
     EXPECT_FALSE(db::SetzeLohnartMinijob(folder.lohn(), log, dialogs, {}, 31));

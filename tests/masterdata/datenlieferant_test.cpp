@@ -28,6 +28,8 @@ TEST_F(DatenlieferantTest, NameOhneLeerzeichenInDatenbankUndIni) {
                                  QStringLiteral("München"), QStringLiteral("089 1"), QStringLiteral("lohn@example.org")};
     ASSERT_TRUE(masterdata::SpeichereDatenlieferant(*s, datei, QStringLiteral("12345"), d));
     EXPECT_EQ(masterdata::LeseDatenlieferant(*s).DL_Name, QStringLiteral("Lohnbüro Süd"));
+    // A row it creates carries the upgrades' version, so they do not run over it again.
+    EXPECT_EQ(wert(QStringLiteral("SELECT DatenbankVersion FROM Datei_QZ_Zund")).toInt(), 202100);
     EXPECT_EQ(wertIni("dl_name"), QStringLiteral("Lohnbüro Süd"));
     EXPECT_EQ(wertIni("dl_adresse"), QStringLiteral("Hauptstr. 1"));
     EXPECT_EQ(wertIni("dl_locality"), QStringLiteral("München"));

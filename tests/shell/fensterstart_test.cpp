@@ -65,6 +65,35 @@ TEST_F(Fensterstart, ZeilenOhneSchluesselVerschwindenBeimStart) {
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_personal_lohnart")).toInt(), 1);  // the keyed row stays
 }
 
+// A new database gets its row of Datei_QZ_Zund at the first start with the
+// version the upgrades give, so the mini-job upgrade does not run again at the
+// next start over the wage types entered in between; a row of an old version is
+// still upgraded, once.
+TEST_F(Fensterstart, MinijobLohnartenWandernNurBeiAlterVersion) {
+    const QString lohnarten = QStringLiteral("SELECT group_concat(Lohnart_Nr) FROM (SELECT Lohnart_Nr FROM "
+                                             "datei_personal_lohnart ORDER BY rowid)");
+    starte();
+    EXPECT_EQ(wert(QStringLiteral("SELECT DatenbankVersion FROM Datei_QZ_Zund")).toInt(), 202100);
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr) VALUES (1)"));
+    exec(QStringLiteral("INSERT INTO datei_personal (Personal_Nr, Mandanten_Nr) VALUES (7, 1)"));
+    exec(QStringLiteral("INSERT INTO datei_personal_datum (Personal_Nr, Mandanten_Nr, DatumZeit, Datum, job620) "
+                        "VALUES (7, 1, '2025-01-01 10:00:00.000', '2025-01-01', 1)"));
+    exec(QStringLiteral("INSERT INTO datei_personal_lohnart (Mandanten_Nr, Personal_Nr, Lohnart_Nr) "
+                        "VALUES (1, 7, 10000), (1, 7, 15000), (1, 7, 16000)"));
+    neuStarten();
+    EXPECT_EQ(wert(lohnarten).toString(), QStringLiteral("10000,15000,16000"));
+    neuStarten();
+    EXPECT_EQ(wert(lohnarten).toString(), QStringLiteral("10000,15000,16000"));
+
+    // The row of a database from before the mini-job wage types.
+    exec(QStringLiteral("UPDATE Datei_QZ_Zund SET DatenbankVersion = NULL"));
+    neuStarten();
+    EXPECT_EQ(wert(lohnarten).toString(), QStringLiteral("10100,15100,16100"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT DatenbankVersion FROM Datei_QZ_Zund")).toInt(), 202100);
+    neuStarten();
+    EXPECT_EQ(wert(lohnarten).toString(), QStringLiteral("10100,15100,16100"));
+}
+
 // The fund-key and column-length repairs run at the end of the start while
 // their flags in zido.ini say so, and are marked done there.
 TEST_F(Fensterstart, KassenschluesselUndFeldlaengenWerdenBeimStartRepariert) {

@@ -403,7 +403,9 @@ bool TForm_Hauptformular_QZ_ZUND::formCreate() {
     QSqlQuery zeilen(m_sitzung->lohn());
     if (zeilen.exec(QStringLiteral("SELECT COUNT(*) FROM Datei_QZ_Zund")) && zeilen.next() && zeilen.value(0).toInt() == 0) {
         QSqlQuery anlegen(m_sitzung->lohn());
-        if (!anlegen.exec(QStringLiteral("INSERT INTO Datei_QZ_Zund (Pwd) VALUES ('')")))
+        anlegen.prepare(QStringLiteral("INSERT INTO Datei_QZ_Zund (Pwd, DatenbankVersion) VALUES ('', ?)"));
+        anlegen.addBindValue(db::AktuelleDatenbankVersion);
+        if (!anlegen.exec())
             m_log->add(QStringLiteral("Fehler: Die Zeile von Datei_QZ_Zund konnte nicht angelegt werden: ") +
                        anlegen.lastError().text());
     }
