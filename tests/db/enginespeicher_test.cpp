@@ -77,11 +77,11 @@ TEST(EngineSpeicher, WiederverwendungUndObergrenze) {
     EXPECT_EQ(a, b);
     es::gib(b);
 
-    const std::size_t vorher = es::behalteneBytes();
+    // Three mebibytes freed: the thread keeps up to its limit, whatever it held before.
     std::vector<void*> bloecke;
     for (int i = 0; i < 1000; ++i) bloecke.push_back(es::hole(3000));
     for (void* p : bloecke) es::gib(p);
-    EXPECT_GT(es::behalteneBytes(), vorher);
+    EXPECT_GE(es::behalteneBytes(), (std::size_t{1} << 20) - 3072);
     EXPECT_LE(es::behalteneBytes(), std::size_t{1} << 20);
 }
 
