@@ -262,7 +262,9 @@ QVariant toVariant(const std::optional<double>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
 }
 QVariant toVariant(const std::optional<core::Decimal>& value) {
-    return value ? QVariant(QString::fromStdString(value->toString('.'))) : QVariant(QMetaType(QMetaType::QString));
+    if (!value) return QVariant(QMetaType(QMetaType::QString));
+    char text[core::Decimal::kMaxChars];
+    return QVariant(QString::fromLatin1(text, value->toChars(text, '.')));
 }
 QVariant toVariant(const std::optional<QDate>& value) {
     return value ? QVariant(value->toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType(QMetaType::QString));
