@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -97,18 +98,19 @@ int bindeText(sqlite3_stmt* stmt, int platz, const QString& text, std::vector<st
         // text of a few bytes lies inside its std::string, which must not move.
         if (texte->size() < static_cast<std::size_t>(platz)) return sqlite3_bind_text16(
             stmt, platz, zeichen, static_cast<int>(laenge * sizeof(QChar)), SQLITE_TRANSIENT);
-        std::string& ziel = (*texte)[static_cast<std::size_t>(platz - 1)];
-        ziel.resize(static_cast<std::size_t>(laenge));
-        bool ohneNull = true;
-        qsizetype i = 0;
-        for (; i < laenge && zeichen[i] < 0x80; ++i) {
-            ziel[static_cast<std::size_t>(i)] = static_cast<char>(zeichen[i]);
-            ohneNull &= zeichen[i] != 0;
-        }
-        // Without a zero inside, the length -1 tells the engine that the
-        // bytes end with one (std::string's), so that it never copies them to add it.
-        if (i == laenge)
+        // Two plain loops the compiler runs over many characters at once.
+        char16_t oder = 0;
+        for (qsizetype i = 0; i < laenge; ++i) oder |= zeichen[i];
+        if (oder < 0x80) {
+            std::string& ziel = (*texte)[static_cast<std::size_t>(platz - 1)];
+            ziel.resize(static_cast<std::size_t>(laenge));
+            char* d = ziel.data();
+            for (qsizetype i = 0; i < laenge; ++i) d[i] = static_cast<char>(zeichen[i]);
+            // Without a zero inside, the length -1 tells the engine that the bytes
+            // end with one (std::string's), so that it never copies them to add it.
+            const bool ohneNull = std::memchr(d, 0, static_cast<std::size_t>(laenge)) == nullptr;
             return sqlite3_bind_text(stmt, platz, ziel.c_str(), ohneNull ? -1 : static_cast<int>(laenge), SQLITE_STATIC);
+        }
     } else if (laenge <= kKurz) {
         char puffer[kKurz];
         qsizetype i = 0;
