@@ -158,7 +158,13 @@ Decimal Decimal::setScaleGeneral(int scale, RoundingMode mode) const {
     checkScale(scale);
     if (scale == m_scale) return *this;
     if (scale > m_scale) return Decimal(rescaleUp(m_unscaled, m_scale, scale), scale, 0);
-    return Decimal(divRound(m_unscaled, pow10(m_scale - scale), mode), scale, 0);
+    const int weg = m_scale - scale;
+    if (weg <= kMaxPow10_64 && fits64(m_unscaled)) {
+        const auto n = static_cast<std::int64_t>(m_unscaled);
+        const std::int64_t d = kPow10_64[weg];
+        return Decimal(roundQuotient<std::int64_t>(n / d, n % d, d, n < 0, mode), scale, 0);
+    }
+    return Decimal(divRound(m_unscaled, pow10(weg), mode), scale, 0);
 }
 
 Decimal Decimal::stripTrailingZeros() const {
@@ -278,24 +284,35 @@ double Decimal::toDouble() const {
     return v;
 }
 
-std::string Decimal::toString(char decimalSeparator) const {
+int Decimal::toChars(char* out, char decimalSeparator) const {
+    // The digits from the end; in 64 bits while the magnitude fits, as a
+    // 128-bit division by ten is a call of its own per digit.
     unsigned __int128 mag = m_unscaled < 0 ? static_cast<unsigned __int128>(-(m_unscaled + 1)) + 1
                                            : static_cast<unsigned __int128>(m_unscaled);
-    char digits[48];
+    char digits[kMaxChars];
     int n = 0;
-    do {
+    while (mag > UINT64_MAX) {
         digits[n++] = static_cast<char>('0' + static_cast<int>(mag % 10));
         mag /= 10;
-    } while (mag != 0);
-    while (n <= m_scale) digits[n++] = '0';
-    std::string out;
-    out.reserve(static_cast<std::size_t>(n) + 2);
-    if (m_unscaled < 0) out.push_back('-');
-    for (int i = n - 1; i >= 0; --i) {
-        out.push_back(digits[i]);
-        if (i == m_scale && m_scale > 0) out.push_back(decimalSeparator);
     }
-    return out;
+    auto m = static_cast<std::uint64_t>(mag);
+    do {
+        digits[n++] = static_cast<char>('0' + static_cast<int>(m % 10));
+        m /= 10;
+    } while (m != 0);
+    while (n <= m_scale) digits[n++] = '0';
+    int k = 0;
+    if (m_unscaled < 0) out[k++] = '-';
+    for (int i = n - 1; i >= 0; --i) {
+        out[k++] = digits[i];
+        if (i == m_scale && m_scale > 0) out[k++] = decimalSeparator;
+    }
+    return k;
+}
+
+std::string Decimal::toString(char decimalSeparator) const {
+    char text[kMaxChars];
+    return std::string(text, static_cast<std::size_t>(toChars(text, decimalSeparator)));
 }
 
 std::ostream& operator<<(std::ostream& out, const Decimal& value) { return out << value.toString(); }

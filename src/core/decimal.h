@@ -126,6 +126,9 @@ public:
 
     // Plain text at this scale: "-12.50"; the separator may be ',' for German text.
     std::string toString(char decimalSeparator = '.') const;
+    // The same text written to `out`, which holds kMaxChars; returns its length.
+    static constexpr int kMaxChars = 48;
+    int toChars(char* out, char decimalSeparator = '.') const;
 
     Decimal operator-() const { return negate(); }
     friend Decimal operator+(const Decimal& a, const Decimal& b) { return a.add(b); }

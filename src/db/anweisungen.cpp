@@ -1,6 +1,9 @@
 #include "db/anweisungen.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cstdint>
 #include <vector>
 
 #include <sqlite3.h>
@@ -82,12 +85,33 @@ QString isoMitMs(const QDateTime& zeit) {
 
 // A text as Qt binds it (UTF-16); one of ASCII characters alone, most texts
 // bound here (numbers, dates, keys), goes as the same bytes in UTF-8, which
-// the engine then need not translate into the file's encoding.
-int bindeText(sqlite3_stmt* stmt, int platz, const QString& text) {
+// the engine then need not translate into the file's encoding. With `texte`,
+// the kept bytes of the statement's placeholders, those bytes are written
+// there and bound without a copy of the engine's own.
+int bindeText(sqlite3_stmt* stmt, int platz, const QString& text, std::vector<std::string>* texte) {
     constexpr qsizetype kKurz = 256;
     const qsizetype laenge = text.size();
     const auto* zeichen = reinterpret_cast<const char16_t*>(text.constData());
-    if (laenge <= kKurz) {
+    // A running statement refuses the binding; its old bytes must stay as they are.
+    if (texte && platz >= 1 && laenge < INT_MAX && !sqlite3_stmt_busy(stmt)) {
+        // One per placeholder from the first use on (see Anweisungen::nimm): a
+        // text of a few bytes lies inside its std::string, which must not move.
+        if (texte->size() < static_cast<std::size_t>(platz)) return sqlite3_bind_text16(
+            stmt, platz, zeichen, static_cast<int>(laenge * sizeof(QChar)), SQLITE_TRANSIENT);
+        // Two plain loops the compiler runs over many characters at once.
+        char16_t oder = 0;
+        for (qsizetype i = 0; i < laenge; ++i) oder |= zeichen[i];
+        if (oder < 0x80) {
+            std::string& ziel = (*texte)[static_cast<std::size_t>(platz - 1)];
+            ziel.resize(static_cast<std::size_t>(laenge));
+            char* d = ziel.data();
+            for (qsizetype i = 0; i < laenge; ++i) d[i] = static_cast<char>(zeichen[i]);
+            // Without a zero inside, the length -1 tells the engine that the bytes
+            // end with one (std::string's), so that it never copies them to add it.
+            const bool ohneNull = std::memchr(d, 0, static_cast<std::size_t>(laenge)) == nullptr;
+            return sqlite3_bind_text(stmt, platz, ziel.c_str(), ohneNull ? -1 : static_cast<int>(laenge), SQLITE_STATIC);
+        }
+    } else if (laenge <= kKurz) {
         char puffer[kKurz];
         qsizetype i = 0;
         for (; i < laenge && zeichen[i] < 0x80; ++i) puffer[i] = static_cast<char>(zeichen[i]);
@@ -96,7 +120,20 @@ int bindeText(sqlite3_stmt* stmt, int platz, const QString& text) {
     return sqlite3_bind_text16(stmt, platz, zeichen, static_cast<int>(laenge * sizeof(QChar)), SQLITE_TRANSIENT);
 }
 
-int bindeWieQt(sqlite3_stmt* stmt, int platz, const QVariant& wert) {
+int bindeWieQt(sqlite3_stmt* stmt, int platz, const QVariant& wert, std::vector<std::string>* texte) {
+    // The common types first, read in place. A text's variant is null exactly
+    // when its text is (a null variant of a type holds that type's default).
+    switch (wert.userType()) {
+        case QMetaType::QString: {
+            const QString& text = *static_cast<const QString*>(wert.constData());
+            if (text.isNull()) return sqlite3_bind_null(stmt, platz);
+            return bindeText(stmt, platz, text, texte);
+        }
+        case QMetaType::LongLong:
+            if (wert.isNull()) return sqlite3_bind_null(stmt, platz);
+            return sqlite3_bind_int64(stmt, platz, *static_cast<const qlonglong*>(wert.constData()));
+        default: break;
+    }
     if (nullWieQt(wert)) return sqlite3_bind_null(stmt, platz);
     switch (wert.userType()) {
         case QMetaType::QByteArray: {
@@ -117,7 +154,7 @@ int bindeWieQt(sqlite3_stmt* stmt, int platz, const QVariant& wert) {
         text = wert.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     else
         text = wert.toString();
-    return bindeText(stmt, platz, text);
+    return bindeText(stmt, platz, text, texte);
 }
 
 }  // namespace
@@ -139,19 +176,22 @@ QVariant Spaltenwert(sqlite3_stmt* stmt, int spalte) {
     }
 }
 
-Anweisung::Anweisung(sqlite3_stmt* stmt, bool* belegt, std::unique_ptr<QSqlQuery> eigene)
-    : m_stmt(stmt), m_belegt(belegt), m_eigene(std::move(eigene)) {}
+Anweisung::Anweisung(sqlite3_stmt* stmt, bool* belegt, std::unique_ptr<QSqlQuery> eigene,
+                     std::vector<std::string>* texte)
+    : m_stmt(stmt), m_belegt(belegt), m_texte(texte), m_eigene(std::move(eigene)) {}
 
 Anweisung::~Anweisung() { gibFrei(); }
 
 Anweisung::Anweisung(Anweisung&& other) noexcept
     : m_stmt(other.m_stmt),
       m_belegt(other.m_belegt),
+      m_texte(other.m_texte),
       m_eigene(std::move(other.m_eigene)),
       m_fehler(std::move(other.m_fehler)),
       m_fertig(other.m_fertig) {
     other.m_stmt = nullptr;
     other.m_belegt = nullptr;
+    other.m_texte = nullptr;
 }
 
 Anweisung& Anweisung::operator=(Anweisung&& other) noexcept {
@@ -159,11 +199,13 @@ Anweisung& Anweisung::operator=(Anweisung&& other) noexcept {
     gibFrei();
     m_stmt = other.m_stmt;
     m_belegt = other.m_belegt;
+    m_texte = other.m_texte;
     m_eigene = std::move(other.m_eigene);
     m_fehler = std::move(other.m_fehler);
     m_fertig = other.m_fertig;
     other.m_stmt = nullptr;
     other.m_belegt = nullptr;
+    other.m_texte = nullptr;
     return *this;
 }
 
@@ -175,11 +217,12 @@ void Anweisung::gibFrei() {
     if (m_belegt) *m_belegt = false;
     m_stmt = nullptr;
     m_belegt = nullptr;
+    m_texte = nullptr;
     m_eigene.reset();
 }
 
 void Anweisung::binde(int index, const QVariant& wert) {
-    if (m_stmt) bindeWieQt(m_stmt, index + 1, wert);
+    if (m_stmt) bindeWieQt(m_stmt, index + 1, wert, m_texte);
 }
 
 void Anweisung::binde(int index, qint64 wert) {
@@ -194,14 +237,45 @@ void Anweisung::binde(const QString& name, const QVariant& wert) {
 void Anweisung::bindeAnPlatz(const char* platzhalter, const QVariant& wert) {
     if (!m_stmt) return;
     const int platz = sqlite3_bind_parameter_index(m_stmt, platzhalter);
-    if (platz > 0) bindeWieQt(m_stmt, platz, wert);
+    if (platz > 0) bindeWieQt(m_stmt, platz, wert, m_texte);
 }
+
+namespace {
+
+// The engine's column name in UTF-8 against `name` without case, as QString::compare
+// does; with both in ASCII without a text of its own (true in *ascii then).
+bool gleicherName(const char* spalte, const QString& name, bool* ascii) {
+    const auto* z = reinterpret_cast<const char16_t*>(name.constData());
+    const qsizetype n = name.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(spalte[i]);
+        if (c == 0 || c >= 0x80 || z[i] >= 0x80) break;
+        const auto klein = [](unsigned v) { return v >= 'A' && v <= 'Z' ? v + 32 : v; };
+        if (klein(c) != klein(z[i])) {
+            *ascii = true;
+            return false;
+        }
+    }
+    if (i == n && static_cast<unsigned char>(spalte[i]) < 0x80) {
+        *ascii = true;
+        return spalte[i] == 0;
+    }
+    *ascii = false;
+    return false;
+}
+
+}  // namespace
 
 int Anweisung::spalte(const QString& name) const {
     if (!m_stmt) return -1;
     const int anzahl = sqlite3_column_count(m_stmt);
-    for (int i = 0; i < anzahl; ++i)
-        if (QString::fromUtf8(sqlite3_column_name(m_stmt, i)).compare(name, Qt::CaseInsensitive) == 0) return i;
+    for (int i = 0; i < anzahl; ++i) {
+        const char* spaltenname = sqlite3_column_name(m_stmt, i);
+        bool ascii = false;
+        if (gleicherName(spaltenname, name, &ascii)) return i;
+        if (!ascii && QString::fromUtf8(spaltenname).compare(name, Qt::CaseInsensitive) == 0) return i;
+    }
     return -1;
 }
 
@@ -304,14 +378,39 @@ std::unique_ptr<QSqlQuery> Anweisungen::bereite(const QString& sql, QString* feh
     return query;
 }
 
+namespace {
+
+// The place of a text among the latest ones: by where its characters lie.
+std::size_t zuletztPlatz(const QString& sql, std::size_t plaetze) {
+    const auto wo = reinterpret_cast<std::uintptr_t>(sql.constData());
+    return ((wo >> 4) ^ static_cast<std::uintptr_t>(sql.size())) % plaetze;
+}
+
+}  // namespace
+
+Anweisungen::Eintrag* Anweisungen::zuletzt(const QString& sql) const {
+    const Zuletzt& z = m_zuletzt[zuletztPlatz(sql, kZuletzt)];
+    return z.eintrag && z.sql.constData() == sql.constData() && z.sql.size() == sql.size() ? z.eintrag : nullptr;
+}
+
+void Anweisungen::vergissZuletzt() {
+    for (std::size_t i = 0; i < kZuletzt; ++i) m_zuletzt[i] = Zuletzt{};
+}
+
 Anweisung Anweisungen::hole(const QString& sql, QString* fehler) {
-    auto it = m_eintraege.find(sql);
-    if (it == m_eintraege.end()) {
-        auto eintrag = std::make_unique<Eintrag>();
-        eintrag->sql = sql;
-        it = m_eintraege.emplace(sql, std::move(eintrag)).first;
+    Eintrag* e = zuletzt(sql);
+    if (!e) {
+        auto it = m_eintraege.find(sql);
+        if (it == m_eintraege.end()) {
+            auto eintrag = std::make_unique<Eintrag>();
+            eintrag->sql = sql;
+            it = m_eintraege.emplace(sql, std::move(eintrag)).first;
+        }
+        e = it->second.get();
+        // Dropped again by nimm together with the entry, should it not prepare.
+        m_zuletzt[zuletztPlatz(sql, kZuletzt)] = Zuletzt{sql, e};
     }
-    return nimm(*it->second, fehler);
+    return nimm(*e, fehler);
 }
 
 Anweisung Anweisungen::hole(Textbau bau, const QString& rest, QString* fehler) {
@@ -338,6 +437,7 @@ Anweisung Anweisungen::nimm(Eintrag& eintrag, QString* fehler) {
         eintrag.query = bereite(eintrag.sql, fehler);
         if (!eintrag.query) {
             m_kurz.clear();
+            vergissZuletzt();
             const QString sql = eintrag.sql;  // the key outlives the entry it names
             m_eintraege.erase(sql);
             return {};
@@ -345,11 +445,15 @@ Anweisung Anweisungen::nimm(Eintrag& eintrag, QString* fehler) {
         stmt = stmtVon(*eintrag.query);
     }
     eintrag.belegt = true;
-    return Anweisung(stmt, &eintrag.belegt, nullptr);
+    // Sized before anything is bound, as the placeholders stay those of the text.
+    if (const auto n = static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt)); eintrag.texte.size() != n)
+        eintrag.texte.resize(n);
+    return Anweisung(stmt, &eintrag.belegt, nullptr, &eintrag.texte);
 }
 
 void Anweisungen::verwirf() {
     m_kurz.clear();
+    vergissZuletzt();
     for (auto it = m_eintraege.begin(); it != m_eintraege.end();)
         it = it->second->belegt ? std::next(it) : m_eintraege.erase(it);
 }

@@ -25,7 +25,9 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -74,11 +76,15 @@ public:
 
 private:
     friend class Anweisungen;
-    Anweisung(sqlite3_stmt* stmt, bool* belegt, std::unique_ptr<QSqlQuery> eigene);
+    Anweisung(sqlite3_stmt* stmt, bool* belegt, std::unique_ptr<QSqlQuery> eigene,
+              std::vector<std::string>* texte = nullptr);
     void gibFrei();
 
     sqlite3_stmt* m_stmt = nullptr;
     bool* m_belegt = nullptr;
+    // The bytes of the texts bound, by placeholder, kept with the statement
+    // until its bindings are cleared (the engine then need not copy them).
+    std::vector<std::string>* m_texte = nullptr;
     // A statement of its own for a use while the kept one is in use further up.
     std::unique_ptr<QSqlQuery> m_eigene;
     QString m_fehler;
@@ -113,6 +119,8 @@ public:
 private:
     struct Eintrag {
         QString sql;
+        // Before the query: the statement goes first, with the bytes it was bound to.
+        std::vector<std::string> texte;
         std::unique_ptr<QSqlQuery> query;
         bool belegt = false;
     };
@@ -135,8 +143,21 @@ private:
     std::unique_ptr<QSqlQuery> bereite(const QString& sql, QString* fehler) const;
     Anweisung nimm(Eintrag& eintrag, QString* fehler);
 
+    Eintrag* zuletzt(const QString& sql) const;
+    void vergissZuletzt();
+
     QSqlDatabase m_database;
     std::unordered_map<QString, std::unique_ptr<Eintrag>, TextHash> m_eintraege;
+    // The entries of texts handed in lately, by where their characters lie: a
+    // caller that passes the same text object (a literal, a text it keeps)
+    // finds its statement without hashing or comparing the text. The copy held
+    // here keeps the characters where they are; emptied whenever an entry goes.
+    struct Zuletzt {
+        QString sql;
+        Eintrag* eintrag = nullptr;
+    };
+    static constexpr std::size_t kZuletzt = 64;
+    std::unique_ptr<Zuletzt[]> m_zuletzt = std::make_unique<Zuletzt[]>(kZuletzt);
     // By (bau, rest), into m_eintraege; emptied whenever an entry goes.
     std::unordered_map<Kurz, Eintrag*, KurzHash> m_kurz;
 };

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+#include "db/enginespeicher.h"
+
 namespace db {
 
 namespace {
@@ -13,8 +15,10 @@ namespace {
 // before it starts): without the engine's count of its own memory, which
 // nothing here reads, an allocation costs no global lock and no bookkeeping,
 // about a tenth of the instructions of a payroll calculation.
+// The engine's small blocks come from lists kept per thread (db/enginespeicher.h).
 [[maybe_unused]] const bool kOhneSpeicherstatistik = [] {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    SetzeEngineSpeicher();
     return true;
 }();
 

@@ -31,7 +31,8 @@ Abfragedateien::Abfragedateien(QSqlDatabase database, QString ordner)
     : m_database(std::move(database)),
       m_ordner(std::move(ordner)),
       m_anweisungen(std::make_shared<Anweisungen>()),
-      m_nativ(std::make_shared<db::Anweisungen>(m_database)) {}
+      m_nativ(std::make_shared<db::Anweisungen>(m_database)),
+      m_gemerkt(std::make_shared<Gemerkt>()) {}
 
 Abfragedateien::Abfragedateien(QSqlDatabase database, const core::Installation& installation)
     : Abfragedateien(std::move(database), installation.queryFolder()) {}
@@ -56,6 +57,14 @@ struct Abfragedateien::Datei {
     std::vector<QStringList> namen;
     // The same names with their colon, in UTF-8, as the engine looks them up.
     std::vector<std::vector<QByteArray>> platzhalter;
+};
+
+// The watched files that ladeDatei found for this folder, by name, while the
+// kept files stay as they were (Dateiablage::stand): the same file is then
+// found again without building its key and looking up its path.
+struct Abfragedateien::Gemerkt {
+    quint64 stand = 0;
+    QHash<QString, std::shared_ptr<const Datei>> dateien;
 };
 
 // The prepared statements of one runner by their SQL text.
@@ -86,6 +95,9 @@ struct Dateiablage {
     int beobachter = -2;                 // -2 not tried yet, -1 not available
     QHash<int, QString> ordnerJeWatch;   // watch descriptor -> folder
     QHash<QString, int> watchJeOrdner;
+    // Counts every change of `dateien` and `pfade`: a file found while it
+    // stands still is what a new look would find.
+    quint64 stand = 1;
 
     ~Dateiablage() {
         if (beobachter >= 0) ::close(beobachter);
@@ -94,6 +106,7 @@ struct Dateiablage {
     // Drops the kept files of `ordner` (all with an empty one).
     void vergiss(const QString& ordner) {
         const QString anfang = ordner + QLatin1Char('/');
+        ++stand;
         for (auto it = dateien.begin(); it != dateien.end();)
             if (ordner.isEmpty() || it.key().startsWith(anfang)) it = dateien.erase(it);
             else ++it;
@@ -119,8 +132,12 @@ struct Dateiablage {
                 const QString ordner = ordnerJeWatch.value(e->wd);
                 if (ordner.isEmpty()) continue;
                 // A file of the folder by its name; an event of the folder itself drops all of it.
-                if (e->len > 0) dateien.remove(ordner + QLatin1Char('/') + QFile::decodeName(e->name));
-                else vergiss(ordner);
+                if (e->len > 0) {
+                    dateien.remove(ordner + QLatin1Char('/') + QFile::decodeName(e->name));
+                    ++stand;
+                } else {
+                    vergiss(ordner);
+                }
                 if (e->mask & IN_IGNORED) {
                     ordnerJeWatch.remove(e->wd);
                     watchJeOrdner.remove(ordner);
@@ -234,7 +251,7 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
         return nullptr;
     };
     Dateiablage& a = ablage();
-    const QString schluessel = m_ordner + QChar(0) + name;
+    QString schluessel;
     std::optional<QString> pfadImOrdner;
     std::shared_ptr<const Datei> bekannt;
     bool beobachtet = false;
@@ -244,11 +261,22 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
             a.nimmEreignisse();
             rundeGeprueft = rundenTiefe > 0;
         }
+        Gemerkt& g = *m_gemerkt;
+        if (g.stand == a.stand) {
+            if (const auto m = g.dateien.constFind(name); m != g.dateien.cend()) return *m;
+        } else {
+            g.dateien.clear();
+            g.stand = a.stand;
+        }
+        schluessel = m_ordner + QChar(0) + name;
         const auto p = a.pfade.constFind(schluessel);
         if (p != a.pfade.cend()) {
             pfadImOrdner = *p;
             bekannt = a.dateien.value(*p);
-            if (bekannt && bekannt->beobachtet) return bekannt;
+            if (bekannt && bekannt->beobachtet) {
+                g.dateien.insert(name, bekannt);
+                return bekannt;
+            }
         }
     }
     if (!pfadImOrdner) {
@@ -256,6 +284,7 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
         if (!pfadImOrdner) return scheitern(AbfrageFehlerArt::Fehlerhaft, QStringLiteral("Ungültiger Dateiname"));
         QMutexLocker lock(&a.sperre);
         a.pfade.insert(schluessel, *pfadImOrdner);
+        ++a.stand;
     }
     {
         // Watched before it is read: a change after the reading drops it again.
@@ -308,6 +337,7 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
     datei->beobachtet = beobachtet;
     QMutexLocker lock(&a.sperre);
     a.dateien.insert(*pfadImOrdner, datei);
+    ++a.stand;
     return datei;
 }
 

@@ -103,6 +103,9 @@ private:
     // the connection closes.
     std::shared_ptr<Anweisungen> m_anweisungen;
     std::shared_ptr<db::Anweisungen> m_nativ;
+    // The kept files of this folder found lately, by name (see ladeDatei).
+    struct Gemerkt;
+    std::shared_ptr<Gemerkt> m_gemerkt;
 };
 
 // A round of query-file calls that belong together (one navigation): the

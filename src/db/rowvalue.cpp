@@ -262,14 +262,57 @@ QVariant toVariant(const std::optional<double>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
 }
 QVariant toVariant(const std::optional<core::Decimal>& value) {
-    return value ? QVariant(QString::fromStdString(value->toString('.'))) : QVariant(QMetaType(QMetaType::QString));
+    if (!value) return QVariant(QMetaType(QMetaType::QString));
+    char text[core::Decimal::kMaxChars];
+    return QVariant(QString::fromLatin1(text, value->toChars(text, '.')));
 }
+namespace {
+
+// n in `stellen` digits with leading zeros.
+char* ziffern(char* p, int n, int stellen) {
+    for (int i = stellen - 1; i >= 0; --i, n /= 10) p[i] = static_cast<char>('0' + n % 10);
+    return p + stellen;
+}
+
+// "yyyy-MM-dd" of a valid date of the years 1 to 9999, as QDate::toString writes it.
+char* datumText(char* p, const QDate& d) {
+    int jahr = 0, monat = 0, tag = 0;
+    d.getDate(&jahr, &monat, &tag);
+    p = ziffern(p, jahr, 4);
+    *p++ = '-';
+    p = ziffern(p, monat, 2);
+    *p++ = '-';
+    return ziffern(p, tag, 2);
+}
+
+bool schnellesJahr(const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; }
+
+}  // namespace
+
+// Without Qt's formatter, which reads the format on every call; other years go through it.
 QVariant toVariant(const std::optional<QDate>& value) {
-    return value ? QVariant(value->toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType(QMetaType::QString));
+    if (!value) return QVariant(QMetaType(QMetaType::QString));
+    if (!schnellesJahr(*value)) return QVariant(value->toString(QStringLiteral("yyyy-MM-dd")));
+    char text[10];
+    datumText(text, *value);
+    return QVariant(QString::fromLatin1(text, 10));
 }
 QVariant toVariant(const std::optional<QDateTime>& value) {
-    return value ? QVariant(value->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
-                 : QVariant(QMetaType(QMetaType::QString));
+    if (!value) return QVariant(QMetaType(QMetaType::QString));
+    if (!value->isValid() || !schnellesJahr(value->date()))
+        return QVariant(value->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    const QTime zeit = value->time();
+    char text[23];
+    char* p = datumText(text, value->date());
+    *p++ = ' ';
+    p = ziffern(p, zeit.hour(), 2);
+    *p++ = ':';
+    p = ziffern(p, zeit.minute(), 2);
+    *p++ = ':';
+    p = ziffern(p, zeit.second(), 2);
+    *p++ = '.';
+    ziffern(p, zeit.msec(), 3);
+    return QVariant(QString::fromLatin1(text, 23));
 }
 QVariant toVariant(const std::optional<QTime>& value) {
     return value ? QVariant(value->toString(QStringLiteral("HH:mm:ss"))) : QVariant(QMetaType(QMetaType::QString));

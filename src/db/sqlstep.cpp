@@ -5,7 +5,11 @@
 #include <QMetaType>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <atomic>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "db/anweisungen.h"
 
 namespace db {
 
@@ -68,15 +72,68 @@ sqlite3* handleVon(const QSqlDatabase& connection) {
 // directly: through Qt each one is prepared as a query of its own, several
 // times per payroll. One that fails has changed nothing and runs again
 // through Qt, so that the caller gets Qt's words for the failure.
+// On a connection with kept statements (a session's) the statement is kept
+// too, so that a text that comes again is not parsed again.
 bool savepointAnweisung(const QSqlDatabase& connection, const QString& sql, QString* error) {
-    if (sqlite3* db = handleVon(connection); db && sqlite3_get_autocommit(db) == 0 &&
-                                              sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) ==
-                                                  SQLITE_OK)
-        return true;
+    if (sqlite3* db = handleVon(connection); db && sqlite3_get_autocommit(db) == 0) {
+        if (Anweisungen* kept = AnweisungenVon(connection)) {
+            if (Anweisung a = kept->hole(sql); a && a.fuehreAus()) return true;
+        } else if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+            return true;
+        }
+    }
     QSqlQuery query(connection);
     if (query.exec(sql)) return true;
     if (error) *error = query.lastError().text();
     return false;
+}
+
+// The savepoints of the steps are named by the lowest number no living step
+// holds: a name stays with its step until the step goes, so no other step can
+// take it while this one may still name it, and the texts come again, so that
+// their statements are kept. The texts are kept here as well: the same text
+// object each time is found at once among the kept statements.
+class Schrittnamen {
+public:
+    struct Texte {
+        QString name, setzen, freigeben, zurueck;
+    };
+    static Schrittnamen& alle() {
+        static auto* namen = new Schrittnamen;  // never destroyed: steps may end at exit
+        return *namen;
+    }
+    int nimm() {
+        std::lock_guard lock(m_sperre);
+        std::size_t n = 0;
+        while (n < m_belegt.size() && m_belegt[n]) ++n;
+        if (n == m_belegt.size()) {
+            m_belegt.push_back(false);
+            const QString name = QStringLiteral("schritt_%1").arg(n + 1);
+            m_texte.push_back(Texte{name, QStringLiteral("SAVEPOINT ") + name, QStringLiteral("RELEASE ") + name,
+                                    QStringLiteral("ROLLBACK TO ") + name});
+        }
+        m_belegt[n] = true;
+        return static_cast<int>(n + 1);
+    }
+    void gib(int nummer) {
+        std::lock_guard lock(m_sperre);
+        if (nummer >= 1 && static_cast<std::size_t>(nummer) <= m_belegt.size())
+            m_belegt[static_cast<std::size_t>(nummer - 1)] = false;
+    }
+    Texte texte(int nummer) {
+        std::lock_guard lock(m_sperre);
+        return m_texte[static_cast<std::size_t>(nummer - 1)];
+    }
+
+private:
+    std::mutex m_sperre;
+    std::vector<bool> m_belegt;
+    std::deque<Texte> m_texte;
+};
+
+// The number of a step's savepoint name, 0 for none.
+int schrittnummer(const QString& savepoint) {
+    return savepoint.isEmpty() ? 0 : QStringView(savepoint).mid(8).toInt();
 }
 
 }  // namespace
@@ -93,6 +150,7 @@ qint64 Aenderungen(const QSqlDatabase& connection) {
 
 Transaction::~Transaction() {
     if (m_open) rollback();
+    if (const int n = schrittnummer(m_savepoint)) Schrittnamen::alle().gib(n);
 }
 
 bool Transaction::begin(QString* error) { return beginWith(QStringLiteral("BEGIN"), error); }
@@ -101,10 +159,14 @@ bool Transaction::beginImmediate(QString* error) { return beginWith(QStringLiter
 
 bool Transaction::beginWith(const QString& statement, QString* error) {
     if (ImTransaktion(m_connection)) {
-        // Unique per open step, so that nested steps each undo only their own part.
-        static std::atomic<quint64> zaehler{0};
-        m_savepoint = QStringLiteral("schritt_%1").arg(++zaehler);
-        if (!savepointAnweisung(m_connection, QStringLiteral("SAVEPOINT ") + m_savepoint, error)) {
+        // Unique among the living steps, so that nested steps each undo only their own part.
+        int n = schrittnummer(m_savepoint);
+        const bool neu = n == 0;
+        if (neu) n = Schrittnamen::alle().nimm();
+        const Schrittnamen::Texte texte = Schrittnamen::alle().texte(n);
+        m_savepoint = texte.name;
+        if (!savepointAnweisung(m_connection, texte.setzen, error)) {
+            if (neu) Schrittnamen::alle().gib(n);
             m_savepoint.clear();
             return false;
         }
@@ -122,7 +184,8 @@ bool Transaction::beginWith(const QString& statement, QString* error) {
 
 bool Transaction::commit(QString* error) {
     if (!m_savepoint.isEmpty()) {
-        if (!savepointAnweisung(m_connection, QStringLiteral("RELEASE ") + m_savepoint, error)) return false;
+        if (!savepointAnweisung(m_connection, Schrittnamen::alle().texte(schrittnummer(m_savepoint)).freigeben, error))
+            return false;
         m_open = false;
         return true;
     }
@@ -142,8 +205,9 @@ void Transaction::rollback() {
     if (m_savepoint.isEmpty()) {
         QSqlQuery(m_connection).exec(QStringLiteral("ROLLBACK"));
     } else if (m_open) {
-        savepointAnweisung(m_connection, QStringLiteral("ROLLBACK TO ") + m_savepoint, nullptr);
-        savepointAnweisung(m_connection, QStringLiteral("RELEASE ") + m_savepoint, nullptr);
+        const Schrittnamen::Texte texte = Schrittnamen::alle().texte(schrittnummer(m_savepoint));
+        savepointAnweisung(m_connection, texte.zurueck, nullptr);
+        savepointAnweisung(m_connection, texte.freigeben, nullptr);
     }
     m_open = false;
 }

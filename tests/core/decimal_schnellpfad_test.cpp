@@ -260,3 +260,44 @@ TEST(DecimalSchnellpfad, GrenzenUmZweiHochDreiundsechzig) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text as the 128-bit digits give it, digit by digit.
+std::string textAllgemein(const Decimal& d, char trenner) {
+    const Int u = d.unscaled();
+    unsigned __int128 mag = u < 0 ? static_cast<unsigned __int128>(-(u + 1)) + 1 : static_cast<unsigned __int128>(u);
+    std::string ziffern;
+    do {
+        ziffern.insert(ziffern.begin(), static_cast<char>('0' + static_cast<int>(mag % 10)));
+        mag /= 10;
+    } while (mag != 0);
+    while (static_cast<int>(ziffern.size()) <= d.scale()) ziffern.insert(ziffern.begin(), '0');
+    if (d.scale() > 0) ziffern.insert(ziffern.end() - d.scale(), trenner);
+    return (u < 0 ? "-" : "") + ziffern;
+}
+
+}  // namespace
+
+// The text of 64-bit magnitudes is written in 64 bits; every value, at the
+// edges of 64 bits and of the type, gives the same text as the 128-bit digits.
+TEST(DecimalSchnellpfad, TextWieDieAllgemeinenZiffern) {
+    Zufall z(20251217);
+    char puffer[Decimal::kMaxChars];
+    for (int i = 0; i < kFaelle; ++i) {
+        const Decimal a = i % 2 ? z.wert() : breit(z.wert());
+        const char trenner = i % 3 ? '.' : ',';
+        const int n = a.toChars(puffer, trenner);
+        ASSERT_EQ(std::string(puffer, static_cast<std::size_t>(n)), textAllgemein(a, trenner)) << a;
+        ASSERT_EQ(a.toString(trenner), textAllgemein(a, trenner));
+    }
+    const Int max128 = static_cast<Int>((~static_cast<unsigned __int128>(0)) >> 1);
+    const Int u64 = static_cast<Int>(UINT64_MAX);
+    for (const Int u : {Int(0), Int(-1), u64, u64 + 1, -u64, -u64 - 1, max128, -max128 - 1})
+        for (const int skala : {0, 1, 19, 20, 36}) {
+            const Decimal a = Decimal::ofUnscaled(u, skala);
+            ASSERT_EQ(a.toString(), textAllgemein(a, '.'));
+        }
+    EXPECT_EQ(Decimal::ofUnscaled(-5, 3).toString(','), "-0,005");
+    EXPECT_EQ(Decimal::ofUnscaled(-max128 - 1, 36).toString(), "-170.141183460469231731687303715884105728");
+}

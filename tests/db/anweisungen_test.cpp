@@ -37,6 +37,8 @@ std::vector<Bindefall> bindefaelle() {
         {"text_256_ascii", QVariant(QString(256, QLatin1Char('a')))},
         {"text_257_ascii", QVariant(QString(257, QLatin1Char('b')))},
         {"text_lang_mit_umlaut_hinten", QVariant(QString(300, QLatin1Char('c')) + QString::fromUtf8("ä"))},
+        {"text_mit_null", QVariant(QString::fromUtf8("a\0b", 3))},
+        {"text_ein_zeichen", QVariant(QStringLiteral("x"))},
         {"zahl_als_text", QVariant(QStringLiteral("0012.50"))},
         {"betrag_als_text", QVariant(QStringLiteral("3200.00"))},
         {"betrag_negativ_als_text", QVariant(QStringLiteral("-0.5"))},
@@ -106,6 +108,60 @@ TEST(Anweisungen, BindenWieQt) {
         const qint64 nativ = dbtest::scalar(db, QStringLiteral("SELECT max(rowid) FROM t")).toLongLong();
         EXPECT_EQ(gespeichert(db, nativ), gespeichert(db, ueberQt));
     }
+}
+
+// The bytes of bound texts are kept with the statement until its bindings
+// are cleared: texts of every length into many placeholders, rebound over
+// several uses, give each row its own values; a placeholder left unbound in a
+// later use is NULL; a placeholder bound twice keeps the later value.
+TEST(Anweisungen, GebundeneTexteBleibenJeNutzung) {
+    Datei d("texte_je_nutzung", {QStringLiteral("CREATE TABLE t (k INTEGER, a, b, c, d, e, f)")});
+    const QString einfuegen = QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)");
+    auto text = [](int zeile, int spalte) {
+        // Short ones lie inside their std::string, long ones outside.
+        return QStringLiteral("%1-%2-").arg(zeile).arg(spalte) + QString((zeile * 7 + spalte * 13) % 40, QLatin1Char('x'));
+    };
+    for (int zeile = 0; zeile < 20; ++zeile) {
+        db::Anweisung a = d.anweisungen.hole(einfuegen);
+        ASSERT_TRUE(a);
+        a.binde(0, QVariant(qint64(zeile)));
+        for (int spalte = 1; spalte <= 6; ++spalte) {
+            if (zeile % 5 == 4 && spalte == 3) continue;  // left unbound
+            if (spalte == 2) a.binde(spalte, QVariant(QStringLiteral("vorher")));
+            a.binde(spalte, QVariant(text(zeile, spalte)));
+        }
+        ASSERT_TRUE(a.fuehreAus()) << a.fehler().toStdString();
+    }
+    QSqlQuery q(d.db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT k, a, b, c, d, e, f FROM t ORDER BY k")));
+    int zeilen = 0;
+    while (q.next()) {
+        const int zeile = q.value(0).toInt();
+        EXPECT_EQ(zeile, zeilen++);
+        for (int spalte = 1; spalte <= 6; ++spalte) {
+            if (zeile % 5 == 4 && spalte == 3) EXPECT_TRUE(q.value(spalte).isNull()) << zeile;
+            else EXPECT_EQ(q.value(spalte).toString(), text(zeile, spalte)) << zeile << " " << spalte;
+        }
+    }
+    EXPECT_EQ(zeilen, 20);
+}
+
+// A text bound while the statement runs is refused, as the engine refuses
+// it, and the running statement goes on with the value it was bound to.
+TEST(Anweisungen, BindenWaehrendDesLaufsAbgewiesen) {
+    Datei d("binden_im_lauf", {QStringLiteral("CREATE TABLE t (a TEXT)"),
+                               QStringLiteral("INSERT INTO t VALUES ('eins'), ('zwei'), ('eins')")});
+    db::Anweisung a = d.anweisungen.hole(QStringLiteral("SELECT a, ? FROM t WHERE a = ?"));
+    ASSERT_TRUE(a);
+    a.binde(0, QVariant(QStringLiteral("kurz")));
+    a.binde(1, QVariant(QStringLiteral("eins")));
+    ASSERT_TRUE(a.naechste());
+    a.binde(0, QVariant(QStringLiteral("anders")));
+    a.binde(1, QVariant(QStringLiteral("zwei")));
+    ASSERT_TRUE(a.naechste());
+    EXPECT_EQ(db::Spaltenwert(a.stmt(), 0).toString(), QStringLiteral("eins"));
+    EXPECT_EQ(db::Spaltenwert(a.stmt(), 1).toString(), QStringLiteral("kurz"));
+    EXPECT_FALSE(a.naechste());
 }
 
 // Every stored form of the columns of a wide row: the native reader fills the

@@ -194,6 +194,49 @@ TEST_F(AbfragedateiTest, GeaenderteDateiGiltBeimNaechstenAufruf) {
     EXPECT_EQ(wert(), 5);
 }
 
+// Runners of the same folder, copies and runners of their own, remember the
+// files they found: a change counts for every one of them at its next call,
+// and a file of the same name in another folder stays that folder's.
+TEST_F(AbfragedateiTest, GemerkteDateiGiltFuerJedenRunnerNachAenderung) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("andere"));
+    const db::Abfragedateien erster = abfragen();
+    const db::Abfragedateien kopie = erster;
+    const db::Abfragedateien eigener = abfragen();
+    const db::Abfragedateien andererOrdner(lohn, dir.filePath("andere"));
+    auto wert = [](const db::Abfragedateien& runner) {
+        auto q = runner.fuehreAus("SQL_Gemerkt.TXT", {});
+        return q && q->next() ? q->value(0).toInt() : -1;
+    };
+    auto altern = [&](const QString& pfad) {
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+    };
+    schreibe("SQL_Gemerkt.TXT", "SELECT 1");
+    altern(ordner() + "/SQL_Gemerkt.TXT");
+    {
+        QFile f(dir.filePath("andere/SQL_Gemerkt.TXT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SELECT 9");
+    }
+    for (int runde = 0; runde < 2; ++runde) {
+        EXPECT_EQ(wert(erster), 1);
+        EXPECT_EQ(wert(kopie), 1);
+        EXPECT_EQ(wert(eigener), 1);
+        EXPECT_EQ(wert(andererOrdner), 9);
+    }
+    schreibe("SQL_Gemerkt.TXT", "SELECT 2");
+    altern(ordner() + "/SQL_Gemerkt.TXT");
+    EXPECT_EQ(wert(kopie), 2);
+    EXPECT_EQ(wert(eigener), 2);
+    EXPECT_EQ(wert(erster), 2);
+    EXPECT_EQ(wert(andererOrdner), 9);
+    ASSERT_TRUE(QFile::remove(ordner() + "/SQL_Gemerkt.TXT"));
+    EXPECT_EQ(wert(erster), -1);
+    EXPECT_EQ(wert(eigener), -1);
+    EXPECT_EQ(wert(andererOrdner), 9);
+}
+
 // An old file, read once and kept, is still read anew when it changes.
 TEST_F(AbfragedateiTest, AlteDateiWirdNachAenderungNeuGelesen) {
     const db::Abfragedateien runner = abfragen();

@@ -104,3 +104,24 @@ TEST(Zeilen, RealWieSeineKuerzesteSchreibweise) {
         }
     }
 }
+
+// Dates and date-times are bound as Qt writes them with the formats of the
+// stored texts, for every year, the edges of the time of day and invalid values.
+TEST(Zeilen, DatumTexteWieQtsFormat) {
+    const QDate daten[] = {QDate(2026, 1, 31), QDate(1, 1, 1),     QDate(999, 12, 31), QDate(9999, 12, 31),
+                           QDate(10000, 1, 1), QDate(-44, 3, 15), QDate(2024, 2, 29), QDate()};
+    const QTime zeiten[] = {QTime(0, 0), QTime(23, 59, 59, 999), QTime(7, 5, 3, 40), QTime(12, 0, 0, 7)};
+    for (const QDate& d : daten) {
+        EXPECT_EQ(db::row::toVariant(std::optional<QDate>(d)), QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))))
+            << d.toString().toStdString();
+        for (const QTime& t : zeiten)
+            for (const QDateTime& dt : {QDateTime(d, t), QDateTime(d, t, Qt::UTC), QDateTime(d, t, Qt::OffsetFromUTC, -3600)}) {
+                const QVariant v = db::row::toVariant(std::optional<QDateTime>(dt));
+                EXPECT_EQ(v, QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))))
+                    << dt.toString(Qt::ISODateWithMs).toStdString();
+                EXPECT_EQ(v.toString().isNull(), !dt.isValid());
+            }
+    }
+    EXPECT_TRUE(db::row::toVariant(std::optional<QDateTime>(QDateTime())).toString().isNull());
+    EXPECT_TRUE(db::row::toVariant(std::optional<QDate>()).isNull());
+}

@@ -8,8 +8,11 @@
 #include <QSqlQuery>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "db/anweisungen.h"
 #include "db/sammellauf.h"
 #include "db/sqlstep.h"
 #include "dbtest.h"
@@ -176,6 +179,53 @@ TEST(Transaktion, BenannteSicherungspunkte) {
     fehler.clear();
     EXPECT_FALSE(sp.release(&fehler));
     EXPECT_TRUE(fehler.contains(QStringLiteral("no such savepoint"))) << fehler.toStdString();
+}
+
+// Steps one inside the other, ended in and out of order, with and without the
+// kept statements of a session on the connection: each undoes its own part
+// alone; a step whose savepoint an outer release took along fails to undo,
+// and a step begun after it still undoes only its own part.
+TEST(Transaktion, SchritteInUndAusserDerReihe) {
+    for (const bool behalten : {false, true}) {
+        SCOPED_TRACE(behalten ? "mit behaltenen Anweisungen" : "ohne");
+        Umgebung u;
+        std::optional<db::Anweisungen> anweisungen;
+        if (behalten) anweisungen.emplace(u.db);
+        QString fehler;
+        db::Transaction aussen(u.db);
+        ASSERT_TRUE(aussen.begin(&fehler));
+        for (int runde = 0; runde < 3; ++runde) {
+            const int basis = runde * 10;
+            auto a = std::make_unique<db::Transaction>(u.db);
+            ASSERT_TRUE(a->begin(&fehler)) << fehler.toStdString();
+            u.schreibe(basis + 1);
+            auto b = std::make_unique<db::Transaction>(u.db);
+            ASSERT_TRUE(b->begin(&fehler));
+            u.schreibe(basis + 2);
+            ASSERT_TRUE(a->commit(&fehler));  // takes b's savepoint along
+            auto c = std::make_unique<db::Transaction>(u.db);
+            ASSERT_TRUE(c->begin(&fehler));
+            u.schreibe(basis + 3);
+            {
+                db::Transaction d(u.db);
+                ASSERT_TRUE(d.begin(&fehler));
+                u.schreibe(basis + 4);
+            }  // undone alone
+            b->rollback();  // its savepoint is gone: nothing undone
+            b.reset();
+            a.reset();
+            {
+                db::Transaction e(u.db);
+                ASSERT_TRUE(e.begin(&fehler));
+                u.schreibe(basis + 5);
+                ASSERT_TRUE(e.commit(&fehler));
+            }
+            c->rollback();  // undoes 3 and 5
+            c.reset();
+        }
+        ASSERT_TRUE(aussen.commit(&fehler));
+        EXPECT_EQ(u.inhalt(), QStringLiteral("1,2,11,12,21,22"));
+    }
 }
 
 // --- Steps committed in groups -------------------------------------------------
