@@ -38,17 +38,24 @@ QString AbcDatei(AbcAnzeige anzeige) {
 
 bool Hauptlisten::lade(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
                        db::AbfrageFehler& fehler, bool ersteZeile) {
-    auto abfrage = m_session.abfragen().fuehreAus(datei, parameter, &fehler);
-    if (!abfrage) return false;
     Tabelle neu;
-    const QSqlRecord satz = abfrage->record();
-    for (int i = 0; i < satz.count(); ++i) neu.spalten << satz.fieldName(i);
-    while (abfrage->next()) {
-        QVariantList zeile;
-        zeile.reserve(satz.count());
-        for (int i = 0; i < satz.count(); ++i) zeile << abfrage->value(i);
-        neu.zeilen.push_back(std::move(zeile));
-    }
+    // Forward only: the driver keeps no copy of every row beside the table's
+    // (the employee chooser holds thousands).
+    const bool gelaufen = m_session.abfragen().liesZeilen(
+        datei, parameter,
+        [&](QSqlQuery& abfrage) {
+            const QSqlRecord satz = abfrage.record();
+            const int spalten = satz.count();
+            for (int i = 0; i < spalten; ++i) neu.spalten << satz.fieldName(i);
+            while (abfrage.next()) {
+                QVariantList zeile;
+                zeile.reserve(spalten);
+                for (int i = 0; i < spalten; ++i) zeile << abfrage.value(i);
+                neu.zeilen.push_back(std::move(zeile));
+            }
+        },
+        &fehler);
+    if (!gelaufen) return false;
     if (!neu.leer()) neu.aktuell = ersteZeile ? 0 : static_cast<int>(neu.zeilen.size()) - 1;
     ziel = std::move(neu);
     meldeGeaendert();
