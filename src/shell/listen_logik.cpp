@@ -3,9 +3,17 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include "core/dates.h"
+#include "db/anweisungen.h"
 
 namespace shell {
+
+QString Spaltenname(sqlite3_stmt* stmt, int spalte) {
+    // Qt's SQLite driver names a field so: the engine's name without quotes.
+    return QString::fromUtf8(sqlite3_column_name(stmt, spalte)).remove(QLatin1Char('"'));
+}
 
 int Tabelle::spalte(const QString& name) const {
     for (int i = 0; i < spalten.size(); ++i)
@@ -39,15 +47,32 @@ QString AbcDatei(AbcAnzeige anzeige) {
 bool Hauptlisten::lade(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
                        db::AbfrageFehler& fehler, bool ersteZeile, int hoechstens) {
     Tabelle neu;
-    // Forward only: the driver keeps no copy of every row beside the table's
-    // (the employee chooser holds thousands).
-    const bool gelaufen = m_session.abfragen().liesZeilen(
+    const auto weiter = [&] { return hoechstens <= 0 || static_cast<int>(neu.zeilen.size()) < hoechstens; };
+    // A one-statement file through its kept native statement: no QSqlRecord
+    // and no value copied through the driver's row cache per cell (the
+    // employee chooser holds thousands); names and values as Qt gives them.
+    const std::optional<bool> nativ = m_session.abfragen().liesNativ(
+        datei, parameter,
+        [&](db::Anweisung& a) {
+            sqlite3_stmt* stmt = a.stmt();
+            const int spalten = sqlite3_column_count(stmt);
+            for (int i = 0; i < spalten; ++i) neu.spalten << Spaltenname(stmt, i);
+            while (weiter() && a.naechste()) {
+                QVariantList zeile;
+                zeile.reserve(spalten);
+                for (int i = 0; i < spalten; ++i) zeile << db::Spaltenwert(stmt, i);
+                neu.zeilen.push_back(std::move(zeile));
+            }
+        },
+        &fehler);
+    // Else forward only: the driver keeps no copy of every row beside the table's.
+    const bool gelaufen = nativ ? *nativ : m_session.abfragen().liesZeilen(
         datei, parameter,
         [&](QSqlQuery& abfrage) {
             const QSqlRecord satz = abfrage.record();
             const int spalten = satz.count();
             for (int i = 0; i < spalten; ++i) neu.spalten << satz.fieldName(i);
-            while ((hoechstens <= 0 || static_cast<int>(neu.zeilen.size()) < hoechstens) && abfrage.next()) {
+            while (weiter() && abfrage.next()) {
                 QVariantList zeile;
                 zeile.reserve(spalten);
                 for (int i = 0; i < spalten; ++i) zeile << abfrage.value(i);

@@ -13,6 +13,8 @@
 
 #include "session/session.h"
 
+struct sqlite3_stmt;
+
 namespace shell {
 
 // The rows of one query with its column names and a current row (-1: none).
@@ -26,6 +28,9 @@ struct Tabelle {
     QVariant wert(int zeile, const QString& spalte) const;
     QVariant aktuellerWert(const QString& spalte) const { return wert(aktuell, spalte); }
 };
+
+// The name of result column `spalte` as QSqlRecord::fieldName gives it.
+QString Spaltenname(sqlite3_stmt* stmt, int spalte);
 
 // The first row whose field shows exactly `text`; -1 when none (the table stays).
 int SucheZeile(const Tabelle& tabelle, const QString& feld, const QString& text);
