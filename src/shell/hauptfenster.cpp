@@ -41,6 +41,25 @@ QString AustrittMenueEintrag(int level) {
     }
 }
 
+namespace {
+
+int levelAus(const QVariant& wert) {
+    bool zahl = false;
+    const int level = wert.toString().trimmed().toInt(&zahl);
+    return zahl ? level : 0;
+}
+
+}  // namespace
+
+std::optional<int> LeseAustrittArbeitnehmerLevel(QSqlDatabase db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT AustrittArbeitnehmerLevel FROM Datei_Ini ORDER BY rowid LIMIT 1")) || !q.next())
+        return std::nullopt;
+    const int level = levelAus(q.value(0));
+    if (level < 1 || level > 3) return std::nullopt;
+    return level;
+}
+
 bool SpeichereAustrittArbeitnehmerLevel(QSqlDatabase db, int level) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE Datei_Ini SET AustrittArbeitnehmerLevel = :level "
@@ -61,9 +80,7 @@ std::variant<Druckoptionen, DruckoptionenFehler> LeseDruckoptionen(QSqlDatabase 
         gefunden = q.next();
         Druckoptionen o;
         if (!gefunden) return o;
-        bool zahl = false;
-        const int level = q.value(0).toString().trimmed().toInt(&zahl);
-        o.AustrittArbeitnehmerLevel = zahl ? level : 0;
+        o.AustrittArbeitnehmerLevel = levelAus(q.value(0));
         o.SofortAusdrucken = alsBool(q.value(1));
         o.EreignisAbfragen = alsBool(q.value(2));
         return o;

@@ -51,6 +51,10 @@ struct DruckoptionenFehler {
 };
 std::variant<Druckoptionen, DruckoptionenFehler> LeseDruckoptionen(QSqlDatabase db, bool nurLesen);
 
+// The employee-list choice stored in the first row of Datei_Ini, read only
+// (no row is added); none when there is no row or no level 1 to 3.
+std::optional<int> LeseAustrittArbeitnehmerLevel(QSqlDatabase db);
+
 // Stores the employee-list choice (1 to 3, see AustrittMenueEintrag) in the
 // first row of Datei_Ini; false when it could not be written.
 bool SpeichereAustrittArbeitnehmerLevel(QSqlDatabase db, int level);

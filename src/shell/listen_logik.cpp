@@ -3,9 +3,17 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include "core/dates.h"
+#include "db/anweisungen.h"
 
 namespace shell {
+
+QString Spaltenname(sqlite3_stmt* stmt, int spalte) {
+    // Qt's SQLite driver names a field so: the engine's name without quotes.
+    return QString::fromUtf8(sqlite3_column_name(stmt, spalte)).remove(QLatin1Char('"'));
+}
 
 int Tabelle::spalte(const QString& name) const {
     for (int i = 0; i < spalten.size(); ++i)
@@ -37,18 +45,42 @@ QString AbcDatei(AbcAnzeige anzeige) {
 }
 
 bool Hauptlisten::lade(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
-                       db::AbfrageFehler& fehler, bool ersteZeile) {
-    auto abfrage = m_session.abfragen().fuehreAus(datei, parameter, &fehler);
-    if (!abfrage) return false;
+                       db::AbfrageFehler& fehler, bool ersteZeile, int hoechstens) {
     Tabelle neu;
-    const QSqlRecord satz = abfrage->record();
-    for (int i = 0; i < satz.count(); ++i) neu.spalten << satz.fieldName(i);
-    while (abfrage->next()) {
-        QVariantList zeile;
-        zeile.reserve(satz.count());
-        for (int i = 0; i < satz.count(); ++i) zeile << abfrage->value(i);
-        neu.zeilen.push_back(std::move(zeile));
-    }
+    const auto weiter = [&] { return hoechstens <= 0 || static_cast<int>(neu.zeilen.size()) < hoechstens; };
+    // A one-statement file through its kept native statement: no QSqlRecord
+    // and no value copied through the driver's row cache per cell (the
+    // employee chooser holds thousands); names and values as Qt gives them.
+    const std::optional<bool> nativ = m_session.abfragen().liesNativ(
+        datei, parameter,
+        [&](db::Anweisung& a) {
+            sqlite3_stmt* stmt = a.stmt();
+            const int spalten = sqlite3_column_count(stmt);
+            for (int i = 0; i < spalten; ++i) neu.spalten << Spaltenname(stmt, i);
+            while (weiter() && a.naechste()) {
+                QVariantList zeile;
+                zeile.reserve(spalten);
+                for (int i = 0; i < spalten; ++i) zeile << db::Spaltenwert(stmt, i);
+                neu.zeilen.push_back(std::move(zeile));
+            }
+        },
+        &fehler);
+    // Else forward only: the driver keeps no copy of every row beside the table's.
+    const bool gelaufen = nativ ? *nativ : m_session.abfragen().liesZeilen(
+        datei, parameter,
+        [&](QSqlQuery& abfrage) {
+            const QSqlRecord satz = abfrage.record();
+            const int spalten = satz.count();
+            for (int i = 0; i < spalten; ++i) neu.spalten << satz.fieldName(i);
+            while (weiter() && abfrage.next()) {
+                QVariantList zeile;
+                zeile.reserve(spalten);
+                for (int i = 0; i < spalten; ++i) zeile << abfrage.value(i);
+                neu.zeilen.push_back(std::move(zeile));
+            }
+        },
+        &fehler);
+    if (!gelaufen) return false;
     if (!neu.leer()) neu.aktuell = ersteZeile ? 0 : static_cast<int>(neu.zeilen.size()) - 1;
     ziel = std::move(neu);
     meldeGeaendert();
@@ -56,9 +88,9 @@ bool Hauptlisten::lade(Tabelle& ziel, const QString& datei, const db::AbfragePar
 }
 
 bool Hauptlisten::ladeOderMelde(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
-                                const QString& tag, bool ersteZeile) {
+                                const QString& tag, bool ersteZeile, int hoechstens) {
     db::AbfrageFehler fehler;
-    if (lade(ziel, datei, parameter, fehler, ersteZeile)) return true;
+    if (lade(ziel, datei, parameter, fehler, ersteZeile, hoechstens)) return true;
     melde(fehlerText(fehler, tag));
     return false;
 }
@@ -208,22 +240,63 @@ bool Hauptlisten::LadeFirmen() {
 
 bool Hauptlisten::LadeABC(AbcAnzeige anzeige, qint64 mandant) {
     abcAnzeige = anzeige;
+    m_startStufe.reset();
     // The company is the file's first parameter, whatever its name.
     return ladeOderMelde(abc, AbcDatei(anzeige), {{{}, mandant}}, {}, true);
 }
 
-void Hauptlisten::FirmaGewaehlt(int zeile) {
+void Hauptlisten::FirmaGewaehlt(int zeile) { waehleFirma(zeile, std::nullopt); }
+
+void Hauptlisten::StarteMitFirma(int zeile, Anzeigestufe stufe) { waehleFirma(zeile, stufe); }
+
+void Hauptlisten::waehleFirma(int zeile, std::optional<Anzeigestufe> stufe) {
     if (firmen.leer() || zeile < 0 || zeile >= static_cast<int>(firmen.zeilen.size())) return;
     const Buendel buendel(*this);
     firmen.aktuell = zeile;
     const qint64 mandant = firmen.wert(zeile, QStringLiteral("Mandanten_Nr")).toLongLong();
     m_session.setzeMandant(mandant);
-    LadeABC(AbcAnzeige::Personalnummer, mandant);
+    // The file ZeigePersonal reads for the level after the company step (by number).
+    const AbcAnzeige endgueltig = !stufe || *stufe == Anzeigestufe::NichtUnterdrueckt ? AbcAnzeige::Personalnummer
+                                  : *stufe == Anzeigestufe::Alle                       ? AbcAnzeige::PN_ALLE
+                                                                                       : AbcAnzeige::PN_AUS;
+    std::optional<qint64> personal;
+    if (endgueltig == AbcAnzeige::Personalnummer) {
+        if (LadeABC(AbcAnzeige::Personalnummer, mandant) && stufe) {
+            personalStufe = *stufe;
+            m_startStufe = stufe;
+        }
+    } else {
+        // The step's employee is the first one by number not suppressed; the
+        // chooser has the level's list, the one it showed after the step.
+        Tabelle erste;
+        abcAnzeige = AbcAnzeige::Personalnummer;
+        m_startStufe.reset();
+        const bool gelesen = ladeOderMelde(erste, AbcDatei(AbcAnzeige::Personalnummer), {{{}, mandant}}, {}, true, 1);
+        if (!erste.leer()) personal = erste.wert(0, QStringLiteral("Personal_Nr")).toLongLong();
+        db::AbfrageFehler fehler;
+        if (lade(abc, AbcDatei(endgueltig), {{{}, mandant}}, fehler, true)) {
+            abcAnzeige = endgueltig;
+            personalStufe = *stufe;
+            m_startStufe = stufe;
+        } else if (gelesen) {
+            // The level's message comes when the window shows it, as before.
+            LadeABC(AbcAnzeige::Personalnummer, mandant);
+        }
+    }
     M_Akt();
     Anlagen_Mandant_Akt();
     Protokoll_Akt();
     if (m_session.arbeitsdatum().isValid()) m_session.GeheZuMandantPersonal(m_session.arbeitsdatum());
-    PersonalSchritt();
+    if (endgueltig == AbcAnzeige::Personalnummer)
+        PersonalSchritt();
+    else
+        personalSchritt(personal);
+}
+
+void Hauptlisten::ZeigeGespeicherteStufe(Anzeigestufe stufe) {
+    const bool gezeigt = m_startStufe == stufe;
+    m_startStufe.reset();
+    if (!gezeigt) ZeigePersonal(stufe);
 }
 
 void Hauptlisten::PersonalGewaehlt(int zeile) {
@@ -232,12 +305,17 @@ void Hauptlisten::PersonalGewaehlt(int zeile) {
 }
 
 void Hauptlisten::PersonalSchritt() {
+    personalSchritt(abc.leer() ? std::nullopt
+                               : std::optional<qint64>(abc.aktuellerWert(QStringLiteral("Personal_Nr")).toLongLong()));
+}
+
+void Hauptlisten::personalSchritt(std::optional<qint64> personal) {
     const Buendel buendel(*this);
-    if (abc.leer()) {
+    if (!personal) {
         P_Akt();
         return;
     }
-    m_session.setzePersonal(abc.aktuellerWert(QStringLiteral("Personal_Nr")).toLongLong());
+    m_session.setzePersonal(*personal);
     P_Akt();
     if (m_session.arbeitsdatum().isValid()) m_session.GeheZuMandantPersonal(m_session.arbeitsdatum());
     A_Akt();

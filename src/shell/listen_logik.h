@@ -8,9 +8,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "session/session.h"
+
+struct sqlite3_stmt;
 
 namespace shell {
 
@@ -25,6 +28,9 @@ struct Tabelle {
     QVariant wert(int zeile, const QString& spalte) const;
     QVariant aktuellerWert(const QString& spalte) const { return wert(aktuell, spalte); }
 };
+
+// The name of result column `spalte` as QSqlRecord::fieldName gives it.
+QString Spaltenname(sqlite3_stmt* stmt, int spalte);
 
 // The first row whose field shows exactly `text`; -1 when none (the table stays).
 int SucheZeile(const Tabelle& tabelle, const QString& feld, const QString& text);
@@ -63,6 +69,13 @@ public:
     // DBGrid17CellClick: nothing on an empty chooser; else the company of that
     // row becomes current, its lists are reloaded and the employee step runs.
     void FirmaGewaehlt(int zeile);
+    // The same at start, with the employee chooser in `stufe`, the stored level
+    // the window shows it in: its list is read at once and the one of the
+    // company step only as far as the employee it makes current.
+    void StarteMitFirma(int zeile, Anzeigestufe stufe);
+    // The stored level when the window is shown: nothing to read when the
+    // start already shows it; else as ZeigePersonal.
+    void ZeigeGespeicherteStufe(Anzeigestufe stufe);
     // DBGrid18CellClick: the employee of that chooser row, then the employee step.
     void PersonalGewaehlt(int zeile);
     // The employee step: without employees only P_Akt; otherwise the employee
@@ -133,10 +146,14 @@ public:
 
 private:
     // Runs the file; true and the rows in `ziel` on success, else `fehler` filled.
+    // `hoechstens` > 0 reads no more rows than that.
     bool lade(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
-              db::AbfrageFehler& fehler, bool ersteZeile);
+              db::AbfrageFehler& fehler, bool ersteZeile, int hoechstens = 0);
     bool ladeOderMelde(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
-                       const QString& text, bool ersteZeile);
+                       const QString& text, bool ersteZeile, int hoechstens = 0);
+    void waehleFirma(int zeile, std::optional<Anzeigestufe> stufe);
+    // The employee step for employee `personal`; none: the company has none listed.
+    void personalSchritt(std::optional<qint64> personal);
     static QString fehlerText(const db::AbfrageFehler& fehler, const QString& tag);
     void melde(const QString& text);
     void meldeGeaendert();
@@ -145,6 +162,7 @@ private:
     session::Session& m_session;
     int m_buendel = 0;          // live Buendel
     bool m_aufgeschoben = false;  // a change waits for the last Buendel
+    std::optional<Anzeigestufe> m_startStufe;  // the level QueryABC holds since the start
 };
 
 }  // namespace shell

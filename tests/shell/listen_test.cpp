@@ -5,14 +5,18 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <sqlite3.h>
 #include <tuple>
 
+#include "db/anweisungen.h"
 #include "hilfen.h"
 #include "sessiontest.h"
 #include "shell/listen_logik.h"
@@ -534,6 +538,38 @@ TEST(ListenBreiten, VersteckteListeMisstWieSofortUndNachAenderungNeu) {
     EXPECT_GT(zweite[0], erste[0]);
     EXPECT_EQ(zweite[1], erste[1]);
     EXPECT_EQ(breiten(), zweite);
+}
+
+// The lists read their rows natively; a query file's column names must be
+// the ones Qt gives, whatever the file calls them (quoted, dotted, computed).
+TEST(Spaltenname, WieQtsFeldname) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spaltenname"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (a INTEGER, \"b c\" TEXT, Nachname TEXT)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO t VALUES (1, 'x', 'Müller')")));
+        const char* abfragen[] = {
+            "SELECT a, \"b c\", Nachname FROM t",
+            "SELECT t.a, t.Nachname AS Name, a AS \"x.y\", a AS 'q r', a AS [e f], a AS \"\"\"z\"\"\" FROM t",
+            "SELECT a + 1, upper(Nachname), COUNT(*) AS Anzahl, 'Größe' AS Größe FROM t",
+            "SELECT * FROM t WHERE a = 2",
+        };
+        db::Anweisungen anweisungen(db);
+        for (const char* sql : abfragen) {
+            SCOPED_TRACE(sql);
+            QSqlQuery qt(db);
+            ASSERT_TRUE(qt.exec(QString::fromUtf8(sql)));
+            const QSqlRecord satz = qt.record();
+            QString fehler;
+            db::Anweisung a = anweisungen.hole(QString::fromUtf8(sql), &fehler);
+            ASSERT_TRUE(a) << fehler.toStdString();
+            ASSERT_EQ(sqlite3_column_count(a.stmt()), satz.count());
+            for (int i = 0; i < satz.count(); ++i) EXPECT_EQ(shell::Spaltenname(a.stmt(), i), satz.fieldName(i)) << i;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("spaltenname"));
 }
 
 }  // namespace

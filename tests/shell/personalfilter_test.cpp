@@ -75,6 +75,9 @@ TEST_F(Personalfilter, GespeicherteStufeFiltertDieAuswahlSchonBeimStart) {
         ASSERT_NE(eintrag, nullptr);
         EXPECT_TRUE(eintrag->isChecked());
         EXPECT_EQ(auswahl(), f.erwartet);
+        // The current employee is the company step's, the first one not
+        // suppressed, also where the chooser lists another one first.
+        EXPECT_EQ(s().personalNr(), 1);
         // Choosing the same entry again keeps the same employees: the start did what the menu does.
         eintrag->trigger();
         EXPECT_EQ(auswahl(), f.erwartet);
@@ -88,6 +91,25 @@ TEST_F(Personalfilter, UnbekannteStufeLaesstDieAuswahl) {
     ASSERT_TRUE(fenster);
     QCoreApplication::processEvents();
     EXPECT_EQ(auswahl(), QStringList{QStringLiteral("Berger")});
+}
+
+// The stored level changed after the window was built (another program, a
+// test): the shown window reads the chooser of the level it finds then.
+TEST_F(Personalfilter, StufeBeimZeigenGiltAuchNachAenderung) {
+    fenster = shell::TForm_Hauptformular_QZ_ZUND::erzeuge(umgebung);
+    ASSERT_TRUE(fenster);
+    fenstertest::MitArbeitnehmer(s());
+    QSqlQuery q(s().lohn());
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Datei_Ini")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Datei_Ini (AustrittArbeitnehmerLevel, SofortAusdrucken, "
+                                      "EreignisAbfragen) VALUES (3, 0, 0)")));
+    oberflaeche = shell::BaueOberflaeche(*fenster);
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Datei_Ini SET AustrittArbeitnehmerLevel = 2")));
+    fenster->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kind<QAction>("AllemitundohneAustrittsdatum1")->isChecked());
+    EXPECT_EQ(auswahl(), QStringList{QStringLiteral("Berger")});
+    EXPECT_EQ(s().personalNr(), 1);
 }
 
 }  // namespace

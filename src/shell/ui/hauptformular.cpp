@@ -804,7 +804,7 @@ bool TForm_Hauptformular_QZ_ZUND::leseDruckoptionen() {
     // The employee chooser shows the stored level before the user touches the menu.
     const int level = optionen.AustrittArbeitnehmerLevel;
     if (level >= 1 && level <= 3)
-        if (auto* listen = findChild<HauptlistenAnsicht*>()) listen->logik().ZeigePersonal(static_cast<Anzeigestufe>(level));
+        if (auto* listen = findChild<HauptlistenAnsicht*>()) listen->logik().ZeigeGespeicherteStufe(static_cast<Anzeigestufe>(level));
     laufzeit.Vorschau = !optionen.SofortAusdrucken;
     laufzeit.EreignisAbfragen = optionen.EreignisAbfragen;
     return true;

@@ -14,6 +14,7 @@
 
 #include "masterdata/firma.h"
 #include "masterdata/personalliste.h"
+#include "shell/hauptfenster.h"
 #include "shell/ui/gridspalten.h"
 #include "shell/ui/tdbgridplus.h"
 #include "shell/ui/tformpersonalpicker.h"
@@ -298,7 +299,12 @@ void HauptlistenAnsicht::SpeedButton194Click() {
 void HauptlistenAnsicht::Start() {
     const Hauptlisten::Buendel buendel(m_logik);
     if (!m_logik.LadeFirmen()) return;
-    if (!m_logik.firmen.leer()) m_logik.FirmaGewaehlt(m_logik.firmen.aktuell);
+    if (m_logik.firmen.leer()) return;
+    // The chooser in the level the shown window puts it in, read once.
+    if (const auto level = LeseAustrittArbeitnehmerLevel(m_session.lohn()))
+        m_logik.StarteMitFirma(m_logik.firmen.aktuell, static_cast<Anzeigestufe>(*level));
+    else
+        m_logik.FirmaGewaehlt(m_logik.firmen.aktuell);
 }
 
 }  // namespace shell
