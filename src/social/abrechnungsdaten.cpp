@@ -237,6 +237,24 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
     return erledigt();
 }
 
+Status SchreibeGemerkteAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr,
+                                          const Spaltenwerte& werte) {
+    if (werte.empty()) return erledigt();
+    if (session::Stammpuffer* puffer = gemerkt(session))
+        if (const std::any* z = puffer->finde(session::Stammtabelle::Abrechnung, schluessel(abrechnungsNr))) {
+            Zeile zeile = std::any_cast<const Zeile&>(*z);
+            return SchreibeAbrechnungsspalten(session, zeile, werte);
+        }
+    QString fehler;
+    db::Anweisung a = session.anweisungen().hole(schreibweise(werte).sql, &fehler);
+    if (!a) return Status::fehler(fehler);
+    int platz = 0;
+    for (const auto& [spalte, wert] : werte) a.binde(platz++, wert);
+    a.binde(platz, abrechnungsNr);
+    if (!a.fuehreAus()) return Status::fehler(a.fehler());
+    return erledigt();
+}
+
 Ergebnis<const db::row::datei_personal_datum*> PersonalInKraft(const session::Session& session, const QDate& datum) {
     if (!session.personal())
         return Ergebnis<const db::row::datei_personal_datum*>::fehler(

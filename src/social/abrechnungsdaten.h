@@ -79,6 +79,12 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrech
 // savepoint or transaction undoes the write.
 Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::datei_abrechnung& zeile,
                                   const Spaltenwerte& werte);
+// The same by number for a writer without the row: through the row the run
+// keeps, which then stays kept with the columns as stored, so that the
+// calculation's next read of the row does not go to the table. Without a kept
+// row (no run, or dropped) a plain UPDATE that does not count the rows.
+Status SchreibeGemerkteAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr,
+                                          const Spaltenwerte& werte);
 
 // The employee's dated row in force, or the Session's refusal text for `datum`
 // (the payroll period's first day).
