@@ -510,7 +510,10 @@ void Lauf::beitraege(db::row::datei_abrechnung& a) {
     }
     QString status;
     if (ja(P.SozialesJahr)) status = ja(P.bfddavor) ? QStringLiteral("22") : QStringLiteral("20");
-    spalten(a, {{"status", status}});
+    // `a` is as stored: a status stored as it stands (a new payroll's NULL) needs no write of the wide row.
+    const bool schonGespeichert =
+        status.isNull() ? !a.status.has_value() : (a.status && !a.status->isNull() && *a.status == status);
+    if (!schonGespeichert) spalten(a, {{"status", status}});
     const bool gz = ja(P.MiniJobGZ), bestand = ja(P.MiniJobGZBestandschutzregelung);
     auto regulaer = [&](bool zone, bool schutz) {
         return social::BerechneSV(s, summen, jahressummen, svTage, vorjahressummen, svTageVorjahr,

@@ -29,7 +29,7 @@ using Zeile = db::row::datei_abrechnung;
 // of a calculation write the same columns payroll after payroll.
 struct Schreibweise {
     QString sql;                              // UPDATE … WHERE Abrechnungs_Nr = ?
-    QString sqlZurueck;                       // the same … RETURNING the columns
+    QString sqlLesen;                         // SELECT the columns … WHERE Abrechnungs_Nr = ?
     std::vector<Zeile::ColumnSetter> setter;  // null for a column the row struct lacks
     bool alleBekannt = false;
 };
@@ -50,7 +50,7 @@ const Schreibweise& schreibweise(const Spaltenwerte& werte) {
         s.setter.push_back(Zeile::columnSetter(werte[i].first));
     }
     s.sql = QStringLiteral("UPDATE datei_abrechnung SET ") + liste + QStringLiteral(" WHERE Abrechnungs_Nr = ?");
-    s.sqlZurueck = s.sql + QStringLiteral(" RETURNING ") + zurueck;
+    s.sqlLesen = QStringLiteral("SELECT ") + zurueck + QStringLiteral(" FROM datei_abrechnung WHERE Abrechnungs_Nr = ?");
     s.alleBekannt = std::find(s.setter.begin(), s.setter.end(), nullptr) == s.setter.end();
     return s;
 }
@@ -213,12 +213,13 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
     if (puffer)
         if (std::optional<std::any> z = puffer->nimm(session::Stammtabelle::Abrechnung, schluessel(nr)))
             bekannt = std::any_cast<Zeile>(std::move(*z));
+    // The plain UPDATE and a read of the written columns: an UPDATE … RETURNING
+    // costs SQLite about twice as much on this wide row.
+    if (const Status s = SchreibeAbrechnungsspalten(session, nr, werte); !s) return s;
     QString fehler;
-    db::Anweisung a = session.anweisungen().hole(weise.sqlZurueck, &fehler);
+    db::Anweisung a = session.anweisungen().hole(weise.sqlLesen, &fehler);
     if (!a) return Status::fehler(fehler);
-    int platz = 0;
-    for (const auto& [spalte, wert] : werte) a.binde(platz++, wert);
-    a.binde(platz, nr);
+    a.binde(0, nr);
     if (!a.naechste()) {
         if (!a.fehler().isEmpty()) return Status::fehler(a.fehler());
         return Status::fehler(QStringLiteral("Die Abrechnung %1 wurde nicht gefunden.").arg(nr));
@@ -228,12 +229,26 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
         weise.setter[i](neu, a.stmt(), static_cast<int>(i));
         if (bekannt) weise.setter[i](*bekannt, a.stmt(), static_cast<int>(i));
     }
-    // The statement runs to its end, so that the write is complete before the row is taken.
-    while (a.naechste()) {
-    }
-    if (!a.fehler().isEmpty()) return Status::fehler(a.fehler());
     zeile = std::move(neu);
     if (bekannt) puffer->lege(session::Stammtabelle::Abrechnung, schluessel(nr), std::move(*bekannt));
+    return erledigt();
+}
+
+Status SchreibeGemerkteAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr,
+                                          const Spaltenwerte& werte) {
+    if (werte.empty()) return erledigt();
+    if (session::Stammpuffer* puffer = gemerkt(session))
+        if (const std::any* z = puffer->finde(session::Stammtabelle::Abrechnung, schluessel(abrechnungsNr))) {
+            Zeile zeile = std::any_cast<const Zeile&>(*z);
+            return SchreibeAbrechnungsspalten(session, zeile, werte);
+        }
+    QString fehler;
+    db::Anweisung a = session.anweisungen().hole(schreibweise(werte).sql, &fehler);
+    if (!a) return Status::fehler(fehler);
+    int platz = 0;
+    for (const auto& [spalte, wert] : werte) a.binde(platz++, wert);
+    a.binde(platz, abrechnungsNr);
+    if (!a.fuehreAus()) return Status::fehler(a.fehler());
     return erledigt();
 }
 

@@ -72,13 +72,19 @@ using Spaltenwerte = std::vector<std::pair<const char*, QVariant>>;
 std::string Spaltenschluessel(const Spaltenwerte& werte);
 Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr, const Spaltenwerte& werte);
 // The same for the row a calculation keeps, which then holds the written
-// columns as stored: read back from the UPDATE itself (RETURNING) by the
-// readers of the row struct, so that it equals a new read of the row without
-// one. A column it does not know in the row makes it read the whole row again.
+// columns as stored: read back after the UPDATE (only those columns) by the
+// readers of the row struct, so that it equals a new read of the whole row
+// without one. A column it does not know in the row makes it read the whole row again.
 // On a failure the row is as before; the caller's step then fails and its
 // savepoint or transaction undoes the write.
 Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::datei_abrechnung& zeile,
                                   const Spaltenwerte& werte);
+// The same by number for a writer without the row: through the row the run
+// keeps, which then stays kept with the columns as stored, so that the
+// calculation's next read of the row does not go to the table. Without a kept
+// row (no run, or dropped) a plain UPDATE that does not count the rows.
+Status SchreibeGemerkteAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr,
+                                          const Spaltenwerte& werte);
 
 // The employee's dated row in force, or the Session's refusal text for `datum`
 // (the payroll period's first day).

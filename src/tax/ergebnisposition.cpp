@@ -68,12 +68,6 @@ Status SchreibeLohnsteuerergebnis(const session::Session& session, qint64 abrech
     Sicherungspunkt punkt(session.lohn());
     if (!punkt.offen()) return Status::fehler(punkt.fehler());
     QString fehler;
-    // An empty text stays an empty text, not NULL.
-    if (grossbuchstaben &&
-        !db::FuehreAus(session.anweisungen(),
-                       QStringLiteral("UPDATE datei_abrechnung SET Grossbuchstaben = ? WHERE Abrechnungs_Nr = ?"),
-                       {grossbuchstaben->isNull() ? QString::fromLatin1("") : *grossbuchstaben, abrechnungsNr}, &fehler))
-        return Status::fehler(fehler);
     for (const Ergebnisposition& p : positionen) {
         const Decimal betrag = GespeicherterBetrag(p.betrag);
         if (!db::FuehreAus(session.anweisungen(),
@@ -87,6 +81,14 @@ Status SchreibeLohnsteuerergebnis(const session::Session& session, qint64 abrech
                            &fehler))
             return Status::fehler(fehler);
     }
+    // After the positions, so that a refused one leaves no letters in the run's kept row.
+    // An empty text stays an empty text, not NULL.
+    if (grossbuchstaben)
+        if (const Status s = social::SchreibeGemerkteAbrechnungsspalten(
+                session, abrechnungsNr,
+                {{"Grossbuchstaben", grossbuchstaben->isNull() ? QString::fromLatin1("") : *grossbuchstaben}});
+            !s)
+            return s;
     if (!punkt.gib()) return Status::fehler(punkt.fehler());
     return erledigt();
 }
