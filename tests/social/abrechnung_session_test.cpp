@@ -10,6 +10,7 @@
 #include "social/jahressummen.h"
 #include "social/sozialregeln.h"
 #include "social/svtage.h"
+#include "session/stammpuffer.h"
 #include "sozialsession.h"
 
 namespace sozialtest {
@@ -128,6 +129,87 @@ TEST_F(Abrechnung, GehalteneZeileOhneGespeicherteBleibt) {
     EXPECT_FALSE(zeile.status.has_value());
     zeile.Abrechnungs_Nr = vorher.front().toLongLong();
     EXPECT_EQ(zeile.toValues(), vorher);
+}
+
+// A writer without the row: inside a run that keeps the payroll row it writes
+// through that row, which then equals a new read (the step's next reads see the
+// write); with the run but no kept row, and without a run, a plain UPDATE. The
+// table holds the same in all three ways.
+TEST_F(Abrechnung, GemerkteSpaltenWieGespeichert) {
+    struct Fall {
+        const char* name;
+        social::Spaltenwerte werte;
+        const char* tabelle;  // each written column as stored: type and value
+    };
+    const Fall faelle[] = {
+        {"dezimal_und_numeric",
+         {{"SVTage_KV", 30}, {"RV_Jahres_BBGEur", QStringLiteral("96600.005")},
+          {"Beitragssatz_RV", QStringLiteral("18.60")}},
+         "integer:30 real:96600.005 real:18.6"},
+        {"text_als_zahl", {{"Grossbuchstaben", 12}}, "text:12"},
+        {"leerer_text", {{"Grossbuchstaben", QString::fromLatin1("")}, {"MyTag", QStringLiteral("berechnet")}},
+         "text: text:berechnet"},
+        {"text_und_status", {{"Abrechnungstext", QStringLiteral("Hinweis")}, {"status", QStringLiteral("2")}},
+         "text:Hinweis text:2"},
+    };
+    enum class Weg { OhneLauf, LaufOhneZeile, LaufMitZeile };
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    // The stored row without its number, and the written columns as stored with their types.
+    const auto ohneNummer = [](const db::row::datei_abrechnung& z) {
+        QVariantList v = z.toValues();
+        v.removeFirst();
+        return v;
+    };
+    const auto gespeichert = [&](qint64 nr, const social::Spaltenwerte& werte) {
+        QStringList r;
+        for (const auto& spalte : werte)
+            r << wert(QStringLiteral("SELECT typeof([%1]) || ':' || ifnull([%1], 'NULL') FROM datei_abrechnung "
+                                     "WHERE Abrechnungs_Nr = ?")
+                          .arg(QLatin1String(spalte.first)),
+                      {nr})
+                     .toString();
+        return r.join(QLatin1Char(' '));
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QString erwartet;
+        QVariantList erwarteteZeile;
+        for (Weg weg : {Weg::OhneLauf, Weg::LaufOhneZeile, Weg::LaufMitZeile}) {
+            SCOPED_TRACE(static_cast<int>(weg));
+            const qint64 nr = abrechnung(2025, 3);
+            const QVariantList vorher = ohneNummer(lade(nr));
+            if (weg == Weg::OhneLauf) {
+                ASSERT_TRUE(social::SchreibeGemerkteAbrechnungsspalten(*s, nr, f.werte).ok());
+                erwartet = gespeichert(nr, f.werte);
+                EXPECT_EQ(erwartet, QString::fromUtf8(f.tabelle));
+                erwarteteZeile = ohneNummer(lade(nr));
+                EXPECT_NE(erwarteteZeile, vorher);
+                continue;
+            }
+            ASSERT_TRUE(s->lohn().transaction());
+            {
+                session::Stammpuffer puffer(*s);
+                puffer.neuerSchritt();
+                ASSERT_TRUE(puffer.dient());
+                if (weg == Weg::LaufMitZeile) {
+                    ASSERT_TRUE(social::LadeAbrechnung(*s, nr).ok());
+                }
+                const long treffer = puffer.treffer();
+                ASSERT_TRUE(social::SchreibeGemerkteAbrechnungsspalten(*s, nr, f.werte).ok());
+                // Through the kept row only when there is one.
+                EXPECT_EQ(puffer.treffer(), treffer + (weg == Weg::LaufMitZeile ? 1 : 0));
+                // (a) the table, read anew, holds what the plain UPDATE stores
+                EXPECT_EQ(gespeichert(nr, f.werte), erwartet);
+                EXPECT_EQ(ohneNummer(lade(nr)), erwarteteZeile);
+                // (b) the step's next read of the row equals a new read
+                const auto imSchritt = social::LadeAbrechnung(*s, nr);
+                ASSERT_TRUE(imSchritt.ok());
+                EXPECT_EQ(imSchritt->toValues(), lade(nr).toValues());
+            }
+            ASSERT_TRUE(s->lohn().commit());
+        }
+    }
 }
 
 // Wage type and amount of the positions: the same, in the same order, as the
