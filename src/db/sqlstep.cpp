@@ -59,14 +59,14 @@ bool hasRow(const QSqlDatabase& connection, const QString& sql, const QVariantLi
     return true;
 }
 
-namespace {
-
-sqlite3* handleVon(const QSqlDatabase& connection) {
+sqlite3* SqliteHandle(const QSqlDatabase& connection) {
     if (!connection.isValid() || !connection.isOpen() || !connection.driver()) return nullptr;
     const QVariant handle = connection.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(handle.constData());
 }
+
+namespace {
 
 // A savepoint statement inside an open transaction, run by the engine
 // directly: through Qt each one is prepared as a query of its own, several
@@ -75,7 +75,7 @@ sqlite3* handleVon(const QSqlDatabase& connection) {
 // On a connection with kept statements (a session's) the statement is kept
 // too, so that a text that comes again is not parsed again.
 bool savepointAnweisung(const QSqlDatabase& connection, const QString& sql, QString* error) {
-    if (sqlite3* db = handleVon(connection); db && sqlite3_get_autocommit(db) == 0) {
+    if (sqlite3* db = SqliteHandle(connection); db && sqlite3_get_autocommit(db) == 0) {
         if (Anweisungen* kept = AnweisungenVon(connection)) {
             if (Anweisung a = kept->hole(sql); a && a.fuehreAus()) return true;
         } else if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
@@ -139,12 +139,12 @@ int schrittnummer(const QString& savepoint) {
 }  // namespace
 
 bool ImTransaktion(const QSqlDatabase& connection) {
-    sqlite3* db = handleVon(connection);
+    sqlite3* db = SqliteHandle(connection);
     return db && sqlite3_get_autocommit(db) == 0;
 }
 
 qint64 Aenderungen(const QSqlDatabase& connection) {
-    sqlite3* db = handleVon(connection);
+    sqlite3* db = SqliteHandle(connection);
     return db ? static_cast<qint64>(sqlite3_total_changes64(db)) : 0;
 }
 

@@ -11,7 +11,12 @@
 
 #include "db/schema.h"
 
+struct sqlite3;
+
 namespace db {
+
+// The native SQLite handle behind a Qt Sql connection; null when it is not an open SQLite one.
+sqlite3* SqliteHandle(const QSqlDatabase& connection);
 
 QVariant toVariant(const schema::Value& value);
 

@@ -22,11 +22,6 @@ namespace masterdata {
 namespace {
 using S = QString;
 
-// Through the session's kept statement where there is one (an import enters many).
-std::optional<QVariant> erster(QSqlDatabase db, const QString& sql, const QVariantList& werte) {
-    return ErsterWert(db, sql, werte);
-}
-
 // The columns of the company's validity in force at the entry, read once.
 std::optional<NeueArbeitnehmerVorrat::Firma> firmaAm(QSqlDatabase db, qint64 mandant, const QDate& eintritt) {
     const QString sql = S("SELECT mitUmlageberechnung, Bundesland FROM mandant_datum WHERE Mandanten_Nr = ? ORDER BY "
@@ -116,7 +111,7 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
                                [&] { return firmaAm(db, e.Mandanten_Nr, e.Eintritt); });
     if (!firma) return abbruch(S("Es ist noch keine Firma/Mandant hinterlegt worden. Bitte das zuerst machen."));
     if (!gemerkt(&NeueArbeitnehmerVorrat::m_kasse, e.Krankenkasse, [&] {
-            return erster(db, S("SELECT 1 FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ?"), {e.Krankenkasse})
+            return ErsterWert(db, S("SELECT 1 FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ?"), {e.Krankenkasse})
                 .has_value();
         }))
         return abbruch(S("Es ist noch keine Krankenkasse hinterlegt worden. Bitte das zuerst machen."));
@@ -155,10 +150,10 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
         kontext.geringfuegigkeitsgrenze = rechen->Geringfuegigkeitsgrenze;
     }
     auto zentrale = [&]() -> std::optional<qint64> {
-        if (const auto nr = erster(db,
-                                   S("SELECT Krankenkassen_Nr FROM datei_krankenkasse_datum WHERE Betriebsnummer = "
-                                     "'98000006' ORDER BY rowid LIMIT 1"),
-                                   {}))
+        if (const auto nr = ErsterWert(db,
+                                       S("SELECT Krankenkassen_Nr FROM datei_krankenkasse_datum WHERE Betriebsnummer = "
+                                         "'98000006' ORDER BY rowid LIMIT 1"),
+                                       {}))
             return nr->toLongLong();
         return std::nullopt;
     };

@@ -20,13 +20,6 @@ constexpr const char* kTabellen[kAnzahlStammtabellen] = {"mandant_datum", "datei
                                                          "Datei_Personengruppe", "mandant", "Datei_Ini",
                                                          "datei_abrechnung"};
 
-sqlite3* handleVon(const QSqlDatabase& db) {
-    if (!db.isValid() || !db.isOpen() || !db.driver()) return nullptr;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(h.constData());
-}
-
 }  // namespace
 
 Stammschluessel StammschluesselAus(qint64 a, qint64 b, const QDateTime& am) {
@@ -36,7 +29,7 @@ Stammschluessel StammschluesselAus(qint64 a, qint64 b, const QDateTime& am) {
 Stammpuffer::Stammpuffer(Session& s) : m_s(s) {
     if (s.m_puffer) return;  // a run inside a run: the outer one keeps
     const QSqlDatabase lohn = s.lohn();
-    m_db = handleVon(lohn);
+    m_db = db::SqliteHandle(lohn);
     // Qt's driver holds the hook while someone listens to its notifications.
     if (!m_db || !lohn.driver()->subscribedToNotifications().isEmpty()) return;
     sqlite3_update_hook(m_db, &Stammpuffer::haken, this);
