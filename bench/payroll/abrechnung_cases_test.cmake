@@ -3,7 +3,7 @@
 # "jahr" and "monat"); the file has a line that is not JSON, so the exit
 # status is 1 and the other lines still run. Then --threads gives the same
 # output, --employees 3 prints only the first employee, with three payrolls
-# counted, and --employees 150 (the first alone, then more than one batch of
+# counted, and --employees 1100 (the first alone, then more than one batch of
 # a commit) counts every payroll and names none as not calculated.
 function(lauf ergebnis eingabe)
   execute_process(COMMAND ${ABRECHNUNG_CASES} ${ARGN} INPUT_FILE ${eingabe}
@@ -76,10 +76,10 @@ if(NOT drei_err MATCHES "payrolls=3 " OR NOT einer_err MATCHES "payrolls=1 ")
   message(FATAL_ERROR "payroll counts: ${einer_err} ${drei_err}")
 endif()
 
-lauf(viele ${DATEN}/ein_fall.jsonl --employees 150)
+lauf(viele ${DATEN}/ein_fall.jsonl --employees 1100)
 if(NOT viele_rc EQUAL 0 OR NOT viele_out STREQUAL einer_out)
-  message(FATAL_ERROR "--employees 150 (${viele_rc}) does not print the first employee alone:\n${viele_out}")
+  message(FATAL_ERROR "--employees 1100 (${viele_rc}) does not print the first employee alone:\n${viele_out}")
 endif()
-if(NOT viele_err MATCHES "payrolls=150 " OR viele_err MATCHES "not calculated")
-  message(FATAL_ERROR "payrolls of a run of 150: ${viele_err}")
+if(NOT viele_err MATCHES "payrolls=1100 " OR viele_err MATCHES "not calculated")
+  message(FATAL_ERROR "payrolls of a run of 1100: ${viele_err}")
 endif()

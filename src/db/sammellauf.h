@@ -1,8 +1,11 @@
 #pragma once
 // Many steps of one run that each write in a transaction of their own (a
 // payroll created and calculated), committed in groups. A commit costs the
-// file's syncs, several milliseconds on most disks, which is more than a
-// payroll's calculation; a group pays it once.
+// file's syncs (four of them with the rollback journal), several milliseconds
+// on most disks and tens of milliseconds on a busy one, which is more than a
+// payroll's calculation; a group pays it once. A group is bounded by its
+// duration first, so that the window answers between groups; the bound on its
+// steps only caps what a failed commit makes run again one by one.
 //
 // Inside the group's transaction each step's own transaction is a savepoint
 // (db::Transaction), so a step that fails undoes its own part and the others
@@ -25,7 +28,7 @@
 namespace db {
 
 struct Sammelgrenzen {
-    int schritte = 100;                            // steps of one group at most
+    int schritte = 1000;                           // steps of one group at most
     std::chrono::milliseconds dauer{250};          // a group ends after this, at its next step
     // The clock the duration is read from; a test sets one of its own, so that
     // the groups do not follow the machine's speed.
