@@ -1,13 +1,10 @@
 #include "tax/ergebnisposition.h"
 
-#include <QDateTime>
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "core/keys.h"
 #include "core/ortszeit.h"
 #include "db/anweisungen.h"
 #include "db/rowvalue.h"
+#include "db/sqlstep.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
 
@@ -18,44 +15,37 @@ using core::RoundingMode;
 
 namespace {
 
-// A savepoint nests inside a transaction of the caller, which BEGIN would not.
-class Sicherungspunkt {
-public:
-    explicit Sicherungspunkt(const QSqlDatabase& db) : m_db(db) {
-        QSqlQuery q(m_db);
-        m_offen = q.exec(QStringLiteral("SAVEPOINT lohnsteuer_ergebnis"));
-        if (!m_offen) m_fehler = q.lastError().text();
-    }
-    ~Sicherungspunkt() {
-        if (!m_offen) return;
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("ROLLBACK TO lohnsteuer_ergebnis"));
-        q.exec(QStringLiteral("RELEASE lohnsteuer_ergebnis"));
-    }
-    bool offen() const { return m_offen; }
-    const QString& fehler() const { return m_fehler; }
-    bool gib() {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("RELEASE lohnsteuer_ergebnis"))) {
-            m_fehler = q.lastError().text();
-            return false;
-        }
-        m_offen = false;
-        return true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_offen = false;
-    QString m_fehler;
-};
-
-// The positions table's creation stamp: date-time text and a random number.
+// The positions table's creation stamp: "dd.MM.yyyy hh:mm:ss" and a random number,
+// written digit by digit (Qt's formatting of the date and the time was most of
+// the cost of writing a position); other years take Qt's way.
 QString zeitstempel() {
     const core::Ortszeit jetzt = core::Ortszeit::jetzt();
-    return jetzt.datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
-           jetzt.zeit.toString(QStringLiteral("hh:mm:ss")) +
-           QString::number(core::Schluesselgenerator::programm().ZufallsZahlZwischen(0, 12554));
+    const int zufall = core::Schluesselgenerator::programm().ZufallsZahlZwischen(0, 12554);
+    const int jahr = jetzt.datum.year();
+    if (!jetzt.datum.isValid() || !jetzt.zeit.isValid() || jahr < 1000 || jahr > 9999 || zufall < 0)
+        return jetzt.datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
+               jetzt.zeit.toString(QStringLiteral("hh:mm:ss")) + QString::number(zufall);
+    char text[32];
+    char* p = text;
+    auto ziffern = [&p](int wert, int stellen) {
+        for (int i = stellen - 1; i >= 0; --i, wert /= 10) p[i] = static_cast<char>('0' + wert % 10);
+        p += stellen;
+    };
+    ziffern(jetzt.datum.day(), 2);
+    *p++ = '.';
+    ziffern(jetzt.datum.month(), 2);
+    *p++ = '.';
+    ziffern(jahr, 4);
+    *p++ = ' ';
+    ziffern(jetzt.zeit.hour(), 2);
+    *p++ = ':';
+    ziffern(jetzt.zeit.minute(), 2);
+    *p++ = ':';
+    ziffern(jetzt.zeit.second(), 2);
+    int stellen = 1;
+    for (int rest = zufall; rest >= 10; rest /= 10) ++stellen;
+    ziffern(zufall, stellen);
+    return QString::fromLatin1(text, p - text);
 }
 
 }  // namespace
@@ -65,19 +55,20 @@ Decimal GespeicherterBetrag(const Decimal& betrag) { return social::PositionsBet
 Status SchreibeLohnsteuerergebnis(const session::Session& session, qint64 abrechnungsNr,
                                   const std::vector<Ergebnisposition>& positionen,
                                   const std::optional<QString>& grossbuchstaben) {
-    Sicherungspunkt punkt(session.lohn());
-    if (!punkt.offen()) return Status::fehler(punkt.fehler());
+    // A savepoint nests inside a transaction of the caller, which BEGIN would not.
+    db::Savepoint punkt(session.lohn(), QStringLiteral("lohnsteuer_ergebnis"));
+    if (!punkt.ok()) return Status::fehler(punkt.error());
     QString fehler;
+    // The same texts for every position: written once.
+    static const QVariant kMenge = db::row::toVariant(std::optional<Decimal>(Decimal(1)));
+    static const QVariant kFaktor = db::row::toVariant(std::optional<Decimal>(Decimal::ofUnscaled(10000, 2)));
     for (const Ergebnisposition& p : positionen) {
-        const Decimal betrag = GespeicherterBetrag(p.betrag);
+        const QVariant betrag = db::row::toVariant(std::optional<Decimal>(GespeicherterBetrag(p.betrag)));
         if (!db::FuehreAus(session.anweisungen(),
                            QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
                                           "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {abrechnungsNr, p.lohnart, p.text, db::row::toVariant(std::optional<Decimal>(Decimal(1))),
-                            db::row::toVariant(std::optional<Decimal>(betrag)),
-                            db::row::toVariant(std::optional<Decimal>(betrag)),
-                            db::row::toVariant(std::optional<Decimal>(Decimal::ofUnscaled(10000, 2))), zeitstempel()},
+                           {abrechnungsNr, p.lohnart, p.text, kMenge, betrag, betrag, kFaktor, zeitstempel()},
                            &fehler))
             return Status::fehler(fehler);
     }
@@ -89,7 +80,7 @@ Status SchreibeLohnsteuerergebnis(const session::Session& session, qint64 abrech
                 {{"Grossbuchstaben", grossbuchstaben->isNull() ? QString::fromLatin1("") : *grossbuchstaben}});
             !s)
             return s;
-    if (!punkt.gib()) return Status::fehler(punkt.fehler());
+    if (!punkt.release(&fehler)) return Status::fehler(fehler);
     return erledigt();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "lohnsteuerfall.h"
 #include "steuersession.h"
 #include "tax/berechnelohnsteuer.h"
@@ -74,11 +76,19 @@ TEST_F(BerechneLohnsteuerTest, Monat2025GegenDenProgrammablauf) {
     EXPECT_EQ(*p[2].Lohnart_Nr, 90111);
     EXPECT_EQ(*p[2].Lohnart_Bezeichnung, QStringLiteral("Kirchensteuer ev"));
     EXPECT_EQ(*p[2].BetragEUR, euro(kist(f.BK, 9)));
+    // The creation stamp: today's date and the time as Qt writes them with
+    // "dd.MM.yyyy hh:mm:ss", then a random number of 0 to 12554.
+    const QRegularExpression stempel(QStringLiteral("^(\\d\\d\\.\\d\\d\\.\\d{4}) \\d\\d:\\d\\d:\\d\\d(\\d{1,5})$"));
     for (const auto& z : p) {
         EXPECT_EQ(*z.Faktor, Decimal(100));
         EXPECT_EQ(*z.Stunden_Tage_Stueck, Decimal(1));
         EXPECT_EQ(*z.LohnsatzEUR, *z.BetragEUR);
         EXPECT_EQ(*z.Abrechnungs_Nr, 1);
+        const QRegularExpressionMatch m = stempel.match(z.Zeit.value_or(QString()));
+        ASSERT_TRUE(m.hasMatch()) << z.Zeit.value_or(QString()).toStdString();
+        const QDate tag = QDate::fromString(m.captured(1), QStringLiteral("dd.MM.yyyy"));
+        EXPECT_TRUE(tag == QDate::currentDate() || tag == QDate::currentDate().addDays(-1)) << m.captured(1).toStdString();
+        EXPECT_LE(m.captured(2).toInt(), 12554);
     }
     EXPECT_EQ(abrechnung().Grossbuchstaben.value_or(QStringLiteral("?")), QString());
 }
