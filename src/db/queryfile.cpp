@@ -57,6 +57,8 @@ struct Abfragedateien::Datei {
     std::vector<QStringList> namen;
     // The same names with their colon, in UTF-8, as the engine looks them up.
     std::vector<std::vector<QByteArray>> platzhalter;
+    // And as Qt binds them (QSqlQuery::bindValue).
+    std::vector<QStringList> platzhalterQt;
 };
 
 // The watched files that ladeDatei found for this folder, by name, while the
@@ -74,6 +76,13 @@ struct Abfragedateien::Anweisungen {
         bool belegt = false;  // in use by a caller further up the stack
     };
     std::unordered_map<QString, std::unique_ptr<Eintrag>> eintraege;
+    // The entry of a file as read, found without hashing its text; the file is
+    // held, so that its address names no other file while it is here.
+    struct JeDatei {
+        std::shared_ptr<const Datei> datei;
+        Eintrag* eintrag = nullptr;
+    };
+    std::unordered_map<const Datei*, JeDatei> jeDatei;
 };
 
 namespace {
@@ -238,8 +247,13 @@ std::optional<Werte> ordneWerte(const Abfragedateien::Datei& datei, const Abfrag
     return werte;
 }
 
-void binde(QSqlQuery& q, const QStringList& namen, const Werte& werte) {
-    for (const QString& n : namen) q.bindValue(QLatin1Char(':') + n, werte.value(n));
+// The values by name, to the placeholders as Qt names them (built once per file).
+void binde(QSqlQuery& q, const QStringList& namen, const QStringList& platzhalter, const Werte& werte) {
+    static const QVariant kLeer;
+    for (qsizetype i = 0; i < namen.size(); ++i) {
+        const QVariant* w = werte.finde(namen[i]);
+        q.bindValue(platzhalter[i], w ? *w : kLeer);
+    }
 }
 
 }  // namespace
@@ -328,7 +342,11 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
             anweisung = OhneKommentare(anweisung);
             datei->namen.push_back(ParameterNamen(anweisung));
             auto& platzhalter = datei->platzhalter.emplace_back();
-            for (const QString& n : datei->namen.back()) platzhalter.push_back((QLatin1Char(':') + n).toUtf8());
+            auto& platzhalterQt = datei->platzhalterQt.emplace_back();
+            for (const QString& n : datei->namen.back()) {
+                platzhalterQt.push_back(QLatin1Char(':') + n);
+                platzhalter.push_back(platzhalterQt.back().toUtf8());
+            }
         }
     }
     datei->groesse = groesse;
@@ -369,7 +387,8 @@ std::optional<QSqlQuery> Abfragedateien::fuehreAus(const QString& name, const Ab
 
     auto bereite = [&](QSqlQuery& q, int index) {
         if (!q.prepare(anweisungen[index])) return false;
-        binde(q, datei->namen[static_cast<std::size_t>(index)], *werte);
+        const auto i = static_cast<std::size_t>(index);
+        binde(q, datei->namen[i], datei->platzhalterQt[i], *werte);
         return q.exec();
     };
 
@@ -414,8 +433,14 @@ bool Abfragedateien::liesZeilen(const QString& name, const AbfrageParameterListe
 
     const QString& sql = datei->anweisungen.front();
     auto& eintraege = m_anweisungen->eintraege;
-    auto it = eintraege.find(sql);
-    Anweisungen::Eintrag* eintrag = it == eintraege.end() ? nullptr : it->second.get();
+    auto& jeDatei = m_anweisungen->jeDatei;
+    Anweisungen::Eintrag* eintrag = nullptr;
+    if (const auto k = jeDatei.find(datei.get()); k != jeDatei.end()) {
+        eintrag = k->second.eintrag;
+    } else if (const auto it = eintraege.find(sql); it != eintraege.end()) {
+        eintrag = it->second.get();
+        jeDatei.emplace(datei.get(), Anweisungen::JeDatei{datei, eintrag});
+    }
     // A statement in use further up (a lookup inside the loop of another) gets
     // one of its own for this call.
     std::unique_ptr<Anweisungen::Eintrag> eigener;
@@ -434,17 +459,20 @@ bool Abfragedateien::liesZeilen(const QString& name, const AbfrageParameterListe
         if (!bereite(*angelegt)) return scheitern(angelegt->query.lastError().text());
         eintrag = angelegt.get();
         eintraege[sql] = std::move(angelegt);
+        jeDatei.emplace(datei.get(), Anweisungen::JeDatei{datei, eintrag});
         neu = true;
     } else if (eigener) {
         if (!bereite(*eintrag)) return scheitern(eintrag->query.lastError().text());
         neu = true;
     }
-    binde(eintrag->query, datei->namen.front(), *werte);
+    const QStringList& namen = datei->namen.front();
+    const QStringList& platzhalter = datei->platzhalterQt.front();
+    binde(eintrag->query, namen, platzhalter, *werte);
     if (!eintrag->query.exec()) {
         // A kept statement fails after its connection was closed and opened
         // again; prepared anew it runs on the connection as it is now.
         if (neu || !bereite(*eintrag)) return scheitern(eintrag->query.lastError().text());
-        binde(eintrag->query, datei->namen.front(), *werte);
+        binde(eintrag->query, namen, platzhalter, *werte);
         if (!eintrag->query.exec()) return scheitern(eintrag->query.lastError().text());
     }
     eintrag->belegt = true;

@@ -318,6 +318,28 @@ TEST_F(AbfragedateiTest, LiesZeilenWieFuehreAus) {
     }
 }
 
+// The kept statement of a file follows the file: a changed file runs its new
+// text, and a text that comes back runs again, each with its own placeholders.
+TEST_F(AbfragedateiTest, LiesZeilenNachAenderungDerDatei) {
+    const db::Abfragedateien runner = abfragen();
+    auto namen = [&](const db::AbfrageParameterListe& parameter) {
+        QStringList r;
+        EXPECT_TRUE(runner.liesZeilen("SQL_Wechsel.TXT", parameter, [&](QSqlQuery& q) {
+            while (q.next()) r << q.value(0).toString();
+        }));
+        return r.join(QLatin1Char(','));
+    };
+    schreibe("SQL_Wechsel.TXT", "SELECT name FROM person WHERE nr >= :Ab ORDER BY nr");
+    EXPECT_EQ(namen({{"Ab", 1}}), QStringLiteral("O'Brien,Meyer"));
+    EXPECT_EQ(namen({{"Ab", 2}}), QStringLiteral("Meyer"));
+    schreibe("SQL_Wechsel.TXT", "SELECT name FROM person WHERE name = :Name AND nr <= :Bis ORDER BY nr");
+    EXPECT_EQ(namen({{"Bis", 5}, {"Name", QStringLiteral("O'Brien")}}), QStringLiteral("O'Brien"));
+    EXPECT_EQ(namen({{{}, QStringLiteral("Meyer")}, {{}, 1}}), QString());
+    EXPECT_EQ(namen({{{}, QStringLiteral("Meyer")}, {{}, 2}}), QStringLiteral("Meyer"));
+    schreibe("SQL_Wechsel.TXT", "SELECT name FROM person WHERE nr >= :Ab ORDER BY nr");
+    EXPECT_EQ(namen({{"Ab", 2}}), QStringLiteral("Meyer"));
+}
+
 TEST_F(AbfragedateiTest, LiesZeilenMeldetWieFuehreAus) {
     const db::Abfragedateien runner = abfragen();
     bool gelesen = false;
