@@ -8,6 +8,10 @@
 
 #include <sqlite3.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlResult>
@@ -83,6 +87,39 @@ QString isoMitMs(const QDateTime& zeit) {
     return QString::fromLatin1(puffer, 23);
 }
 
+// Writes the `laenge` characters at `zeichen` narrowed to bytes into `ziel`:
+// false when one of them is not ASCII (then `ziel` holds nothing of use);
+// *mitNull is set when one is zero. Eight characters at a time where the
+// processor has SSE2 (every x86-64), which the compiler does not do by itself.
+bool schmalAscii(const char16_t* zeichen, qsizetype laenge, char* ziel, bool* mitNull) {
+    qsizetype i = 0;
+    char16_t oder = 0;
+    bool null = false;
+#if defined(__SSE2__)
+    const __m128i nullen = _mm_setzero_si128();
+    __m128i alle = nullen, gleichNull = nullen;
+    for (; i + 8 <= laenge; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zeichen + i));
+        alle = _mm_or_si128(alle, v);
+        gleichNull = _mm_or_si128(gleichNull, _mm_cmpeq_epi16(v, nullen));
+        // Saturated to bytes: exact for ASCII, and anything else is refused below.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(ziel + i), _mm_packus_epi16(v, v));
+    }
+    const __m128i hoch = _mm_and_si128(alle, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(hoch, nullen)) != 0xFFFF) return false;
+    null = _mm_movemask_epi8(gleichNull) != 0;
+#endif
+    for (; i < laenge; ++i) {
+        const char16_t c = zeichen[i];
+        oder |= c;
+        null |= c == 0;
+        ziel[i] = static_cast<char>(c);
+    }
+    if (oder >= 0x80) return false;
+    *mitNull = null;
+    return true;
+}
+
 // A text as Qt binds it (UTF-16); one of ASCII characters alone, most texts
 // bound here (numbers, dates, keys), goes as the same bytes in UTF-8, which
 // the engine then need not translate into the file's encoding. With `texte`,
@@ -98,19 +135,15 @@ int bindeText(sqlite3_stmt* stmt, int platz, const QString& text, std::vector<st
         // text of a few bytes lies inside its std::string, which must not move.
         if (texte->size() < static_cast<std::size_t>(platz)) return sqlite3_bind_text16(
             stmt, platz, zeichen, static_cast<int>(laenge * sizeof(QChar)), SQLITE_TRANSIENT);
-        // Two plain loops the compiler runs over many characters at once.
-        char16_t oder = 0;
-        for (qsizetype i = 0; i < laenge; ++i) oder |= zeichen[i];
-        if (oder < 0x80) {
-            std::string& ziel = (*texte)[static_cast<std::size_t>(platz - 1)];
-            ziel.resize(static_cast<std::size_t>(laenge));
-            char* d = ziel.data();
-            for (qsizetype i = 0; i < laenge; ++i) d[i] = static_cast<char>(zeichen[i]);
-            // Without a zero inside, the length -1 tells the engine that the bytes
-            // end with one (std::string's), so that it never copies them to add it.
-            const bool ohneNull = std::memchr(d, 0, static_cast<std::size_t>(laenge)) == nullptr;
-            return sqlite3_bind_text(stmt, platz, ziel.c_str(), ohneNull ? -1 : static_cast<int>(laenge), SQLITE_STATIC);
-        }
+        // Narrowed into the kept bytes; the old bytes are bound no more once
+        // this placeholder is bound anew.
+        std::string& ziel = (*texte)[static_cast<std::size_t>(platz - 1)];
+        ziel.resize(static_cast<std::size_t>(laenge));
+        bool mitNull = false;
+        // Without a zero inside, the length -1 tells the engine that the bytes
+        // end with one (std::string's), so that it never copies them to add it.
+        if (schmalAscii(zeichen, laenge, ziel.data(), &mitNull))
+            return sqlite3_bind_text(stmt, platz, ziel.c_str(), mitNull ? static_cast<int>(laenge) : -1, SQLITE_STATIC);
     } else if (laenge <= kKurz) {
         char puffer[kKurz];
         qsizetype i = 0;

@@ -38,6 +38,17 @@ std::vector<Bindefall> bindefaelle() {
         {"text_257_ascii", QVariant(QString(257, QLatin1Char('b')))},
         {"text_lang_mit_umlaut_hinten", QVariant(QString(300, QLatin1Char('c')) + QString::fromUtf8("ä"))},
         {"text_mit_null", QVariant(QString::fromUtf8("a\0b", 3))},
+        // Texts of eight characters and more are narrowed eight at a time: what
+        // is not ASCII, or zero, inside such a block and in the rest after it.
+        {"text_7_ascii", QVariant(QStringLiteral("1234567"))},
+        {"text_8_ascii", QVariant(QStringLiteral("12345678"))},
+        {"text_9_ascii", QVariant(QStringLiteral("123456789"))},
+        {"text_umlaut_im_block", QVariant(QString::fromUtf8("Müllerstraße 12345"))},
+        {"text_latin1_am_blockende", QVariant(QString::fromUtf8("aaaaaaaébcd"))},
+        {"text_zeichen_8000_im_block", QVariant(QStringLiteral("ab") + QChar(0x8000) + QStringLiteral("cdefghijk"))},
+        {"text_zeichen_ffff_im_rest", QVariant(QStringLiteral("abcdefghij") + QChar(0xFFFF))},
+        {"text_null_im_block", QVariant(QString::fromUtf8("abc\0efghijklmnop", 16))},
+        {"text_null_im_rest", QVariant(QString::fromUtf8("abcdefghi\0k", 11))},
         {"text_ein_zeichen", QVariant(QStringLiteral("x"))},
         {"zahl_als_text", QVariant(QStringLiteral("0012.50"))},
         {"betrag_als_text", QVariant(QStringLiteral("3200.00"))},
