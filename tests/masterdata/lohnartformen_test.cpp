@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QSqlTableModel>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QHeaderView>
@@ -93,6 +94,51 @@ TEST_F(Formen, WeitereDatenReiterUndFilter) {
     bild(traeger, "weiteredaten_lohnarten");
     reiter->setCurrentIndex(1);
     bild(traeger, "weiteredaten_rechengroessen");
+}
+
+// The reference tables are read after their grids' columns are set: the rows
+// are there, under their titles, the chosen columns shown in their order, and a
+// later read keeps that order.
+TEST_F(Formen, ReferenztabellenZeigenZeilenUnterIhrenTiteln) {
+    exec(QStringLiteral("DELETE FROM Datei_Kontenrahmen"));
+    exec(QStringLiteral("INSERT INTO Datei_Kontenrahmen (FiBu_Konto, Kontobezeichnung, FiBu_Soll_Haben, USt_Satz) VALUES "
+                        "('4100', 'Löhne', 'S', 0), ('1740', 'Lohnverbindlichk.', 'H', 0)"));
+    WeitereDatenSeite seite(*s, &traeger);
+    traeger.show();
+    auto* rechen = kind<QTableView>(&traeger, "DBGridTabSheet24");
+    ASSERT_NE(rechen, nullptr);
+    const auto* rm = rechen->model();
+    EXPECT_EQ(rm->rowCount(), anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_rechen")));
+    QStringList rechenTitel;
+    for (int c = 0; c < rm->columnCount(); ++c) rechenTitel << rm->headerData(c, Qt::Horizontal).toString();
+    EXPECT_TRUE(rechenTitel.contains(QStringLiteral("Gültig ab")));
+    EXPECT_TRUE(rechenTitel.contains(QStringLiteral("PV Beitrag %")));
+
+    auto* konten = kind<QTableView>(&traeger, "DBGridTabSheet5");
+    ASSERT_NE(konten, nullptr);
+    auto gezeigt = [konten] {
+        QStringList titel;
+        const QHeaderView* kopf = konten->horizontalHeader();
+        for (int v = 0; v < kopf->count(); ++v) {
+            const int c = kopf->logicalIndex(v);
+            if (!konten->isColumnHidden(c)) titel << konten->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        return titel;
+    };
+    const QStringList erwartet{"Konto", "Kontobezeichnung", "Soll/Haben", "USt. Satz %"};
+    EXPECT_EQ(gezeigt(), erwartet);
+    ASSERT_EQ(konten->model()->rowCount(), 2);
+    auto* modell = qobject_cast<QSqlTableModel*>(konten->model());
+    ASSERT_NE(modell, nullptr);
+    exec(QStringLiteral("INSERT INTO Datei_Kontenrahmen (FiBu_Konto, Kontobezeichnung, FiBu_Soll_Haben, USt_Satz) VALUES "
+                        "('1200', 'Bank', 'H', 0)"));
+    ASSERT_TRUE(modell->select());
+    EXPECT_EQ(konten->model()->rowCount(), 3);
+    EXPECT_EQ(gezeigt(), erwartet);
+    auto* reiter = kind<QTabWidget>(&traeger, "PageControlWeitereDaten");
+    ASSERT_NE(reiter, nullptr);
+    reiter->setCurrentWidget(kind<QWidget>(&traeger, "TabSheet5"));
+    bild(traeger, "weiteredaten_kontenrahmen");
 }
 
 // The nationality codes of the notices: key, nationality and country, by key.

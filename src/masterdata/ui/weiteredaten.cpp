@@ -223,12 +223,14 @@ WeitereDatenSeite::WeitereDatenSeite(session::Session& session, QWidget* seite) 
     m_lohnart->setTable(QStringLiteral("datei_lohnart"));
     m_lohnart->setEditStrategy(QSqlTableModel::OnManualSubmit);
     m_lohnart->setSort(0, Qt::AscendingOrder);
-    m_lohnart->select();
-    while (m_lohnart->canFetchMore()) m_lohnart->fetchMore();
     m_grid = neuesGrid("DBGridPlus1", m_lohnart);
     zeigeSpalten(m_grid, m_lohnart, lohnartSpalten());
     m_grid->setColumnWidth(m_lohnart->fieldIndex(QStringLiteral("Lohnart_Typ")), 220);
     m_grid->setColumnWidth(m_lohnart->fieldIndex(QStringLiteral("Lohnart_Bezeichnung")), 240);
+    // Read once the columns are set: each column change of a grid with rows
+    // measures the titles of its rows again.
+    m_lohnart->select();
+    while (m_lohnart->canFetchMore()) m_lohnart->fetchMore();
     l->addWidget(m_grid, 1);
     auto* unten = new QHBoxLayout;
     l->addLayout(unten);
@@ -279,7 +281,6 @@ QWidget* WeitereDatenSeite::referenzReiter(QTabWidget* seiten, const char* name,
     modell->setTable(tabelle);
     modell->setEditStrategy(QSqlTableModel::OnManualSubmit);
     if (!ordnung.isEmpty()) modell->setSort(modell->fieldIndex(ordnung), Qt::AscendingOrder);
-    modell->select();
     auto* grid = neuesGrid((QByteArray("DBGrid") + name).constData(), modell);
     if (spalten.empty()) {
         for (int i = 0; i < modell->columnCount(); ++i)
@@ -287,6 +288,8 @@ QWidget* WeitereDatenSeite::referenzReiter(QTabWidget* seiten, const char* name,
     } else {
         zeigeSpalten(grid, modell, spalten);
     }
+    // The rows after the columns (see the catalogue).
+    modell->select();
     // Every title readable, whatever the rows hold. A table longer than one
     // read is fitted at once: the grid reads more of it when shown.
     if (modell->canFetchMore())
