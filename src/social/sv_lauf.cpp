@@ -36,12 +36,11 @@ QString SeitenText(Seite seite) { return seite == Seite::AG ? QStringLiteral("AG
 SVLauf::SVLauf(const SVEingaben& eingaben, core::Dialogs& d, core::ActionLog& l)
     : ein(eingaben), dialogs(d), log(l), abr(aus.abrechnung) {
     aus.abrechnung = eingaben.abrechnung;
+    m_gruppen = GruppenschluesselOderNull(BeitragsgruppenSetzen(abr));
 }
 
 int SVLauf::jahr() const { return static_cast<int>(abr.Abrechnungs_Jahr.value_or(0)); }
 int SVLauf::monat() const { return static_cast<int>(abr.Abrechnungs_Monat.value_or(0)); }
-
-QString SVLauf::gruppen() const { return GruppenschluesselOderNull(BeitragsgruppenSetzen(abr)); }
 
 bool SVLauf::ohneKinder() const { return abr.ohneKinder.value_or(false); }
 

@@ -171,11 +171,11 @@ public:
     int monat() const;
     Monat zeitraum() const { return Monat{jahr(), monat()}; }
     // BeitragsgruppenSetzen of the payroll row; "0000" for a shorter key.
-    QString gruppen() const;
-    QChar kv() const { return gruppen().at(0); }
-    QChar rv() const { return gruppen().at(1); }
-    QChar av() const { return gruppen().at(2); }
-    QChar pv() const { return gruppen().at(3); }
+    const QString& gruppen() const { return m_gruppen; }
+    QChar kv() const { return m_gruppen.at(0); }
+    QChar rv() const { return m_gruppen.at(1); }
+    QChar av() const { return m_gruppen.at(2); }
+    QChar pv() const { return m_gruppen.at(3); }
     bool ohneKinder() const;
     bool arbeitgeberGetragen() const;
 
@@ -199,6 +199,11 @@ public:
     // (or, for the entry tests, the employee's) transitional rule.
     core::Decimal obergrenze(bool regel) const;
     core::Decimal untergrenze(bool regel) const;
+
+private:
+    // The key of the row as read: a run writes no contribution group (BGKV to
+    // BGPV), and the rate routines ask for it on every call.
+    QString m_gruppen;
 };
 
 // --- Helpers shared by the runs ----------------------------------------------
