@@ -9,6 +9,7 @@
 
 #include "db/anweisungen.h"
 #include "db/rowvalue.h"
+#include "db/sqlstep.h"
 #include "session/logbuch.h"
 #include "session/session.h"
 #include "social/abrechnungsdaten.h"
@@ -59,17 +60,44 @@ QString dbFehler(const QSqlQuery& q) { return q.lastError().text(); }
 
 constexpr std::size_t kPositionenJeAnweisung = 32;
 
-// The INSERT of `anzahl` contribution rows (quantity 1, Faktor 100), kept per count.
-const QString& positionenEinfuegen(std::size_t anzahl) {
-    thread_local std::vector<QString> texte(kPositionenJeAnweisung + 1);
-    QString& t = texte[anzahl];
+// The INSERT of `anzahl` contribution rows (quantity 1, Faktor 100), kept per
+// count. With `einSatz` the rate and the amount of a row take one value (:dN
+// twice; Qt would number a second ? of its own), otherwise one each.
+const QString& positionenEinfuegen(std::size_t anzahl, bool einSatz) {
+    thread_local std::vector<QString> texte[2] = {std::vector<QString>(kPositionenJeAnweisung + 1),
+                                                  std::vector<QString>(kPositionenJeAnweisung + 1)};
+    QString& t = texte[einSatz ? 1 : 0][anzahl];
     if (t.isEmpty()) {
         t = QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
                            "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) VALUES ");
         for (std::size_t i = 0; i < anzahl; ++i)
-            t += (i > 0 ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, 1, ?, ?, 100, ?)");
+            t += (i > 0 ? QStringLiteral(", ") : QString()) +
+                 (einSatz ? QStringLiteral("(:a%1, :b%1, :c%1, 1, :d%1, :d%1, 100, :e%1)").arg(i)
+                          : QStringLiteral("(?, ?, ?, 1, ?, ?, 100, ?)"));
     }
     return t;
+}
+
+// A new random key as QUuid::toString(QUuid::WithoutBraces) writes it.
+QString neuerSchluessel() {
+    const QUuid u = QUuid::createUuid();
+    static constexpr char kHex[] = "0123456789abcdef";
+    char16_t z[36];
+    int i = 0;
+    auto hex = [&](quint64 wert, int stellen) {
+        for (int k = stellen - 1; k >= 0; --k) z[i++] = static_cast<char16_t>(kHex[(wert >> (4 * k)) & 0xf]);
+    };
+    hex(u.data1, 8);
+    z[i++] = u'-';
+    hex(u.data2, 4);
+    z[i++] = u'-';
+    hex(u.data3, 4);
+    z[i++] = u'-';
+    hex(u.data4[0], 2);
+    hex(u.data4[1], 2);
+    z[i++] = u'-';
+    for (int k = 2; k < 8; ++k) hex(u.data4[k], 2);
+    return QString(reinterpret_cast<const QChar*>(z), 36);
 }
 
 }  // namespace
@@ -139,14 +167,13 @@ Ergebnis<SVEingaben> LadeSVEingaben(session::Session& s, const Abrechnungssummen
 
 Ergebnis<bool> SchreibeSVBuchungen(session::Session& s, const SVEingaben& eingaben, const SVBuchungen& b) {
     using E = Ergebnis<bool>;
-    QSqlDatabase db = s.lohn();
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SAVEPOINT sv_beitraege")))
-        return E::fehler(QStringLiteral("Die Sozialversicherungsbeiträge konnten nicht gespeichert werden: ") + dbFehler(q));
+    // Inside the calculation's transaction through kept statements.
+    db::Savepoint sicherung(s.lohn(), QStringLiteral("sv_beitraege"));
+    if (!sicherung.ok())
+        return E::fehler(QStringLiteral("Die Sozialversicherungsbeiträge konnten nicht gespeichert werden: ") +
+                         sicherung.error());
     auto abbruch = [&](const QString& text) {
-        QSqlQuery r(db);
-        r.exec(QStringLiteral("ROLLBACK TO sv_beitraege"));
-        r.exec(QStringLiteral("RELEASE sv_beitraege"));
+        sicherung.rollback();
         return E::fehler(QStringLiteral("Die Sozialversicherungsbeiträge konnten nicht gespeichert werden: ") + text);
     };
 
@@ -177,18 +204,23 @@ Ergebnis<bool> SchreibeSVBuchungen(session::Session& s, const SVEingaben& eingab
     const std::vector<SVPosition>& positionen = b.positionen;
     for (std::size_t anfang = 0; anfang < positionen.size(); anfang += kPositionenJeAnweisung) {
         const std::size_t anzahl = std::min(kPositionenJeAnweisung, positionen.size() - anfang);
-        db::Anweisung ein = s.anweisungen().hole(positionenEinfuegen(anzahl), &fehler);
+        // A rate at cents is its own amount by the post rule, as SVLauf writes them all.
+        const auto erste = positionen.begin() + static_cast<std::ptrdiff_t>(anfang);
+        const bool einSatz = std::all_of(erste, erste + static_cast<std::ptrdiff_t>(anzahl),
+                                         [](const SVPosition& p) { return p.LohnsatzEUR.scale() == 2; });
+        db::Anweisung ein = s.anweisungen().hole(positionenEinfuegen(anzahl, einSatz), &fehler);
         if (!ein) return abbruch(fehler);
+        // The values by placeholder in the order of their first use.
         int platz = 0;
         for (std::size_t i = anfang; i < anfang + anzahl; ++i) {
             const SVPosition& p = positionen[i];
-            ein.binde(platz++, QVariant(p.Abrechnungs_Nr));
-            ein.binde(platz++, QVariant(p.Lohnart_Nr));
+            ein.binde(platz++, p.Abrechnungs_Nr);
+            ein.binde(platz++, static_cast<qint64>(p.Lohnart_Nr));
             ein.binde(platz++, QVariant(p.Lohnart_Bezeichnung));
             ein.binde(platz++, QVariant(QString::fromStdString(p.LohnsatzEUR.toString())));
-            ein.binde(platz++, QVariant(QString::fromStdString(p.BetragEUR().toString())));
+            if (!einSatz) ein.binde(platz++, QVariant(QString::fromStdString(p.BetragEUR().toString())));
             // The position's key: unique, whatever the clock.
-            ein.binde(platz++, QVariant(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+            ein.binde(platz++, QVariant(neuerSchluessel()));
         }
         if (!ein.fuehreAus()) return abbruch(ein.fehler());
     }
@@ -205,7 +237,7 @@ Ergebnis<bool> SchreibeSVBuchungen(session::Session& s, const SVEingaben& eingab
             return abbruch(session::EreignisFehlerText());
     }
 
-    if (!q.exec(QStringLiteral("RELEASE sv_beitraege"))) return abbruch(dbFehler(q));
+    if (!sicherung.release(&fehler)) return abbruch(fehler);
     return E::wert(true);
 }
 

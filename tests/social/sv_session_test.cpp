@@ -5,11 +5,14 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
+#include <QUuid>
 
 #include "core/decimal.h"
 #include "db/rechenwerte.h"
 #include "db/rowvalue.h"
 #include "social/minijob.h"
+#include "social/sv_speichern.h"
 #include "social/sv_regulaer.h"
 #include "sozialsession.h"
 
@@ -140,6 +143,58 @@ TEST_F(Beitraege, LaufInDerTransaktionDesAufrufers) {
     EXPECT_FALSE(zeilen(nr).isEmpty());
     ASSERT_TRUE(s->lohn().rollback());
     EXPECT_EQ(zeilen(nr), QString());
+}
+
+// Each contribution row stores its rate as its amount (quantity 1, Faktor 100)
+// and a key of its own in Zeit, as QUuid writes one.
+TEST_F(Beitraege, ZeilenMitSatzAlsBetragUndEigenemSchluessel) {
+    stamm();
+    inKraft(QDate(2025, 5, 1));
+    const qint64 nr = regulaer(2025, 5);
+    ASSERT_TRUE(social::BerechneSV(*s, summen("3000.00"), {}, {}, {}, {}, 0, false, false));
+    QSqlQuery q(s->lohn());
+    q.prepare(QStringLiteral("SELECT typeof(LohnsatzEUR), LohnsatzEUR, typeof(BetragEUR), BetragEUR, Zeit FROM "
+                             "datei_position WHERE Abrechnungs_Nr = ? ORDER BY rowid"));
+    q.addBindValue(nr);
+    ASSERT_TRUE(q.exec());
+    QSet<QString> schluessel;
+    int zeilen = 0;
+    while (q.next()) {
+        ++zeilen;
+        EXPECT_EQ(q.value(0).toString(), q.value(2).toString());
+        EXPECT_EQ(q.value(1), q.value(3));
+        const QString zeit = q.value(4).toString();
+        const QUuid u = QUuid::fromString(zeit);
+        EXPECT_FALSE(u.isNull()) << zeit.toStdString();
+        EXPECT_EQ(u.toString(QUuid::WithoutBraces), zeit);
+        schluessel.insert(zeit);
+    }
+    EXPECT_EQ(zeilen, 24);
+    EXPECT_EQ(schluessel.size(), zeilen);
+}
+
+// A rate with more places than cents keeps them; its amount follows the post
+// rule (to cents, ties to even), each in its own value.
+TEST_F(Beitraege, SatzMitMehrStellenUndSeinBetrag) {
+    stamm();
+    inKraft(QDate(2025, 5, 1));
+    const qint64 nr = regulaer(2025, 5);
+    const auto e = social::LadeSVEingaben(*s, summen("3000.00"), {}, {}, {}, {}, 0, false, false);
+    ASSERT_TRUE(e) << e.fehler().toStdString();
+    social::SVBuchungen b;
+    b.abrechnung = e->abrechnung;
+    b.positionen.push_back({nr, 92000, QStringLiteral("drei Stellen"), dez("1.005")});
+    b.positionen.push_back({nr, 92002, QStringLiteral("Cent"), dez("2.50")});
+    ASSERT_TRUE(social::SchreibeSVBuchungen(*s, *e, b));
+    QSqlQuery q(s->lohn());
+    q.prepare(QStringLiteral("SELECT Lohnart_Nr, quote(LohnsatzEUR), quote(BetragEUR) FROM datei_position WHERE "
+                             "Abrechnungs_Nr = ? ORDER BY rowid"));
+    q.addBindValue(nr);
+    ASSERT_TRUE(q.exec());
+    QStringList r;
+    while (q.next()) r << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString() + QLatin1Char(':') +
+                              q.value(2).toString();
+    EXPECT_EQ(r.join(QLatin1Char(' ')), QStringLiteral("92000:1.005:1 92002:2.5:2.5"));
 }
 
 class Maerzklausel : public Beitraege {
