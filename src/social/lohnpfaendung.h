@@ -4,6 +4,8 @@
 // (pfaendung.h) and the result positions 92600 "Netto", 92609 and 99500
 // "Auszahlung".
 
+#include <vector>
+
 #include "core/decimal.h"
 #include "db/generated/rows.h"
 #include "social/ergebnis.h"
@@ -13,6 +15,16 @@ class Session;
 }
 
 namespace social {
+
+struct Pfaendungsposition;
+
+// The positions of a payroll the step works on, in the order of
+// LadePositionen: every one of wage type 90000, 10, 22000 or 93100 or of a
+// garnishment group (PfaendungsgruppeVon), and some others. The contributory
+// pay, the day counts and the employer's shares of 89000 to 92999, which count
+// for nothing here, are not read.
+Ergebnis<std::vector<Pfaendungsposition>> LadePfaendungspositionen(const session::Session& session,
+                                                                   qint64 abrechnungsNr);
 
 // One pass (Durchgang 1 or 2) on the payroll's positions:
 // - the certificate letters the positions call for ("E", "F", "M") are added to

@@ -1,7 +1,9 @@
 // The garnishment step on a Session: result lines, certificate letters, passes.
 
 #include "core/decimal.h"
+#include "social/abrechnungsdaten.h"
 #include "social/lohnpfaendung.h"
+#include "social/pfaendung.h"
 #include "sozialsession.h"
 
 namespace sozialtest {
@@ -39,6 +41,46 @@ protected:
              {nr});
     }
 };
+
+// The step reads only some of the positions: of all of them, every one that
+// counts for it (a group, the gross pay 90000, a certificate letter) comes, in
+// the order of a read of all, whatever number or type its wage type is stored
+// as.
+TEST_F(LohnpfaendungAufSession, GelesenWirdJedePositionDieZaehlt) {
+    stamm();
+    inKraft(QDate(2024, 12, 1));
+    const qint64 nr = abrechnung(2024, 12);
+    exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT -5 UNION ALL SELECT x + 1 FROM n WHERE x < 100005) "
+                        "INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, BetragEUR) "
+                        "SELECT ?, x, (x % 97) / 10.0 FROM n"),
+         {nr});
+    // Twice, for the order within one wage type; stored other than as integers.
+    for (const QVariant& lohnart : {QVariant(90000), QVariant(92061), QVariant(89999.6), QVariant(90000.4),
+                                    QVariant(90401.3), QVariant(92016.2), QVariant(92060.7), QVariant(92400.4),
+                                    QVariant(92999.2), QVariant(10.3), QVariant(QStringLiteral("abc")),
+                                    QVariant(QByteArray("90000")), QVariant(QByteArray("92004")), QVariant()})
+        exec(QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, BetragEUR) VALUES (?, ?, 7.5)"),
+             {nr, lohnart});
+    const auto alle = social::LadeLohnartBetraege(*s, nr);
+    ASSERT_TRUE(alle) << alle.fehler().toStdString();
+    const auto gelesen = social::LadePfaendungspositionen(*s, nr);
+    ASSERT_TRUE(gelesen) << gelesen.fehler().toStdString();
+    auto zaehlt = [](int n) {
+        return n == 90000 || n == 10 || n == 22000 || n == 93100 ||
+               social::PfaendungsgruppeVon(n) != social::Pfaendungsgruppe::Keine;
+    };
+    QStringList erwartet, ist;
+    for (const auto& p : *alle)
+        if (zaehlt(p.Lohnart_Nr)) erwartet << QString::number(p.Lohnart_Nr) + QLatin1Char(':') +
+                                                  QString::fromStdString(p.BetragEUR.toString());
+    for (const auto& p : *gelesen)
+        if (zaehlt(p.lohnartNr))
+            ist << QString::number(p.lohnartNr) + QLatin1Char(':') + QString::fromStdString(p.betrag.toString());
+    EXPECT_GT(erwartet.size(), 1000);
+    EXPECT_EQ(ist, erwartet);
+    // The wage types of 89000 to 92999 that count for nothing stay unread.
+    EXPECT_LT(gelesen->size(), alle->size() - 3000);
+}
 
 TEST_F(LohnpfaendungAufSession, ZweiDurchgaenge) {
     const qint64 nr = gepfaendet(2024, 12, QStringLiteral("0 Personen"));
