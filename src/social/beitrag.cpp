@@ -1,5 +1,7 @@
 #include "social/beitrag.h"
 
+#include <utility>
+
 #include "social/beitragssaetze.h"
 #include "social/zeitraeume.h"
 
@@ -213,7 +215,7 @@ Ergebnis<BeitragErgebnis> BerechneBeitrag(const BeitragEingaben& e) {
     Decimal a = betrag.multiply(zuschlagSatz ? rate + *zuschlagSatz : rate).divide(Decimal(100));
     a = IstArbeitgeberGetragen(e) ? a.setScale(4, RoundingMode::HalfEven) : a.setScale(2, RoundingMode::HalfUp);
     r.beitrag = a;
-    return E::wert(r);
+    return E::wert(std::move(r));
 }
 
 Ergebnis<BeitragErgebnis> BerechneZusatzbeitrag(const BeitragEingaben& e) {
@@ -272,7 +274,7 @@ Ergebnis<BeitragErgebnis> BerechneZusatzbeitrag(const BeitragEingaben& e) {
     }
 
     r.beitrag = betrag.multiply(anteil).divide(Decimal(100)).setScale(2, RoundingMode::HalfUp);
-    return E::wert(r);
+    return E::wert(std::move(r));
 }
 
 }  // namespace social
