@@ -106,11 +106,11 @@ Status schreibeSVTage(session::Session& session, db::row::datei_abrechnung& abre
                               {89013, "SV Tage RV", rv}};
     if (apotheker) zeilen.push_back({89014, "SV Tage RV BV", rvbv});
     zeilen.push_back({89002, "LSt Tage", miniLSt ? 0 : d});
-    for (const Zeile& z : zeilen) {
-        const auto r = FuegeErgebnispositionEin(session, nr, z.lohnart, QString::fromUtf8(z.text), Decimal(z.tage),
-                                                Decimal(0));
-        if (!r) return scheitern(r.fehler());
-    }
+    std::vector<Ergebnisposten> positionen;
+    positionen.reserve(zeilen.size());
+    for (const Zeile& z : zeilen)
+        positionen.push_back({z.lohnart, QString::fromUtf8(z.text), Decimal(z.tage), Decimal(0)});
+    if (const Status s = FuegeErgebnispositionenEin(session, nr, positionen); !s) return scheitern(s.fehler());
     QString fehler;
     if (!sicherung.release(&fehler)) return scheitern(fehler);
     abrechnung = std::move(gespeichert);
