@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 #include "core/actionlog.h"
 #include "core/text.h"
 #include "db/abfragenativ.h"
@@ -135,6 +137,8 @@ private:
     void durchlauf(int durchlauf, int durchlaeufe, db::row::datei_abrechnung& a);
     void positioniere(const db::row::datei_abrechnung& a);
     void friereSaetzeEin(db::row::datei_abrechnung& a);
+    void schreibeSaetze(db::row::datei_abrechnung& a, const social::Spaltenwerte& w);
+    void schreibeSVTage(db::row::datei_abrechnung& a, int tage);
     void kinderlosAusStamm(db::row::datei_abrechnung& a);
     void fehlzeitpositionen(db::row::datei_abrechnung& a);
     void jahreswerte(db::row::datei_abrechnung& a);
@@ -154,6 +158,8 @@ private:
     qint64 VorjahresAbrechnungsNr = 0;
     bool GanzerMonatFehlzeit = false;
     QDate m_heute;
+    // The frozen rates, not yet written: they go with the social-insurance days.
+    social::Spaltenwerte m_saetze;
 };
 
 // The levy rate and refund rate of a fund by the company's choice of level.
@@ -309,11 +315,32 @@ void Lauf::friereSaetzeEin(db::row::datei_abrechnung& a) {
     w.push_back({"Erstattungssatz_U2", v(e2)});
     w.push_back({"MyTag", QStringLiteral("berechnet")});
     w.push_back({"Arbeitstage_AbMonat", a.Abrechnungs_Zeitraum_Von->daysInMonth()});
+    // Written with the social-insurance days: the steps up to them read none
+    // of these columns, neither from the row nor from the table.
+    m_saetze = std::move(w);
+}
+
+void Lauf::schreibeSaetze(db::row::datei_abrechnung& a, const social::Spaltenwerte& w) {
     auto st = social::SchreibeAbrechnungsspalten(s, a, w);
     if (!st) {
         db::ZeigeFehlergrund(s.abfragen(), s.dialogs(), QStringLiteral("83"));
         throw Abbruch{st.fehler(), true};
     }
+}
+
+void Lauf::schreibeSVTage(db::row::datei_abrechnung& a, int tage) {
+    if (!m_saetze.empty()) {
+        const social::Spaltenwerte saetze = std::exchange(m_saetze, {});
+        bool ganzerMonat = false;
+        if (social::SchreibeSVTageMit(s, a, tage, ganzerMonat, saetze)) {
+            GanzerMonatFehlzeit = ganzerMonat;
+            return;
+        }
+        // The two writes each on its own, as without the joint one: the
+        // failing one stops the run with its message.
+        schreibeSaetze(a, saetze);
+    }
+    pruefe(social::SchreibeSVTage(s, a, tage, GanzerMonatFehlzeit), QStringLiteral("84"));
 }
 
 // "Kinderlos" and the children as the master data hold them now: a payroll made
@@ -600,7 +627,7 @@ void Lauf::durchlauf(int durchlauf, int durchlaeufe, db::row::datei_abrechnung& 
 
     summen = {};
     GanzerMonatFehlzeit = false;
-    pruefe(social::SchreibeSVTage(s, a, rueck->svtage, GanzerMonatFehlzeit), QStringLiteral("84"));
+    schreibeSVTage(a, rueck->svtage);
     pruefe(social::SummiereAbrechnungspositionen(s, a, summen), QStringLiteral("85"));
     // Asked once, on the pay before any garnishment lowers the totals.
     if (durchlauf == 1) minijobgrenze(a);

@@ -90,6 +90,59 @@ TEST_F(Abrechnung, SchreibeSVTageFehlerSchreibtNichts) {
     EXPECT_FALSE(lade(nr).SVTage_KV.has_value());
 }
 
+// Columns an earlier step left to be written go into the row with the days:
+// the caller's row and the run's kept row then equal the row read anew. On a
+// failure nothing of it stays, nothing is shown or logged, and the step's next
+// read of the row gives the table's row, not the undone write.
+TEST_F(Abrechnung, SchreibeSVTageMitSpalten) {
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    const social::Spaltenwerte zuerst{{"Beitragssatz_RV", QStringLiteral("18.60")},
+                                      {"MyTag", QStringLiteral("berechnet")}};
+    for (const bool fehler : {false, true}) {
+        SCOPED_TRACE(fehler);
+        const qint64 nr = abrechnung(2025, 3, {{QStringLiteral("SV_Gruppe"), QStringLiteral("1111")}});
+        if (fehler)
+            exec(QStringLiteral("CREATE TRIGGER kaputt BEFORE INSERT ON datei_position WHEN NEW.Lohnart_Nr = 89002 "
+                                "BEGIN SELECT RAISE(ABORT, 'kaputt'); END"));
+        const QVariantList vorher = lade(nr).toValues();
+        log.clear();
+        dialogs.clear();
+        ASSERT_TRUE(s->lohn().transaction());
+        {
+            session::Stammpuffer puffer(*s);
+            puffer.neuerSchritt();
+            ASSERT_TRUE(puffer.dient());
+            const auto gelesen = social::LadeAbrechnung(*s, nr);
+            ASSERT_TRUE(gelesen.ok());
+            db::row::datei_abrechnung abr = *gelesen;
+            bool ganzerMonat = true;
+            const auto r = social::SchreibeSVTageMit(*s, abr, 30, ganzerMonat, zuerst);
+            EXPECT_EQ(r.ok(), !fehler);
+            const auto imSchritt = social::LadeAbrechnung(*s, nr);
+            ASSERT_TRUE(imSchritt.ok());
+            EXPECT_EQ(imSchritt->toValues(), lade(nr).toValues());
+            if (fehler) {
+                EXPECT_TRUE(r.fehler().contains(QStringLiteral("kaputt"))) << r.fehler().toStdString();
+                EXPECT_EQ(lade(nr).toValues(), vorher);
+                EXPECT_EQ(abr.toValues(), vorher);
+                EXPECT_TRUE(ganzerMonat);
+                EXPECT_EQ(positionen(nr), QString());
+            } else {
+                EXPECT_EQ(abr.toValues(), lade(nr).toValues());
+                EXPECT_FALSE(ganzerMonat);
+                EXPECT_EQ(lade(nr).MyTag, QStringLiteral("berechnet"));
+                EXPECT_EQ(lade(nr).Beitragssatz_RV, dez("18.6"));
+                EXPECT_EQ(lade(nr).SVTage_KV, Decimal(30));
+                EXPECT_EQ(positionen(nr), QStringLiteral("89010:30 89011:30 89012:30 89013:30 89002:30"));
+            }
+        }
+        ASSERT_TRUE(s->lohn().commit());
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_TRUE(log.lines().isEmpty());
+    }
+}
+
 // The kept row of a calculation after a write equals the row read anew, for
 // columns of each declared type the calculation writes (a decimal with two
 // places, NUMERIC, text) and for a column it does not know in the row, which
