@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 #include "core/actionlog.h"
 #include "core/text.h"
 #include "db/abfragenativ.h"
@@ -131,10 +133,17 @@ private:
         if (!m_heute.isValid()) m_heute = s.heute();
         return m_heute;
     }
+    // Its text in the log lines of the funds, formatted once.
+    const QString& heuteText() {
+        if (m_heuteText.isNull()) m_heuteText = heute().toString(QStringLiteral("dd.MM.yyyy"));
+        return m_heuteText;
+    }
 
     void durchlauf(int durchlauf, int durchlaeufe, db::row::datei_abrechnung& a);
     void positioniere(const db::row::datei_abrechnung& a);
     void friereSaetzeEin(db::row::datei_abrechnung& a);
+    void schreibeSaetze(db::row::datei_abrechnung& a, const social::Spaltenwerte& w);
+    void schreibeSVTage(db::row::datei_abrechnung& a, int tage);
     void kinderlosAusStamm(db::row::datei_abrechnung& a);
     void fehlzeitpositionen(db::row::datei_abrechnung& a);
     void jahreswerte(db::row::datei_abrechnung& a);
@@ -154,6 +163,9 @@ private:
     qint64 VorjahresAbrechnungsNr = 0;
     bool GanzerMonatFehlzeit = false;
     QDate m_heute;
+    QString m_heuteText;
+    // The frozen rates, not yet written: they go with the social-insurance days.
+    social::Spaltenwerte m_saetze;
 };
 
 // The levy rate and refund rate of a fund by the company's choice of level.
@@ -187,10 +199,10 @@ void waehleUmlage(const Kasse& k, const QString& art, const Umlagestufe (&stufen
         }
 }
 
-QString kassenzeile(const char* anfang, const db::row::datei_krankenkasse_datum& k, const QDate& heute) {
+QString kassenzeile(const char* anfang, const db::row::datei_krankenkasse_datum& k, const QString& heute) {
     return QLatin1String(anfang) + QString::number(k.Krankenkassen_Nr.value_or(0)) + QLatin1Char(' ') +
            text(k.Krankenkassen_Name1) + QStringLiteral(" (") + social::ZahlText(wert(k.Zusatzbeitrag)) +
-           QStringLiteral(")  ") + heute.toString(QStringLiteral("dd.MM.yyyy"));
+           QStringLiteral(")  ") + heute;
 }
 
 void Lauf::positioniere(const db::row::datei_abrechnung& a) {
@@ -221,11 +233,11 @@ void Lauf::positioniere(const db::row::datei_abrechnung& a) {
                        session::KassenRolle::UEins})
         kasse(amVon, rolle);
     if (const auto& u = s.kasse(session::KassenRolle::UEins))
-        s.log().add(kassenzeile("Krankenkasse Umlage : ", *u, heute()));
+        s.log().add(kassenzeile("Krankenkasse Umlage : ", *u, heuteText()));
     kasse(imDezember, session::KassenRolle::UEins_VJ);
     kasse(amVon, session::KassenRolle::KV);
     if (const auto& k = s.kasse(session::KassenRolle::KV))
-        s.log().add(kassenzeile("Krankenkasse Zusatzbeitrag : ", *k, heute()));
+        s.log().add(kassenzeile("Krankenkasse Zusatzbeitrag : ", *k, heuteText()));
 
     // Rates are frozen from these rows: none may be missing.
     const QString gruppe = text(a.SV_Gruppe);
@@ -252,7 +264,7 @@ void Lauf::friereSaetzeEin(db::row::datei_abrechnung& a) {
     const auto& kv = s.kasse(session::KassenRolle::KV);
     const auto& kvVJ = s.kasse(session::KassenRolle::KV_VJ);
     if (jahr > 2013) {
-        if (kv) s.log().add(kassenzeile("Krankenkasse und Zusatzbeitrag : ", *kv, heute()));
+        if (kv) s.log().add(kassenzeile("Krankenkasse und Zusatzbeitrag : ", *kv, heuteText()));
         w.push_back({"Beitragssatz_Zusatz", v(kv ? wert(kv->Zusatzbeitrag) : Decimal(0))});
         w.push_back({"Beitragssatz_Zusatz_vj", v(kvVJ ? wert(kvVJ->Zusatzbeitrag) : Decimal(0))});
     } else {
@@ -309,11 +321,32 @@ void Lauf::friereSaetzeEin(db::row::datei_abrechnung& a) {
     w.push_back({"Erstattungssatz_U2", v(e2)});
     w.push_back({"MyTag", QStringLiteral("berechnet")});
     w.push_back({"Arbeitstage_AbMonat", a.Abrechnungs_Zeitraum_Von->daysInMonth()});
+    // Written with the social-insurance days: the steps up to them read none
+    // of these columns, neither from the row nor from the table.
+    m_saetze = std::move(w);
+}
+
+void Lauf::schreibeSaetze(db::row::datei_abrechnung& a, const social::Spaltenwerte& w) {
     auto st = social::SchreibeAbrechnungsspalten(s, a, w);
     if (!st) {
         db::ZeigeFehlergrund(s.abfragen(), s.dialogs(), QStringLiteral("83"));
         throw Abbruch{st.fehler(), true};
     }
+}
+
+void Lauf::schreibeSVTage(db::row::datei_abrechnung& a, int tage) {
+    if (!m_saetze.empty()) {
+        const social::Spaltenwerte saetze = std::exchange(m_saetze, {});
+        bool ganzerMonat = false;
+        if (social::SchreibeSVTageMit(s, a, tage, ganzerMonat, saetze)) {
+            GanzerMonatFehlzeit = ganzerMonat;
+            return;
+        }
+        // The two writes each on its own, as without the joint one: the
+        // failing one stops the run with its message.
+        schreibeSaetze(a, saetze);
+    }
+    pruefe(social::SchreibeSVTage(s, a, tage, GanzerMonatFehlzeit), QStringLiteral("84"));
 }
 
 // "Kinderlos" and the children as the master data hold them now: a payroll made
@@ -600,7 +633,7 @@ void Lauf::durchlauf(int durchlauf, int durchlaeufe, db::row::datei_abrechnung& 
 
     summen = {};
     GanzerMonatFehlzeit = false;
-    pruefe(social::SchreibeSVTage(s, a, rueck->svtage, GanzerMonatFehlzeit), QStringLiteral("84"));
+    schreibeSVTage(a, rueck->svtage);
     pruefe(social::SummiereAbrechnungspositionen(s, a, summen), QStringLiteral("85"));
     // Asked once, on the pay before any garnishment lowers the totals.
     if (durchlauf == 1) minijobgrenze(a);

@@ -158,27 +158,61 @@ Decimal PositionsBetrag(const Decimal& faktor, const Decimal& menge, const Decim
 
 Ergebnis<Decimal> FuegeErgebnispositionEin(const session::Session& session, qint64 abrechnungsNr, int lohnartNr,
                                            const QString& text, const Decimal& menge, const Decimal& satz) {
-    const Decimal faktor(100);
-    const Decimal lohnsatz = PositionsSatz(satz);
-    const Decimal betrag = PositionsBetrag(faktor, menge, satz);
-    QString fehler;
-    if (!db::FuehreAus(session.anweisungen(),
-                       QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
-                                      "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {abrechnungsNr, lohnartNr, text, db::row::toVariant(std::optional<Decimal>(menge)),
-                        db::row::toVariant(std::optional<Decimal>(lohnsatz)),
-                        db::row::toVariant(std::optional<Decimal>(betrag)),
-                        db::row::toVariant(std::optional<Decimal>(faktor)),
-                        core::Ortszeit::jetzt().isoMitMs()},
-                       &fehler))
-        return Ergebnis<Decimal>::fehler(fehler);
-    return Ergebnis<Decimal>::wert(betrag);
+    if (const Status s = FuegeErgebnispositionenEin(session, abrechnungsNr, {{lohnartNr, text, menge, satz}}); !s)
+        return s.weiter<Decimal>();
+    return Ergebnis<Decimal>::wert(PositionsBetrag(Decimal(100), menge, satz));
 }
 
 Ergebnis<Decimal> FuegeErgebniszeileEin(const session::Session& session, qint64 abrechnungsNr, int lohnartNr,
                                         const QString& text, const Decimal& betrag) {
     return FuegeErgebnispositionEin(session, abrechnungsNr, lohnartNr, text, Decimal(1), betrag);
+}
+
+namespace {
+
+constexpr std::size_t kErgebnisseJeAnweisung = 32;
+
+// The INSERT of `anzahl` result positions, kept per count.
+const QString& ergebnisseEinfuegen(std::size_t anzahl) {
+    thread_local std::vector<QString> texte(kErgebnisseJeAnweisung + 1);
+    QString& t = texte[anzahl];
+    if (t.isEmpty()) {
+        t = QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
+                           "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) VALUES ");
+        for (std::size_t i = 0; i < anzahl; ++i)
+            t += (i > 0 ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)");
+    }
+    return t;
+}
+
+}  // namespace
+
+Status FuegeErgebnispositionenEin(const session::Session& session, qint64 abrechnungsNr,
+                                  const std::vector<Ergebnisposten>& positionen) {
+    const Decimal faktor(100);
+    // Bound as FuegeErgebnispositionEin binds them.
+    const QVariant nr(abrechnungsNr), faktorWert = db::row::toVariant(std::optional<Decimal>(faktor));
+    for (std::size_t anfang = 0; anfang < positionen.size(); anfang += kErgebnisseJeAnweisung) {
+        const std::size_t anzahl = std::min(kErgebnisseJeAnweisung, positionen.size() - anfang);
+        QString fehler;
+        db::Anweisung a = session.anweisungen().hole(ergebnisseEinfuegen(anzahl), &fehler);
+        if (!a) return Status::fehler(fehler);
+        const QVariant zeit(core::Ortszeit::jetzt().isoMitMs());
+        int platz = 0;
+        for (std::size_t i = anfang; i < anfang + anzahl; ++i) {
+            const Ergebnisposten& p = positionen[i];
+            a.binde(platz++, nr);
+            a.binde(platz++, QVariant(p.lohnartNr));
+            a.binde(platz++, QVariant(p.text));
+            a.binde(platz++, db::row::toVariant(std::optional<Decimal>(p.menge)));
+            a.binde(platz++, db::row::toVariant(std::optional<Decimal>(PositionsSatz(p.satz))));
+            a.binde(platz++, db::row::toVariant(std::optional<Decimal>(PositionsBetrag(faktor, p.menge, p.satz))));
+            a.binde(platz++, faktorWert);
+            a.binde(platz++, zeit);
+        }
+        if (!a.fuehreAus()) return Status::fehler(a.fehler());
+    }
+    return erledigt();
 }
 
 Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr, const Spaltenwerte& werte) {

@@ -64,6 +64,20 @@ Ergebnis<core::Decimal> FuegeErgebnispositionEin(const session::Session& session
 Ergebnis<core::Decimal> FuegeErgebniszeileEin(const session::Session& session, qint64 abrechnungsNr, int lohnartNr,
                                               const QString& text, const core::Decimal& betrag);
 
+// A result position as FuegeErgebnispositionEin takes it.
+struct Ergebnisposten {
+    int lohnartNr = 0;
+    QString text;
+    core::Decimal menge;
+    core::Decimal satz;
+};
+// Inserts the positions in their order, each as FuegeErgebnispositionEin
+// would, in statements of several rows that share one time stamp: a step's
+// lines cost one statement instead of one each. A refusal gives the
+// database's text; the caller's savepoint then undoes what went in.
+Status FuegeErgebnispositionenEin(const session::Session& session, qint64 abrechnungsNr,
+                                  const std::vector<Ergebnisposten>& positionen);
+
 // Sets columns of the payroll row. The column names are the caller's constants,
 // never input; the values are bound.
 using Spaltenwerte = std::vector<std::pair<const char*, QVariant>>;

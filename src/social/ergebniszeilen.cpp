@@ -135,10 +135,10 @@ Status schreibeErgebnis(session::Session& session, db::row::datei_abrechnung& ab
     if (!geaendert) return Status::fehler(fehler);
     if (*geaendert != 1) return Status::fehler(QStringLiteral("Der Personalstamm wurde nicht gefunden."));
 
-    for (const Positionszeile& z : zeilen) {
-        const auto r = FuegeErgebniszeileEin(session, nr, z.lohnartNr, z.text, z.betrag);
-        if (!r) return r.weiter<std::monostate>();
-    }
+    std::vector<Ergebnisposten> positionen;
+    positionen.reserve(zeilen.size());
+    for (const Positionszeile& z : zeilen) positionen.push_back({z.lohnartNr, z.text, Decimal(1), z.betrag});
+    if (const Status s = FuegeErgebnispositionenEin(session, nr, positionen); !s) return s;
     if (!sicherung.release(&fehler)) return Status::fehler(fehler);
     abrechnung = std::move(gespeichert);
     return erledigt();

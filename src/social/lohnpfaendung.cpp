@@ -21,13 +21,10 @@ Status schreibe(session::Session& session, qint64 nr, const QString& alteBuchsta
     if (!sicherung.ok()) return Status::fehler(sicherung.error());
     if (buchstaben != alteBuchstaben)
         if (const Status s = SchreibeAbrechnungsspalten(session, nr, {{"Grossbuchstaben", buchstaben}}); !s) return s;
-    if (const auto z = FuegeErgebniszeileEin(session, nr, 92600, QStringLiteral("Netto"), r.netto); !z)
-        return z.weiter<std::monostate>();
-    if (r.pfaendung.signum() > 0)
-        if (const auto z = FuegeErgebniszeileEin(session, nr, 92609, r.pfaendungText, r.pfaendung); !z)
-            return z.weiter<std::monostate>();
-    if (const auto z = FuegeErgebniszeileEin(session, nr, 99500, QStringLiteral("Auszahlung"), r.auszahlung); !z)
-        return z.weiter<std::monostate>();
+    std::vector<Ergebnisposten> zeilen{{92600, QStringLiteral("Netto"), Decimal(1), r.netto}};
+    if (r.pfaendung.signum() > 0) zeilen.push_back({92609, r.pfaendungText, Decimal(1), r.pfaendung});
+    zeilen.push_back({99500, QStringLiteral("Auszahlung"), Decimal(1), r.auszahlung});
+    if (const Status s = FuegeErgebnispositionenEin(session, nr, zeilen); !s) return s;
     QString fehler;
     if (!sicherung.release(&fehler)) return Status::fehler(fehler);
     return erledigt();

@@ -4,6 +4,7 @@
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
 #include "session/session.h"
+#include "session/stammpuffer.h"
 #include "social/abrechnungsdaten.h"
 #include "social/sozialregeln.h"
 
@@ -70,7 +71,7 @@ namespace {
 
 // The work of SchreibeSVTage; a failure carries the database's reason.
 Status schreibeSVTage(session::Session& session, db::row::datei_abrechnung& abrechnung, int SVTage,
-                      bool& GanzerMonatOhneSVTage) {
+                      bool& GanzerMonatOhneSVTage, const Spaltenwerte& zuerst = {}) {
     auto scheitern = [](const QString& grund) { return Status::fehler(grund); };
     const auto personal = PersonalInKraft(session, abrechnung.Abrechnungs_Zeitraum_Von.value_or(QDate()));
     if (!personal) return scheitern(personal.fehler());
@@ -89,8 +90,9 @@ Status schreibeSVTage(session::Session& session, db::row::datei_abrechnung& abre
     db::Savepoint sicherung(session.lohn(), QStringLiteral("svtage"));
     if (!sicherung.ok()) return scheitern(sicherung.error());
 
-    Spaltenwerte spalten{{"SVTage_KV", zahl(kv)}, {"SVTage_PV", zahl(pv)}, {"SVTage_AV", zahl(av)},
-                         {"SVTage_RV", zahl(rv)}, {"SV_Tage", zahl(rv)}};
+    Spaltenwerte spalten = zuerst;
+    spalten.insert(spalten.end(), {{"SVTage_KV", zahl(kv)}, {"SVTage_PV", zahl(pv)}, {"SVTage_AV", zahl(av)},
+                                   {"SVTage_RV", zahl(rv)}, {"SV_Tage", zahl(rv)}});
     if (apotheker) spalten.push_back({"SVTage_fwRV", zahl(rvbv)});
     if (!miniLSt) spalten.push_back({"LSt_Tage", zahl(d)});
     // The days as stored go into the caller's row once all is written.
@@ -106,11 +108,11 @@ Status schreibeSVTage(session::Session& session, db::row::datei_abrechnung& abre
                               {89013, "SV Tage RV", rv}};
     if (apotheker) zeilen.push_back({89014, "SV Tage RV BV", rvbv});
     zeilen.push_back({89002, "LSt Tage", miniLSt ? 0 : d});
-    for (const Zeile& z : zeilen) {
-        const auto r = FuegeErgebnispositionEin(session, nr, z.lohnart, QString::fromUtf8(z.text), Decimal(z.tage),
-                                                Decimal(0));
-        if (!r) return scheitern(r.fehler());
-    }
+    std::vector<Ergebnisposten> positionen;
+    positionen.reserve(zeilen.size());
+    for (const Zeile& z : zeilen)
+        positionen.push_back({z.lohnart, QString::fromUtf8(z.text), Decimal(z.tage), Decimal(0)});
+    if (const Status s = FuegeErgebnispositionenEin(session, nr, positionen); !s) return scheitern(s.fehler());
     QString fehler;
     if (!sicherung.release(&fehler)) return scheitern(fehler);
     abrechnung = std::move(gespeichert);
@@ -127,6 +129,17 @@ Status SchreibeSVTage(session::Session& session, db::row::datei_abrechnung& abre
     session.log().add(SVTageFehlerText() + QStringLiteral(": ") + status.fehler());
     session.dialogs().information(SVTageFehlerText());
     return Status::fehler(SVTageFehlerText());
+}
+
+Status SchreibeSVTageMit(session::Session& session, db::row::datei_abrechnung& abrechnung, int SVTage,
+                         bool& GanzerMonatOhneSVTage, const Spaltenwerte& zuerst) {
+    const Status status = schreibeSVTage(session, abrechnung, SVTage, GanzerMonatOhneSVTage, zuerst);
+    // The kept row may hold the columns of the UPDATE the savepoint undid.
+    if (!status)
+        if (session::Stammpuffer* p = session.stammpuffer(); p && p->dient())
+            p->nimm(session::Stammtabelle::Abrechnung,
+                    session::StammschluesselAus(abrechnung.Abrechnungs_Nr.value_or(0), 0, {}));
+    return status;
 }
 
 }  // namespace social

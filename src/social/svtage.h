@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "db/generated/rows.h"
+#include "social/abrechnungsdaten.h"
 #include "social/ergebnis.h"
 
 namespace session {
@@ -64,5 +65,13 @@ QString SVTageFehlerText();
 // only on success.
 Status SchreibeSVTage(session::Session& session, db::row::datei_abrechnung& abrechnung, int SVTage,
                       bool& GanzerMonatOhneSVTage);
+
+// The same with columns of the payroll row an earlier step of the pass left
+// to be written (`zuerst`), in the one UPDATE of the wide row with the days.
+// A failure undoes all of it, shows and logs nothing and drops the run's kept
+// row: the caller then writes the columns and the days each on its own as
+// before, so that the failing one gives its message.
+Status SchreibeSVTageMit(session::Session& session, db::row::datei_abrechnung& abrechnung, int SVTage,
+                         bool& GanzerMonatOhneSVTage, const Spaltenwerte& zuerst);
 
 }  // namespace social

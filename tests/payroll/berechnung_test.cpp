@@ -14,6 +14,7 @@
 #include "payroll/berechnung.h"
 #include "payroll/neueabrechnung.h"
 #include "social/sozialregeln.h"
+#include "social/svtage.h"
 
 namespace {
 
@@ -356,6 +357,64 @@ TEST_F(Ablehnung, FehlschlagMittendrinLaesstDieErsteBerechnungUnberuehrt) {
     EXPECT_EQ(positionen(nr), QStringLiteral("10000:1"));
     EXPECT_TRUE(wert(QStringLiteral("SELECT SV_Tage FROM datei_abrechnung")).toInt() == 30);
 }
+
+// The frozen rates go into the row with the social-insurance days. A refused
+// write stops the run with the message of the write that failed, as when the
+// two were written each on its own, and leaves nothing of the run behind.
+class Schreibfehler : public Ablehnung {
+protected:
+    void SetUp() override {
+        Ablehnung::SetUp();
+        exec(QStringLiteral("CREATE TABLE Datei_Fehlergrund (Nummer TEXT, Typ TEXT, Fehler TEXT)"));
+        exec(QStringLiteral("INSERT INTO Datei_Fehlergrund VALUES ('83', 'Fehler', 'Sätze'), ('84', 'Fehler', 'Tage')"));
+    }
+    QStringList meldungen() const {
+        QStringList m;
+        for (const auto& d : dialogs.shown()) m << d.text;
+        return m;
+    }
+};
+
+TEST_F(Schreibfehler, SaetzeUndTageInEinemSchritt) {
+    const qint64 nr = bereit();
+    ASSERT_TRUE(payroll::BerechneAbrechnung(*s, nr).ok());
+    EXPECT_EQ(myTag(nr), QStringLiteral("berechnet"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Beitragssatz_RV FROM datei_abrechnung")).toString(), QStringLiteral("18.6"));
+    EXPECT_EQ(wert(QStringLiteral("SELECT Arbeitstage_AbMonat FROM datei_abrechnung")).toInt(), 31);
+    EXPECT_EQ(wert(QStringLiteral("SELECT SVTage_KV FROM datei_abrechnung")).toInt(), 30);
+}
+
+TEST_F(Schreibfehler, SaetzeAbgelehnt) {
+    const qint64 nr = bereit();
+    exec(QStringLiteral("CREATE TRIGGER kaputt BEFORE UPDATE OF Beitragssatz_RV ON datei_abrechnung "
+                        "BEGIN SELECT RAISE(ABORT, 'kaputt'); END"));
+    dialogs.clear();
+    const auto st = payroll::BerechneAbrechnung(*s, nr);
+    ASSERT_FALSE(st.ok());
+    EXPECT_TRUE(st.fehler().contains(QStringLiteral("kaputt"))) << st.fehler().toStdString();
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Fehler : Sätze")});
+    EXPECT_FALSE(log.lines().join(QLatin1Char('\n')).contains(social::SVTageFehlerText()));
+    EXPECT_EQ(myTag(nr), QString());
+    EXPECT_EQ(ergebnisse(nr), 0);
+}
+
+class TageAbgelehnt : public Schreibfehler, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TageAbgelehnt, MeldungDerTage) {
+    const qint64 nr = bereit();
+    exec(QStringLiteral("CREATE TRIGGER kaputt %1 BEGIN SELECT RAISE(ABORT, 'kaputt'); END").arg(QLatin1String(GetParam())));
+    dialogs.clear();
+    const auto st = payroll::BerechneAbrechnung(*s, nr);
+    EXPECT_EQ(st.fehler(), social::SVTageFehlerText());
+    EXPECT_EQ(meldungen(), (QStringList{social::SVTageFehlerText(), QStringLiteral("Fehler : Tage")}));
+    EXPECT_EQ(myTag(nr), QString());
+    EXPECT_TRUE(wert(QStringLiteral("SELECT Beitragssatz_RV FROM datei_abrechnung")).isNull());
+    EXPECT_EQ(ergebnisse(nr), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schreibfehler, TageAbgelehnt,
+                         ::testing::Values("BEFORE UPDATE OF SVTage_KV ON datei_abrechnung",
+                                           "BEFORE INSERT ON datei_position WHEN NEW.Lohnart_Nr = 89002"));
 
 // Without the query file of the remaining holiday the run stops with a message
 // that offers "Hilfe" on what to check.

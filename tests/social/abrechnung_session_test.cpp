@@ -1,6 +1,7 @@
 // The totals of a payroll on a Session: days, accumulation, result lines,
 // remaining leave, year sums and the previous year's payroll.
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include "core/decimal.h"
@@ -87,6 +88,59 @@ TEST_F(Abrechnung, SchreibeSVTageFehlerSchreibtNichts) {
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Kann die SV- und LSt-Tage nicht eingetragen"));
     EXPECT_EQ(positionen(nr), QString());
     EXPECT_FALSE(lade(nr).SVTage_KV.has_value());
+}
+
+// Columns an earlier step left to be written go into the row with the days:
+// the caller's row and the run's kept row then equal the row read anew. On a
+// failure nothing of it stays, nothing is shown or logged, and the step's next
+// read of the row gives the table's row, not the undone write.
+TEST_F(Abrechnung, SchreibeSVTageMitSpalten) {
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    const social::Spaltenwerte zuerst{{"Beitragssatz_RV", QStringLiteral("18.60")},
+                                      {"MyTag", QStringLiteral("berechnet")}};
+    for (const bool fehler : {false, true}) {
+        SCOPED_TRACE(fehler);
+        const qint64 nr = abrechnung(2025, 3, {{QStringLiteral("SV_Gruppe"), QStringLiteral("1111")}});
+        if (fehler)
+            exec(QStringLiteral("CREATE TRIGGER kaputt BEFORE INSERT ON datei_position WHEN NEW.Lohnart_Nr = 89002 "
+                                "BEGIN SELECT RAISE(ABORT, 'kaputt'); END"));
+        const QVariantList vorher = lade(nr).toValues();
+        log.clear();
+        dialogs.clear();
+        ASSERT_TRUE(s->lohn().transaction());
+        {
+            session::Stammpuffer puffer(*s);
+            puffer.neuerSchritt();
+            ASSERT_TRUE(puffer.dient());
+            const auto gelesen = social::LadeAbrechnung(*s, nr);
+            ASSERT_TRUE(gelesen.ok());
+            db::row::datei_abrechnung abr = *gelesen;
+            bool ganzerMonat = true;
+            const auto r = social::SchreibeSVTageMit(*s, abr, 30, ganzerMonat, zuerst);
+            EXPECT_EQ(r.ok(), !fehler);
+            const auto imSchritt = social::LadeAbrechnung(*s, nr);
+            ASSERT_TRUE(imSchritt.ok());
+            EXPECT_EQ(imSchritt->toValues(), lade(nr).toValues());
+            if (fehler) {
+                EXPECT_TRUE(r.fehler().contains(QStringLiteral("kaputt"))) << r.fehler().toStdString();
+                EXPECT_EQ(lade(nr).toValues(), vorher);
+                EXPECT_EQ(abr.toValues(), vorher);
+                EXPECT_TRUE(ganzerMonat);
+                EXPECT_EQ(positionen(nr), QString());
+            } else {
+                EXPECT_EQ(abr.toValues(), lade(nr).toValues());
+                EXPECT_FALSE(ganzerMonat);
+                EXPECT_EQ(lade(nr).MyTag, QStringLiteral("berechnet"));
+                EXPECT_EQ(lade(nr).Beitragssatz_RV, dez("18.6"));
+                EXPECT_EQ(lade(nr).SVTage_KV, Decimal(30));
+                EXPECT_EQ(positionen(nr), QStringLiteral("89010:30 89011:30 89012:30 89013:30 89002:30"));
+            }
+        }
+        ASSERT_TRUE(s->lohn().commit());
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_TRUE(log.lines().isEmpty());
+    }
 }
 
 // The kept row of a calculation after a write equals the row read anew, for
@@ -234,6 +288,75 @@ TEST_F(Abrechnung, LohnartBetraegeWieDiePositionen) {
     }
     EXPECT_EQ((*kurz)[0].Lohnart_Nr, 8900);
     EXPECT_TRUE((*kurz)[0].BetragEUR.isZero());
+}
+
+// Positions inserted together are stored as inserted one after another (the
+// same values and types, in the same order), over more rows than one
+// statement takes; the rows of one statement share a time stamp in the
+// stored format.
+TEST_F(Abrechnung, ErgebnispositionenWieEinzeln) {
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    const qint64 einzeln = abrechnung(2025, 3), zusammen = abrechnung(2025, 3);
+    std::vector<social::Ergebnisposten> liste;
+    for (int i = 0; i < 40; ++i)
+        liste.push_back({90000 + i, QStringLiteral("Zeile %1").arg(i), dez(i % 3 == 0 ? "1" : "2.5"),
+                         dez(i % 2 == 0 ? "12.345" : "-3")});
+    liste.push_back({89010, QStringLiteral("SV Tage KV"), Decimal(30), Decimal(0)});
+    for (const auto& p : liste)
+        ASSERT_TRUE(social::FuegeErgebnispositionEin(*s, einzeln, p.lohnartNr, p.text, p.menge, p.satz).ok());
+    ASSERT_TRUE(social::FuegeErgebnispositionenEin(*s, zusammen, liste).ok());
+    ASSERT_TRUE(social::FuegeErgebnispositionenEin(*s, zusammen, {}).ok());
+
+    auto zeilen = [&](qint64 nr) {
+        QSqlQuery q(s->lohn());
+        q.prepare(QStringLiteral(
+            "SELECT typeof(Lohnart_Nr) || quote(Lohnart_Nr) || typeof(Lohnart_Bezeichnung) || quote(Lohnart_Bezeichnung) "
+            "|| typeof(Stunden_Tage_Stueck) || quote(Stunden_Tage_Stueck) || typeof(LohnsatzEUR) || quote(LohnsatzEUR) "
+            "|| typeof(BetragEUR) || quote(BetragEUR) || typeof(Faktor) || quote(Faktor) || typeof(masseinheit), Zeit "
+            "FROM datei_position WHERE Abrechnungs_Nr = ? ORDER BY rowid"));
+        q.addBindValue(nr);
+        EXPECT_TRUE(q.exec());
+        QStringList werte, zeiten;
+        while (q.next()) {
+            werte << q.value(0).toString();
+            zeiten << q.value(1).toString();
+        }
+        return std::pair{werte, zeiten};
+    };
+    const auto [a, zeitenA] = zeilen(einzeln);
+    const auto [b, zeitenB] = zeilen(zusammen);
+    ASSERT_EQ(a.size(), 41);
+    EXPECT_EQ(a, b);
+    const QRegularExpression format(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    for (const QString& z : zeitenB) EXPECT_TRUE(format.match(z).hasMatch()) << z.toStdString();
+    for (const QString& z : zeitenA) EXPECT_TRUE(format.match(z).hasMatch()) << z.toStdString();
+    EXPECT_EQ(zeitenB.mid(0, 32), QStringList(32, zeitenB[0]));
+}
+
+// A refused row of a later statement: the failure carries the database's
+// text; the caller's savepoint undoes the rows before it.
+TEST_F(Abrechnung, ErgebnispositionenFehlerMitGrund) {
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    const qint64 nr = abrechnung(2025, 3);
+    exec(QStringLiteral("CREATE TRIGGER kaputt BEFORE INSERT ON datei_position WHEN NEW.Lohnart_Nr = 90035 "
+                        "BEGIN SELECT RAISE(ABORT, 'kaputt'); END"));
+    std::vector<social::Ergebnisposten> liste;
+    for (int i = 0; i < 40; ++i) liste.push_back({90000 + i, QStringLiteral("Zeile"), Decimal(1), Decimal(i)});
+    {
+        QSqlQuery q(s->lohn());
+        ASSERT_TRUE(q.exec(QStringLiteral("SAVEPOINT probe")));
+    }
+    const auto r = social::FuegeErgebnispositionenEin(*s, nr, liste);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.fehler().contains(QStringLiteral("kaputt"))) << r.fehler().toStdString();
+    {
+        QSqlQuery q(s->lohn());
+        ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK TO probe")));
+        ASSERT_TRUE(q.exec(QStringLiteral("RELEASE probe")));
+    }
+    EXPECT_EQ(positionen(nr), QString());
 }
 
 // One calculation pass as the handler runs it, up to the result lines.
