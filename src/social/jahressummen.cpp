@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/decimal.h"
+#include "db/anweisungen.h"
 #include "db/queryfile.h"
 #include "db/rowvalue.h"
 #include "session/session.h"
@@ -119,6 +120,29 @@ Ergebnis<std::vector<Summenzeile>> zeilen(QSqlQuery& q, const char* summenspalte
     return E::wert(std::move(r));
 }
 
+// The same read natively, the values as Qt's driver gives them.
+Ergebnis<std::vector<Summenzeile>> zeilen(db::Anweisung& a, const char* summenspalte) {
+    using E = Ergebnis<std::vector<Summenzeile>>;
+    std::vector<Summenzeile> r;
+    if (!a.naechste()) {
+        if (!a.fehler().isEmpty()) return E::fehler(a.fehler());
+        return E::wert(r);
+    }
+    const int nr = a.spalte(QStringLiteral("Lohnart_Nr"));
+    const int summe = a.spalte(QLatin1String(summenspalte));
+    const int pgs = a.spalte(QStringLiteral("PGS"));
+    if (nr < 0 || summe < 0 || pgs < 0)
+        return E::fehler(QStringLiteral("Der Abfrage der Jahressummen fehlt eine der Spalten Lohnart_Nr, %1, PGS.")
+                             .arg(QLatin1String(summenspalte)));
+    do {
+        r.push_back({static_cast<int>(db::Spaltenwert(a.stmt(), nr).toLongLong()),
+                     db::row::readDecimal(db::Spaltenwert(a.stmt(), summe), 2).value_or(Decimal(0)),
+                     db::Spaltenwert(a.stmt(), pgs).toString()});
+    } while (a.naechste());
+    if (!a.fehler().isEmpty()) return E::fehler(a.fehler());
+    return E::wert(std::move(r));
+}
+
 // The rows of one of the two query files for the employee, read at once (its
 // statement is kept for the next employee); nullopt with the file's failure
 // text when it does not run, else the rows or why they cannot be read.
@@ -127,12 +151,19 @@ std::optional<Ergebnis<std::vector<Summenzeile>>> lies(const session::Session& s
                                                        qint64 personalNr, int jahr, int monat, QString& fehlerText) {
     db::AbfrageFehler fehler;
     std::optional<Ergebnis<std::vector<Summenzeile>>> r;
-    if (!session.abfragen().liesZeilen(QString::fromLatin1(datei),
-                                       {{QStringLiteral("ParameterMandantenNummer"), mandantenNr},
-                                        {QStringLiteral("ParameterPersonalNummer"), personalNr},
-                                        {QStringLiteral("ParameterJahr"), jahr},
-                                        {QStringLiteral("ParameterMonat"), monat}},
-                                       [&](QSqlQuery& q) { r = zeilen(q, summenspalte); }, &fehler)) {
+    const QString name = QString::fromLatin1(datei);
+    const db::AbfrageParameterListe parameter{{QStringLiteral("ParameterMandantenNummer"), mandantenNr},
+                                              {QStringLiteral("ParameterPersonalNummer"), personalNr},
+                                              {QStringLiteral("ParameterJahr"), jahr},
+                                              {QStringLiteral("ParameterMonat"), monat}};
+    // Twice a payroll each: through the kept statement, a file of several
+    // statements as a query.
+    std::optional<bool> nativ =
+        session.abfragen().liesNativ(name, parameter, [&](db::Anweisung& a) { r = zeilen(a, summenspalte); }, &fehler);
+    if (!nativ)
+        nativ = session.abfragen().liesZeilen(name, parameter, [&](QSqlQuery& q) { r = zeilen(q, summenspalte); },
+                                              &fehler);
+    if (!*nativ) {
         fehlerText = fehler.text();
         return std::nullopt;
     }

@@ -547,6 +547,33 @@ TEST_F(Jahreswerte, AbfragedateiFehlt) {
         << r.fehler().toStdString();
 }
 
+// A replaced query file: one of several statements gives the same sums as the
+// delivered one; one without a column the sums need is refused with its name.
+TEST_F(Jahreswerte, ErsetzteAbfragedatei) {
+    const QString pfad = installation.queryFolder() + QStringLiteral("/SQL_Datei_Jahressummen_Systemlohnarten.TXT");
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    auto schreibe = [&](const QString& inhalt) {
+        QFile d(pfad);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        d.write(inhalt.toUtf8());
+    };
+    social::Jahressummen j;
+    social::SVTageSummen t;
+    schreibe(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS jahr_hilfe (x);\n") + text);
+    ASSERT_TRUE(social::LadeJahressummen(*s, 1, 7, 2025, 3, j, t).ok());
+    EXPECT_EQ(j.Gesamtbrutto, dez("3538.30"));
+    EXPECT_EQ(j.KVBeitragspflichtigAN, dez("3000.10"));
+    EXPECT_EQ(t.TageKV, 30);
+
+    schreibe(QString(text).replace(QStringLiteral("a.PGS AS PGS"), QStringLiteral("a.PGS AS Gruppe")));
+    const auto r = social::LadeJahressummen(*s, 1, 7, 2025, 3, j, t);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.fehler().contains(QStringLiteral("Lohnart_Nr, SummeBetrag, PGS"))) << r.fehler().toStdString();
+}
+
 TEST_F(Jahreswerte, AbrechnungsNummerVorjahr) {
     auto r = social::HoleAbrechnungsNrVorjahr(*s, 1, 7, 2024);
     ASSERT_TRUE(r.ok()) << r.fehler().toStdString();
