@@ -85,6 +85,13 @@ QString DatumOhnePunkte(const QString& datumText, Dialogs& dialogs);
 // "yyyy-mm-dd" with at least four digits of year, zero-filled; empty when invalid.
 QString DatumWertZuIsoText(const QDate& datum);
 
+// Exactly QDate::toString(Qt::ISODate) ("2026-01-31") and
+// QDate::toString(u"dd.MM.yyyy") ("31.01.2026"), without Qt's formatters
+// (QString::asprintf, the format parser), which cost a payroll several
+// thousand instructions per date written; other years go through Qt.
+QString IsoDatum(const QDate& datum);
+QString PunktDatum(const QDate& datum);
+
 // "hh:nn:ss" becomes "hhnnss". Any other text that is a date in the program's
 // format is a date at midnight and gives "000000". Anything else (a time that is
 // no time of day included) gives an empty optional; the result goes into file

@@ -138,7 +138,7 @@ bool CheckAufDoppeltenAbrechnungsZeitraum(session::Session& session, qint64 Mand
         // Days and weeks have no number of their own in the row: two periods
         // of the employee that overlap are the same payroll.
         bedingung = QStringLiteral("Abrechnungs_Zeitraum_Von <= ? AND Abrechnungs_Zeitraum_Bis >= ?");
-        werte << BisDatum.toString(Qt::ISODate) << VonDatum.toString(Qt::ISODate);
+        werte << core::IsoDatum(BisDatum) << core::IsoDatum(VonDatum);
         break;
     case kZahlungJahr:
         bedingung = QStringLiteral("Abrechnungs_Jahr = ?");
@@ -146,7 +146,7 @@ bool CheckAufDoppeltenAbrechnungsZeitraum(session::Session& session, qint64 Mand
         break;
     default:
         bedingung = QStringLiteral("Abrechnungs_Zeitraum_Bis >= ? AND Abrechnungs_Monat = ? AND Abrechnungs_Jahr = ?");
-        werte << VonDatum.toString(Qt::ISODate) << VonDatum.month() << VonDatum.year();
+        werte << core::IsoDatum(VonDatum) << VonDatum.month() << VonDatum.year();
         break;
     }
     db::Anweisung a = session.anweisungen().hole(

@@ -501,7 +501,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     }
     if (social::IstAbJuli2023(jahr, monat))
         s.log().add(QStringLiteral("Zum Datum:%1 ist die PV AN%:%2 PV AG%:%3 Anzahl Kinder:%4, Kinder < 25 Jahre:%5")
-                        .arg(von.toString(QStringLiteral("dd.MM.yyyy")),
+                        .arg(core::PunktDatum(von),
                              QString::fromStdString(pv->PV_Satz_AN.stripTrailingZeros().toString(',')),
                              QString::fromStdString(pv->PV_Satz_AG.stripTrailingZeros().toString(',')))
                         .arg(kinder->AnzahlKinder)
@@ -548,8 +548,8 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     Spalten sp{
         {"Personal_Nr", s.personalNr()},
         {"Mandanten_Nr", s.mandantenNr()},
-        {"Abrechnungs_Zeitraum_Von", von.toString(Qt::ISODate)},
-        {"Abrechnungs_Zeitraum_Bis", bis.toString(Qt::ISODate)},
+        {"Abrechnungs_Zeitraum_Von", core::IsoDatum(von)},
+        {"Abrechnungs_Zeitraum_Bis", core::IsoDatum(bis)},
         {"Aend_Zahl", db::row::toVariant(P.Aend_Zahl)},
         {"AnzahlKinder", kinder->AnzahlKinder},
         {"AnzahlKinder25", kinder->AnzahlKinder25},

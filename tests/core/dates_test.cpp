@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/dialogs.h"
@@ -182,6 +183,25 @@ TEST(DatumWertZuIsoText, Nullgefuellt) {
     EXPECT_EQ(DatumWertZuIsoText(QDate(2024, 7, 1)), QStringLiteral("2024-07-01"));
     EXPECT_EQ(DatumWertZuIsoText(QDate(987, 3, 4)), QStringLiteral("0987-03-04"));
     EXPECT_EQ(DatumWertZuIsoText(QDate()), QString());
+}
+
+TEST(IsoDatum, WieQt) {
+    // Every day of a few years, the ends of the range Qt writes and beyond.
+    std::vector<QDate> daten{QDate(), QDate(1, 1, 1), QDate(9, 9, 9), QDate(999, 12, 31), QDate(9999, 12, 31),
+                             QDate(10000, 1, 1), QDate(12345, 6, 7), QDate(-1, 12, 31), QDate(-44, 3, 15)};
+    for (QDate d(1899, 12, 1); d <= QDate(1901, 3, 1); d = d.addDays(1)) daten.push_back(d);
+    for (QDate d(2023, 12, 1); d <= QDate(2026, 3, 1); d = d.addDays(1)) daten.push_back(d);
+    for (const QDate& d : daten) {
+        SCOPED_TRACE(d.toJulianDay());
+        const QString iso = IsoDatum(d), qtIso = d.toString(Qt::ISODate);
+        EXPECT_EQ(iso, qtIso);
+        EXPECT_EQ(iso.isNull(), qtIso.isNull());
+        const QString punkt = PunktDatum(d), qtPunkt = d.toString(QStringLiteral("dd.MM.yyyy"));
+        EXPECT_EQ(punkt, qtPunkt);
+        EXPECT_EQ(punkt.isNull(), qtPunkt.isNull());
+    }
+    EXPECT_EQ(IsoDatum(QDate(2026, 1, 31)), QStringLiteral("2026-01-31"));
+    EXPECT_EQ(PunktDatum(QDate(987, 3, 4)), QStringLiteral("04.03.0987"));
 }
 
 TEST(ZeitZuKurzText, ZeitDatumOderNichts) {
