@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstring>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -227,20 +227,34 @@ namespace {
 
 using Spalten = social::Spaltenwerte;
 
-// The INSERT of a list of columns, kept by the list's names.
+// The INSERT of a list of columns, kept by the list's names. The few lists of
+// this file come back with every payroll with their names at the same
+// addresses: those are compared first, the texts only where they differ.
 const QString& einfuegeText(const Spalten& spalten) {
-    thread_local std::unordered_map<std::string, QString> bekannt;
-    auto [it, neu] = bekannt.try_emplace(social::Spaltenschluessel(spalten));
-    if (neu) {
-        QStringList namen, platz;
-        for (const auto& [name, wert] : spalten) {
-            namen << QLatin1String(name);
-            platz << QStringLiteral("?");
-        }
-        it->second = QStringLiteral("INSERT INTO datei_abrechnung (%1) VALUES (%2)")
-                         .arg(namen.join(QStringLiteral(", ")), platz.join(QStringLiteral(", ")));
+    struct Bekannt {
+        std::vector<const char*> namen;
+        QString text;
+    };
+    thread_local std::vector<Bekannt> bekannt;
+    const auto gleich = [&](const Bekannt& b) {
+        if (b.namen.size() != spalten.size()) return false;
+        for (std::size_t i = 0; i < spalten.size(); ++i)
+            if (b.namen[i] != spalten[i].first && std::strcmp(b.namen[i], spalten[i].first) != 0) return false;
+        return true;
+    };
+    for (const Bekannt& b : bekannt)
+        if (gleich(b)) return b.text;
+    Bekannt neu;
+    QStringList namen, platz;
+    for (const auto& [name, wert] : spalten) {
+        neu.namen.push_back(name);
+        namen << QLatin1String(name);
+        platz << QStringLiteral("?");
     }
-    return it->second;
+    neu.text = QStringLiteral("INSERT INTO datei_abrechnung (%1) VALUES (%2)")
+                   .arg(namen.join(QStringLiteral(", ")), platz.join(QStringLiteral(", ")));
+    bekannt.push_back(std::move(neu));
+    return bekannt.back().text;
 }
 
 QString fuegeZeileEin(const session::Session& s, const Spalten& spalten) {
@@ -546,6 +560,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
 
     const std::optional<tax::Altersentlastung> alter = tax::AltersentlastungAusGeburtsdatum(geburt, jahr);
     Spalten sp{
+        {"Abrechnungs_Nr", QVariant()},  // drawn under the write lock below
         {"Personal_Nr", s.personalNr()},
         {"Mandanten_Nr", s.mandantenNr()},
         {"Abrechnungs_Zeitraum_Von", core::IsoDatum(von)},
@@ -796,7 +811,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         return stopp(texte::KeineNummer());
     }
     const qint64 nr = *nummer;
-    sp.insert(sp.begin(), {"Abrechnungs_Nr", nr});
+    sp.front().second = nr;
     if (uebernehmen) sp.push_back({"org_abrechnungs_nr", nr});
     fehler = fuegeZeileEin(s, sp);
     if (!fehler.isEmpty()) {
