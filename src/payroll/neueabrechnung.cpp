@@ -822,8 +822,10 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         return stopp(t);
     }
     zeile.Abrechnungs_Nr = nr;
+    // The row was just written under its own number with this AbTyp and no
+    // lock mark: the check of FuegePositionEin cannot refuse.
     for (auto& p : positionen) {
-        auto ein = FuegePositionEin(s, zeile, p);
+        auto ein = FuegeStornoPositionEin(s, zeile, std::move(p));
         if (!ein) {
             tx.rollback();
             db::ZeigeFehlergrund(s.abfragen(), s.dialogs(), QStringLiteral("81"));

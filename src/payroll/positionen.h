@@ -55,8 +55,9 @@ bool IstUnveraenderlich(const session::Session& session, qint64 abrechnungsNr);
 // on a database error.
 social::Ergebnis<qint64> FuegePositionEin(session::Session& session, const db::row::datei_abrechnung& abrechnung,
                                          db::row::datei_position position);
-// The same for the cancellation a correction is building: it takes its
-// positions once, before its lock mark is set, although it is a "Storno" already.
+// The same without that check: for the cancellation a correction is building
+// (it takes its positions once, before its lock mark is set, although it is a
+// "Storno" already) and for the first positions of a payroll just written.
 social::Ergebnis<qint64> FuegeStornoPositionEin(session::Session& session, const db::row::datei_abrechnung& storno,
                                                db::row::datei_position position);
 // Stores the changed position `rowid` with the warning and the post rule;
