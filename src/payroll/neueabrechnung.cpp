@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
+
 #include <cstring>
 #include <string>
 #include <utility>
@@ -292,6 +294,30 @@ private:
     bool m_inTransaktion;
 };
 
+// The state of the file as this connection sees it, taken inside a write
+// transaction of the connection: no other program commits while it lasts.
+struct Schreibstand {
+    bool gueltig = false;
+    sqlite3_int64 geaendert = 0;  // rows written through the connection
+    unsigned int version = 0;     // commits of any connection
+};
+Schreibstand schreibstand(const session::Session& s) {
+    sqlite3* db = db::SqliteHandle(s.lohn());
+    Schreibstand st;
+    if (!db || sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE ||
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &st.version) != SQLITE_OK)
+        return st;
+    st.gueltig = true;
+    st.geaendert = sqlite3_total_changes64(db);
+    return st;
+}
+// Whether nothing can have changed since `vorher`: the same write transaction,
+// nothing committed and nothing written since.
+bool unveraendert(const session::Session& s, const Schreibstand& vorher) {
+    const Schreibstand jetzt = schreibstand(s);
+    return vorher.gueltig && jetzt.gueltig && jetzt.geaendert == vorher.geaendert && jetzt.version == vorher.version;
+}
+
 int anzahlKorrekturen(session::Session& s, qint64 mandant, qint64 personal, const QDate& von) {
     db::AbfrageFehler fehler;
     int anzahl = 0;
@@ -490,6 +516,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         return stopp(QStringLiteral("81"));
     }
     // A payroll of the period exists.
+    const Schreibstand gefragt = schreibstand(s);
     const bool zeitraumBelegt =
         !auftrag.KorrekturModus &&
         CheckAufDoppeltenAbrechnungsZeitraum(s, s.mandantenNr(), s.personalNr(), von, bis, zahlungsart);
@@ -796,7 +823,9 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     }
     // Asked again under the write lock: another program on the same database
     // may have written a payroll of the period since the question above.
-    if (!auftrag.KorrekturModus && !zeitraumBelegt &&
+    // Asked under the caller's write lock with nothing written since, the
+    // answer is the same.
+    if (!auftrag.KorrekturModus && !zeitraumBelegt && !unveraendert(s, gefragt) &&
         CheckAufDoppeltenAbrechnungsZeitraum(s, s.mandantenNr(), s.personalNr(), von, bis, zahlungsart)) {
         tx.rollback();
         s.dialogs().information(texte::InzwischenAbgerechnet());

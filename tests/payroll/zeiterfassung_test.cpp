@@ -237,4 +237,42 @@ TEST_F(Zeiterfassung, EinAndererSchreiberZwischenPruefungUndSchreibenGibtKeineZw
               1);
 }
 
+// The same inside the caller's write transaction (a run of many payrolls),
+// the other payroll written through the same connection: the question under
+// the write lock still sees it.
+TEST_F(Zeiterfassung, EinSchreiberInDerselbenTransaktionZwischenPruefungUndSchreibenGibtKeineZweiteAbrechnung) {
+    stammdaten({}, {}, QStringLiteral("1"), 2025, 3);
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "500.00");
+    const QString pfad = datei("export.csv", "Kopf;\n3;2025;1;7;15000;160;Stunden;\n");
+    if (anzahl(QStringLiteral("Datei_Ini")) == 0) exec(QStringLiteral("INSERT INTO Datei_Ini (ZE_Typ) VALUES ('keine')"));
+    exec(QStringLiteral("UPDATE Datei_Ini SET ZE_Typ = 'andere', ZE_Pfad = ?"), {pfad});
+    payroll::NeueAbrechnungAuftrag a;
+    a.von = QDate(2025, 3, 1);
+    a.bis = QDate(2025, 3, 31);
+    a.InTransaktion = true;
+
+    bool geschrieben = false;
+    LogMitHaken erste;
+    session::Session erstes(s->lohn(), s->xml(), s->installation(), dialogs, erste);
+    erstes.laufzeit = s->laufzeit;
+    erstes.setzeMandant(1);
+    erstes.setzePersonal(7);
+    ASSERT_TRUE(erstes.GeheZuMandantPersonal(QDateTime(QDate(2025, 3, 1), QTime(0, 0))));
+    erstes.GeheZuRechen(QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+    erste.haken = [&](const QString& zeile) {
+        if (geschrieben || !zeile.startsWith(QStringLiteral("verwende zum Import der Zeiten"))) return;
+        geschrieben = true;
+        ASSERT_TRUE(payroll::NeueAbrechnung(*s, a).ok());
+    };
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const auto r = payroll::NeueAbrechnung(erstes, a);
+    exec(QStringLiteral("COMMIT"));
+    ASSERT_TRUE(geschrieben);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.fehler(), payroll::texte::InzwischenAbgerechnet());
+    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_abrechnung WHERE Personal_Nr = 7 AND Abrechnungs_Monat = 3 "
+                                  "AND Abrechnungs_Jahr = 2025")).toInt(),
+              1);
+}
+
 }  // namespace
