@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -148,6 +149,19 @@ std::optional<std::vector<StehendeZeile>> leseStehendeLohnarten(const session::S
     return zeilen;
 }
 
+// Midnight of the day as a local date-time: each one built looks the time zone
+// up, and a run asks for the same few days for every employee.
+QDateTime mitternacht(const QDate& tag) {
+    thread_local std::array<std::pair<QDate, QDateTime>, 2> zuletzt;
+    thread_local std::size_t naechster = 0;
+    for (const auto& [datum, zeit] : zuletzt)
+        if (datum == tag && zeit.isValid()) return zeit;
+    const QDateTime zeit(tag, QTime(0, 0));
+    zuletzt[naechster] = {tag, zeit};
+    naechster = (naechster + 1) % zuletzt.size();
+    return zeit;
+}
+
 }  // namespace
 
 std::optional<std::pair<QDate, QDate>> Beschaeftigungszeitraum(const QDate& von, const QDate& bis,
@@ -163,7 +177,7 @@ std::optional<std::pair<QDate, QDate>> Beschaeftigungszeitraum(const QDate& von,
 }
 
 std::optional<std::pair<QDate, QDate>> Beschaeftigungszeitraum(session::Session& s, const QDate& von, const QDate& bis) {
-    if (!s.GeheZuMandantPersonal(QDateTime(bis, QTime(0, 0))) || !s.personal()) return std::pair{von, bis};
+    if (!s.GeheZuMandantPersonal(mitternacht(bis)) || !s.personal()) return std::pair{von, bis};
     return Beschaeftigungszeitraum(von, bis, s.personal()->Eintritt, s.personal()->Austritt);
 }
 
@@ -358,8 +372,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
 
     // Rows in force: company and employee at the period end, ELStAM at the
     // period end, computation values and the levy assignment at its start.
-    // Each local date-time looks the time zone up: built once each.
-    const QDateTime amVon(von, QTime(0, 0)), amBis(bis, QTime(0, 0));
+    const QDateTime amVon = mitternacht(von), amBis = mitternacht(bis);
     if (!s.GeheZuMandantPersonal(amBis) || !s.personal() || !s.mandant()) {
         const QString t = session::KeinStandText(s.personal() ? session::Bestand::Firma : session::Bestand::Personal, bis);
         s.dialogs().information(t);
