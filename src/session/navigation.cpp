@@ -140,14 +140,13 @@ std::optional<db::row::mandant_datum> mandantGesucht(const db::Abfragedateien& a
                                              {mandantenNr, ag.schluessel});
 }
 
-// The same, kept by a run's Stammpuffer.
-std::optional<db::row::mandant_datum> mandantInKraft(const db::Abfragedateien& abfragen, core::Dialogs& dialogs,
-                                                     db::Lesestand& stand, db::Anweisungen& anweisungen, const QSqlDatabase& lohn,
-                                                     core::ActionLog& log, qint64 mandantenNr,
-                                                     const QDateTime& VonDate, Stammpuffer* puffer) {
-    return Gepuffert<db::row::mandant_datum>(
-        puffer, Stammtabelle::Mandant, StammschluesselAus(mandantenNr, 0, VonDate),
-        [&] { return mandantGesucht(abfragen, dialogs, stand, anweisungen, lohn, log, mandantenNr, VonDate); });
+// The same into `ziel`, kept by a run's Stammpuffer.
+void mandantInKraft(const db::Abfragedateien& abfragen, core::Dialogs& dialogs, db::Lesestand& stand,
+                    db::Anweisungen& anweisungen, const QSqlDatabase& lohn, core::ActionLog& log, qint64 mandantenNr,
+                    const QDateTime& VonDate, Stammpuffer* puffer, std::optional<db::row::mandant_datum>& ziel,
+                    std::uint64_t& marke) {
+    GepuffertNach(puffer, Stammtabelle::Mandant, StammschluesselAus(mandantenNr, 0, VonDate), ziel, marke,
+                  [&] { return mandantGesucht(abfragen, dialogs, stand, anweisungen, lohn, log, mandantenNr, VonDate); });
 }
 
 }  // namespace
@@ -171,12 +170,13 @@ qint64 Session::kassenNummer(KassenRolle rolle) const {
 bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
     db::Abfragerunde runde;  // two query files
     db::Lesestand stand(*m_anweisungen);
-    m_mandant = mandantInKraft(
-        *m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate, m_puffer);
+    mandantInKraft(*m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate, m_puffer,
+                   m_mandant, m_mandantMarke);
 
     const std::optional<QString> bisher = m_personal ? m_personal->AbrechnungsKey : std::nullopt;
-    m_personal = Gepuffert<db::row::datei_personal_datum>(
-        m_puffer, Stammtabelle::Personal, StammschluesselAus(m_mandantenNr, m_personalNr, VonDate), [&] {
+    GepuffertNach(
+        m_puffer, Stammtabelle::Personal, StammschluesselAus(m_mandantenNr, m_personalNr, VonDate), m_personal,
+        m_personalMarke, [&]() -> std::optional<db::row::datei_personal_datum> {
             const LetzteZeile an = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageAN,
                                                      {{QStringLiteral("ParameterDatum"), VonDate},
                                                       {QStringLiteral("ParameterMandant"), m_mandantenNr},
@@ -200,11 +200,12 @@ bool Session::GeheZuMandantPersonal(const QDateTime& VonDate) {
 bool Session::GeheZuPersonalELStAM(const QDateTime& VonDate) {
     db::Abfragerunde runde;  // two query files
     db::Lesestand stand(*m_anweisungen);
-    m_mandant = mandantInKraft(
-        *m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate, m_puffer);
+    mandantInKraft(*m_abfragen, dialogs(), stand, *m_anweisungen, m_lohn, m_log, m_mandantenNr, VonDate, m_puffer,
+                   m_mandant, m_mandantMarke);
 
-    m_elstam = Gepuffert<db::row::datei_elstam>(
-        m_puffer, Stammtabelle::Elstam, StammschluesselAus(m_mandantenNr, m_personalNr, VonDate), [&] {
+    GepuffertNach(
+        m_puffer, Stammtabelle::Elstam, StammschluesselAus(m_mandantenNr, m_personalNr, VonDate), m_elstam,
+        m_elstamMarke, [&]() -> std::optional<db::row::datei_elstam> {
             const LetzteZeile el = letzterSchluessel(*m_abfragen, dialogs(), stand, kAbfrageELStAM,
                                                      {{QStringLiteral("ParameterDatum"), VonDate},
                                                       {QStringLiteral("ParameterMandant"), m_mandantenNr},

@@ -72,6 +72,7 @@ void Session::setzeMandant(qint64 mandantenNr) {
     if (mandantenNr == m_mandantenNr) return;
     m_mandantenNr = mandantenNr;
     m_mandant.reset();
+    m_mandantMarke = 0;
     m_mandantKasse.reset();
     m_personalNr = 0;
     m_abrechnungsNr = 0;
@@ -94,6 +95,7 @@ void Session::setzeKrankenkasse(qint64 krankenkassenNr) {
 void Session::verwerfePersonalZeilen() {
     m_personal.reset();
     m_elstam.reset();
+    m_personalMarke = m_elstamMarke = 0;
     for (std::size_t i = 0; i < m_kassen.size(); ++i)
         if (i != static_cast<std::size_t>(KassenRolle::Krankenkasse)) m_kassen[i].reset();
 }

@@ -171,7 +171,10 @@ public:
     }
     const std::optional<db::row::datei_mandantkasse>& mandantKasse() const { return m_mandantKasse; }
     // After the caller changed the employee row in the file (PruefeRegelaltersgrenze).
-    void ersetzePersonal(db::row::datei_personal_datum zeile) { m_personal = std::move(zeile); }
+    void ersetzePersonal(db::row::datei_personal_datum zeile) {
+        m_personal = std::move(zeile);
+        m_personalMarke = 0;
+    }
     // The role's fund row as another role's lookup at the same date found it
     // (same fund number, nothing written in between), instead of a lookup.
     void uebernimmKasse(KassenRolle rolle, KassenRolle von) {
@@ -259,6 +262,8 @@ private:
     std::optional<db::row::mandant_datum> m_mandant;
     std::optional<db::row::datei_personal_datum> m_personal;
     std::optional<db::row::datei_elstam> m_elstam;
+    // The marks of the rows above as a run's store keeps them (0: not from it).
+    std::uint64_t m_mandantMarke = 0, m_personalMarke = 0, m_elstamMarke = 0;
     std::optional<db::row::datei_rechen> m_rechen;
     std::array<std::optional<db::row::datei_krankenkasse_datum>, kAnzahlKassenRollen> m_kassen;
     std::optional<db::row::datei_mandantkasse> m_mandantKasse;

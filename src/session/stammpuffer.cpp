@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "db/anweisungen.h"
@@ -94,25 +95,32 @@ void Stammpuffer::neuerSchritt() {
 
 bool Stammpuffer::dient() const { return m_dient && sqlite3_get_autocommit(m_db) == 0; }
 
-const std::any* Stammpuffer::finde(Stammtabelle t, const Stammschluessel& k) const {
+const std::any* Stammpuffer::finde(Stammtabelle t, const Stammschluessel& k) const { return finde(t, k, nullptr); }
+
+const std::any* Stammpuffer::finde(Stammtabelle t, const Stammschluessel& k, std::uint64_t* marke) const {
     const auto& zeilen = m_zeilen[static_cast<std::size_t>(t)];
     const auto it = zeilen.find(k);
     if (it == zeilen.end()) return nullptr;
     ++m_treffer;
-    return &it->second;
+    if (marke) *marke = it->second.marke;
+    return &it->second.zeile;
 }
 
 std::optional<std::any> Stammpuffer::nimm(Stammtabelle t, const Stammschluessel& k) {
     auto& zeilen = m_zeilen[static_cast<std::size_t>(t)];
     const auto it = zeilen.find(k);
     if (it == zeilen.end()) return std::nullopt;
-    std::optional<std::any> zeile(std::move(it->second));
+    std::optional<std::any> zeile(std::move(it->second.zeile));
     zeilen.erase(it);
     return zeile;
 }
 
-void Stammpuffer::lege(Stammtabelle t, const Stammschluessel& k, std::any zeile) {
-    m_zeilen[static_cast<std::size_t>(t)].insert_or_assign(k, std::move(zeile));
+std::uint64_t Stammpuffer::lege(Stammtabelle t, const Stammschluessel& k, std::any zeile) {
+    // Across all stores and threads, so that a mark held by a Session never names another row.
+    static std::atomic<std::uint64_t> letzte{0};
+    const std::uint64_t marke = letzte.fetch_add(1, std::memory_order_relaxed) + 1;
+    m_zeilen[static_cast<std::size_t>(t)].insert_or_assign(k, Eintrag{std::move(zeile), marke});
+    return marke;
 }
 
 }  // namespace session

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <any>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -56,7 +57,11 @@ public:
     bool dient() const;
 
     const std::any* finde(Stammtabelle t, const Stammschluessel& k) const;
-    void lege(Stammtabelle t, const Stammschluessel& k, std::any zeile);
+    // The same with the mark of the kept row: each row kept, under any key and
+    // in any Stammpuffer, gets a mark of its own (never 0).
+    const std::any* finde(Stammtabelle t, const Stammschluessel& k, std::uint64_t* marke) const;
+    // Keeps the row; returns its mark.
+    std::uint64_t lege(Stammtabelle t, const Stammschluessel& k, std::any zeile);
     // The kept row taken out of the store (for a write that drops it anyway).
     std::optional<std::any> nimm(Stammtabelle t, const Stammschluessel& k);
 
@@ -73,7 +78,11 @@ private:
     bool m_haken = false;       // the update hook is ours
     bool m_dient = false;
     qint64 m_version = -1;
-    std::array<std::map<Stammschluessel, std::any>, kAnzahlStammtabellen> m_zeilen;
+    struct Eintrag {
+        std::any zeile;
+        std::uint64_t marke;
+    };
+    std::array<std::map<Stammschluessel, Eintrag>, kAnzahlStammtabellen> m_zeilen;
     std::array<bool, kAnzahlStammtabellen> m_beschrieben{};
     mutable long m_treffer = 0;
 };
@@ -86,6 +95,28 @@ std::optional<Zeile> Gepuffert(Stammpuffer* p, Stammtabelle t, const Stammschlue
     std::optional<Zeile> zeile = laden();
     if (zeile) p->lege(t, k, *zeile);
     return zeile;
+}
+
+// The same into `ziel`, which holds the row of mark `marke` (0: a row not from
+// a store, or none): a kept row that `ziel` holds already is not copied again.
+template <class Zeile, class Laden>
+void GepuffertNach(Stammpuffer* p, Stammtabelle t, const Stammschluessel& k, std::optional<Zeile>& ziel,
+                   std::uint64_t& marke, Laden&& laden) {
+    if (!p || !p->dient()) {
+        ziel = laden();
+        marke = 0;
+        return;
+    }
+    std::uint64_t gefunden = 0;
+    if (const std::any* a = p->finde(t, k, &gefunden)) {
+        if (gefunden != marke || !ziel) {
+            ziel = std::any_cast<const Zeile&>(*a);
+            marke = gefunden;
+        }
+        return;
+    }
+    ziel = laden();
+    marke = ziel ? p->lege(t, k, *ziel) : 0;
 }
 
 }  // namespace session

@@ -8,6 +8,7 @@
 
 #include "db/filecheck.h"
 #include "db/schema.h"
+#include "session/stammpuffer.h"
 #include "sessiontest.h"
 
 namespace sessiontest {
@@ -383,6 +384,51 @@ TEST_F(NavigationTest, AndererMandantVerwirftDieZeilen) {
     EXPECT_FALSE(s->mandant().has_value());
     EXPECT_FALSE(s->personal().has_value());
     EXPECT_EQ(s->personalNr(), 0);
+}
+
+// Within a run the rows come from its store, the Session's copy is kept while
+// it is the store's row: a row the caller put in its place, the row of
+// another employee or of another store is not taken for it.
+TEST_F(NavigationTest, ImLaufNurDieZeileDesPuffersBleibtStehen) {
+    firma(1, QDate(2024, 1, 1), QStringLiteral("Firma"), QStringLiteral("2024-01-01 10:00:00.000"));
+    personal(1, 7, QDate(2024, 1, 1), QStringLiteral("Sieben"), QStringLiteral("2024-01-01 10:00:00.000"));
+    personal(1, 8, QDate(2024, 1, 1), QStringLiteral("Acht"), QStringLiteral("2024-01-01 10:00:00.000"));
+    elstam(1, 7, QDate(2024, 1, 1), QStringLiteral("1"));
+    elstam(1, 8, QDate(2024, 1, 1), QStringLiteral("3"));
+    s->setzeMandant(1);
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        ASSERT_TRUE(s->lohn().transaction());
+        {
+            session::Stammpuffer puffer(*s);
+            for (qint64 nr : {7, 8, 7}) {
+                puffer.neuerSchritt();
+                ASSERT_TRUE(puffer.dient());
+                s->setzePersonal(nr);
+                const QString name = nr == 7 ? QStringLiteral("Sieben") : QStringLiteral("Acht");
+                const QString klasse = nr == 7 ? QStringLiteral("1") : QStringLiteral("3");
+                for (int mal = 0; mal < 3; ++mal) {
+                    ASSERT_TRUE(s->GeheZuMandantPersonal(am(2024, 3, 1)));
+                    ASSERT_TRUE(s->GeheZuPersonalELStAM(am(2024, 3, 1)));
+                    EXPECT_EQ(s->personal()->Nachname, name);
+                    EXPECT_EQ(s->elstam()->Steuerklasse, klasse);
+                    EXPECT_EQ(s->mandant()->Firmen_Name1, QStringLiteral("Firma"));
+                    // A row put in place by the caller goes at the next navigation.
+                    auto anders = *s->personal();
+                    anders.Nachname = QStringLiteral("ersetzt");
+                    s->ersetzePersonal(anders);
+                }
+                ASSERT_TRUE(s->GeheZuMandantPersonal(am(2024, 3, 1)));
+                EXPECT_EQ(s->personal()->Nachname, name);
+            }
+            // Written by the run itself: the next navigation reads anew.
+            exec(QStringLiteral("UPDATE mandant_datum SET Firmen_Name1 = ?"), {QStringLiteral("Lauf %1").arg(lauf)});
+            ASSERT_TRUE(s->GeheZuMandantPersonal(am(2024, 3, 1)));
+            EXPECT_EQ(s->mandant()->Firmen_Name1, QStringLiteral("Lauf %1").arg(lauf));
+        }
+        ASSERT_TRUE(s->lohn().commit());
+        exec(QStringLiteral("UPDATE mandant_datum SET Firmen_Name1 = ?"), {QStringLiteral("Firma")});
+    }
 }
 
 TEST_F(NavigationTest, SucheRechenBewegtDieSitzungNicht) {
