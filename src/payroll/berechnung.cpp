@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/actionlog.h"
+#include "core/dates.h"
 #include "core/text.h"
 #include "db/abfragenativ.h"
 #include "db/anweisungen.h"
@@ -135,7 +136,7 @@ private:
     }
     // Its text in the log lines of the funds, formatted once.
     const QString& heuteText() {
-        if (m_heuteText.isNull()) m_heuteText = heute().toString(QStringLiteral("dd.MM.yyyy"));
+        if (m_heuteText.isNull()) m_heuteText = core::PunktDatum(heute());
         return m_heuteText;
     }
 
@@ -401,8 +402,8 @@ void Lauf::fehlzeitpositionen(db::row::datei_abrechnung& a) {
         if (!q) stoppe(fehlertext + fehler);
         q.binde(0, a.Mandanten_Nr.value_or(0));
         q.binde(1, a.Personal_Nr.value_or(0));
-        q.binde(2, von.toString(Qt::ISODate));
-        q.binde(3, bis.toString(Qt::ISODate));
+        q.binde(2, core::IsoDatum(von));
+        q.binde(3, core::IsoDatum(bis));
         auto wert = [&q](int spalte) { return db::Spaltenwert(q.stmt(), spalte); };
         while (q.naechste())
             liste.push_back({*db::row::readDate(wert(0)), *db::row::readDate(wert(1)), wert(2).toInt(),
@@ -440,8 +441,8 @@ void Lauf::fehlzeitpositionen(db::row::datei_abrechnung& a) {
             neueUnterbrechung = true;
         QString bez = f.bezeichnung;
         if (f.lohnart == 8910)
-            bez = QStringLiteral("Krankheit EFZG ") + f.von.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('-') +
-                  f.bis.toString(QStringLiteral("dd.MM.yyyy"));
+            bez = QStringLiteral("Krankheit EFZG ") + core::PunktDatum(f.von) + QLatin1Char('-') +
+                  core::PunktDatum(f.bis);
         if (f.lohnart == 8912) {
             const auto eingabe = s.dialogs().prompt(
                 QStringLiteral("Urlaubstage eingeben"),
@@ -692,7 +693,7 @@ void Lauf::stammdaten(const db::row::datei_abrechnung& a) {
     const auto& L = s.elstam();
     const QString klasse = L ? text(L->Steuerklasse).trimmed() : QString();
     const QString gruppe = text(a.SV_Gruppe).trimmed();
-    const QString geburt = P.Geburtsdatum ? P.Geburtsdatum->toString(Qt::ISODate) : QString();
+    const QString geburt = P.Geburtsdatum ? core::IsoDatum(*P.Geburtsdatum) : QString();
     // The same list for every employee of a run; an empty one (a failed read) is read again.
     const QStringList gruppen =
         session::Gepuffert<QStringList>(s.stammpuffer(), session::Stammtabelle::Personengruppe, {}, [&] {
