@@ -284,28 +284,52 @@ double Decimal::toDouble() const {
     return v;
 }
 
+namespace {
+
+// "00" to "99": two digits per division, half the divisions of one at a time.
+constexpr char kPaare[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
 int Decimal::toChars(char* out, char decimalSeparator) const {
     // The digits from the end; in 64 bits while the magnitude fits, as a
     // 128-bit division by ten is a call of its own per digit.
     unsigned __int128 mag = m_unscaled < 0 ? static_cast<unsigned __int128>(-(m_unscaled + 1)) + 1
                                            : static_cast<unsigned __int128>(m_unscaled);
     char digits[kMaxChars];
-    int n = 0;
+    char* const ende = digits + kMaxChars;
+    char* p = ende;
     while (mag > UINT64_MAX) {
-        digits[n++] = static_cast<char>('0' + static_cast<int>(mag % 10));
+        *--p = static_cast<char>('0' + static_cast<int>(mag % 10));
         mag /= 10;
     }
     auto m = static_cast<std::uint64_t>(mag);
-    do {
-        digits[n++] = static_cast<char>('0' + static_cast<int>(m % 10));
-        m /= 10;
-    } while (m != 0);
-    while (n <= m_scale) digits[n++] = '0';
+    while (m >= 100) {
+        const auto r = static_cast<std::size_t>(m % 100);
+        m /= 100;
+        p -= 2;
+        p[0] = kPaare[2 * r];
+        p[1] = kPaare[2 * r + 1];
+    }
+    if (m >= 10) {
+        p -= 2;
+        p[0] = kPaare[2 * m];
+        p[1] = kPaare[2 * m + 1];
+    } else {
+        *--p = static_cast<char>('0' + m);
+    }
+    int n = static_cast<int>(ende - p);
+    for (; n <= m_scale; ++n) *--p = '0';
     int k = 0;
     if (m_unscaled < 0) out[k++] = '-';
-    for (int i = n - 1; i >= 0; --i) {
-        out[k++] = digits[i];
-        if (i == m_scale && m_scale > 0) out[k++] = decimalSeparator;
+    const int ganz = n - m_scale;
+    for (int i = 0; i < ganz; ++i) out[k++] = p[i];
+    if (m_scale > 0) {
+        out[k++] = decimalSeparator;
+        for (int i = ganz; i < n; ++i) out[k++] = p[i];
     }
     return k;
 }

@@ -28,7 +28,13 @@ sqlite3_stmt* stmtVon(const QSqlQuery& query) {
     const QSqlResult* result = query.result();
     if (!result) return nullptr;
     const QVariant handle = result->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    // The driver's type, once found by its name, is known by its metatype.
+    thread_local QMetaType stmtTyp;
+    const QMetaType typ = handle.metaType();
+    if (!stmtTyp.isValid() || typ != stmtTyp) {
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+        stmtTyp = typ;
+    }
     return *static_cast<sqlite3_stmt* const*>(handle.constData());
 }
 
@@ -165,6 +171,16 @@ int bindeWieQt(sqlite3_stmt* stmt, int platz, const QVariant& wert, std::vector<
         case QMetaType::LongLong:
             if (wert.isNull()) return sqlite3_bind_null(stmt, platz);
             return sqlite3_bind_int64(stmt, platz, *static_cast<const qlonglong*>(wert.constData()));
+        // As toInt and toDouble give them, without their conversion.
+        case QMetaType::Int:
+            if (wert.isNull()) return sqlite3_bind_null(stmt, platz);
+            return sqlite3_bind_int(stmt, platz, *static_cast<const int*>(wert.constData()));
+        case QMetaType::Bool:
+            if (wert.isNull()) return sqlite3_bind_null(stmt, platz);
+            return sqlite3_bind_int(stmt, platz, *static_cast<const bool*>(wert.constData()) ? 1 : 0);
+        case QMetaType::Double:
+            if (wert.isNull()) return sqlite3_bind_null(stmt, platz);
+            return sqlite3_bind_double(stmt, platz, *static_cast<const double*>(wert.constData()));
         default: break;
     }
     if (nullWieQt(wert)) return sqlite3_bind_null(stmt, platz);

@@ -39,7 +39,6 @@ static_assert(fach(1025) == kFeineFaecher && nutzbar(kFeineFaecher) == 1280 && f
 
 struct Fach {
     void* erster = nullptr;  // the next free block is written at the start of each
-    std::uint32_t anzahl = 0;
 };
 
 // The blocks a thread keeps. Trivially destructible, so that it stays usable
@@ -60,7 +59,6 @@ void leere(Ablage& a) {
             std::memcpy(&f.erster, p, sizeof(void*));
             std::free(static_cast<char*>(p) - kKopf);
         }
-        f.anzahl = 0;
     }
     a.bytes = 0;
 }
@@ -113,7 +111,6 @@ void* hole(int n) {
         Fach& fa = a->faecher[f];
         void* p = fa.erster;
         std::memcpy(&fa.erster, p, sizeof(void*));
-        --fa.anzahl;
         a->bytes -= static_cast<std::size_t>(nutzbar(f));
         return p;
     }
@@ -132,7 +129,6 @@ void gib(void* p) {
     Fach& fa = a->faecher[f];
     std::memcpy(p, &fa.erster, sizeof(void*));
     fa.erster = p;
-    ++fa.anzahl;
     a->bytes += nutz;
 }
 
