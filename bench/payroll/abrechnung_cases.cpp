@@ -42,10 +42,13 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "core/actionlog.h"
 #include "core/decimal.h"
 #include "core/dialogs.h"
 #include "core/paths.h"
+#include "db/anweisungen.h"
 #include "db/rowvalue.h"
 #include "db/sammellauf.h"
 #include "db/sqlstep.h"
@@ -718,13 +721,16 @@ private:
             db::Transaction tx(s.lohn());
             QString txFehler;
             if (!tx.beginImmediate(&txFehler)) return stopp(txFehler);
-            QSqlQuery q(s.lohn());
-            q.prepare(S("SELECT rowid FROM datei_position WHERE Abrechnungs_Nr = ? AND Lohnart_Nr < 89000"));
-            q.addBindValue(*neu);
-            if (!q.exec()) return stopp(q.lastError().text());
             std::vector<qint64> alte;
-            while (q.next()) alte.push_back(q.value(0).toLongLong());
-            q.finish();
+            {
+                // Once a payroll: the connection's kept statement, reset before the deletes.
+                db::Anweisung q = s.anweisungen().hole(
+                    S("SELECT rowid FROM datei_position WHERE Abrechnungs_Nr = ? AND Lohnart_Nr < 89000"), &txFehler);
+                if (!q) return stopp(txFehler);
+                q.binde(0, *neu);
+                while (q.naechste()) alte.push_back(sqlite3_column_int64(q.stmt(), 0));
+                if (!q.fehler().isEmpty()) return stopp(q.fehler());
+            }
             for (qint64 rowid : alte)
                 if (const auto st = payroll::LoeschePosition(s, *neu, rowid); !st) return stopp(st.fehler());
             for (const Position& p : m.positionen) {
