@@ -100,47 +100,45 @@ void summiereTage(std::span<const Summenzeile> tage, SVTageSummen& t) {
     }
 }
 
-// The rows of an executed query from its first row on.
-Ergebnis<std::vector<Summenzeile>> zeilen(QSqlQuery& q, const char* summenspalte) {
+// The rows from the current (first) one on: `spalte` finds a column by name,
+// `wert` reads one of the current row, `weiter` steps to the next row.
+template <class Spalte, class Wert, class Weiter>
+Ergebnis<std::vector<Summenzeile>> sammle(const char* summenspalte, Spalte spalte, Wert wert, Weiter weiter) {
     using E = Ergebnis<std::vector<Summenzeile>>;
-    std::vector<Summenzeile> r;
-    if (!q.isActive()) return E::fehler(QStringLiteral("Die Abfrage der Jahressummen ist nicht geöffnet."));
-    if (!q.isValid() && !q.next()) return E::wert(r);
-    const QSqlRecord satz = q.record();
-    const int nr = satz.indexOf(QStringLiteral("Lohnart_Nr"));
-    const int summe = satz.indexOf(QLatin1String(summenspalte));
-    const int pgs = satz.indexOf(QStringLiteral("PGS"));
+    const int nr = spalte(QStringLiteral("Lohnart_Nr"));
+    const int summe = spalte(QLatin1String(summenspalte));
+    const int pgs = spalte(QStringLiteral("PGS"));
     if (nr < 0 || summe < 0 || pgs < 0)
         return E::fehler(QStringLiteral("Der Abfrage der Jahressummen fehlt eine der Spalten Lohnart_Nr, %1, PGS.")
                              .arg(QLatin1String(summenspalte)));
+    std::vector<Summenzeile> r;
     do {
-        r.push_back({static_cast<int>(q.value(nr).toLongLong()),
-                     db::row::readDecimal(q.value(summe), 2).value_or(Decimal(0)), q.value(pgs).toString()});
-    } while (q.next());
+        r.push_back({static_cast<int>(wert(nr).toLongLong()), db::row::readDecimal(wert(summe), 2).value_or(Decimal(0)),
+                     wert(pgs).toString()});
+    } while (weiter());
     return E::wert(std::move(r));
+}
+
+// The rows of an executed query from its first row on.
+Ergebnis<std::vector<Summenzeile>> zeilen(QSqlQuery& q, const char* summenspalte) {
+    using E = Ergebnis<std::vector<Summenzeile>>;
+    if (!q.isActive()) return E::fehler(QStringLiteral("Die Abfrage der Jahressummen ist nicht geöffnet."));
+    if (!q.isValid() && !q.next()) return E::wert({});
+    const QSqlRecord satz = q.record();
+    return sammle(
+        summenspalte, [&](const QString& name) { return satz.indexOf(name); },
+        [&](int spalte) { return q.value(spalte); }, [&] { return q.next(); });
 }
 
 // The same read natively, the values as Qt's driver gives them.
 Ergebnis<std::vector<Summenzeile>> zeilen(db::Anweisung& a, const char* summenspalte) {
     using E = Ergebnis<std::vector<Summenzeile>>;
-    std::vector<Summenzeile> r;
-    if (!a.naechste()) {
-        if (!a.fehler().isEmpty()) return E::fehler(a.fehler());
-        return E::wert(r);
-    }
-    const int nr = a.spalte(QStringLiteral("Lohnart_Nr"));
-    const int summe = a.spalte(QLatin1String(summenspalte));
-    const int pgs = a.spalte(QStringLiteral("PGS"));
-    if (nr < 0 || summe < 0 || pgs < 0)
-        return E::fehler(QStringLiteral("Der Abfrage der Jahressummen fehlt eine der Spalten Lohnart_Nr, %1, PGS.")
-                             .arg(QLatin1String(summenspalte)));
-    do {
-        r.push_back({static_cast<int>(db::Spaltenwert(a.stmt(), nr).toLongLong()),
-                     db::row::readDecimal(db::Spaltenwert(a.stmt(), summe), 2).value_or(Decimal(0)),
-                     db::Spaltenwert(a.stmt(), pgs).toString()});
-    } while (a.naechste());
-    if (!a.fehler().isEmpty()) return E::fehler(a.fehler());
-    return E::wert(std::move(r));
+    if (!a.naechste()) return a.fehler().isEmpty() ? E::wert({}) : E::fehler(a.fehler());
+    auto r = sammle(
+        summenspalte, [&](const QString& name) { return a.spalte(name); },
+        [&](int spalte) { return db::Spaltenwert(a.stmt(), spalte); }, [&] { return a.naechste(); });
+    if (r && !a.fehler().isEmpty()) return E::fehler(a.fehler());
+    return r;
 }
 
 // The rows of one of the two query files for the employee, read at once (its
