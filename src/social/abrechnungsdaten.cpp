@@ -215,7 +215,11 @@ Status FuegeErgebnispositionenEin(const session::Session& session, qint64 abrech
     return erledigt();
 }
 
-Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr, const Spaltenwerte& werte) {
+namespace {
+
+// The UPDATE of the columns; with `mussTreffen` a payroll not found is a failure.
+Status aktualisiere(const session::Session& session, qint64 abrechnungsNr, const Spaltenwerte& werte,
+                    bool mussTreffen) {
     if (werte.empty()) return erledigt();
     QString fehler;
     db::Anweisung a = session.anweisungen().hole(schreibweise(werte).sql, &fehler);
@@ -224,9 +228,15 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrech
     for (const auto& [spalte, wert] : werte) a.binde(platz++, wert);
     a.binde(platz, abrechnungsNr);
     if (!a.fuehreAus()) return Status::fehler(a.fehler());
-    if (a.geaendert() != 1)
+    if (mussTreffen && a.geaendert() != 1)
         return Status::fehler(QStringLiteral("Die Abrechnung %1 wurde nicht gefunden.").arg(abrechnungsNr));
     return erledigt();
+}
+
+}  // namespace
+
+Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr, const Spaltenwerte& werte) {
+    return aktualisiere(session, abrechnungsNr, werte, true);
 }
 
 Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::datei_abrechnung& zeile,
@@ -276,14 +286,7 @@ Status SchreibeGemerkteAbrechnungsspalten(const session::Session& session, qint6
             Zeile zeile = std::any_cast<const Zeile&>(*z);
             return SchreibeAbrechnungsspalten(session, zeile, werte);
         }
-    QString fehler;
-    db::Anweisung a = session.anweisungen().hole(schreibweise(werte).sql, &fehler);
-    if (!a) return Status::fehler(fehler);
-    int platz = 0;
-    for (const auto& [spalte, wert] : werte) a.binde(platz++, wert);
-    a.binde(platz, abrechnungsNr);
-    if (!a.fuehreAus()) return Status::fehler(a.fehler());
-    return erledigt();
+    return aktualisiere(session, abrechnungsNr, werte, false);
 }
 
 Ergebnis<const db::row::datei_personal_datum*> PersonalInKraft(const session::Session& session, const QDate& datum) {
