@@ -168,43 +168,31 @@ QString DatumWertZuIsoText(const QDate& datum) {
         .arg(datum.day(), 2, 10, QLatin1Char('0'));
 }
 
-namespace {
-
-// The ten characters of a date of the years 1..9999, in the order of `teile`
-// (day, month, year as 'd', 'm', 'y') with `trenner` between them.
-QString zehnZeichen(int jahr, int monat, int tag, const char (&teile)[3], char16_t trenner) {
-    QString text(10, Qt::Uninitialized);
-    char16_t* p = reinterpret_cast<char16_t*>(text.data());
-    auto zwei = [&p](int n) {
-        *p++ = static_cast<char16_t>(u'0' + n / 10);
-        *p++ = static_cast<char16_t>(u'0' + n % 10);
-    };
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0) *p++ = trenner;
-        if (teile[i] == 'y') {
-            zwei(jahr / 100);
-            zwei(jahr % 100);
-        } else {
-            zwei(teile[i] == 'm' ? monat : tag);
-        }
+QString ZiffernText(std::initializer_list<Ziffernteil> teile) {
+    char text[64];
+    int stelle = 0;
+    for (const Ziffernteil& t : teile) {
+        if (stelle + t.stellen + 1 > static_cast<int>(sizeof text)) break;
+        for (int i = t.stellen - 1, wert = t.wert; i >= 0; --i, wert /= 10)
+            text[stelle + i] = static_cast<char>('0' + wert % 10);
+        stelle += t.stellen;
+        if (t.danach) text[stelle++] = t.danach;
     }
-    return text;
+    return QString::fromLatin1(text, stelle);
 }
-
-}  // namespace
 
 QString IsoDatum(const QDate& datum) {
     int jahr = 0, monat = 0, tag = 0;
     datum.getDate(&jahr, &monat, &tag);
     if (!datum.isValid() || jahr < 1 || jahr > 9999) return datum.toString(Qt::ISODate);
-    return zehnZeichen(jahr, monat, tag, {'y', 'm', 'd'}, u'-');
+    return ZiffernText({{jahr, 4, '-'}, {monat, 2, '-'}, {tag, 2}});
 }
 
 QString PunktDatum(const QDate& datum) {
     int jahr = 0, monat = 0, tag = 0;
     datum.getDate(&jahr, &monat, &tag);
     if (!datum.isValid() || jahr < 1 || jahr > 9999) return datum.toString(QStringLiteral("dd.MM.yyyy"));
-    return zehnZeichen(jahr, monat, tag, {'d', 'm', 'y'}, u'.');
+    return ZiffernText({{tag, 2, '.'}, {monat, 2, '.'}, {jahr, 4}});
 }
 
 std::optional<QString> ZeitZuKurzText(const QString& zeitText) {

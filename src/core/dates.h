@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <initializer_list>
 #include <optional>
 
 namespace core {
@@ -84,6 +85,17 @@ QString DatumOhnePunkte(const QString& datumText, Dialogs& dialogs);
 
 // "yyyy-mm-dd" with at least four digits of year, zero-filled; empty when invalid.
 QString DatumWertZuIsoText(const QDate& datum);
+
+// Non-negative numbers of a fixed width, zero-filled, each followed by its
+// character (none for 0), written digit by digit: Qt's date and time
+// formatting goes through printf and the time zone. The dates, times and time
+// stamps the payroll writes share it.
+struct Ziffernteil {
+    int wert;
+    int stellen;
+    char danach = 0;
+};
+QString ZiffernText(std::initializer_list<Ziffernteil> teile);
 
 // Exactly QDate::toString(Qt::ISODate) ("2026-01-31") and
 // QDate::toString(u"dd.MM.yyyy") ("31.01.2026"), without Qt's formatters

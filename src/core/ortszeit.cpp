@@ -1,5 +1,7 @@
 #include "core/ortszeit.h"
 
+#include "core/dates.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -26,20 +28,11 @@ QString isoText(const QDate& datum, const QTime& zeit, bool mitMs) {
     if (!datum.isValid() || !zeit.isValid() || jahr < 1 || jahr > 9999)
         return datum.toString(Qt::ISODate) + QLatin1Char('T') +
                zeit.toString(mitMs ? Qt::ISODateWithMs : Qt::ISODate);
-    const struct {
-        int wert, stellen;
-        char danach;
-    } teile[] = {{jahr, 4, '-'},         {datum.month(), 2, '-'},  {datum.day(), 2, 'T'}, {zeit.hour(), 2, ':'},
-                 {zeit.minute(), 2, ':'}, {zeit.second(), 2, '.'}, {zeit.msec(), 3, 0}};
-    char text[23];
-    int stelle = 0;
-    for (const auto& t : teile) {
-        for (int i = t.stellen - 1, wert = t.wert; i >= 0; --i, wert /= 10)
-            text[stelle + i] = static_cast<char>('0' + wert % 10);
-        stelle += t.stellen;
-        if (t.danach) text[stelle++] = t.danach;
-    }
-    return QString::fromLatin1(text, mitMs ? 23 : 19);
+    if (!mitMs)
+        return ZiffernText({{jahr, 4, '-'}, {datum.month(), 2, '-'}, {datum.day(), 2, 'T'}, {zeit.hour(), 2, ':'},
+                            {zeit.minute(), 2, ':'}, {zeit.second(), 2}});
+    return ZiffernText({{jahr, 4, '-'}, {datum.month(), 2, '-'}, {datum.day(), 2, 'T'}, {zeit.hour(), 2, ':'},
+                        {zeit.minute(), 2, ':'}, {zeit.second(), 2, '.'}, {zeit.msec(), 3}});
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <QTime>
 #include <QUuid>
 
+#include "core/ortszeit.h"
+
 namespace db {
 
 namespace {
@@ -62,35 +64,13 @@ bool nullWieQt(const QVariant& wert) {
 }
 
 // A local date-time as Qt::ISODateWithMs writes it ("yyyy-MM-ddTHH:mm:ss.zzz"),
-// without Qt's formatter, which is most of the cost of binding a date; other
-// time specs and years Qt writes differently go through Qt.
+// without Qt's formatter, which is most of the cost of binding a date; an
+// invalid one, other time specs and years Qt writes differently go through Qt.
 QString isoMitMs(const QDateTime& zeit) {
+    if (!zeit.isValid() || zeit.timeSpec() != Qt::LocalTime) return zeit.toString(Qt::ISODateWithMs);
     const QDate d = zeit.date();
-    if (zeit.timeSpec() != Qt::LocalTime || d.year() < 0 || d.year() > 9999) return zeit.toString(Qt::ISODateWithMs);
-    const QTime t = zeit.time();
-    char puffer[24];
-    auto zwei = [](char* p, int n) {
-        p[0] = static_cast<char>('0' + n / 10);
-        p[1] = static_cast<char>('0' + n % 10);
-    };
-    const int jahr = d.year();
-    zwei(puffer, jahr / 100);
-    zwei(puffer + 2, jahr % 100);
-    puffer[4] = '-';
-    zwei(puffer + 5, d.month());
-    puffer[7] = '-';
-    zwei(puffer + 8, d.day());
-    puffer[10] = 'T';
-    zwei(puffer + 11, t.hour());
-    puffer[13] = ':';
-    zwei(puffer + 14, t.minute());
-    puffer[16] = ':';
-    zwei(puffer + 17, t.second());
-    puffer[19] = '.';
-    const int ms = t.msec();
-    puffer[20] = static_cast<char>('0' + ms / 100);
-    zwei(puffer + 21, ms % 100);
-    return QString::fromLatin1(puffer, 23);
+    if (d.year() < 1 || d.year() > 9999) return zeit.toString(Qt::ISODateWithMs);
+    return core::Ortszeit{d, zeit.time()}.isoMitMs();
 }
 
 // Writes the `laenge` characters at `zeichen` narrowed to bytes into `ziel`:

@@ -1,5 +1,6 @@
 #include "tax/ergebnisposition.h"
 
+#include "core/dates.h"
 #include "core/keys.h"
 #include "core/ortszeit.h"
 #include "db/anweisungen.h"
@@ -25,27 +26,15 @@ QString zeitstempel() {
     if (!jetzt.datum.isValid() || !jetzt.zeit.isValid() || jahr < 1000 || jahr > 9999 || zufall < 0)
         return jetzt.datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
                jetzt.zeit.toString(QStringLiteral("hh:mm:ss")) + QString::number(zufall);
-    char text[32];
-    char* p = text;
-    auto ziffern = [&p](int wert, int stellen) {
-        for (int i = stellen - 1; i >= 0; --i, wert /= 10) p[i] = static_cast<char>('0' + wert % 10);
-        p += stellen;
-    };
-    ziffern(jetzt.datum.day(), 2);
-    *p++ = '.';
-    ziffern(jetzt.datum.month(), 2);
-    *p++ = '.';
-    ziffern(jahr, 4);
-    *p++ = ' ';
-    ziffern(jetzt.zeit.hour(), 2);
-    *p++ = ':';
-    ziffern(jetzt.zeit.minute(), 2);
-    *p++ = ':';
-    ziffern(jetzt.zeit.second(), 2);
     int stellen = 1;
     for (int rest = zufall; rest >= 10; rest /= 10) ++stellen;
-    ziffern(zufall, stellen);
-    return QString::fromLatin1(text, p - text);
+    return core::ZiffernText({{jetzt.datum.day(), 2, '.'},
+                              {jetzt.datum.month(), 2, '.'},
+                              {jahr, 4, ' '},
+                              {jetzt.zeit.hour(), 2, ':'},
+                              {jetzt.zeit.minute(), 2, ':'},
+                              {jetzt.zeit.second(), 2},
+                              {zufall, stellen}});
 }
 
 }  // namespace
