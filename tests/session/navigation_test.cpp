@@ -523,6 +523,40 @@ TEST(SessionOeffnen, EigeneVerbindungenEndenMitDerSitzung) {
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("eigene_xml")));
 }
 
+// A Session's today is Qt's date, in zones far from UTC either way too (at
+// any hour one of them has another date than UTC).
+TEST(SessionOeffnen, HeuteIstQtsDatum) {
+    QTemporaryDir dir;
+    core::Installation installation(dir.path());
+    core::MemoryActionLog log;
+    core::ScriptedDialogs dialogs;
+    db::StartContext start{.databaseFolder = dir.path(),
+                           .queryFolder = installation.queryFolder(),
+                           .iniBackupPfad = QString(),
+                           .log = log,
+                           .dialogs = dialogs};
+    start.lohnConnection = QStringLiteral("heute_lohn");
+    start.xmlConnection = QStringLiteral("heute_xml");
+    start.skript = nullptr;
+    start.lohnartenliste = nullptr;
+    start.rechenwerte = nullptr;
+    auto s = session::Session::oeffne(start, installation);
+    ASSERT_NE(s, nullptr);
+    const QByteArray vorher = qgetenv("TZ");
+    const bool hatteTz = qEnvironmentVariableIsSet("TZ");
+    for (const char* zone : {"", ":Pacific/Kiritimati", ":Pacific/Pago_Pago"}) {
+        SCOPED_TRACE(zone);
+        if (*zone) qputenv("TZ", zone);
+        const QDate davor = QDate::currentDate();
+        const QDate heute = s->heute();
+        const QDate danach = QDate::currentDate();
+        EXPECT_TRUE(heute == davor || heute == danach) << heute.toString(Qt::ISODate).toStdString();
+    }
+    if (hatteTz) qputenv("TZ", vorher);
+    else qunsetenv("TZ");
+    tzset();
+}
+
 TEST(SessionOeffnen, SauberesEndeErspartDemNaechstenStartDieVollePruefung) {
     QTemporaryDir dir;
     core::Installation installation(dir.path());
