@@ -49,6 +49,7 @@
 #include "core/dialogs.h"
 #include "core/paths.h"
 #include "db/anweisungen.h"
+#include "db/queryfile.h"
 #include "db/rowvalue.h"
 #include "db/sammellauf.h"
 #include "db/sqlstep.h"
@@ -696,6 +697,8 @@ private:
 
     std::optional<qint64> schritte(int nr, const Monat& m) {
         session::Session& s = *m_s;
+        // One query-file round per payroll, as the quick creation has one per employee.
+        db::Abfragerunde runde;
         s.setzeMandant(1);
         s.setzePersonal(nr);
         s.ArbeitsJahr = m.jahr;

@@ -1,6 +1,7 @@
 #include "db/queryfile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -51,6 +52,10 @@ struct Abfragedateien::Datei {
     bool sicher = false;
     // Its folder is watched: kept until a change there is reported.
     bool beobachtet = false;
+    // Not there (only kept while its folder is watched: its arrival is reported).
+    bool fehlt = false;
+    // Then the path its failure names.
+    QString pfad;
     QByteArray inhalt;
     QString text;
     QStringList anweisungen;
@@ -107,6 +112,8 @@ struct Dateiablage {
     // Counts every change of `dateien` and `pfade`: a file found while it
     // stands still is what a new look would find.
     quint64 stand = 1;
+    // Counts the change events taken.
+    quint64 ereignisse = 0;
 
     ~Dateiablage() {
         if (beobachter >= 0) ::close(beobachter);
@@ -134,6 +141,7 @@ struct Dateiablage {
             for (ssize_t i = 0; i < n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(puffer + i);
                 i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                ++ereignisse;
                 if (e->mask & IN_Q_OVERFLOW) {
                     vergiss({});
                     continue;
@@ -264,11 +272,21 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
         if (fehler) *fehler = AbfrageFehler{art, pfad(name), meldung};
         return nullptr;
     };
+    auto gemerkt = [&](const std::shared_ptr<const Datei>& datei) -> std::shared_ptr<const Datei> {
+        if (!datei->fehlt) return datei;
+        // The path of a folder given in full is the one found, not to be worked out again.
+        if (fehler && QDir::isAbsolutePath(m_ordner)) {
+            *fehler = AbfrageFehler{AbfrageFehlerArt::NichtGefunden, datei->pfad, {}};
+            return nullptr;
+        }
+        return scheitern(AbfrageFehlerArt::NichtGefunden, {});
+    };
     Dateiablage& a = ablage();
     QString schluessel;
     std::optional<QString> pfadImOrdner;
     std::shared_ptr<const Datei> bekannt;
     bool beobachtet = false;
+    quint64 ereignisseVorher = 0;
     {
         QMutexLocker lock(&a.sperre);
         if (rundenTiefe == 0 || !rundeGeprueft) {
@@ -277,7 +295,7 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
         }
         Gemerkt& g = *m_gemerkt;
         if (g.stand == a.stand) {
-            if (const auto m = g.dateien.constFind(name); m != g.dateien.cend()) return *m;
+            if (const auto m = g.dateien.constFind(name); m != g.dateien.cend()) return gemerkt(*m);
         } else {
             g.dateien.clear();
             g.stand = a.stand;
@@ -289,7 +307,7 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
             bekannt = a.dateien.value(*p);
             if (bekannt && bekannt->beobachtet) {
                 g.dateien.insert(name, bekannt);
-                return bekannt;
+                return gemerkt(bekannt);
             }
         }
     }
@@ -304,17 +322,37 @@ std::shared_ptr<const Abfragedateien::Datei> Abfragedateien::ladeDatei(const QSt
         // Watched before it is read: a change after the reading drops it again.
         QMutexLocker lock(&a.sperre);
         beobachtet = a.beobachte(*pfadImOrdner);
+        ereignisseVorher = a.ereignisse;
     }
     // The stamp straight from the file system: a QDateTime of local time
     // costs a look at the time zone on every call.
     struct stat st {};
-    if (::stat(QFile::encodeName(*pfadImOrdner).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    const QByteArray pfadBytes = QFile::encodeName(*pfadImOrdner);
+    if (::stat(pfadBytes.constData(), &st) != 0) {
+        // A missing name, no dangling link, is kept as missing while the
+        // folder is watched (it was watched before the look): a file put
+        // there later is reported like a change.
+        struct stat verweis {};
+        if (errno == ENOENT && beobachtet && ::lstat(pfadBytes.constData(), &verweis) != 0 && errno == ENOENT) {
+            auto datei = std::make_shared<Datei>();
+            datei->beobachtet = true;
+            datei->fehlt = true;
+            datei->pfad = *pfadImOrdner;
+            QMutexLocker lock(&a.sperre);
+            // Events taken since by another thread may name it.
+            if (a.ereignisse == ereignisseVorher) {
+                a.dateien.insert(*pfadImOrdner, std::move(datei));
+                ++a.stand;
+            }
+        }
         return scheitern(AbfrageFehlerArt::NichtGefunden, {});
+    }
+    if (!S_ISREG(st.st_mode)) return scheitern(AbfrageFehlerArt::NichtGefunden, {});
     if (!fuehrtInDenOrdner(m_ordner, *pfadImOrdner))
         return scheitern(AbfrageFehlerArt::Fehlerhaft, QStringLiteral("Ungültiger Dateiname"));
     // A link's target may change outside the watched folder.
     struct stat verweis {};
-    if (beobachtet && ::lstat(QFile::encodeName(*pfadImOrdner).constData(), &verweis) == 0 && S_ISLNK(verweis.st_mode))
+    if (beobachtet && ::lstat(pfadBytes.constData(), &verweis) == 0 && S_ISLNK(verweis.st_mode))
         beobachtet = false;
     const qint64 groesse = st.st_size;
     const qint64 geaendertNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;

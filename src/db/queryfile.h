@@ -4,11 +4,12 @@
 // executed query or a failure that carries the texts the user sees.
 //
 // A file is read once per run and kept, split into its statements, for every
-// runner; a file that changed on disk since is read again, and a missing or
-// faulty one is looked at anew on each call. A kept file costs no look at the
-// file system while its folder is watched for changes; where no watch is
-// possible its time stamp and size (or its content while it is younger than
-// a few seconds) are compared on each call.
+// runner; a file that changed on disk since is read again, and a faulty one
+// is looked at anew on each call. A kept file costs no look at the file system
+// while its folder is watched for changes, and neither does a missing one (the
+// watch reports a file put there); where no watch is possible its time stamp
+// and size (or its content while it is younger than a few seconds) are
+// compared on each call, and a missing one is looked for again.
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -53,7 +53,11 @@ const QString kDeleteErgebnis = QStringLiteral("SQL_DELETE_Ergebnis_Positionen.T
 // The mark in Zeit of the absence positions the calculation writes.
 const QString kFehlzeitMarke = QStringLiteral("Fehlzeiten");
 
-QDateTime tag(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+// Midnight in local time; a run builds each day once.
+QDateTime tag(session::Session& s, const QDate& d) {
+    if (session::Stammpuffer* p = s.stammpuffer()) return p->tagesbeginn(d);
+    return QDateTime(d, QTime(0, 0));
+}
 Decimal wert(const std::optional<Decimal>& w) { return w.value_or(Decimal(0)); }
 bool ja(const std::optional<bool>& w) { return w.value_or(false); }
 QString text(const std::optional<QString>& w) { return w.value_or(QString()); }
@@ -209,8 +213,8 @@ QString kassenzeile(const char* anfang, const db::row::datei_krankenkasse_datum&
 void Lauf::positioniere(const db::row::datei_abrechnung& a) {
     const QDate von = *a.Abrechnungs_Zeitraum_Von, bis = *a.Abrechnungs_Zeitraum_Bis;
     const QDate dezember(von.year() - 1, 12, 1);
-    // Each local date-time looks the time zone up: three, not one a look-up.
-    const QDateTime amVon = tag(von), amBis = tag(bis), imDezember = tag(dezember);
+    // Each local date-time built looks the time zone up: three, not one a look-up.
+    const QDateTime amVon = tag(s, von), amBis = tag(s, bis), imDezember = tag(s, dezember);
     if (!s.GeheZuMandantPersonal(amBis) || !s.mandant() || !s.personal())
         stoppe(session::KeinStandText(s.mandant() ? session::Bestand::Personal : session::Bestand::Firma, bis));
     s.GeheZuPersonalELStAM(amBis);

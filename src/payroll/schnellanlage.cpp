@@ -1,8 +1,10 @@
 #include "payroll/schnellanlage.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 #include "core/dialogs.h"
+#include "db/queryfile.h"
 #include "db/sammellauf.h"
 #include "payroll/berechnung.h"
 #include "payroll/neueabrechnung.h"
@@ -69,6 +71,9 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
     bool alle = auftrag.JahresdruckLaeuft;
     // One employee; false when the user aborts the run at his question.
     auto einer = [&](const Mitarbeiter& m) {
+        // The query files of one employee's period, new payroll and
+        // calculation are looked up in one round.
+        std::optional<db::Abfragerunde> runde(std::in_place);
         s.setzePersonal(m.nr);
         // As a clerk enters it: from the entry or to the exit within the period.
         const auto zeitraum = Beschaeftigungszeitraum(s, auftrag.von, auftrag.bis);
@@ -79,6 +84,8 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
             if (b == Button::Abort) return false;
             if (b == Button::No) return true;
             if (b == Button::All) alle = true;
+            // A new round: the user may have changed a file while the question waited.
+            runde.emplace();
         }
         // Only what askAlways asks reaches the user (the annual adjustment).
         OhneRueckfrage still(s.log(), name(m), &s.dialogs());

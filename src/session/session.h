@@ -27,6 +27,7 @@
 
 #include "core/actionlog.h"
 #include "core/dialogs.h"
+#include "core/ortszeit.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "db/anweisungen.h"
@@ -232,8 +233,9 @@ public:
     QString statusMonat;  // status-bar panel 3: "Monat:" … " Jahr:" …
     Laufzeitwerte laufzeit;
     Dienste dienste;
-    // Today, replaceable for tests.
-    std::function<QDate()> heute = [] { return QDate::currentDate(); };
+    // Today, replaceable for tests. Read as core::Ortszeit reads the time:
+    // QDate::currentDate looks the time zone up anew on every call.
+    std::function<QDate()> heute = [] { return core::Ortszeit::jetzt().datum; };
 
     QDateTime arbeitsdatum() const { return zeitraum.von; }
 

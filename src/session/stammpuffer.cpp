@@ -93,6 +93,14 @@ void Stammpuffer::neuerSchritt() {
     m_dient = version >= 0;
 }
 
+QDateTime Stammpuffer::tagesbeginn(const QDate& tag) {
+    for (const auto& [datum, beginn] : m_tagesbeginne)
+        if (datum == tag) return beginn;
+    // A run over many months looks through a few days only.
+    if (m_tagesbeginne.size() >= 16) m_tagesbeginne.clear();
+    return m_tagesbeginne.emplace_back(tag, QDateTime(tag, QTime(0, 0))).second;
+}
+
 bool Stammpuffer::dient() const { return m_dient && sqlite3_get_autocommit(m_db) == 0; }
 
 const std::any* Stammpuffer::finde(Stammtabelle t, const Stammschluessel& k) const { return finde(t, k, nullptr); }

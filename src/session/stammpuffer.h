@@ -23,6 +23,8 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -65,6 +67,12 @@ public:
     // The kept row taken out of the store (for a write that drops it anyway).
     std::optional<std::any> nimm(Stammtabelle t, const Stammschluessel& k);
 
+    // Midnight of `tag` in local time, as QDateTime(tag, QTime(0, 0)) builds
+    // it, built once per run: each local date-time built looks the time zone
+    // up (glibc stats /etc/localtime), and the payrolls of a month ask for the
+    // same few days.
+    QDateTime tagesbeginn(const QDate& tag);
+
     // Rows served from the store, for tests.
     long treffer() const { return m_treffer; }
 
@@ -85,6 +93,7 @@ private:
     std::array<std::map<Stammschluessel, Eintrag>, kAnzahlStammtabellen> m_zeilen;
     std::array<bool, kAnzahlStammtabellen> m_beschrieben{};
     mutable long m_treffer = 0;
+    std::vector<std::pair<QDate, QDateTime>> m_tagesbeginne;
 };
 
 // The row `laden` finds, or the one kept for the key.

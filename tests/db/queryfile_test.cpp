@@ -57,6 +57,82 @@ TEST_F(AbfragedateiTest, FehlendeDateiWurdeNichtGefunden) {
     EXPECT_EQ(fehler.text(), ordner() + "/SQL_Fehlt.TXT wurde nicht gefunden");
 }
 
+// A missing file is found as soon as it is there, however it comes: written,
+// moved in, as a link; a link whose target is missing is found when the
+// target comes, outside the folder's watch too.
+TEST_F(AbfragedateiTest, FehlendeDateiWirdGefundenSobaldSieDaIst) {
+    const db::Abfragedateien runner = abfragen();
+    auto wert = [&](const QString& name) {
+        db::AbfrageFehler fehler;
+        auto q = runner.fuehreAus(name, {}, &fehler);
+        if (!q) return fehler.art == db::AbfrageFehlerArt::NichtGefunden ? -1 : -2;
+        return q->next() ? q->value(0).toInt() : -3;
+    };
+    auto fehltZweimal = [&](const QString& name) {
+        EXPECT_EQ(wert(name), -1);
+        EXPECT_EQ(wert(name), -1);
+        db::AbfrageFehler fehler;
+        EXPECT_FALSE(runner.ladeText(name, &fehler));
+        EXPECT_EQ(fehler.text(), ordner() + "/" + name + " wurde nicht gefunden");
+    };
+    // Another file of the folder is kept, so that the folder is watched.
+    schreibe("SQL_Da.TXT", "SELECT 7");
+    EXPECT_EQ(wert("SQL_Da.TXT"), 7);
+
+    fehltZweimal("SQL_Kommt.TXT");
+    schreibe("SQL_Kommt.TXT", "SELECT 1");
+    EXPECT_EQ(wert("SQL_Kommt.TXT"), 1);
+    ASSERT_TRUE(QFile::remove(ordner() + "/SQL_Kommt.TXT"));
+    fehltZweimal("SQL_Kommt.TXT");
+
+    QFile neben(dir.filePath("neben.TXT"));
+    ASSERT_TRUE(neben.open(QIODevice::WriteOnly));
+    neben.write("SELECT 2");
+    neben.close();
+    ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath("neben.TXT")).constData(),
+                          QFile::encodeName(ordner() + "/SQL_Kommt.TXT").constData()),
+              0);
+    EXPECT_EQ(wert("SQL_Kommt.TXT"), 2);
+
+    fehltZweimal("SQL_Verweis.TXT");
+    ASSERT_EQ(::symlink("SQL_Da.TXT", QFile::encodeName(ordner() + "/SQL_Verweis.TXT").constData()), 0);
+    EXPECT_EQ(wert("SQL_Verweis.TXT"), 7);
+
+    // The target of this link is in a folder that no watch sees.
+    ASSERT_TRUE(QDir(ordner()).mkpath("unter"));
+    ASSERT_EQ(::symlink("unter/ziel.TXT", QFile::encodeName(ordner() + "/SQL_Ziel.TXT").constData()), 0);
+    fehltZweimal("SQL_Ziel.TXT");
+    schreibe("unter/ziel.TXT", "SELECT 3");
+    EXPECT_EQ(wert("SQL_Ziel.TXT"), 3);
+
+    // The same for a name in a subfolder, and for another runner of the folder.
+    fehltZweimal("unter/SQL_Tief.TXT");
+    schreibe("unter/SQL_Tief.TXT", "SELECT 4");
+    EXPECT_EQ(wert("unter/SQL_Tief.TXT"), 4);
+    const db::Abfragedateien anderer = abfragen();
+    EXPECT_FALSE(anderer.fuehreAus("SQL_Neu.TXT", {}));
+    schreibe("SQL_Neu.TXT", "SELECT 6");
+    EXPECT_EQ(wert("SQL_Neu.TXT"), 6);
+    auto q = anderer.fuehreAus("SQL_Neu.TXT", {});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), 6);
+}
+
+// In a round a missing file stays missing, as a changed one stays as it was:
+// it counts from the first call after the round.
+TEST_F(AbfragedateiTest, FehlendeDateiInDerRundeZaehltNachIhr) {
+    const db::Abfragedateien runner = abfragen();
+    {
+        db::Abfragerunde runde;
+        EXPECT_FALSE(runner.fuehreAus("SQL_Spaeter.TXT", {}));
+        schreibe("SQL_Spaeter.TXT", "SELECT 5");
+        EXPECT_FALSE(runner.fuehreAus("SQL_Spaeter.TXT", {}));
+    }
+    auto q = runner.fuehreAus("SQL_Spaeter.TXT", {});
+    ASSERT_TRUE(q && q->next());
+    EXPECT_EQ(q->value(0).toInt(), 5);
+}
+
 TEST_F(AbfragedateiTest, FehlerhafteDateiNenntDenPfad) {
     schreibe("SQL_Kaputt.TXT", "SELEKT * FROM person");
     db::AbfrageFehler fehler;

@@ -183,6 +183,63 @@ TEST_F(SchnellanlageTest, FragenProMitarbeiter) {
     }
 }
 
+// The installation's own hours-account file, put into the query folder during
+// a run (at the question for an employee, or between two groups), counts from
+// that employee on; taken away, from the next one on no more.
+TEST_F(SchnellanlageTest, ZeitkontodateiZaehltAbDemNaechstenMitarbeiter) {
+    const QString datei = s->abfragen().pfad(QStringLiteral("SQL_Datei_Zeitkonto.sql"));
+    auto lege = [&](const char* text) {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    auto konten = [&] {
+        return wert(QStringLiteral("SELECT group_concat(z, ' ') FROM (SELECT Personal_Nr || '=' || "
+                                   "CAST(Zeitkonto_AbMonat AS TEXT) AS z FROM datei_abrechnung WHERE "
+                                   "Abrechnungs_Monat = 2 ORDER BY Personal_Nr)"))
+            .toString();
+    };
+    ASSERT_FALSE(QFile::exists(datei));
+    belegschaft(4);
+
+    // At the question for employee 8.
+    struct Einleger : core::ScriptedDialogs {
+        std::function<void()> beiZweiterFrage;
+        int fragen = 0;
+        core::Button ask(core::MessageKind k, const QString& t, const std::vector<core::Button>& b, core::Button d,
+                         const QString& c) override {
+            if (++fragen == 2) beiZweiterFrage();
+            return ScriptedDialogs::ask(k, t, b, d, c);
+        }
+    } einleger;
+    einleger.beiZweiterFrage = [&] { lege("SELECT 12.5 AS ZeitkontoBisher"); };
+    for (Button b : {Button::Yes, Button::Yes, Button::All}) einleger.queueButton(b);
+    s->leiteDialogeUm(&einleger);
+    auto a = februar();
+    a.gruppen.schritte = 1;
+    EXPECT_EQ(SchnellErstellen(*s, a).berechnet, 4);
+    s->leiteDialogeUm(nullptr);
+    EXPECT_EQ(konten(), QStringLiteral("7=0 8=12.5 9=12.5 10=12.5"));
+
+    // Between two groups of two, put there and taken away again.
+    for (bool legen : {false, true}) {
+        SCOPED_TRACE(legen);
+        exec(QStringLiteral("DELETE FROM datei_position"));
+        exec(QStringLiteral("DELETE FROM datei_abrechnung"));
+        ASSERT_EQ(QFile::exists(datei), !legen);
+        auto b = februar();
+        b.JahresdruckLaeuft = true;
+        b.gruppen.schritte = 2;
+        b.fortschritt = [&](int erledigt, int) {
+            if (erledigt != 2) return;
+            if (legen) lege("SELECT 4 AS ZeitkontoBisher");
+            else ASSERT_TRUE(QFile::remove(datei));
+        };
+        EXPECT_EQ(SchnellErstellen(*s, b).berechnet, 4);
+        EXPECT_EQ(konten(), legen ? QStringLiteral("7=0 8=0 9=4 10=4") : QStringLiteral("7=12.5 8=12.5 9=0 10=0"));
+    }
+}
+
 TEST_F(SchnellanlageTest, UngueltigerZeitraumErstelltNichts) {
     belegschaft(2);
     auto a = februar();

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <functional>
 #include <sqlite3.h>
+#include <ctime>
+#include <vector>
 
 #include "db/filecheck.h"
 #include "db/schema.h"
@@ -441,6 +443,54 @@ TEST_F(NavigationTest, SucheRechenBewegtDieSitzungNicht) {
     EXPECT_EQ(s->rechen()->RV_Beitrag->toString(), "18.7");
 }
 
+// A run builds the start of each day once: the same date-time as built anew,
+// in zones whose clock moves at midnight too (then midnight is skipped or
+// comes twice), and for each day its own, asked for in any order.
+TEST_F(NavigationTest, TagesbeginnImLaufWieNeuGebaut) {
+    struct Zone {
+        const char* name;
+        std::vector<QDate> tage;
+    };
+    const Zone zonen[] = {
+        {"Europe/Berlin",
+         {QDate(2025, 3, 29), QDate(2025, 3, 30), QDate(2025, 3, 31), QDate(2025, 10, 26), QDate(2025, 10, 27),
+          QDate(2024, 12, 1), QDate(2025, 1, 31)}},
+        {"America/Sao_Paulo", {QDate(2018, 11, 3), QDate(2018, 11, 4), QDate(2018, 11, 5), QDate(2019, 2, 16),
+                               QDate(2019, 2, 17)}},
+        {"America/Havana", {QDate(2018, 3, 11), QDate(2018, 11, 4), QDate(2019, 3, 10), QDate(2019, 3, 9)}},
+        {"Asia/Beirut", {QDate(2018, 3, 25), QDate(2019, 3, 31), QDate(2018, 10, 28)}},
+    };
+    const QByteArray vorher = qgetenv("TZ");
+    const bool hatteTz = qEnvironmentVariableIsSet("TZ");
+    for (const Zone& z : zonen) {
+        SCOPED_TRACE(z.name);
+        qputenv("TZ", QByteArray(":") + z.name);
+        tzset();
+        session::Stammpuffer puffer(*s);
+        for (int runde = 0; runde < 3; ++runde)
+            for (std::size_t i = 0; i < z.tage.size(); ++i) {
+                // Forwards, backwards, then every other day twice.
+                const QDate tag = runde == 1 ? z.tage[z.tage.size() - 1 - i] : z.tage[runde == 2 ? i / 2 * 2 : i];
+                SCOPED_TRACE(tag.toString(Qt::ISODate).toStdString());
+                const QDateTime neu(tag, QTime(0, 0));
+                const QDateTime imLauf = puffer.tagesbeginn(tag);
+                EXPECT_EQ(imLauf.isValid(), neu.isValid());
+                EXPECT_EQ(imLauf.timeSpec(), neu.timeSpec());
+                EXPECT_EQ(imLauf.date(), neu.date());
+                EXPECT_EQ(imLauf.time(), neu.time());
+                EXPECT_EQ(imLauf.toString(Qt::ISODateWithMs), neu.toString(Qt::ISODateWithMs));
+                if (neu.isValid()) {
+                    EXPECT_EQ(imLauf.toMSecsSinceEpoch(), neu.toMSecsSinceEpoch());
+                    EXPECT_EQ(imLauf.offsetFromUtc(), neu.offsetFromUtc());
+                }
+                EXPECT_EQ(session::StammschluesselAus(1, 2, imLauf), session::StammschluesselAus(1, 2, neu));
+            }
+    }
+    if (hatteTz) qputenv("TZ", vorher);
+    else qunsetenv("TZ");
+    tzset();
+}
+
 TEST_F(NavigationTest, DBImage2ExitSetztDenOrdnerZurueck) {
     QTemporaryDir anderer;
     ASSERT_TRUE(QDir::setCurrent(anderer.path()));
@@ -471,6 +521,40 @@ TEST(SessionOeffnen, EigeneVerbindungenEndenMitDerSitzung) {
     }
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("eigene_lohn")));
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("eigene_xml")));
+}
+
+// A Session's today is Qt's date, in zones far from UTC either way too (at
+// any hour one of them has another date than UTC).
+TEST(SessionOeffnen, HeuteIstQtsDatum) {
+    QTemporaryDir dir;
+    core::Installation installation(dir.path());
+    core::MemoryActionLog log;
+    core::ScriptedDialogs dialogs;
+    db::StartContext start{.databaseFolder = dir.path(),
+                           .queryFolder = installation.queryFolder(),
+                           .iniBackupPfad = QString(),
+                           .log = log,
+                           .dialogs = dialogs};
+    start.lohnConnection = QStringLiteral("heute_lohn");
+    start.xmlConnection = QStringLiteral("heute_xml");
+    start.skript = nullptr;
+    start.lohnartenliste = nullptr;
+    start.rechenwerte = nullptr;
+    auto s = session::Session::oeffne(start, installation);
+    ASSERT_NE(s, nullptr);
+    const QByteArray vorher = qgetenv("TZ");
+    const bool hatteTz = qEnvironmentVariableIsSet("TZ");
+    for (const char* zone : {"", ":Pacific/Kiritimati", ":Pacific/Pago_Pago"}) {
+        SCOPED_TRACE(zone);
+        if (*zone) qputenv("TZ", zone);
+        const QDate davor = QDate::currentDate();
+        const QDate heute = s->heute();
+        const QDate danach = QDate::currentDate();
+        EXPECT_TRUE(heute == davor || heute == danach) << heute.toString(Qt::ISODate).toStdString();
+    }
+    if (hatteTz) qputenv("TZ", vorher);
+    else qunsetenv("TZ");
+    tzset();
 }
 
 TEST(SessionOeffnen, SauberesEndeErspartDemNaechstenStartDieVollePruefung) {
