@@ -304,10 +304,40 @@ QVariant toVariant(const std::optional<bool>& value) {
 QVariant toVariant(const std::optional<double>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
 }
+namespace {
+
+// The texts of the numbers bound lately, by unscaled value and scale: the
+// same amounts and rates (zero above all) are bound again and again, and a
+// text found here is shared instead of written and allocated anew. One
+// number per place; another number of the place takes it over.
+struct Zahltexte {
+    static constexpr std::size_t kPlaetze = 512;
+    struct Platz {
+        core::Decimal::Int unscaled = 0;
+        int scale = -1;  // no number has it: the place is empty
+        QString text;
+    };
+    Platz plaetze[kPlaetze];
+};
+
+}  // namespace
+
 QVariant toVariant(const std::optional<core::Decimal>& value) {
     if (!value) return QVariant(QMetaType(QMetaType::QString));
-    char text[core::Decimal::kMaxChars];
-    return QVariant(QString::fromLatin1(text, value->toChars(text, '.')));
+    thread_local Zahltexte zahltexte;
+    const core::Decimal::Int unscaled = value->unscaled();
+    const auto u = static_cast<unsigned __int128>(unscaled);
+    std::uint64_t h = (static_cast<std::uint64_t>(u) ^ static_cast<std::uint64_t>(u >> 64) * 0x9E3779B97F4A7C15ull) +
+                      static_cast<std::uint64_t>(value->scale());
+    h *= 0x9E3779B97F4A7C15ull;
+    Zahltexte::Platz& platz = zahltexte.plaetze[(h >> 32) % Zahltexte::kPlaetze];
+    if (platz.scale != value->scale() || platz.unscaled != unscaled) {
+        char text[core::Decimal::kMaxChars];
+        platz.text = QString::fromLatin1(text, value->toChars(text, '.'));
+        platz.unscaled = unscaled;
+        platz.scale = value->scale();
+    }
+    return QVariant(platz.text);
 }
 namespace {
 
