@@ -14,9 +14,12 @@ namespace {
 // keeps the alignment of malloc and any thread can free it.
 constexpr std::size_t kKopf = 16;
 
-// Sizes up to 1 KiB in steps of 16 bytes, then up to 4 KiB in steps of 256.
+// Sizes up to 1 KiB in steps of 16 bytes, then up to 16 KiB in steps of 256:
+// the pages of the cache (4 KiB and their head) and the buffers of a split of
+// a b-tree page (about 12 KiB) come and go several times a payroll, and each
+// one from the C library sorts its free lists anew.
 constexpr int kFein = 1024;
-constexpr int kGrob = 4096;
+constexpr int kGrob = 16384;
 constexpr int kFeineFaecher = kFein / 16;
 constexpr int kFaecher = kFeineFaecher + (kGrob - kFein) / 256;
 

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMetaType>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -145,15 +146,57 @@ std::optional<qint64> readInteger(sqlite3_stmt* stmt, int spalte) {
     }
 }
 
+namespace {
+
+// The short texts of the rows read lately, by their bytes: the same keys,
+// marks and designations come again in every payroll, and a text found here
+// is shared instead of allocated and converted anew. One text per place; a
+// text of another place's bytes takes it over.
+struct Textablage {
+    static constexpr std::size_t kPlaetze = 1024;
+    static constexpr qsizetype kHoechstens = 32;
+    QString texte[kPlaetze];
+};
+
+// The text of ASCII bytes as QString::fromUtf8 gives it, from the store where
+// it lies there; empty for other bytes, which are read as before.
+std::optional<QString> kurzerText(const char* z, qsizetype n) {
+    if (n <= 0 || n > Textablage::kHoechstens) return std::nullopt;
+    std::uint64_t h = static_cast<std::uint64_t>(n) * 0x9E3779B97F4A7C15ull;
+    unsigned char oder = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(z[i]);
+        oder |= c;
+        h = (h ^ c) * 0x100000001B3ull;
+    }
+    if (oder >= 0x80) return std::nullopt;
+    thread_local Textablage ablage;
+    QString& platz = ablage.texte[(h ^ (h >> 29)) % Textablage::kPlaetze];
+    if (platz.size() == n) {
+        const auto* zeichen = reinterpret_cast<const char16_t*>(platz.constData());
+        qsizetype i = 0;
+        while (i < n && zeichen[i] == static_cast<unsigned char>(z[i])) ++i;
+        if (i == n) return platz;
+    }
+    platz = QString::fromLatin1(z, n);
+    return platz;
+}
+
+}  // namespace
+
 std::optional<QString> readText(sqlite3_stmt* stmt, int spalte) {
     sqlite3_value* zelle = sqlite3_column_value(stmt, spalte);
     switch (sqlite3_value_type(zelle)) {
         case SQLITE_NULL: return std::nullopt;
-        case SQLITE_TEXT:
+        case SQLITE_TEXT: {
             // UTF-8 as stored, converted once (the text16 interface has the
             // engine convert into a buffer of its own first).
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(zelle)),
-                                     sqlite3_value_bytes(zelle));
+            const auto* z = reinterpret_cast<const char*>(sqlite3_value_text(zelle));
+            const int n = sqlite3_value_bytes(zelle);
+            if (z)
+                if (std::optional<QString> text = kurzerText(z, n)) return text;
+            return QString::fromUtf8(z, n);
+        }
         default: return readText(Spaltenwert(stmt, spalte));
     }
 }
@@ -261,10 +304,40 @@ QVariant toVariant(const std::optional<bool>& value) {
 QVariant toVariant(const std::optional<double>& value) {
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Double));
 }
+namespace {
+
+// The texts of the numbers bound lately, by unscaled value and scale: the
+// same amounts and rates (zero above all) are bound again and again, and a
+// text found here is shared instead of written and allocated anew. One
+// number per place; another number of the place takes it over.
+struct Zahltexte {
+    static constexpr std::size_t kPlaetze = 512;
+    struct Platz {
+        core::Decimal::Int unscaled = 0;
+        int scale = -1;  // no number has it: the place is empty
+        QString text;
+    };
+    Platz plaetze[kPlaetze];
+};
+
+}  // namespace
+
 QVariant toVariant(const std::optional<core::Decimal>& value) {
     if (!value) return QVariant(QMetaType(QMetaType::QString));
-    char text[core::Decimal::kMaxChars];
-    return QVariant(QString::fromLatin1(text, value->toChars(text, '.')));
+    thread_local Zahltexte zahltexte;
+    const core::Decimal::Int unscaled = value->unscaled();
+    const auto u = static_cast<unsigned __int128>(unscaled);
+    std::uint64_t h = (static_cast<std::uint64_t>(u) ^ static_cast<std::uint64_t>(u >> 64) * 0x9E3779B97F4A7C15ull) +
+                      static_cast<std::uint64_t>(value->scale());
+    h *= 0x9E3779B97F4A7C15ull;
+    Zahltexte::Platz& platz = zahltexte.plaetze[(h >> 32) % Zahltexte::kPlaetze];
+    if (platz.scale != value->scale() || platz.unscaled != unscaled) {
+        char text[core::Decimal::kMaxChars];
+        platz.text = QString::fromLatin1(text, value->toChars(text, '.'));
+        platz.unscaled = unscaled;
+        platz.scale = value->scale();
+    }
+    return QVariant(platz.text);
 }
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <deque>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "db/anweisungen.h"
@@ -212,16 +213,40 @@ void Transaction::rollback() {
     m_open = false;
 }
 
+namespace {
+
+// The statement texts of the savepoints, by name: the same few names come in
+// every payroll, and the same text objects each time are found at once among
+// the kept statements instead of being built and looked up anew.
+struct Savepointtexte {
+    QString setzen, freigeben, zurueck;
+};
+
+Savepointtexte savepointtexte(const QString& name) {
+    thread_local std::unordered_map<QString, Savepointtexte> bekannt;
+    if (const auto it = bekannt.find(name); it != bekannt.end()) return it->second;
+    Savepointtexte texte{QStringLiteral("SAVEPOINT ") + name, QStringLiteral("RELEASE ") + name,
+                         QStringLiteral("ROLLBACK TO ") + name};
+    if (bekannt.size() < 64) bekannt.emplace(name, texte);  // names made at run time are not kept
+    return texte;
+}
+
+}  // namespace
+
 Savepoint::Savepoint(const QSqlDatabase& connection, QString name) : m_connection(connection), m_name(std::move(name)) {
+    Savepointtexte texte = savepointtexte(m_name);
+    m_setzen = std::move(texte.setzen);
+    m_freigeben = std::move(texte.freigeben);
+    m_zurueck = std::move(texte.zurueck);
     // Outside a transaction the savepoint begins one and its release commits:
     // that stays with Qt, as a commit does.
     m_innen = ImTransaktion(m_connection);
     if (m_innen) {
-        m_open = savepointAnweisung(m_connection, QStringLiteral("SAVEPOINT ") + m_name, &m_error);
+        m_open = savepointAnweisung(m_connection, m_setzen, &m_error);
         return;
     }
     QSqlQuery query(m_connection);
-    m_open = query.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    m_open = query.exec(m_setzen);
     if (!m_open) m_error = query.lastError().text();
 }
 
@@ -231,12 +256,12 @@ Savepoint::~Savepoint() {
 
 bool Savepoint::release(QString* error) {
     if (m_innen) {
-        if (!savepointAnweisung(m_connection, QStringLiteral("RELEASE ") + m_name, error)) return false;
+        if (!savepointAnweisung(m_connection, m_freigeben, error)) return false;
         m_open = false;
         return true;
     }
     QSqlQuery query(m_connection);
-    if (!query.exec(QStringLiteral("RELEASE ") + m_name)) {
+    if (!query.exec(m_freigeben)) {
         if (error) *error = query.lastError().text();
         return false;
     }
@@ -246,12 +271,12 @@ bool Savepoint::release(QString* error) {
 
 void Savepoint::rollback() {
     if (m_innen) {
-        savepointAnweisung(m_connection, QStringLiteral("ROLLBACK TO ") + m_name, nullptr);
-        savepointAnweisung(m_connection, QStringLiteral("RELEASE ") + m_name, nullptr);
+        savepointAnweisung(m_connection, m_zurueck, nullptr);
+        savepointAnweisung(m_connection, m_freigeben, nullptr);
     } else {
         QSqlQuery query(m_connection);
-        query.exec(QStringLiteral("ROLLBACK TO ") + m_name);
-        query.exec(QStringLiteral("RELEASE ") + m_name);
+        query.exec(m_zurueck);
+        query.exec(m_freigeben);
     }
     m_open = false;
 }

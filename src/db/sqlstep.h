@@ -80,6 +80,9 @@ public:
 private:
     QSqlDatabase m_connection;
     QString m_name;
+    // SAVEPOINT, RELEASE and ROLLBACK TO of the name, the same text objects for
+    // every savepoint of a name (see sqlstep.cpp).
+    QString m_setzen, m_freigeben, m_zurueck;
     QString m_error;
     bool m_open = false;
     bool m_innen = false;  // opened inside a transaction

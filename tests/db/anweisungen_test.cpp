@@ -419,6 +419,39 @@ TEST(Anweisungen, DatumWieQt) {
               25);
 }
 
+// A text column reads as the reader of Qt's value reads it, the first time and
+// again: short texts are kept by their bytes, and more of them than places,
+// of one length and differing in one character, never read as one another.
+TEST(Anweisungen, TextWieQtAuchBeimZweitenLesen) {
+    Datei d("text", {QStringLiteral("CREATE TABLE t (n INTEGER, v TEXT)"),
+                     QStringLiteral("WITH RECURSIVE z(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM z WHERE n < 3000) "
+                                    "INSERT INTO t SELECT n, printf('%05d', n % 2500) FROM z"),
+                     QStringLiteral("INSERT INTO t VALUES (4001, ''), (4002, NULL), (4003, 'M\u00fcller'), (4004, 42), "
+                                    "(4005, '12345678901234567890123456789012'), (4006, '123456789012345678901234567890123'), "
+                                    "(4007, CAST(X'610062' AS TEXT)), (4008, 'Gehalt'), (4009, 'Gehalt '), (4010, 'gehalt'), "
+                                    "(4011, 'Gehalt')")});
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE(runde);
+        EXPECT_EQ(vergleicheMitQt(d, [](sqlite3_stmt* stmt, const QVariant& wert) {
+                      const std::optional<QString> text = db::row::readText(stmt, 0);
+                      EXPECT_EQ(text, db::row::readText(wert));
+                      if (text) EXPECT_FALSE(text->isNull());
+                  }),
+                  3011);
+    }
+    // A text read and then changed by its reader leaves the next reading as stored.
+    db::Anweisung a = d.anweisungen.hole(QStringLiteral("SELECT v FROM t WHERE n = ?"));
+    ASSERT_TRUE(a);
+    a.binde(0, qint64(4008));
+    ASSERT_TRUE(a.naechste());
+    std::optional<QString> geaendert = db::row::readText(a.stmt(), 0);
+    ASSERT_TRUE(geaendert);
+    (*geaendert)[0] = QLatin1Char('X');
+    geaendert->append(QLatin1Char('!'));
+    EXPECT_EQ(db::row::readText(a.stmt(), 0), QStringLiteral("Gehalt"));
+    EXPECT_EQ(*geaendert, QStringLiteral("Xehalt!"));
+}
+
 namespace {
 QString wertAb(const QString& rest) { return QStringLiteral("SELECT v FROM t ") + rest; }
 }  // namespace

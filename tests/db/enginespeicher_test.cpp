@@ -33,12 +33,13 @@ bool pruefe(const void* p, int n, unsigned char start) {
 // Every size gets a block of at least that size, aligned as malloc aligns,
 // whose whole usable size can be written; the engine's rounding names that size.
 TEST(EngineSpeicher, GroesseUndAusrichtung) {
-    for (int n : {1, 8, 15, 16, 17, 100, 1023, 1024, 1025, 1280, 1281, 4095, 4096, 4097, 70000}) {
+    for (int n : {1, 8, 15, 16, 17, 100, 1023, 1024, 1025, 1280, 1281, 4095, 4096, 4097, 4376, 12992, 16384, 16385,
+                  70000}) {
         void* p = es::hole(n);
         ASSERT_NE(p, nullptr) << n;
         const int g = es::groesse(p);
         EXPECT_GE(g, n) << n;
-        EXPECT_LT(g - n, n <= 1024 ? 16 : (n <= 4096 ? 256 : 8)) << n;
+        EXPECT_LT(g - n, n <= 1024 ? 16 : (n <= 16384 ? 256 : 8)) << n;
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u) << n;
         fuelle(p, g, 7);
         EXPECT_TRUE(pruefe(p, g, 7)) << n;
@@ -76,6 +77,14 @@ TEST(EngineSpeicher, WiederverwendungUndObergrenze) {
     void* b = es::hole(195);
     EXPECT_EQ(a, b);
     es::gib(b);
+    // So is a page of the cache with its head, and the buffer of a page split.
+    for (int n : {4376, 12992}) {
+        void* gross = es::hole(n);
+        es::gib(gross);
+        void* wieder = es::hole(n - 8);
+        EXPECT_EQ(wieder, gross) << n;
+        es::gib(wieder);
+    }
 
     // Three mebibytes freed: the thread keeps up to its limit, whatever it held before.
     std::vector<void*> bloecke;

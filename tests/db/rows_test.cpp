@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <random>
@@ -124,4 +125,37 @@ TEST(Zeilen, DatumTexteWieQtsFormat) {
     }
     EXPECT_TRUE(db::row::toVariant(std::optional<QDateTime>(QDateTime())).toString().isNull());
     EXPECT_TRUE(db::row::toVariant(std::optional<QDate>()).isNull());
+}
+
+// A number is bound as its text at its scale, the first time and again: the
+// texts of numbers bound before are kept, and more numbers than places, equal
+// numbers of other scales and numbers beyond 64 bits never give one another's.
+TEST(Zeilen, ZahltextBeimZweitenBindenGleich) {
+    std::vector<Decimal> zahlen;
+    // Each unscaled value at each scale, one after the other at first.
+    for (int i = -600; i <= 600; ++i)
+        for (int scale = 0; scale <= 4; ++scale) zahlen.push_back(Decimal::ofUnscaled(i, scale));
+    const Decimal::Int gross = static_cast<Decimal::Int>(1) << 100;
+    zahlen.push_back(Decimal::ofUnscaled(gross, 2));
+    zahlen.push_back(Decimal::ofUnscaled(gross + 1, 2));
+    zahlen.push_back(Decimal::ofUnscaled(-gross, 2));
+    zahlen.push_back(Decimal::ofUnscaled(gross, 36));
+    std::mt19937 zufall(7);
+    for (int runde = 0; runde < 3; ++runde) {
+        SCOPED_TRACE(runde);
+        for (const Decimal& z : zahlen) {
+            const QVariant v = db::row::toVariant(std::optional<Decimal>(z));
+            ASSERT_EQ(v.typeId(), QMetaType::QString);
+            EXPECT_EQ(v.toString().toStdString(), z.toString('.'));
+        }
+        std::shuffle(zahlen.begin(), zahlen.end(), zufall);
+    }
+    // A text bound and then changed by its caller leaves the next one as written.
+    QVariant v = db::row::toVariant(std::optional<Decimal>(Decimal::of("12.50")));
+    static_cast<QString*>(v.data())->append(QLatin1Char('0'));
+    EXPECT_EQ(v.toString(), QStringLiteral("12.500"));
+    EXPECT_EQ(db::row::toVariant(std::optional<Decimal>(Decimal::of("12.50"))).toString(), QStringLiteral("12.50"));
+    const QVariant leer = db::row::toVariant(std::optional<Decimal>());
+    EXPECT_TRUE(leer.isNull());
+    EXPECT_EQ(leer.typeId(), QMetaType::QString);
 }

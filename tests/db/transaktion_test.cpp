@@ -181,6 +181,46 @@ TEST(Transaktion, BenannteSicherungspunkte) {
     EXPECT_TRUE(fehler.contains(QStringLiteral("no such savepoint"))) << fehler.toStdString();
 }
 
+// Savepoints of different names, one inside the other and each name again in
+// every round, with the kept statements of a session on the connection: each
+// undoes or releases its own part alone, whatever name came before; so do
+// more names than are kept.
+TEST(Transaktion, BenannteSicherungspunkteIneinander) {
+    Umgebung u;
+    db::Anweisungen anweisungen(u.db);
+    QString fehler;
+    db::Transaction aussen(u.db);
+    ASSERT_TRUE(aussen.begin(&fehler));
+    QStringList erwartet;
+    for (int runde = 0; runde < 80; ++runde) {
+        const int basis = runde * 10;
+        db::Savepoint a(u.db, QStringLiteral("aussen"));
+        ASSERT_TRUE(a.ok()) << a.error().toStdString();
+        u.schreibe(basis + 1);
+        {
+            db::Savepoint b(u.db, QStringLiteral("innen"));
+            ASSERT_TRUE(b.ok());
+            u.schreibe(basis + 2);
+            {
+                db::Savepoint c(u.db, QStringLiteral("punkt_%1").arg(runde));
+                ASSERT_TRUE(c.ok());
+                u.schreibe(basis + 3);
+                if (runde % 2 == 0) ASSERT_TRUE(c.release(&fehler)) << fehler.toStdString();
+            }  // undone in odd rounds
+            if (runde % 3 == 0) b.rollback();
+            else ASSERT_TRUE(b.release(&fehler)) << fehler.toStdString();
+        }
+        ASSERT_TRUE(a.release(&fehler)) << fehler.toStdString();
+        erwartet << QString::number(basis + 1);
+        if (runde % 3 != 0) {
+            erwartet << QString::number(basis + 2);
+            if (runde % 2 == 0) erwartet << QString::number(basis + 3);
+        }
+    }
+    ASSERT_TRUE(aussen.commit(&fehler));
+    EXPECT_EQ(u.inhalt(), erwartet.join(QLatin1Char(',')));
+}
+
 // Steps one inside the other, ended in and out of order, with and without the
 // kept statements of a session on the connection: each undoes its own part
 // alone; a step whose savepoint an outer release took along fails to undo,
