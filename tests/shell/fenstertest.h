@@ -80,9 +80,10 @@ protected:
     }
     session::Session& s() { return fenster->sitzung(); }
 
+    // A control of the window, also of a page that is built at its first use.
     template <class W>
     W* kind(const char* name) {
-        W* w = fenster->findChild<W*>(QString::fromLatin1(name));
+        W* w = fenster->seite<W>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }

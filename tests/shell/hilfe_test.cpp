@@ -154,6 +154,8 @@ protected:
 };
 
 TEST_F(HilfeImHauptfenster, SteuerelementeDerSeitenGibtEsImFenster) {
+    // The controls of the pages built at their first use are there once they are.
+    fenster->baueAusstehendeSeiten();
     QStringList geprueft = pruefeSteuerelemente(fenster.get());
     EXPECT_TRUE(geprueft.contains(QStringLiteral("firma.html"))) << geprueft.join(u' ').toStdString();
     for (QWidget* w : QApplication::topLevelWidgets())

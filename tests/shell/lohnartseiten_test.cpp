@@ -1,11 +1,16 @@
 // The main window carries the wage-type pages: the catalogue on "Weitere Daten"
 // and the tab "Lohnarten" of the employee page.
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
 #include "fenstertest.h"
+#include "masterdata/ui/weiteredaten.h"
 
 namespace {
 
@@ -36,6 +41,82 @@ TEST_F(LohnartSeiten, WeitereDatenUndPersonalLohnarten) {
     fenster->pageControl()->setCurrentWidget(fenster->findChild<QWidget*>(QStringLiteral("TabSheetPersonal")));
     seiten->setCurrentWidget(lohnarten);
     fenster->grab().save(QDir::tempPath() + QStringLiteral("/lohnartbilder/hauptfenster_personal.png"));
+}
+
+// "Weitere Daten" is built at its first use. Each way to it finds the page
+// whole: choosing the tab, the fund page's jump to the calculation values, the
+// menu's wage-type list, and the event loop once the window is shown.
+QWidget* weitereDaten(shell::TForm_Hauptformular_QZ_ZUND& fenster) {
+    return fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten"));
+}
+
+TEST_F(LohnartSeiten, WeitereDatenBeimErstenWaehlenDesReiters) {
+    starte();
+    ASSERT_TRUE(fenster);
+    QWidget* seite = weitereDaten(*fenster);
+    ASSERT_NE(seite, nullptr);
+    fenster->pageControl()->setCurrentWidget(seite);
+    auto* katalog = seite->findChild<QTableView*>(QStringLiteral("DBGridPlus1"));
+    ASSERT_NE(katalog, nullptr);
+    EXPECT_GT(katalog->model()->rowCount(), 0);
+    EXPECT_TRUE(katalog->isVisible());
+    auto* reiter = seite->findChild<QTabWidget*>(QStringLiteral("PageControlWeitereDaten"));
+    ASSERT_NE(reiter, nullptr);
+    EXPECT_EQ(reiter->count(), 8);
+    // The information buttons of the catalogue's tab come with it, once.
+    auto* lohnarten = seite->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDatenLohnarten"));
+    ASSERT_NE(lohnarten, nullptr);
+    EXPECT_EQ(lohnarten->findChildren<QWidget*>(QStringLiteral("SpeedButton172")).size(), 1);
+    EXPECT_EQ(lohnarten->findChildren<QWidget*>(QStringLiteral("SpeedButton23")).size(), 1);
+    // Shown again later, it is the same page.
+    fenster->pageControl()->setCurrentIndex(0);
+    fenster->pageControl()->setCurrentWidget(seite);
+    EXPECT_EQ(fenster->findChildren<masterdata::WeitereDatenSeite*>().size(), 1);
+}
+
+TEST_F(LohnartSeiten, RechengroessenVonDerKrankenkasseVorDemErstenZeigen) {
+    starte();
+    ASSERT_TRUE(fenster);
+    auto* knopf = fenster->findChild<QPushButton*>(QStringLiteral("Label333"));
+    ASSERT_NE(knopf, nullptr);
+    knopf->click();
+    EXPECT_EQ(fenster->pageControl()->currentWidget(), weitereDaten(*fenster));
+    auto* reiter = fenster->findChild<QTabWidget*>(QStringLiteral("PageControlWeitereDaten"));
+    ASSERT_NE(reiter, nullptr);
+    ASSERT_NE(reiter->currentWidget(), nullptr);
+    EXPECT_EQ(reiter->currentWidget()->objectName(), QStringLiteral("TabSheet24"));
+    EXPECT_EQ(reiter->tabText(reiter->currentIndex()), QStringLiteral("Rechengrößen"));
+}
+
+// The menu's list runs the catalogue's: a missing query file is told by its path.
+TEST_F(LohnartSeiten, LohnartenlisteAusDemMenueVorDemErstenZeigen) {
+    starte();
+    ASSERT_TRUE(fenster);
+    auto* liste = fenster->findChild<QAction*>(QStringLiteral("Lohnarten1"));
+    ASSERT_NE(liste, nullptr);
+    ASSERT_TRUE(liste->isEnabled());
+    ASSERT_TRUE(QFile::remove(QDir(installation.queryFolder()).filePath(QStringLiteral("lohnartenliste.sql"))));
+    dialogs.clear();
+    liste->trigger();
+    EXPECT_EQ(dialogs.letzteMeldung(), installation.queryFolder() + QStringLiteral("/lohnartenliste.sql wurde nicht gefunden"));
+    // The page the list came from is the one the tab shows.
+    fenster->pageControl()->setCurrentWidget(weitereDaten(*fenster));
+    EXPECT_EQ(fenster->findChildren<masterdata::WeitereDatenSeite*>().size(), 1);
+}
+
+TEST_F(LohnartSeiten, WeitereDatenNachDemZeigenAusDerEreignisschleife) {
+    starte();
+    ASSERT_TRUE(fenster);
+    QApplication::processEvents();
+    QWidget* seite = weitereDaten(*fenster);
+    ASSERT_NE(seite, nullptr);
+    auto* katalog = seite->findChild<QTableView*>(QStringLiteral("DBGridPlus1"));
+    ASSERT_NE(katalog, nullptr);
+    EXPECT_GT(katalog->model()->rowCount(), 0);
+    // The tab chosen afterwards builds nothing twice.
+    fenster->pageControl()->setCurrentWidget(seite);
+    EXPECT_EQ(fenster->findChildren<masterdata::WeitereDatenSeite*>().size(), 1);
+    EXPECT_EQ(seite->findChildren<QWidget*>(QStringLiteral("SpeedButton172")).size(), 1);
 }
 
 }  // namespace

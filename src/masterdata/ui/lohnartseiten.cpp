@@ -12,9 +12,13 @@
 
 namespace masterdata {
 
+WeitereDatenSeite* LegeWeitereDatenAn(session::Session& session, QTabWidget* haupt) {
+    auto* weitere = haupt ? haupt->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten")) : nullptr;
+    return weitere ? new WeitereDatenSeite(session, weitere) : nullptr;
+}
+
 void LegeLohnartSeitenAn(session::Session& session, QTabWidget* haupt) {
     if (!haupt) return;
-    if (auto* weitere = haupt->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten"))) new WeitereDatenSeite(session, weitere);
     auto* personal = haupt->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"));
     auto* seiten = personal ? personal->findChild<QTabWidget*>(QStringLiteral("PageControl2")) : nullptr;
     if (!seiten) return;

@@ -8,10 +8,14 @@
 
 namespace masterdata {
 
-// Fills TabSheetWeitereDaten of pageControlHaupt and adds the tab
-// TabSheetPersonalLohnarten "Lohnarten" to PageControl2 of TabSheetPersonal
-// (when the employee page has it); the employee's list is reloaded whenever
-// that tab is shown.
+class WeitereDatenSeite;
+
+// Adds the tab TabSheetPersonalLohnarten "Lohnarten" to PageControl2 of
+// TabSheetPersonal (when the employee page has it); the employee's list is
+// reloaded whenever that tab is shown.
 void LegeLohnartSeitenAn(session::Session& session, QTabWidget* pageControlHaupt);
+
+// Fills TabSheetWeitereDaten of pageControlHaupt; null when it has no such page.
+WeitereDatenSeite* LegeWeitereDatenAn(session::Session& session, QTabWidget* pageControlHaupt);
 
 }  // namespace masterdata

@@ -403,9 +403,9 @@ void legeNeben(TForm_Hauptformular_QZ_ZUND& fenster, QWidget* innen, const Verwe
     }
 }
 
-void legeVerweiseAn(TForm_Hauptformular_QZ_ZUND& fenster) {
+void legeVerweiseAn(TForm_Hauptformular_QZ_ZUND& fenster, QWidget* bereich) {
     for (const Verweisgruppe& g : Seitenverweise()) {
-        auto* seite = fenster.findChild<QWidget*>(QLatin1String(g.seite));
+        auto* seite = bereich->findChild<QWidget*>(QLatin1String(g.seite));
         QWidget* innen = seite ? inhaltVon(seite) : nullptr;
         if (!innen || !innen->layout()) continue;
         if (!g.titel) {
@@ -579,6 +579,10 @@ void Arbeitszeugnis1Click(session::Session& s, platform::UrlOpener& opener) {
     if (!s.laufzeit.PartnerAusgabe) s.dialogs().information(S("Dieses Zusatz Modul wurde noch nicht installiert/bestellt."));
 }
 
+void LegeSeitenverweiseAn(TForm_Hauptformular_QZ_ZUND& fenster, QWidget* bereich) {
+    if (bereich) legeVerweiseAn(fenster, bereich);
+}
+
 void baueDokumenttabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& listen, Hauptmenue& menue,
                       BerichtsLauf lauf) {
     if (auto* personal = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl2"))) {
@@ -597,7 +601,7 @@ void baueDokumenttabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& 
             firma->addTab(rolle(firma, "TabSheetKi", new documents::KiSeite(false, ki)), S("Ki"));
     }
     if (auto* lohnkonto = fenster.findChild<QTabWidget*>(QStringLiteral("PageControlLohnkonto"))) baueKug(fenster, lohnkonto);
-    legeVerweiseAn(fenster);
+    legeVerweiseAn(fenster, &fenster);
     baueStarthilfe(fenster);
     verdrahteMenue(fenster, menue);
     verdrahteKontextmenues(fenster, listen);

@@ -14,6 +14,10 @@ class Hauptmenue;
 void baueDokumenttabs(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& listen, Hauptmenue& menue,
                       BerichtsLauf lauf);
 
+// The information buttons of the pages inside `bereich`, for a page built
+// after baueDokumenttabs (see TForm_Hauptformular_QZ_ZUND::baueBeiBedarf).
+void LegeSeitenverweiseAn(TForm_Hauptformular_QZ_ZUND& fenster, QWidget* bereich);
+
 // "Fragen und Antworten" (label, "suchen" and the menu entries): the maker's
 // FAQ page searching for the start page's text EditTextsuchen.
 void Label52Click(TForm_Hauptformular_QZ_ZUND& fenster);

@@ -214,6 +214,8 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
         m_seiten->addTab(seite, QString::fromUtf8(titel));
     }
     zeile->addWidget(m_seiten, 1);
+    // A page built at first use is built before the others hear of the change.
+    connect(m_seiten, &QTabWidget::currentChanged, this, [this] { baueSeite(m_seiten->currentWidget()); });
     // Leaving a tab by the user first posts the pages' edits.
     m_seiten->installEventFilter(this);
     m_seiten->tabBar()->installEventFilter(this);
@@ -696,6 +698,38 @@ void TForm_Hauptformular_QZ_ZUND::showEvent(QShowEvent* event) {
     if (m_gezeigt) return;
     m_gezeigt = true;
     formShow();
+    // The pages not seen yet, once the window is on the screen.
+    QTimer::singleShot(0, this, [this] { baueAusstehendeSeiten(); });
+}
+
+void TForm_Hauptformular_QZ_ZUND::baueBeiBedarf(QWidget* tab, std::function<void()> bau) {
+    if (!tab) return;
+    m_ausstehend.emplace_back(tab, std::move(bau));
+    if (m_seiten->currentWidget() && (tab == m_seiten->currentWidget() || m_seiten->currentWidget()->isAncestorOf(tab)))
+        baueSeite(tab);
+}
+
+void TForm_Hauptformular_QZ_ZUND::baueSeite(QWidget* tab) {
+    if (!tab) return;
+    // Taken out first: a build may ask for controls of other pages.
+    std::vector<std::function<void()>> faellig;
+    for (auto it = m_ausstehend.begin(); it != m_ausstehend.end();) {
+        if (it->first && (it->first == tab || tab->isAncestorOf(it->first))) {
+            faellig.push_back(std::move(it->second));
+            it = m_ausstehend.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& bau : faellig) bau();
+}
+
+void TForm_Hauptformular_QZ_ZUND::baueAusstehendeSeiten() {
+    while (!m_ausstehend.empty()) {
+        auto [tab, bau] = std::move(m_ausstehend.front());
+        m_ausstehend.erase(m_ausstehend.begin());
+        if (tab) bau();
+    }
 }
 
 void TForm_Hauptformular_QZ_ZUND::formShow() {

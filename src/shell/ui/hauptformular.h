@@ -30,6 +30,8 @@
 // - PaintBox1 on the start page: the ID card's code picture (ausweisBild()).
 // - registriereVorTabwechsel(): pages that hold unsaved edits post them before
 //   the user leaves the current top tab.
+// - baueBeiBedarf(): a page built at its first use rather than before the
+//   window is shown; seite<T>() finds controls, such pages included.
 
 #include <QLockFile>
 #include <QDate>
@@ -39,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/dialogs.h"
@@ -142,6 +145,19 @@ public:
     const QImage& ausweisBild() const { return m_ausweisBild; }
     void setzeAusweisBild(const QImage& bild);
 
+    // Contents of the main page `tab` (or of a page inside it) built at their
+    // first use: when the tab is first chosen, when seite() asks for a control,
+    // or from the event loop once the window is shown. In the order given.
+    void baueBeiBedarf(QWidget* tab, std::function<void()> bau);
+    // Builds every page still waiting for it.
+    void baueAusstehendeSeiten();
+    // A control of the window, the pages built at first use included.
+    template <class T>
+    T* seite(const QString& name = {}) {
+        baueAusstehendeSeiten();
+        return findChild<T*>(name);
+    }
+
     // `speichere` posts the pending edits of a page and says whether that
     // worked (it shows its own error). All run, in the order registered, before
     // the user leaves the current top tab; the first that fails keeps the tab.
@@ -190,6 +206,8 @@ private:
     void datensicherungBeimBeenden(const session::Laufzeitwerte& laufzeit, const QString& backuppfad);
     void gauge(int wert);
     QWidget* panel(const char* name) const;
+    // Runs the builds waiting for `tab` or a page inside it.
+    void baueSeite(QWidget* tab);
 
     Startumgebung& m_umgebung;
     QPlainTextEdit* m_memo;  // made first: the action log writes into it from the start
@@ -225,6 +243,7 @@ private:
     QWidget* m_paintBox1 = nullptr;
     QImage m_ausweisBild;
     std::vector<std::function<bool()>> m_vorTabwechsel;
+    std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> m_ausstehend;
 };
 
 }  // namespace shell

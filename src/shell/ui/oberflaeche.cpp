@@ -1058,7 +1058,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             QWidget* weitere = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten"));
             if (!weitere) return;
             fenster.pageControl()->setCurrentWidget(weitere);
-            auto* innen = weitere->findChild<QTabWidget*>(QStringLiteral("PageControlWeitereDaten"));
+            auto* innen = fenster.seite<QTabWidget>(QStringLiteral("PageControlWeitereDaten"));
             if (QWidget* rechen = innen ? innen->findChild<QWidget*>(QStringLiteral("TabSheet24")) : nullptr)
                 innen->setCurrentWidget(rechen);
         };
@@ -1111,7 +1111,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         });
     }
 
-    // The wage-type catalogue on "Weitere Daten" and the employee's standing wage types.
+    // The employee's standing wage types; the catalogue on "Weitere Daten" is built at its first use (below).
     masterdata::LegeLohnartSeitenAn(session, fenster.pageControl());
     // The short-time work and company-pension assistants live with the payroll run;
     // their buttons sit on the wage-type page.
@@ -1509,8 +1509,9 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                                  "FragenundAntworten2", "SQLAbfrageManager1"})
             if (QAction* eintrag = o.menue->eintrag(QLatin1String(name))) eintrag->setVisible(false);
     // "Listen" > "&Lohnarten": the wage-type list, as the catalogue's "Liste drucken".
-    if (auto* katalog = fenster.findChild<masterdata::WeitereDatenSeite*>())
-        o.menue->aktiviere(QStringLiteral("Lohnarten1"), [katalog] { katalog->Lohnarten2Click(); });
+    o.menue->aktiviere(QStringLiteral("Lohnarten1"), [&fenster] {
+        if (auto* katalog = fenster.seite<masterdata::WeitereDatenSeite>()) katalog->Lohnarten2Click();
+    });
     // "Firma anzeigen" > "Alle nicht unterdrückten Datensätze" and "Alle unterdrückten Datensätze".
     o.menue->aktiviere(QStringLiteral("AllenichtunterdrcktenDatenstze1"),
                        [listen = o.listen] { listen->logik().ZeigeNichtUnterdrueckteFirmen(); });
@@ -2140,6 +2141,15 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             lohnkonto, {QStringLiteral("TabSheetLohnkontoAuswertungen"), QStringLiteral("TabSheetMeldungen"),
                         QStringLiteral("TabSheetBeitragsnachweis"), QStringLiteral("TabSheetAuszahlung"),
                         QStringLiteral("TabSheetLohnkontoZeiterfassung")});
+    // "Weitere Daten" (wage-type catalogue and reference tables) is built at its
+    // first use: its tables are neither read nor laid out before the window shows.
+    if (auto* weitere = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten")))
+        fenster.baueBeiBedarf(weitere, [&fenster, &session, weitere] {
+            QWidget* seite = masterdata::LegeWeitereDatenAn(session, fenster.pageControl());
+            LegeSeitenverweiseAn(fenster, weitere);
+            // Made while its tab is chosen, it shows whole at once, not at the next turn of the event loop.
+            if (seite) seite->show();
+        });
     // The "suchen" buttons of the data pages, once all pages are built.
     BaueFeldsuche(fenster, o);
     return o;
