@@ -599,7 +599,10 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     const Decimal geringverdiener = betrag(R.GeringverdienerEUR);
 
     const std::optional<tax::Altersentlastung> alter = tax::AltersentlastungAusGeburtsdatum(geburt, jahr);
-    Spalten sp{
+    // The 92 columns of the list and the at most 14 added below, in one block.
+    Spalten sp;
+    sp.reserve(106);
+    sp.insert(sp.end(), {
         {"Abrechnungs_Nr", QVariant()},  // drawn under the write lock below
         {"Personal_Nr", s.personalNr()},
         {"Mandanten_Nr", s.mandantenNr()},
@@ -693,7 +696,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         {"PV_voll_vom_Arbeitnehmer", db::row::toVariant(M.PV_voll_vom_Arbeitnehmer)},
         {"Pauschale_KiSt_immer", db::row::toVariant(M.Pauschale_KiSt_immer)},
         {"Mindest_KiSt_JahrEur", v(betrag(M.MindestKiStEur))},
-    };
+    });
     if (auftrag.KorrekturModus) sp.push_back({"korrektur", QString()});
     if (jahr < 2009) sp.push_back({"SonderfallBNW", QStringLiteral("s")});
     if ((jahr == 2011 && monat > 11) || jahr > 2011) sp.push_back({"TTSC", db::row::toVariant(P.T2010)});
