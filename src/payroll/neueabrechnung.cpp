@@ -503,7 +503,8 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     const int zahlungsart = ZahlungsartAus(text(P.Lohnzahlungszeitraum));
     s.monat.ComboBoxJahr1 = jahr;
     session::PruefeRegelaltersgrenze(s, monat, jahr);
-    const auto P2 = *s.personal();  // PruefeRegelaltersgrenze may have cleared AVnurAN
+    // PruefeRegelaltersgrenze may have cleared it: the only column read anew, not a copy of the row.
+    const auto AVnurAN = s.personal()->AVnurAN;
     if (s.ArbeitsJahr == 0) session::LeseArbeitsmonat(s);
 
     // The working month against the period.
@@ -682,7 +683,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         {"Zido_anderer_AGEur", v(betrag(P.Zido_anderer_AGEur))},
         {"Mutterschutzfrist", datum(P.Mutterschutzfrist)},
         {"ArbeiterAngestellter", db::row::toVariant(P.ArbeiterAngestellter)},
-        {"AVnurAN", db::row::toVariant(P2.AVnurAN)},
+        {"AVnurAN", db::row::toVariant(AVnurAN)},
         {"Lohnzahlungszeitraum", LohnzahlungszeitraumText(zahlungsart)},
         {"Abrechnungs_Monat", monat},
         {"Abrechnungs_Jahr", jahr},
