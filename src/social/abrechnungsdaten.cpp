@@ -119,6 +119,7 @@ Ergebnis<std::vector<db::row::datei_position>> LadePositionen(const session::Ses
                                                               qint64 abrechnungsNr) {
     using E = Ergebnis<std::vector<db::row::datei_position>>;
     std::vector<db::row::datei_position> zeilen;
+    zeilen.reserve(8);  // mostly enough: one block instead of growing four times
     QString fehler;
     if (!db::LiesZeilen<db::row::datei_position>(
             session.anweisungen(), session.lohn(), QStringLiteral("WHERE Abrechnungs_Nr = ? ORDER BY Lohnart_Nr, rowid"),
