@@ -261,6 +261,7 @@ void Lauf::friereSaetzeEin(db::row::datei_abrechnung& a) {
         return core::FeldnameOst(ostWest, QStringLiteral("X")) == QLatin1String("X") ? wert(west) : wert(osten);
     };
     social::Spaltenwerte w;
+    w.reserve(17);  // the columns below, in one block
     w.push_back({"Beitragssatz_RV", v(wert(R.RV_Beitrag))});
     w.push_back({"RV_Jahres_BBGEur", v(ost(R.RV_Jahres_BBGEur, R.RV_Jahres_BBGEur_Ost))});
     w.push_back({"Beitragssatz_AV", v(wert(R.AV_Beitrag))});
@@ -478,6 +479,7 @@ void Lauf::jahreswerte(db::row::datei_abrechnung& a) {
     const int monat = static_cast<int>(a.Abrechnungs_Monat.value_or(0));
     const int eintrittsmonat = P.Eintritt && P.Eintritt->year() >= jahr ? P.Eintritt->month() : 1;
     social::Spaltenwerte werte;
+    werte.reserve(3);
     {
         const QVariant bisher = ersterWert(QStringLiteral("SQL_Datei_Resturlaub.TXT"),
                          {{QStringLiteral("ParameterMandantenNummer"), m},

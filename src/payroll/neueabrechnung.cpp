@@ -503,7 +503,8 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     const int zahlungsart = ZahlungsartAus(text(P.Lohnzahlungszeitraum));
     s.monat.ComboBoxJahr1 = jahr;
     session::PruefeRegelaltersgrenze(s, monat, jahr);
-    const auto P2 = *s.personal();  // PruefeRegelaltersgrenze may have cleared AVnurAN
+    // PruefeRegelaltersgrenze may have cleared it: the only column read anew, not a copy of the row.
+    const auto AVnurAN = s.personal()->AVnurAN;
     if (s.ArbeitsJahr == 0) session::LeseArbeitsmonat(s);
 
     // The working month against the period.
@@ -599,7 +600,10 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     const Decimal geringverdiener = betrag(R.GeringverdienerEUR);
 
     const std::optional<tax::Altersentlastung> alter = tax::AltersentlastungAusGeburtsdatum(geburt, jahr);
-    Spalten sp{
+    // The 92 columns of the list and the at most 14 added below, in one block.
+    Spalten sp;
+    sp.reserve(106);
+    sp.insert(sp.end(), {
         {"Abrechnungs_Nr", QVariant()},  // drawn under the write lock below
         {"Personal_Nr", s.personalNr()},
         {"Mandanten_Nr", s.mandantenNr()},
@@ -679,7 +683,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         {"Zido_anderer_AGEur", v(betrag(P.Zido_anderer_AGEur))},
         {"Mutterschutzfrist", datum(P.Mutterschutzfrist)},
         {"ArbeiterAngestellter", db::row::toVariant(P.ArbeiterAngestellter)},
-        {"AVnurAN", db::row::toVariant(P2.AVnurAN)},
+        {"AVnurAN", db::row::toVariant(AVnurAN)},
         {"Lohnzahlungszeitraum", LohnzahlungszeitraumText(zahlungsart)},
         {"Abrechnungs_Monat", monat},
         {"Abrechnungs_Jahr", jahr},
@@ -693,7 +697,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         {"PV_voll_vom_Arbeitnehmer", db::row::toVariant(M.PV_voll_vom_Arbeitnehmer)},
         {"Pauschale_KiSt_immer", db::row::toVariant(M.Pauschale_KiSt_immer)},
         {"Mindest_KiSt_JahrEur", v(betrag(M.MindestKiStEur))},
-    };
+    });
     if (auftrag.KorrekturModus) sp.push_back({"korrektur", QString()});
     if (jahr < 2009) sp.push_back({"SonderfallBNW", QStringLiteral("s")});
     if ((jahr == 2011 && monat > 11) || jahr > 2011) sp.push_back({"TTSC", db::row::toVariant(P.T2010)});

@@ -119,6 +119,7 @@ Ergebnis<std::vector<db::row::datei_position>> LadePositionen(const session::Ses
                                                               qint64 abrechnungsNr) {
     using E = Ergebnis<std::vector<db::row::datei_position>>;
     std::vector<db::row::datei_position> zeilen;
+    zeilen.reserve(8);  // mostly enough: one block instead of growing four times
     QString fehler;
     if (!db::LiesZeilen<db::row::datei_position>(
             session.anweisungen(), session.lohn(), QStringLiteral("WHERE Abrechnungs_Nr = ? ORDER BY Lohnart_Nr, rowid"),
@@ -239,24 +240,28 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, qint64 abrech
     return aktualisiere(session, abrechnungsNr, werte, true);
 }
 
-Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::datei_abrechnung& zeile,
-                                  const Spaltenwerte& werte) {
+namespace {
+
+// The write through the row: into `zeile` when given, and into the kept row.
+Status schreibeDurch(const session::Session& session, qint64 nr, Zeile* zeile, const Spaltenwerte& werte) {
     if (werte.empty()) return erledigt();
-    const qint64 nr = zeile.Abrechnungs_Nr.value_or(0);
     const Schreibweise& weise = schreibweise(werte);
     if (!weise.alleBekannt) {
         if (const Status s = SchreibeAbrechnungsspalten(session, nr, werte); !s) return s;
         auto neu = LadeAbrechnung(session, nr);
         if (!neu) return neu.weiter<std::monostate>();
-        zeile = std::move(*neu);
+        if (zeile) *zeile = *neu;
         return erledigt();
     }
-    // The kept row before the write, which drops it, to take the written columns too.
+    // The kept row before the write, which drops it, to take the written
+    // columns too: its block is taken out, changed in place and put back, so
+    // that the wide row is neither copied nor allocated again.
     session::Stammpuffer* puffer = gemerkt(session);
-    std::optional<Zeile> bekannt;
+    std::optional<std::any> bekannt;
+    Zeile* gemerkteZeile = nullptr;
     if (puffer)
-        if (std::optional<std::any> z = puffer->nimm(session::Stammtabelle::Abrechnung, schluessel(nr)))
-            bekannt = std::any_cast<Zeile>(std::move(*z));
+        if ((bekannt = puffer->nimm(session::Stammtabelle::Abrechnung, schluessel(nr))))
+            gemerkteZeile = std::any_cast<Zeile>(&*bekannt);
     // The plain UPDATE and a read of the written columns: an UPDATE … RETURNING
     // costs SQLite about twice as much on this wide row.
     if (const Status s = SchreibeAbrechnungsspalten(session, nr, werte); !s) return s;
@@ -268,24 +273,30 @@ Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::date
         if (!a.fehler().isEmpty()) return Status::fehler(a.fehler());
         return Status::fehler(QStringLiteral("Die Abrechnung %1 wurde nicht gefunden.").arg(nr));
     }
-    Zeile neu = zeile;
+    // Nothing fails from here on: the row takes the columns in place.
     for (std::size_t i = 0; i < weise.setter.size(); ++i) {
-        weise.setter[i](neu, a.stmt(), static_cast<int>(i));
-        if (bekannt) weise.setter[i](*bekannt, a.stmt(), static_cast<int>(i));
+        if (zeile) weise.setter[i](*zeile, a.stmt(), static_cast<int>(i));
+        if (gemerkteZeile) weise.setter[i](*gemerkteZeile, a.stmt(), static_cast<int>(i));
     }
-    zeile = std::move(neu);
-    if (bekannt) puffer->lege(session::Stammtabelle::Abrechnung, schluessel(nr), std::move(*bekannt));
+    if (gemerkteZeile) puffer->lege(session::Stammtabelle::Abrechnung, schluessel(nr), std::move(*bekannt));
     return erledigt();
+}
+
+}  // namespace
+
+Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::datei_abrechnung& zeile,
+                                  const Spaltenwerte& werte) {
+    if (werte.empty()) return erledigt();
+    return schreibeDurch(session, zeile.Abrechnungs_Nr.value_or(0), &zeile, werte);
 }
 
 Status SchreibeGemerkteAbrechnungsspalten(const session::Session& session, qint64 abrechnungsNr,
                                           const Spaltenwerte& werte) {
     if (werte.empty()) return erledigt();
+    // Only the kept row takes the columns: no copy of it is written.
     if (session::Stammpuffer* puffer = gemerkt(session))
-        if (const std::any* z = puffer->finde(session::Stammtabelle::Abrechnung, schluessel(abrechnungsNr))) {
-            Zeile zeile = std::any_cast<const Zeile&>(*z);
-            return SchreibeAbrechnungsspalten(session, zeile, werte);
-        }
+        if (puffer->finde(session::Stammtabelle::Abrechnung, schluessel(abrechnungsNr)))
+            return schreibeDurch(session, abrechnungsNr, nullptr, werte);
     return aktualisiere(session, abrechnungsNr, werte, false);
 }
 

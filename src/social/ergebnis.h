@@ -12,7 +12,9 @@ namespace social {
 template <class T>
 class [[nodiscard]] Ergebnis {
 public:
-    static Ergebnis wert(T wert) { return Ergebnis(std::in_place_index<0>, std::move(wert)); }
+    // Built in place from the argument: a wide row is copied or moved once, not twice.
+    static Ergebnis wert(const T& wert) { return Ergebnis(std::in_place_index<0>, wert); }
+    static Ergebnis wert(T&& wert) { return Ergebnis(std::in_place_index<0>, std::move(wert)); }
     static Ergebnis fehler(QString text) { return Ergebnis(std::in_place_index<1>, std::move(text)); }
 
     bool ok() const { return m_inhalt.index() == 0; }

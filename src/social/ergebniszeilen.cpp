@@ -43,6 +43,7 @@ Decimal UVEntgeltVon(const Abrechnungssummen& s) {
 Ergebnis<std::vector<Positionszeile>> Ergebniszeilen(Abrechnungssummen& s, const Ergebniszeilenmerkmale& m) {
     using E = Ergebnis<std::vector<Positionszeile>>;
     std::vector<Positionszeile> z;
+    z.reserve(16);  // mostly enough: one block instead of growing five times
     auto zeile = [&z](int nr, const char* text, const Decimal& betrag) {
         z.push_back({nr, QString::fromUtf8(text), betrag});
     };

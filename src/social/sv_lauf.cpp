@@ -36,6 +36,7 @@ QString SeitenText(Seite seite) { return seite == Seite::AG ? QStringLiteral("AG
 SVLauf::SVLauf(const SVEingaben& eingaben, core::Dialogs& d, core::ActionLog& l)
     : ein(eingaben), dialogs(d), log(l), abr(aus.abrechnung) {
     aus.abrechnung = eingaben.abrechnung;
+    aus.positionen.reserve(32);  // mostly enough: one block instead of growing six times
     m_gruppen = GruppenschluesselOderNull(BeitragsgruppenSetzen(abr));
 }
 

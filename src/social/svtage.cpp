@@ -90,7 +90,9 @@ Status schreibeSVTage(session::Session& session, db::row::datei_abrechnung& abre
     db::Savepoint sicherung(session.lohn(), QStringLiteral("svtage"));
     if (!sicherung.ok()) return scheitern(sicherung.error());
 
-    Spaltenwerte spalten = zuerst;
+    Spaltenwerte spalten;
+    spalten.reserve(zuerst.size() + 7);  // one block: the caller's columns and the days
+    spalten.insert(spalten.end(), zuerst.begin(), zuerst.end());
     spalten.insert(spalten.end(), {{"SVTage_KV", zahl(kv)}, {"SVTage_PV", zahl(pv)}, {"SVTage_AV", zahl(av)},
                                    {"SVTage_RV", zahl(rv)}, {"SV_Tage", zahl(rv)}});
     if (apotheker) spalten.push_back({"SVTage_fwRV", zahl(rvbv)});

@@ -266,6 +266,67 @@ TEST_F(Abrechnung, GemerkteSpaltenWieGespeichert) {
     }
 }
 
+// Inside a run the kept payroll row takes each write through a caller's row in
+// place: the step's next read of the row, served from the store, equals a new
+// read of the table and the caller's row, write after write. A write the table
+// refuses leaves neither the caller's row nor the kept one with its values.
+TEST_F(Abrechnung, GemerkteZeileNimmtJedeSchreibungAuf) {
+    const social::Spaltenwerte schreibungen[] = {
+        {{"SVTage_KV", 30}, {"RV_Jahres_BBGEur", QStringLiteral("96600.005")}},
+        {{"Beitragssatz_RV", QStringLiteral("18.60")}, {"MyTag", QStringLiteral("berechnet")}},
+        {{"SVTage_KV", 12}, {"status", QStringLiteral("2")}},
+        {{"Abrechnungstext", QStringLiteral("Hinweis")}, {"status", QStringLiteral("3")}},
+        {{"Grossbuchstaben", 12}},
+    };
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    const qint64 nr = abrechnung(2025, 3);
+    ASSERT_TRUE(s->lohn().transaction());
+    {
+        session::Stammpuffer puffer(*s);
+        puffer.neuerSchritt();
+        ASSERT_TRUE(puffer.dient());
+        auto geladen = social::LadeAbrechnung(*s, nr);
+        ASSERT_TRUE(geladen.ok());
+        db::row::datei_abrechnung zeile = *geladen;
+        for (const auto& werte : schreibungen) {
+            SCOPED_TRACE(social::Spaltenschluessel(werte));
+            ASSERT_TRUE(social::SchreibeAbrechnungsspalten(*s, zeile, werte).ok());
+            const long treffer = puffer.treffer();
+            const auto imSchritt = social::LadeAbrechnung(*s, nr);
+            ASSERT_TRUE(imSchritt.ok());
+            EXPECT_EQ(puffer.treffer(), treffer + 1);  // the kept row, not a new read
+            EXPECT_EQ(imSchritt->toValues(), lade(nr).toValues());
+            EXPECT_EQ(zeile.toValues(), lade(nr).toValues());
+        }
+        // Alternating with a writer without the row.
+        ASSERT_TRUE(social::SchreibeGemerkteAbrechnungsspalten(*s, nr, {{"SVTage_KV", 7}}).ok());
+        ASSERT_TRUE(social::SchreibeAbrechnungsspalten(*s, zeile, {{"Beitragssatz_RV", QStringLiteral("9.3")}}).ok());
+        {
+            const auto imSchritt = social::LadeAbrechnung(*s, nr);
+            ASSERT_TRUE(imSchritt.ok());
+            EXPECT_EQ(imSchritt->toValues(), lade(nr).toValues());
+            ASSERT_TRUE(imSchritt->SVTage_KV.has_value());
+            EXPECT_EQ(imSchritt->SVTage_KV->compareTo(Decimal(7)), 0);
+        }
+
+        exec(QStringLiteral("CREATE TEMP TRIGGER abgelehnt BEFORE UPDATE OF status ON datei_abrechnung "
+                            "BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END"));
+        zeile = *social::LadeAbrechnung(*s, nr);
+        const QVariantList vorher = zeile.toValues();
+        EXPECT_FALSE(social::SchreibeAbrechnungsspalten(*s, zeile, {{"SVTage_KV", 1}, {"status", QStringLiteral("9")}}).ok());
+        EXPECT_EQ(zeile.toValues(), vorher);
+        ASSERT_TRUE(social::LadeAbrechnung(*s, nr).ok());  // kept again
+        EXPECT_FALSE(social::SchreibeGemerkteAbrechnungsspalten(*s, nr, {{"SVTage_KV", 1}, {"status", QStringLiteral("9")}}).ok());
+        const auto danach = social::LadeAbrechnung(*s, nr);
+        ASSERT_TRUE(danach.ok());
+        EXPECT_EQ(danach->toValues(), vorher);
+        EXPECT_EQ(danach->toValues(), lade(nr).toValues());
+        exec(QStringLiteral("DROP TRIGGER abgelehnt"));
+    }
+    ASSERT_TRUE(s->lohn().commit());
+}
+
 // Wage type and amount of the positions: the same, in the same order, as the
 // full positions, an empty amount as 0.
 TEST_F(Abrechnung, LohnartBetraegeWieDiePositionen) {
