@@ -498,23 +498,32 @@ TEST_F(NavigationTest, DBImage2ExitSetztDenOrdnerZurueck) {
     EXPECT_EQ(QDir::current().absolutePath(), QDir(installation.programFolder()).absolutePath());
 }
 
-TEST(SessionOeffnen, EigeneVerbindungenEndenMitDerSitzung) {
+// A start in a folder of its own, with connections named `name`_lohn and `name`_xml.
+struct EigenerStart {
     QTemporaryDir dir;
-    core::Installation installation(dir.path());
+    core::Installation installation{dir.path()};
     core::MemoryActionLog log;
     core::ScriptedDialogs dialogs;
-    db::StartContext start{.databaseFolder = dir.path(),
-                           .queryFolder = installation.queryFolder(),
-                           .iniBackupPfad = QString(),
-                           .log = log,
-                           .dialogs = dialogs};
-    start.lohnConnection = QStringLiteral("eigene_lohn");
-    start.xmlConnection = QStringLiteral("eigene_xml");
-    start.skript = nullptr;
-    start.lohnartenliste = nullptr;
-    start.rechenwerte = nullptr;
+    db::StartContext start;
+
+    explicit EigenerStart(const QString& name)
+        : start{.databaseFolder = dir.path(),
+                .queryFolder = installation.queryFolder(),
+                .iniBackupPfad = QString(),
+                .log = log,
+                .dialogs = dialogs} {
+        start.lohnConnection = name + QStringLiteral("_lohn");
+        start.xmlConnection = name + QStringLiteral("_xml");
+        start.skript = nullptr;
+        start.lohnartenliste = nullptr;
+        start.rechenwerte = nullptr;
+    }
+};
+
+TEST(SessionOeffnen, EigeneVerbindungenEndenMitDerSitzung) {
+    EigenerStart e(QStringLiteral("eigene"));
     {
-        auto s = session::Session::oeffne(start, installation);
+        auto s = session::Session::oeffne(e.start, e.installation);
         ASSERT_NE(s, nullptr);
         EXPECT_TRUE(s->lohn().isOpen());
         EXPECT_TRUE(s->xml().isOpen());
@@ -526,21 +535,8 @@ TEST(SessionOeffnen, EigeneVerbindungenEndenMitDerSitzung) {
 // A Session's today is Qt's date, in zones far from UTC either way too (at
 // any hour one of them has another date than UTC).
 TEST(SessionOeffnen, HeuteIstQtsDatum) {
-    QTemporaryDir dir;
-    core::Installation installation(dir.path());
-    core::MemoryActionLog log;
-    core::ScriptedDialogs dialogs;
-    db::StartContext start{.databaseFolder = dir.path(),
-                           .queryFolder = installation.queryFolder(),
-                           .iniBackupPfad = QString(),
-                           .log = log,
-                           .dialogs = dialogs};
-    start.lohnConnection = QStringLiteral("heute_lohn");
-    start.xmlConnection = QStringLiteral("heute_xml");
-    start.skript = nullptr;
-    start.lohnartenliste = nullptr;
-    start.rechenwerte = nullptr;
-    auto s = session::Session::oeffne(start, installation);
+    EigenerStart e(QStringLiteral("heute"));
+    auto s = session::Session::oeffne(e.start, e.installation);
     ASSERT_NE(s, nullptr);
     const QByteArray vorher = qgetenv("TZ");
     const bool hatteTz = qEnvironmentVariableIsSet("TZ");
@@ -558,26 +554,13 @@ TEST(SessionOeffnen, HeuteIstQtsDatum) {
 }
 
 TEST(SessionOeffnen, SauberesEndeErspartDemNaechstenStartDieVollePruefung) {
-    QTemporaryDir dir;
-    core::Installation installation(dir.path());
-    core::MemoryActionLog log;
-    core::ScriptedDialogs dialogs;
-    db::StartContext start{.databaseFolder = dir.path(),
-                           .queryFolder = installation.queryFolder(),
-                           .iniBackupPfad = QString(),
-                           .log = log,
-                           .dialogs = dialogs};
-    start.lohnConnection = QStringLiteral("ende_lohn");
-    start.xmlConnection = QStringLiteral("ende_xml");
-    start.skript = nullptr;
-    start.lohnartenliste = nullptr;
-    start.rechenwerte = nullptr;
-    const QString lohn = QDir(dir.path()).filePath(QStringLiteral("lohndatenbank.s3db"));
-    const QString xml = QDir(dir.path()).filePath(QStringLiteral("xmlfiles.s3db"));
+    EigenerStart e(QStringLiteral("ende"));
+    const QString lohn = QDir(e.dir.path()).filePath(QStringLiteral("lohndatenbank.s3db"));
+    const QString xml = QDir(e.dir.path()).filePath(QStringLiteral("xmlfiles.s3db"));
     for (int lauf = 0; lauf < 2; ++lauf) {
         SCOPED_TRACE(lauf);
         {
-            auto s = session::Session::oeffne(start, installation);
+            auto s = session::Session::oeffne(e.start, e.installation);
             ASSERT_NE(s, nullptr);
             // While the files are open for writing no clean close is on record.
             EXPECT_FALSE(QFile::exists(db::cleanCloseMarkerPath(lohn)));
@@ -589,22 +572,10 @@ TEST(SessionOeffnen, SauberesEndeErspartDemNaechstenStartDieVollePruefung) {
 }
 
 TEST(SessionOeffnen, OhneLohndatenbankKeineSitzung) {
-    QTemporaryDir dir;
-    core::Installation installation(dir.path());
-    core::MemoryActionLog log;
-    core::ScriptedDialogs dialogs;
-    db::StartContext start{.databaseFolder = dir.path() + QStringLiteral("/fehlt/nicht/da/"),
-                           .queryFolder = installation.queryFolder(),
-                           .iniBackupPfad = QString(),
-                           .log = log,
-                           .dialogs = dialogs};
-    start.lohnConnection = QStringLiteral("fehlt_lohn");
-    start.xmlConnection = QStringLiteral("fehlt_xml");
-    start.skript = nullptr;
-    start.lohnartenliste = nullptr;
-    start.rechenwerte = nullptr;
-    EXPECT_EQ(session::Session::oeffne(start, installation), nullptr);
-    EXPECT_FALSE(dialogs.shown().empty());
+    EigenerStart e(QStringLiteral("fehlt"));
+    e.start.databaseFolder = e.dir.path() + QStringLiteral("/fehlt/nicht/da/");
+    EXPECT_EQ(session::Session::oeffne(e.start, e.installation), nullptr);
+    EXPECT_FALSE(e.dialogs.shown().empty());
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("fehlt_lohn")));
 }
 
