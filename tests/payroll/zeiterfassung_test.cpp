@@ -21,6 +21,7 @@ using payroll::PositionenAusExport;
 
 class Zeiterfassung : public payrolltest::AbrechnungTest {
 protected:
+    void zweiterSchreiberZwischenPruefungUndSchreiben(bool inTransaktion);
     QString datei(const char* name, const QByteArray& inhalt) {
         const QString pfad = dir.path() + QLatin1Char('/') + QLatin1String(name);
         QFile f(pfad);
@@ -202,9 +203,13 @@ private:
     QStringList m_lines;
 };
 
-// Another program writes the employee's payroll of the month while this one
-// reads the time recording: the second payroll is not written.
-TEST_F(Zeiterfassung, EinAndererSchreiberZwischenPruefungUndSchreibenGibtKeineZweiteAbrechnung) {
+// Another writer puts the employee's payroll of the month while this program
+// reads the time recording on a session of its own (the fixture's session is
+// the other one): the second payroll is not written. `inTransaktion`: inside
+// the caller's write transaction (a run of many payrolls), the other payroll
+// written through the same connection, where the question under the write
+// lock still sees it.
+void Zeiterfassung::zweiterSchreiberZwischenPruefungUndSchreiben(bool inTransaktion) {
     stammdaten({}, {}, QStringLiteral("1"), 2025, 3);
     lohnart(10000, QStringLiteral("Gehalt"), "1", "500.00");
     const QString pfad = datei("export.csv", "Kopf;\n3;2025;1;7;15000;160;Stunden;\n");
@@ -213,8 +218,8 @@ TEST_F(Zeiterfassung, EinAndererSchreiberZwischenPruefungUndSchreibenGibtKeineZw
     payroll::NeueAbrechnungAuftrag a;
     a.von = QDate(2025, 3, 1);
     a.bis = QDate(2025, 3, 31);
+    a.InTransaktion = inTransaktion;
 
-    // This program on its own session; the fixture's session is the other one.
     bool geschrieben = false;
     LogMitHaken erste;
     session::Session erstes(s->lohn(), s->xml(), s->installation(), dialogs, erste);
@@ -228,7 +233,9 @@ TEST_F(Zeiterfassung, EinAndererSchreiberZwischenPruefungUndSchreibenGibtKeineZw
         geschrieben = true;
         ASSERT_TRUE(payroll::NeueAbrechnung(*s, a).ok());
     };
+    if (inTransaktion) exec(QStringLiteral("BEGIN IMMEDIATE"));
     const auto r = payroll::NeueAbrechnung(erstes, a);
+    if (inTransaktion) exec(QStringLiteral("COMMIT"));
     ASSERT_TRUE(geschrieben);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.fehler(), payroll::texte::InzwischenAbgerechnet());
@@ -237,42 +244,12 @@ TEST_F(Zeiterfassung, EinAndererSchreiberZwischenPruefungUndSchreibenGibtKeineZw
               1);
 }
 
-// The same inside the caller's write transaction (a run of many payrolls),
-// the other payroll written through the same connection: the question under
-// the write lock still sees it.
-TEST_F(Zeiterfassung, EinSchreiberInDerselbenTransaktionZwischenPruefungUndSchreibenGibtKeineZweiteAbrechnung) {
-    stammdaten({}, {}, QStringLiteral("1"), 2025, 3);
-    lohnart(10000, QStringLiteral("Gehalt"), "1", "500.00");
-    const QString pfad = datei("export.csv", "Kopf;\n3;2025;1;7;15000;160;Stunden;\n");
-    if (anzahl(QStringLiteral("Datei_Ini")) == 0) exec(QStringLiteral("INSERT INTO Datei_Ini (ZE_Typ) VALUES ('keine')"));
-    exec(QStringLiteral("UPDATE Datei_Ini SET ZE_Typ = 'andere', ZE_Pfad = ?"), {pfad});
-    payroll::NeueAbrechnungAuftrag a;
-    a.von = QDate(2025, 3, 1);
-    a.bis = QDate(2025, 3, 31);
-    a.InTransaktion = true;
+TEST_F(Zeiterfassung, EinAndererSchreiberZwischenPruefungUndSchreibenGibtKeineZweiteAbrechnung) {
+    zweiterSchreiberZwischenPruefungUndSchreiben(false);
+}
 
-    bool geschrieben = false;
-    LogMitHaken erste;
-    session::Session erstes(s->lohn(), s->xml(), s->installation(), dialogs, erste);
-    erstes.laufzeit = s->laufzeit;
-    erstes.setzeMandant(1);
-    erstes.setzePersonal(7);
-    ASSERT_TRUE(erstes.GeheZuMandantPersonal(QDateTime(QDate(2025, 3, 1), QTime(0, 0))));
-    erstes.GeheZuRechen(QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
-    erste.haken = [&](const QString& zeile) {
-        if (geschrieben || !zeile.startsWith(QStringLiteral("verwende zum Import der Zeiten"))) return;
-        geschrieben = true;
-        ASSERT_TRUE(payroll::NeueAbrechnung(*s, a).ok());
-    };
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
-    const auto r = payroll::NeueAbrechnung(erstes, a);
-    exec(QStringLiteral("COMMIT"));
-    ASSERT_TRUE(geschrieben);
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.fehler(), payroll::texte::InzwischenAbgerechnet());
-    EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM datei_abrechnung WHERE Personal_Nr = 7 AND Abrechnungs_Monat = 3 "
-                                  "AND Abrechnungs_Jahr = 2025")).toInt(),
-              1);
+TEST_F(Zeiterfassung, EinSchreiberInDerselbenTransaktionZwischenPruefungUndSchreibenGibtKeineZweiteAbrechnung) {
+    zweiterSchreiberZwischenPruefungUndSchreiben(true);
 }
 
 }  // namespace
