@@ -47,6 +47,7 @@ void Sammellauf(const QSqlDatabase& db, int von, int bis, Stand& stand, const st
         for (int i = von; i < bis; ++i) schritt(i);
         return;
     }
+    const Laufseitenspeicher seiten(db);
     for (int i = von; i < bis;) {
         if (zwischen) zwischen(i);
         const int anfang = i;

@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <deque>
+#include <string>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -147,6 +148,40 @@ bool ImTransaktion(const QSqlDatabase& connection) {
 qint64 Aenderungen(const QSqlDatabase& connection) {
     sqlite3* db = SqliteHandle(connection);
     return db ? static_cast<qint64>(sqlite3_total_changes64(db)) : 0;
+}
+
+namespace {
+
+// The value of a pragma that reads as one integer; 0 when it cannot be read.
+int pragmaWert(sqlite3* db, const char* pragma) {
+    sqlite3_stmt* stmt = nullptr;
+    int wert = 0;
+    if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        wert = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return wert;
+}
+
+bool setzeCacheSize(sqlite3* db, int wert) {
+    // A number of this file, no outside value: a pragma takes no bound parameter.
+    const std::string text = "PRAGMA cache_size = " + std::to_string(wert);
+    return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace
+
+Laufseitenspeicher::Laufseitenspeicher(const QSqlDatabase& connection) : m_db(SqliteHandle(connection)) {
+    if (!m_db) return;
+    // Negative: KiB; positive: pages of the file's page size.
+    const int vorher = pragmaWert(m_db, "PRAGMA cache_size");
+    const qint64 kib = vorher < 0 ? -static_cast<qint64>(vorher)
+                                  : static_cast<qint64>(vorher) * pragmaWert(m_db, "PRAGMA page_size") / 1024;
+    if (kib <= kLaufKiB) return;
+    if (setzeCacheSize(m_db, -kLaufKiB)) m_vorher = vorher;
+}
+
+Laufseitenspeicher::~Laufseitenspeicher() {
+    if (m_vorher != 0) setzeCacheSize(m_db, m_vorher);
 }
 
 Transaction::~Transaction() {

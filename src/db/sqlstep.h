@@ -37,6 +37,27 @@ bool ImTransaktion(const QSqlDatabase& connection);
 // connection that is not an open SQLite one.
 qint64 Aenderungen(const QSqlDatabase& connection);
 
+// While it lives, a run that writes page after page of new rows works with a
+// page cache of at most kLaufKiB: from that size on, the cache takes its clean
+// pages again for the next new ones. With the connection's own 64 MiB it would
+// take fresh memory for every new page, a page fault each, until the file had
+// grown by that much. A cache that is smaller already stays as it is; the size
+// it had comes back at the end. What the file holds does not depend on it.
+class Laufseitenspeicher {
+public:
+    // A group of a run writes some megabytes of pages before its commit;
+    // they all fit, so that none is written out before.
+    static constexpr int kLaufKiB = 16384;
+    explicit Laufseitenspeicher(const QSqlDatabase& connection);
+    ~Laufseitenspeicher();
+    Laufseitenspeicher(const Laufseitenspeicher&) = delete;
+    Laufseitenspeicher& operator=(const Laufseitenspeicher&) = delete;
+
+private:
+    sqlite3* m_db = nullptr;
+    int m_vorher = 0;  // PRAGMA cache_size as it was; 0 when left alone
+};
+
 // One transaction on a connection: rolled back when destroyed without commit().
 // Begun while the connection is already inside a transaction (a caller that
 // runs several steps as one, so that they cost one commit), it is a savepoint

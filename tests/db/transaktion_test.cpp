@@ -365,6 +365,35 @@ TEST(Sammellauf, GescheiterterCommitLaeuftEinzelnNeu) {
     EXPECT_EQ(commits.anzahl, 1 + 2 + 1);
 }
 
+int cacheSize(const QSqlDatabase& db) { return dbtest::scalar(db, QStringLiteral("PRAGMA cache_size")).toInt(); }
+
+// A run's page cache is small while it runs and has its size again after it;
+// one that is small already is left as it is (KiB when negative, pages when positive).
+TEST(Sammellauf, KleinerSeitenspeicherNurWaehrendDesLaufs) {
+    const int klein = -db::Laufseitenspeicher::kLaufKiB;
+    struct Fall {
+        int vorher, imLauf;
+    };
+    for (const Fall f : {Fall{-65536, klein}, Fall{20000, klein}, Fall{-2000, -2000}, Fall{100, 100}, Fall{klein, klein}}) {
+        SCOPED_TRACE(f.vorher);
+        Umgebung u;
+        dbtest::exec(u.db, {QStringLiteral("PRAGMA cache_size = %1").arg(f.vorher)});
+        const Schritte schritt{u, 1};
+        int erfolge = 0;
+        std::vector<int> imLauf;
+        db::Sammellauf(u.db, 0, 3, erfolge, [&](int i) {
+            imLauf.push_back(cacheSize(u.db));
+            schritt(i, erfolge);
+        }, {}, {2, std::chrono::milliseconds(250), taktuhr(std::chrono::milliseconds(0))});
+        EXPECT_EQ(imLauf, std::vector<int>(3, f.imLauf));
+        EXPECT_EQ(cacheSize(u.db), f.vorher);
+        EXPECT_EQ(u.inhalt(), QStringLiteral("0,2"));
+    }
+    // The connections of the system start with their 64 MiB.
+    Umgebung u;
+    EXPECT_EQ(cacheSize(u.db), -65536);
+}
+
 // Inside a transaction of the caller the steps are parts of it: no commit of their own.
 TEST(Sammellauf, InOffenerTransaktionOhneGruppen) {
     Umgebung u;
@@ -374,7 +403,11 @@ TEST(Sammellauf, InOffenerTransaktionOhneGruppen) {
     ASSERT_TRUE(aussen.begin(&fehler));
     const Schritte schritt{u};
     int erfolge = 0, zwischen = 0;
-    db::Sammellauf(u.db, 0, 4, erfolge, [&](int i) { schritt(i, erfolge); }, [&](int) { ++zwischen; });
+    // Nor a cache of the run's: the caller's pages stay as they are.
+    db::Sammellauf(u.db, 0, 4, erfolge, [&](int i) {
+        EXPECT_EQ(cacheSize(u.db), -65536);
+        schritt(i, erfolge);
+    }, [&](int) { ++zwischen; });
     EXPECT_EQ(erfolge, 4);
     EXPECT_EQ(zwischen, 0);
     EXPECT_EQ(commits.anzahl, 0);
