@@ -1,5 +1,7 @@
 #include "social/ergebniszeilen.h"
 
+#include <sqlite3.h>
+
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -124,17 +126,37 @@ Status schreibeErgebnis(session::Session& session, db::row::datei_abrechnung& ab
     if (const Status s = SchreibeAbrechnungsspalten(session, gespeichert, spalten); !s) return s;
 
     // The row the navigation loaded: the first of the employee with this key.
+    // Its leave is written only when it changes (most months it does not): the
+    // comparison takes the column's affinity, as the write would, so an equal
+    // value is one the row holds already. The wide row's rewrite is saved.
+    const QVariant rest = wert(resturlaub);
     QString fehler;
-    const auto geaendert = db::FuehreAus(
-        session.anweisungen(),
-        QStringLiteral("UPDATE datei_personal_datum SET Resturlaub = ? WHERE rowid = (SELECT rowid FROM "
-                       "datei_personal_datum WHERE Mandanten_Nr = ? AND Personal_Nr = ? AND "
-                       "AbrechnungsKey = ? ORDER BY rowid LIMIT 1)"),
-        {wert(resturlaub), pers.Mandanten_Nr.value_or(0), pers.Personal_Nr.value_or(0),
-         pers.AbrechnungsKey.value_or(QString())},
-        &fehler);
-    if (!geaendert) return Status::fehler(fehler);
-    if (*geaendert != 1) return Status::fehler(QStringLiteral("Der Personalstamm wurde nicht gefunden."));
+    qint64 zeile = 0;
+    bool gleich = false;
+    {
+        db::Anweisung a = session.anweisungen().hole(
+            QStringLiteral("SELECT rowid, Resturlaub IS ? FROM datei_personal_datum WHERE Mandanten_Nr = ? AND "
+                           "Personal_Nr = ? AND AbrechnungsKey = ? ORDER BY rowid LIMIT 1"),
+            &fehler);
+        if (!a) return Status::fehler(fehler);
+        a.binde(0, rest);
+        a.binde(1, pers.Mandanten_Nr.value_or(0));
+        a.binde(2, pers.Personal_Nr.value_or(0));
+        a.binde(3, QVariant(pers.AbrechnungsKey.value_or(QString())));
+        if (!a.naechste()) {
+            if (!a.fehler().isEmpty()) return Status::fehler(a.fehler());
+            return Status::fehler(QStringLiteral("Der Personalstamm wurde nicht gefunden."));
+        }
+        zeile = sqlite3_column_int64(a.stmt(), 0);
+        gleich = sqlite3_column_int(a.stmt(), 1) != 0;
+    }
+    if (!gleich) {
+        const auto geaendert =
+            db::FuehreAus(session.anweisungen(), QStringLiteral("UPDATE datei_personal_datum SET Resturlaub = ? WHERE rowid = ?"),
+                          {rest, zeile}, &fehler);
+        if (!geaendert) return Status::fehler(fehler);
+        if (*geaendert != 1) return Status::fehler(QStringLiteral("Der Personalstamm wurde nicht gefunden."));
+    }
 
     std::vector<Ergebnisposten> positionen;
     positionen.reserve(zeilen.size());

@@ -489,6 +489,46 @@ TEST_F(Durchgang, ResturlaubEinmalJeAbrechnung) {
     EXPECT_EQ(resturlaub().toInt(), 13);
 }
 
+// The remaining leave is written only when it changes; an equal value is
+// left as stored (the write would store it alike), a missing one becomes 0.
+TEST_F(Durchgang, ResturlaubNurGeschriebenWennGeaendert) {
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    const qint64 nr = abrechnung(2025, 3);
+    position(nr, 10000, "1000");
+    exec(QStringLiteral("CREATE TABLE geschrieben (n)"));
+    exec(QStringLiteral("CREATE TRIGGER zaehle AFTER UPDATE ON datei_personal_datum BEGIN "
+                        "INSERT INTO geschrieben VALUES (1); END"));
+    const auto stand = [&] {
+        return wert(QStringLiteral("SELECT typeof(Resturlaub) || ':' || quote(Resturlaub) || ' ' || "
+                                   "(SELECT COUNT(*) FROM geschrieben) FROM datei_personal_datum"))
+            .toString();
+    };
+    struct Fall {
+        const char* vorher;  // SQL value stored before the pass
+        const char* urlaub;  // days of leave in the month, or nullptr
+        const char* danach;  // type:value and the count of writes
+    };
+    const Fall faelle[] = {
+        {"20", nullptr, "integer:20 0"},
+        {"20.5", nullptr, "real:20.5 0"},
+        {"NULL", nullptr, "integer:0 1"},
+        {"20", "3", "integer:17 1"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.vorher) + (f.urlaub ? std::string(" ") + f.urlaub : std::string()));
+        exec(QStringLiteral("DELETE FROM datei_position WHERE Abrechnungs_Nr = ? AND Lohnart_Nr = 8912"), {nr});
+        if (f.urlaub) position(nr, 8912, "0", f.urlaub);
+        exec(QStringLiteral("UPDATE datei_personal_datum SET Resturlaub = %1").arg(QLatin1String(f.vorher)));
+        exec(QStringLiteral("DELETE FROM geschrieben"));
+        // The pass starts from the stored row, as after the navigation.
+        s->GeheZuMandantPersonal(QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+        exec(QStringLiteral("UPDATE datei_abrechnung SET Urlaub_AbMonat = NULL WHERE Abrechnungs_Nr = ?"), {nr});
+        ASSERT_TRUE(rechne(nr).ok()) << dialogs.letzteMeldung().toStdString();
+        EXPECT_EQ(stand(), QString::fromLatin1(f.danach));
+    }
+}
+
 // A failure is reported and leaves nothing half written.
 TEST_F(Durchgang, SchreibeAbrechnungssummenFehlerGemeldet) {
     stamm();
