@@ -116,6 +116,60 @@ TEST_F(Stammdatenseiten, FolgenDerGewaehltenFirma) {
     bild(QStringLiteral("hauptfenster_firmenuebersicht"));
 }
 
+// Two companies with a validity each; the start settings name company 3.
+void ZweiFirmen(session::Session& s) {
+    for (const auto& [nr, name] : {std::pair{3, "Bäckerei Huber"}, std::pair{4, "Metzgerei Lang"}}) {
+        QSqlQuery q(s.lohn());
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (?, ?)")));
+        q.addBindValue(nr);
+        q.addBindValue(QString::fromUtf8(name));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO mandant_datum (Mandanten_Nr, DatumZeit, Datum, MandantenKey, "
+                                             "Firmen_Name1) VALUES (?, '2025-01-01 08:00:00.000', '2025-01-01', ?, ?)")));
+        q.addBindValue(nr);
+        q.addBindValue(QStringLiteral("K%1").arg(nr));
+        q.addBindValue(QString::fromUtf8(name));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+}
+
+// The company page shows the start company once the lists have started, and
+// follows the company chosen afterwards.
+TEST_F(Stammdatenseiten, FirmaFolgtNachDemStartDerWahl) {
+    ini.file().writeString(QStringLiteral("STARTEINSTELLUNGEN"), QStringLiteral("Mandant"), QStringLiteral("3"));
+    starte(ZweiFirmen);
+    ASSERT_NE(oberflaeche.firmen, nullptr);
+    EXPECT_EQ(s().mandantenNr(), 3);
+    EXPECT_EQ(text("LabelMandantNameAnzeige"), QStringLiteral("Bäckerei Huber  (3)"));
+    shell::Hauptlisten& listen = oberflaeche.listen->logik();
+    const auto waehle = [&listen](qint64 nr) {
+        for (int i = 0; i < static_cast<int>(listen.firmen.zeilen.size()); ++i)
+            if (listen.firmen.wert(i, QStringLiteral("Mandanten_Nr")).toLongLong() == nr) listen.FirmaGewaehlt(i);
+    };
+    waehle(4);
+    EXPECT_EQ(text("LabelMandantNameAnzeige"), QStringLiteral("Metzgerei Lang  (4)"));
+    waehle(3);
+    EXPECT_EQ(text("LabelMandantNameAnzeige"), QStringLiteral("Bäckerei Huber  (3)"));
+}
+
+// When the company list cannot be read at the start, the company page still
+// shows the company of the start settings, as soon as the controls are built.
+TEST_F(Stammdatenseiten, FirmaOhneFirmenlisteZeigtDieStartfirma) {
+    ASSERT_TRUE(QFile::remove(QDir(installation.queryFolder()).filePath(QStringLiteral("SQL_MandantOhneDatum.TXT"))));
+    ini.file().writeString(QStringLiteral("STARTEINSTELLUNGEN"), QStringLiteral("Mandant"), QStringLiteral("3"));
+    fenster = TForm_Hauptformular_QZ_ZUND::erzeuge(umgebung);
+    ASSERT_TRUE(fenster) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    ZweiFirmen(s());
+    oberflaeche = shell::BaueOberflaeche(*fenster);
+    ASSERT_NE(oberflaeche.firmen, nullptr);
+    EXPECT_EQ(text("LabelMandantNameAnzeige"), QStringLiteral("Bäckerei Huber  (3)"));
+    fenster->show();
+    EXPECT_TRUE(dialogs.texts().join(QLatin1Char('\n')).contains(QStringLiteral("SQL_MandantOhneDatum.TXT")))
+        << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(s().mandantenNr(), 3);
+    EXPECT_EQ(text("LabelMandantNameAnzeige"), QStringLiteral("Bäckerei Huber  (3)"));
+}
+
 TEST_F(Stammdatenseiten, ArbeitnehmerMitAbrechnungenVerschieben) {
     fenster = TForm_Hauptformular_QZ_ZUND::erzeuge(umgebung);
     ASSERT_TRUE(fenster);

@@ -965,6 +965,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     lege(&fenster, *o.listen, "DBGridAbrechnungen", "Panel5");
     // The company's sub-pages and the fund page of the master data; they follow
     // the chooser's company, and a company made or deleted there reloads it.
+    // The company the sub-pages show (-1: none yet).
+    auto firmaGezeigt = std::make_shared<qint64>(-1);
     if (auto* pageControl4 = fenster.findChild<QTabWidget*>(QStringLiteral("PageControl4"))) {
         auto* firmen = new masterdata::ui::FirmenSeite(session, pageControl4);
         o.firmen = firmen;
@@ -1010,23 +1012,22 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             if (zeile >= 0) l.FirmaGewaehlt(zeile);
         };
         o.listen->logik().geaendert = [vorher = std::move(o.listen->logik().geaendert), firmen = QPointer(firmen),
-                                       &session, gezeigt = qint64(-1)]() mutable {
+                                       &session, gezeigt = firmaGezeigt]() mutable {
             if (vorher) vorher();
-            if (firmen && session.mandantenNr() != gezeigt) {
+            if (firmen && session.mandantenNr() != *gezeigt) {
                 // The minutes on the company left go to its counter; the new one's start is kept.
-                if (gezeigt > 0 && session.laufzeit.MausBewegt) {
+                if (*gezeigt > 0 && session.laufzeit.MausBewegt) {
                     const QDateTime jetzt = QDateTime::currentDateTime();
-                    if (const auto r = masterdata::ZaehleArbeitszeit(session, gezeigt, session.laufzeit.SitzungsBeginn, jetzt);
+                    if (const auto r = masterdata::ZaehleArbeitszeit(session, *gezeigt, session.laufzeit.SitzungsBeginn, jetzt);
                         !r)
                         session.dialogs().error(r.fehler());
                     session.laufzeit.SitzungsBeginn = jetzt;
                 }
-                gezeigt = session.mandantenNr();
-                (void)masterdata::MerkeArbeitsbeginn(session, gezeigt);
+                *gezeigt = session.mandantenNr();
+                (void)masterdata::MerkeArbeitsbeginn(session, *gezeigt);
                 firmen->zeigeMandant();
             }
         };
-        firmen->zeigeMandant();
         fenster.registriereVorTabwechsel([firmen = QPointer(firmen)] { return !firmen || firmen->SpeichereWennGeaendert(); });
         // A click in the validity list shows that validity, a double click the sub-page "MandantIn" with it.
         if (QTableView* gueltigkeiten = o.listen->grid(QStringLiteral("DBGrid22"))) {
@@ -1981,6 +1982,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     o.menue->aktiviere(QStringLiteral("SVMeldeportalderArbeitgeber1"),
                        [&fenster] { fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal))); });
     o.listen->Start();
+    // The lists' first change has shown the start company; read it here only when they announced none.
+    if (o.firmen && *firmaGezeigt < 0) o.firmen->zeigeMandant();
     // The pages the payroll and the master data fill later.
     for (int i = 0; i < fenster.pageControl()->count(); ++i) ZeigeHinweisWennLeer(fenster.pageControl()->widget(i));
     ZeigeHinweisWennLeer(fenster.findChild<QTabWidget*>(QStringLiteral("PageControll")));
