@@ -1076,8 +1076,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     }
     if (auto* global = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetGlobal")))
         (new masterdata::ui::GlobalSeite(session, fenster.ini(), global))->zeige();
+    // "Termine" is built at its first use: its list is not read nor laid out before the window shows.
     if (auto* termine = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetTermine")))
-        new TerminSeite(session, termine);
+        fenster.baueBeiBedarf(termine, [&session, termine] {
+            // Made while its tab is chosen, it shows at once.
+            (new TerminSeite(session, termine))->show();
+        });
     // The employee page's own pages; so far the logbook "Ereignisse".
     if (auto* personal = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"))) {
         auto* seiten = new QTabWidget(personal);
