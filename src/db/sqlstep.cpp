@@ -6,8 +6,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <deque>
-#include <string>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 

@@ -173,7 +173,9 @@ namespace {
 
 constexpr std::size_t kErgebnisseJeAnweisung = 32;
 
-// The INSERT of `anzahl` result positions, kept per count.
+// The INSERT of `anzahl` result positions, kept per count. The payroll's
+// number and the time stamp are the same for all rows: one placeholder each
+// (:n, :z), bound once; Faktor 100 as the bound text "100" is stored (NUMERIC).
 const QString& ergebnisseEinfuegen(std::size_t anzahl) {
     thread_local std::vector<QString> texte(kErgebnisseJeAnweisung + 1);
     QString& t = texte[anzahl];
@@ -181,7 +183,8 @@ const QString& ergebnisseEinfuegen(std::size_t anzahl) {
         t = QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
                            "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) VALUES ");
         for (std::size_t i = 0; i < anzahl; ++i)
-            t += (i > 0 ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)");
+            t += (i > 0 ? QStringLiteral(", ") : QString()) +
+                 QStringLiteral("(:n, :a%1, :b%1, :c%1, :d%1, :e%1, 100, :z)").arg(i);
     }
     return t;
 }
@@ -191,25 +194,23 @@ const QString& ergebnisseEinfuegen(std::size_t anzahl) {
 Status FuegeErgebnispositionenEin(const session::Session& session, qint64 abrechnungsNr,
                                   const std::vector<Ergebnisposten>& positionen) {
     const Decimal faktor(100);
-    // Bound as FuegeErgebnispositionEin binds them.
-    const QVariant nr(abrechnungsNr), faktorWert = db::row::toVariant(std::optional<Decimal>(faktor));
     for (std::size_t anfang = 0; anfang < positionen.size(); anfang += kErgebnisseJeAnweisung) {
         const std::size_t anzahl = std::min(kErgebnisseJeAnweisung, positionen.size() - anfang);
         QString fehler;
         db::Anweisung a = session.anweisungen().hole(ergebnisseEinfuegen(anzahl), &fehler);
         if (!a) return Status::fehler(fehler);
-        const QVariant zeit(core::Ortszeit::jetzt().isoMitMs());
+        // Bound as FuegeErgebnispositionEin binds them, by placeholder in the
+        // order of their first use: :n, the first row's five, :z, then five a row.
         int platz = 0;
+        a.binde(platz++, abrechnungsNr);
         for (std::size_t i = anfang; i < anfang + anzahl; ++i) {
             const Ergebnisposten& p = positionen[i];
-            a.binde(platz++, nr);
             a.binde(platz++, QVariant(p.lohnartNr));
             a.binde(platz++, QVariant(p.text));
             a.binde(platz++, db::row::toVariant(std::optional<Decimal>(p.menge)));
             a.binde(platz++, db::row::toVariant(std::optional<Decimal>(PositionsSatz(p.satz))));
             a.binde(platz++, db::row::toVariant(std::optional<Decimal>(PositionsBetrag(faktor, p.menge, p.satz))));
-            a.binde(platz++, faktorWert);
-            a.binde(platz++, zeit);
+            if (i == anfang) a.binde(platz++, QVariant(core::Ortszeit::jetzt().isoMitMs()));
         }
         if (!a.fuehreAus()) return Status::fehler(a.fehler());
     }

@@ -217,8 +217,9 @@ Ergebnis<bool> SchreibeSVBuchungen(session::Session& s, const SVEingaben& eingab
             ein.binde(platz++, p.Abrechnungs_Nr);
             ein.binde(platz++, static_cast<qint64>(p.Lohnart_Nr));
             ein.binde(platz++, QVariant(p.Lohnart_Bezeichnung));
-            ein.binde(platz++, QVariant(QString::fromStdString(p.LohnsatzEUR.toString())));
-            if (!einSatz) ein.binde(platz++, QVariant(QString::fromStdString(p.BetragEUR().toString())));
+            // The number's text as toString writes it, shared by the same amounts.
+            ein.binde(platz++, db::row::toVariant(std::optional<Decimal>(p.LohnsatzEUR)));
+            if (!einSatz) ein.binde(platz++, db::row::toVariant(std::optional<Decimal>(p.BetragEUR())));
             // The position's key: unique, whatever the clock.
             ein.binde(platz++, QVariant(neuerSchluessel()));
         }

@@ -1,5 +1,8 @@
 #include "tax/ergebnisposition.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/dates.h"
 #include "core/keys.h"
 #include "core/ortszeit.h"
@@ -19,8 +22,7 @@ namespace {
 // The positions table's creation stamp: "dd.MM.yyyy hh:mm:ss" and a random number,
 // written digit by digit (Qt's formatting of the date and the time was most of
 // the cost of writing a position); other years take Qt's way.
-QString zeitstempel() {
-    const core::Ortszeit jetzt = core::Ortszeit::jetzt();
+QString zeitstempel(const core::Ortszeit& jetzt) {
     const int zufall = core::Schluesselgenerator::programm().ZufallsZahlZwischen(0, 12554);
     const int jahr = jetzt.datum.year();
     if (!jetzt.datum.isValid() || !jetzt.zeit.isValid() || jahr < 1000 || jahr > 9999 || zufall < 0)
@@ -37,6 +39,24 @@ QString zeitstempel() {
                               {zufall, stellen}});
 }
 
+constexpr std::size_t kPositionenJeAnweisung = 32;
+
+// The INSERT of `anzahl` positions, kept per count: quantity 1 and Faktor 100
+// as the bound texts "1" and "100.00" are stored (NUMERIC), the rounded amount
+// as rate and amount (:dN twice; Qt would number a second ? of its own).
+const QString& positionenEinfuegen(std::size_t anzahl) {
+    thread_local std::vector<QString> texte(kPositionenJeAnweisung + 1);
+    QString& t = texte[anzahl];
+    if (t.isEmpty()) {
+        t = QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
+                           "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) VALUES ");
+        for (std::size_t i = 0; i < anzahl; ++i)
+            t += (i > 0 ? QStringLiteral(", ") : QString()) +
+                 QStringLiteral("(:a%1, :b%1, :c%1, 1, :d%1, :d%1, 100, :e%1)").arg(i);
+    }
+    return t;
+}
+
 }  // namespace
 
 Decimal GespeicherterBetrag(const Decimal& betrag) { return social::PositionsBetrag(Decimal(100), Decimal(1), betrag); }
@@ -48,18 +68,23 @@ Status SchreibeLohnsteuerergebnis(const session::Session& session, qint64 abrech
     db::Savepoint punkt(session.lohn(), QStringLiteral("lohnsteuer_ergebnis"));
     if (!punkt.ok()) return Status::fehler(punkt.error());
     QString fehler;
-    // The same texts for every position: written once.
-    static const QVariant kMenge = db::row::toVariant(std::optional<Decimal>(Decimal(1)));
-    static const QVariant kFaktor = db::row::toVariant(std::optional<Decimal>(Decimal::ofUnscaled(10000, 2)));
-    for (const Ergebnisposition& p : positionen) {
-        const QVariant betrag = db::row::toVariant(std::optional<Decimal>(GespeicherterBetrag(p.betrag)));
-        if (!db::FuehreAus(session.anweisungen(),
-                           QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
-                                          "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {abrechnungsNr, p.lohnart, p.text, kMenge, betrag, betrag, kFaktor, zeitstempel()},
-                           &fehler))
-            return Status::fehler(fehler);
+    // Several rows a statement, in their order; one clock reading a statement.
+    for (std::size_t anfang = 0; anfang < positionen.size(); anfang += kPositionenJeAnweisung) {
+        const std::size_t anzahl = std::min(kPositionenJeAnweisung, positionen.size() - anfang);
+        db::Anweisung ein = session.anweisungen().hole(positionenEinfuegen(anzahl), &fehler);
+        if (!ein) return Status::fehler(fehler);
+        const core::Ortszeit jetzt = core::Ortszeit::jetzt();
+        // The values by placeholder in the order of their first use.
+        int platz = 0;
+        for (std::size_t i = anfang; i < anfang + anzahl; ++i) {
+            const Ergebnisposition& p = positionen[i];
+            ein.binde(platz++, abrechnungsNr);
+            ein.binde(platz++, QVariant(p.lohnart));
+            ein.binde(platz++, QVariant(p.text));
+            ein.binde(platz++, db::row::toVariant(std::optional<Decimal>(GespeicherterBetrag(p.betrag))));
+            ein.binde(platz++, QVariant(zeitstempel(jetzt)));
+        }
+        if (!ein.fuehreAus()) return Status::fehler(ein.fehler());
     }
     // After the positions, so that a refused one leaves no letters in the run's kept row.
     // An empty text stays an empty text, not NULL.

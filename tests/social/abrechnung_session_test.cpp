@@ -389,6 +389,10 @@ TEST_F(Abrechnung, ErgebnispositionenWieEinzeln) {
     const auto [b, zeitenB] = zeilen(zusammen);
     ASSERT_EQ(a.size(), 41);
     EXPECT_EQ(a, b);
+    // As the post rule stores them: Faktor and whole numbers as integers.
+    EXPECT_EQ(a[0], QStringLiteral("integer90000text'Zeile 0'integer1real12.34real12.34integer100null"));
+    EXPECT_EQ(a[1], QStringLiteral("integer90001text'Zeile 1'real2.5integer-3real-7.5integer100null"));
+    EXPECT_EQ(a[40], QStringLiteral("integer89010text'SV Tage KV'integer30integer0integer0integer100null"));
     const QRegularExpression format(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
     for (const QString& z : zeitenB) EXPECT_TRUE(format.match(z).hasMatch()) << z.toStdString();
     for (const QString& z : zeitenA) EXPECT_TRUE(format.match(z).hasMatch()) << z.toStdString();
