@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "core/dates.h"
 #include "db/anweisungen.h"
 
@@ -46,6 +48,13 @@ QString AbcDatei(AbcAnzeige anzeige) {
 
 bool Hauptlisten::lade(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
                        db::AbfrageFehler& fehler, bool ersteZeile, int hoechstens) {
+    if (!lies(ziel, datei, parameter, fehler, ersteZeile, hoechstens)) return false;
+    meldeGeaendert();
+    return true;
+}
+
+bool Hauptlisten::lies(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
+                       db::AbfrageFehler& fehler, bool ersteZeile, int hoechstens) {
     Tabelle neu;
     const auto weiter = [&] { return hoechstens <= 0 || static_cast<int>(neu.zeilen.size()) < hoechstens; };
     // A one-statement file through its kept native statement: no QSqlRecord
@@ -83,7 +92,6 @@ bool Hauptlisten::lade(Tabelle& ziel, const QString& datei, const db::AbfragePar
     if (!gelaufen) return false;
     if (!neu.leer()) neu.aktuell = ersteZeile ? 0 : static_cast<int>(neu.zeilen.size()) - 1;
     ziel = std::move(neu);
-    meldeGeaendert();
     return true;
 }
 
@@ -241,8 +249,24 @@ bool Hauptlisten::LadeFirmen() {
 bool Hauptlisten::LadeABC(AbcAnzeige anzeige, qint64 mandant) {
     abcAnzeige = anzeige;
     m_startStufe.reset();
+    m_abcOffen.reset();
     // The company is the file's first parameter, whatever its name.
-    return ladeOderMelde(abc, AbcDatei(anzeige), {{{}, mandant}}, {}, true);
+    return ladeOderMelde(m_abc, AbcDatei(anzeige), {{{}, mandant}}, {}, true);
+}
+
+void Hauptlisten::LadeABCNach() {
+    if (!m_abcOffen) return;
+    const auto [datei, mandant] = *std::exchange(m_abcOffen, std::nullopt);
+    db::AbfrageFehler fehler;
+    Tabelle alle;
+    // Not a change for the lists' listeners: only the chooser shows more rows.
+    if (!lies(alle, datei, {{{}, mandant}}, fehler, true)) {
+        melde(fehlerText(fehler, {}));
+        return;
+    }
+    alle.aktuell = m_abc.aktuell;
+    m_abc = std::move(alle);
+    if (abcNachgeladen) abcNachgeladen();
 }
 
 void Hauptlisten::FirmaGewaehlt(int zeile) { waehleFirma(zeile, std::nullopt); }
@@ -260,21 +284,32 @@ void Hauptlisten::waehleFirma(int zeile, std::optional<Anzeigestufe> stufe) {
                                   : *stufe == Anzeigestufe::Alle                       ? AbcAnzeige::PN_ALLE
                                                                                        : AbcAnzeige::PN_AUS;
     std::optional<qint64> personal;
-    if (endgueltig == AbcAnzeige::Personalnummer) {
-        if (LadeABC(AbcAnzeige::Personalnummer, mandant) && stufe) {
+    if (endgueltig == AbcAnzeige::Personalnummer && stufe) {
+        // At start the chooser is hidden: its first row, the step's employee, and the rest later.
+        abcAnzeige = AbcAnzeige::Personalnummer;
+        m_startStufe.reset();
+        m_abcOffen.reset();
+        const QString datei = AbcDatei(AbcAnzeige::Personalnummer);
+        if (ladeOderMelde(m_abc, datei, {{{}, mandant}}, {}, true, 1)) {
+            if (!m_abc.leer()) m_abcOffen.emplace(datei, mandant);
             personalStufe = *stufe;
             m_startStufe = stufe;
         }
+    } else if (endgueltig == AbcAnzeige::Personalnummer) {
+        LadeABC(AbcAnzeige::Personalnummer, mandant);
     } else {
         // The step's employee is the first one by number not suppressed; the
         // chooser has the level's list, the one it showed after the step.
         Tabelle erste;
         abcAnzeige = AbcAnzeige::Personalnummer;
         m_startStufe.reset();
+        m_abcOffen.reset();
         const bool gelesen = ladeOderMelde(erste, AbcDatei(AbcAnzeige::Personalnummer), {{{}, mandant}}, {}, true, 1);
         if (!erste.leer()) personal = erste.wert(0, QStringLiteral("Personal_Nr")).toLongLong();
         db::AbfrageFehler fehler;
-        if (lade(abc, AbcDatei(endgueltig), {{{}, mandant}}, fehler, true)) {
+        // Its first row too, the rest later.
+        if (lade(m_abc, AbcDatei(endgueltig), {{{}, mandant}}, fehler, true, 1)) {
+            if (!m_abc.leer()) m_abcOffen.emplace(AbcDatei(endgueltig), mandant);
             abcAnzeige = endgueltig;
             personalStufe = *stufe;
             m_startStufe = stufe;
@@ -300,13 +335,15 @@ void Hauptlisten::ZeigeGespeicherteStufe(Anzeigestufe stufe) {
 }
 
 void Hauptlisten::PersonalGewaehlt(int zeile) {
-    if (zeile >= 0 && zeile < static_cast<int>(abc.zeilen.size())) abc.aktuell = zeile;
+    Tabelle& liste = abc();
+    if (zeile >= 0 && zeile < static_cast<int>(liste.zeilen.size())) liste.aktuell = zeile;
     PersonalSchritt();
 }
 
 void Hauptlisten::PersonalSchritt() {
-    personalSchritt(abc.leer() ? std::nullopt
-                               : std::optional<qint64>(abc.aktuellerWert(QStringLiteral("Personal_Nr")).toLongLong()));
+    // The current row is one of those read: the rest of the list is not needed.
+    personalSchritt(m_abc.leer() ? std::nullopt
+                                 : std::optional<qint64>(m_abc.aktuellerWert(QStringLiteral("Personal_Nr")).toLongLong()));
 }
 
 void Hauptlisten::personalSchritt(std::optional<qint64> personal) {
@@ -414,11 +451,11 @@ bool WaehleArbeitnehmer(Hauptlisten& l, qint64 mandant, qint64 personal) {
         zeile = SucheZeile(l.firmen, QStringLiteral("Mandanten_Nr"), firma);
     }
     if (zeile < 0) return false;
-    if (l.sessionMandant() != mandant || l.abc.leer()) l.FirmaGewaehlt(zeile);
-    int person = SucheZeile(l.abc, QStringLiteral("Personal_Nr"), nummer);
+    if (l.sessionMandant() != mandant || l.abc().leer()) l.FirmaGewaehlt(zeile);
+    int person = SucheZeile(l.abc(), QStringLiteral("Personal_Nr"), nummer);
     if (person < 0) {
         l.ZeigeAllePersonal();
-        person = SucheZeile(l.abc, QStringLiteral("Personal_Nr"), nummer);
+        person = SucheZeile(l.abc(), QStringLiteral("Personal_Nr"), nummer);
     }
     if (person < 0) return false;
     l.PersonalGewaehlt(person);

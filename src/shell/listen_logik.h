@@ -126,7 +126,18 @@ public:
     };
 
     Tabelle firmen;          // TableMandantOhneDatum
-    Tabelle abc;             // QueryABC
+    // QueryABC. The start reads its first row only, all the employee step
+    // needs while the chooser is hidden; the rest comes at the first call of
+    // abc(), when the chooser is shown, or from the event loop (LadeABCNach()).
+    Tabelle& abc() {
+        LadeABCNach();
+        return m_abc;
+    }
+    // The rows read so far, for the chooser's model; reads nothing.
+    const Tabelle& abcGelesen() const { return m_abc; }
+    // Reads the rows the start left of QueryABC; then abcNachgeladen runs.
+    void LadeABCNach();
+    std::function<void()> abcNachgeladen;
     Tabelle pliste;          // QueryPListe
     Tabelle abrechnungen;    // QuerySQLAbrechnung
     Tabelle ereignisse;      // LiteQueryEreigniss
@@ -149,6 +160,9 @@ private:
     // `hoechstens` > 0 reads no more rows than that.
     bool lade(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
               db::AbfrageFehler& fehler, bool ersteZeile, int hoechstens = 0);
+    // lade() without telling the listeners.
+    bool lies(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
+              db::AbfrageFehler& fehler, bool ersteZeile, int hoechstens = 0);
     bool ladeOderMelde(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
                        const QString& text, bool ersteZeile, int hoechstens = 0);
     void waehleFirma(int zeile, std::optional<Anzeigestufe> stufe);
@@ -160,6 +174,9 @@ private:
     void meldeAufgeschobenes();
 
     session::Session& m_session;
+    Tabelle m_abc;
+    // The file and company of QueryABC while only its first row is read.
+    std::optional<std::pair<QString, qint64>> m_abcOffen;
     int m_buendel = 0;          // live Buendel
     bool m_aufgeschoben = false;  // a change waits for the last Buendel
     std::optional<Anzeigestufe> m_startStufe;  // the level QueryABC holds since the start

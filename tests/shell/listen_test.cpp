@@ -82,7 +82,7 @@ TEST_F(ListenTest, FirmaWaehlenBewegtSessionUndLaedtListen) {
     l.FirmaGewaehlt(0);
     EXPECT_EQ(s->mandantenNr(), 1);
     // The chooser shows the company's not suppressed employees by number; the first becomes current.
-    EXPECT_EQ(spalte(l.abc, "Personal_Nr"), (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+    EXPECT_EQ(spalte(l.abc(), "Personal_Nr"), (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
     EXPECT_EQ(s->personalNr(), 10);
     EXPECT_EQ(l.pliste.zeilen.size(), 2u);
     EXPECT_EQ(l.mliste.zeilen.size(), 1u);
@@ -106,12 +106,12 @@ TEST_F(ListenTest, FirmaOhnePersonalBehaeltDieListenDesPersonals) {
     Hauptlisten l(*s);
     ASSERT_TRUE(l.LadeFirmen());
     l.FirmaGewaehlt(0);
-    l.abc.aktuell = 1;
+    l.abc().aktuell = 1;
     l.PersonalSchritt();
     ASSERT_EQ(l.kinder.zeilen.size(), 1u);
     l.FirmaGewaehlt(1);  // company 3
     EXPECT_EQ(s->mandantenNr(), 3);
-    EXPECT_TRUE(l.abc.leer());
+    EXPECT_TRUE(l.abc().leer());
     EXPECT_TRUE(l.pliste.leer());  // P_Akt ran
     EXPECT_EQ(l.kinder.zeilen.size(), 1u);
     EXPECT_EQ(l.abrechnungen.zeilen.size(), 0u);  // from the employee 11, who has none
@@ -121,15 +121,15 @@ TEST_F(ListenTest, AnzeigeKnoepfeWaehlenDatei) {
     Hauptlisten l(*s);
     s->setzeMandant(1);
     l.ZeigeUnterdruecktPN();
-    EXPECT_EQ(spalte(l.abc, "Personal_Nr"), QStringList{QStringLiteral("12")});
+    EXPECT_EQ(spalte(l.abc(), "Personal_Nr"), QStringList{QStringLiteral("12")});
     EXPECT_EQ(l.personalStufe, Anzeigestufe::NurUnterdrueckt);
     l.ZeigeAllePersonal();
-    EXPECT_EQ(spalte(l.abc, "Personal_Nr"),
+    EXPECT_EQ(spalte(l.abc(), "Personal_Nr"),
               (QStringList{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
     l.ZeigeNichtUnterdruecktABC();
-    EXPECT_EQ(spalte(l.abc, "Nachname"), (QStringList{QStringLiteral("Abel"), QStringLiteral("Zander")}));
+    EXPECT_EQ(spalte(l.abc(), "Nachname"), (QStringList{QStringLiteral("Abel"), QStringLiteral("Zander")}));
     l.ZeigeUnterdruecktABC();
-    EXPECT_EQ(spalte(l.abc, "Nachname"), QStringList{QStringLiteral("Moser")});
+    EXPECT_EQ(spalte(l.abc(), "Nachname"), QStringList{QStringLiteral("Moser")});
 }
 
 TEST_F(ListenTest, FehlendeAbcDateiEineMeldungAlteListeBleibt) {
@@ -140,7 +140,7 @@ TEST_F(ListenTest, FehlendeAbcDateiEineMeldungAlteListeBleibt) {
     l.ZeigeNichtUnterdruecktABC();
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.letzteMeldung(), installation.queryFolder() + QStringLiteral("/SQL_ABC.TXT fehlerhaft"));
-    EXPECT_EQ(l.abc.zeilen.size(), 2u);
+    EXPECT_EQ(l.abc().zeilen.size(), 2u);
 }
 
 // Each refresher's box when its query file is broken.
@@ -250,7 +250,7 @@ TEST_F(ListenTest, ArbeitnehmerPickerOeffnetAuchOhneAbcDatei) {
     EXPECT_TRUE(ansicht.picker()->isVisible());
     EXPECT_FALSE(ansicht.picker()->isModal());
     // By name: Abel before Zander; a pick makes that employee current.
-    EXPECT_EQ(ansicht.logik().abc.wert(0, QStringLiteral("Nachname")).toString(), QStringLiteral("Abel"));
+    EXPECT_EQ(ansicht.logik().abc().wert(0, QStringLiteral("Nachname")).toString(), QStringLiteral("Abel"));
     emit ansicht.picker()->personalGewaehlt(QVariant(qlonglong(11)));
     EXPECT_EQ(s->personalNr(), 11);
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
@@ -467,7 +467,7 @@ TEST_F(ListenTest, FirmaWaehlenZeichnetEinmalUndVorEinerMeldung) {
     l.geaendert = [&] { meldungenBeimZeichnen.push_back(dialogs.shown().size()); };
     l.FirmaGewaehlt(0);
     EXPECT_EQ(meldungenBeimZeichnen, std::vector<std::size_t>{0});
-    EXPECT_EQ(l.abc.zeilen.size(), 2u);
+    EXPECT_EQ(l.abc().zeilen.size(), 2u);
     EXPECT_TRUE(dialogs.shown().empty());
 
     schreibeAbfrage(QStringLiteral("SQL_Lite_Kinder.txt"), "SELECT * FROM gibt_es_nicht");

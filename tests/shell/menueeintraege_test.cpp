@@ -184,7 +184,7 @@ TEST_F(Menueeintraege, PersonalAnzeigen) {
     exec(QStringLiteral("UPDATE datei_personal SET unterdrueckt = 0 WHERE Personal_Nr = 1"));
     auto nummern = [this] {
         QStringList n;
-        const shell::Tabelle& abc = oberflaeche.listen->logik().abc;
+        const shell::Tabelle& abc = oberflaeche.listen->logik().abc();
         for (int z = 0; z < static_cast<int>(abc.zeilen.size()); ++z) n << abc.wert(z, QStringLiteral("Personal_Nr")).toString();
         return n.join(QLatin1Char(' '));
     };

@@ -1,8 +1,14 @@
 // The employee filter of "Personal anzeigen" kept in Datei_Ini: at start the
 // chooser shows the employees of the stored level before any menu is touched.
 
+#include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
+
+#include "shell/listen_logik.h"
+#include "shell/ui/listen.h"
 
 #include "fenstertest.h"
 
@@ -110,6 +116,65 @@ TEST_F(Personalfilter, StufeBeimZeigenGiltAuchNachAenderung) {
     EXPECT_TRUE(kind<QAction>("AllemitundohneAustrittsdatum1")->isChecked());
     EXPECT_EQ(auswahl(), QStringList{QStringLiteral("Berger")});
     EXPECT_EQ(s().personalNr(), 1);
+}
+
+// The start reads the chooser's first row only and the rest later. Each way
+// to the list finds it whole: the chooser shown before the event loop turned,
+// a caller of abc(), and the event loop once the window is shown; a click in
+// the list then picks that employee.
+TEST_F(Personalfilter, AuswahlBeimZeigenVorDerEreignisschleifeVollstaendig) {
+    for (const int level : {1, 2}) {
+        starteMitStufe(level);
+        ASSERT_TRUE(fenster);
+        auto* liste = fenster->findChild<QTableView*>(QStringLiteral("DBGrid18"));
+        ASSERT_NE(liste, nullptr);
+        auto* seiten = qobject_cast<QTabWidget*>(
+            fenster->findChild<QWidget*>(QStringLiteral("TabSheetPersonalAuswaehlen"))->parentWidget()->parentWidget());
+        ASSERT_NE(seiten, nullptr);
+        seiten->setCurrentWidget(fenster->findChild<QWidget*>(QStringLiteral("TabSheetPersonalAuswaehlen")));
+        EXPECT_TRUE(liste->isVisible());
+        EXPECT_EQ(auswahl(), level == 1 ? QStringList{QStringLiteral("Berger")}
+                                        : (QStringList{QStringLiteral("Albers"), QStringLiteral("Berger")}))
+            << level;
+        EXPECT_EQ(liste->currentIndex().row(), 0) << level;
+        EXPECT_EQ(liste->selectionModel()->selectedRows().size(), 1) << level;
+        fenster->close();
+        fenster.reset();
+    }
+}
+
+TEST_F(Personalfilter, AuswahlFuerAbcVorDerEreignisschleifeVollstaendig) {
+    starteMitStufe(2);
+    ASSERT_TRUE(fenster);
+    shell::Hauptlisten& l = oberflaeche.listen->logik();
+    // The step's employee is the first by number; the list is not read whole yet.
+    EXPECT_EQ(s().personalNr(), 1);
+    EXPECT_EQ(l.abcGelesen().zeilen.size(), 1u);
+    EXPECT_EQ(l.abc().zeilen.size(), 2u);
+    EXPECT_EQ(l.abc().aktuell, 0);
+    EXPECT_EQ(auswahl(), (QStringList{QStringLiteral("Albers"), QStringLiteral("Berger")}));
+    // An employee past the first row is found and picked.
+    ASSERT_TRUE(shell::WaehleArbeitnehmer(l, 1, 2));
+    EXPECT_EQ(s().personalNr(), 2);
+}
+
+TEST_F(Personalfilter, AuswahlNachDemZeigenAusDerEreignisschleife) {
+    starteMitStufe(2);
+    ASSERT_TRUE(fenster);
+    QCoreApplication::processEvents();
+    shell::Hauptlisten& l = oberflaeche.listen->logik();
+    EXPECT_EQ(l.abcGelesen().zeilen.size(), 2u);
+    auto* liste = fenster->findChild<QTableView*>(QStringLiteral("DBGrid18"));
+    ASSERT_NE(liste, nullptr);
+    EXPECT_EQ(liste->model()->rowCount(), 2);
+    EXPECT_EQ(liste->currentIndex().row(), 0);
+    // A click on the second row makes that employee current.
+    const QModelIndex zweite = liste->model()->index(1, 0);
+    ASSERT_TRUE(zweite.isValid());
+    emit liste->clicked(zweite);
+    EXPECT_EQ(s().personalNr(), l.abcGelesen().wert(1, QStringLiteral("Personal_Nr")).toLongLong());
+    EXPECT_NE(s().personalNr(), 1);
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.letzteMeldung().toStdString();
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <QAction>
 #include <QBrush>
+#include <QEvent>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,6 +25,27 @@
 #include <QLineEdit>
 
 namespace shell {
+
+namespace {
+
+// Runs `aufgabe` at each Show event of a widget, before it is painted; filters
+// installed earlier (the grid's column measuring) see the event after it.
+class VorDemZeigen : public QObject {
+public:
+    VorDemZeigen(QWidget* widget, std::function<void()> aufgabe, QObject* parent)
+        : QObject(parent), m_aufgabe(std::move(aufgabe)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Show) m_aufgabe();
+        return false;
+    }
+
+private:
+    std::function<void()> m_aufgabe;
+};
+
+}  // namespace
 
 TabellenModell::TabellenModell(const Tabelle& tabelle, QObject* parent)
     : QAbstractTableModel(parent), m_tabelle(tabelle) {}
@@ -125,7 +148,7 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
                                   m_personalSeite));
     knoepfe->addStretch();
     personalLayout->addLayout(knoepfe);
-    auto* dbGrid18 = neuesGrid(QStringLiteral("DBGrid18"), m_logik.abc, gridspalten::Personalwahl, m_personalSeite);
+    auto* dbGrid18 = neuesGrid(QStringLiteral("DBGrid18"), m_logik.abcGelesen(), gridspalten::Personalwahl, m_personalSeite);
     personalLayout->addWidget(dbGrid18);
     // Suppressed employees in red.
     m_grids.back().second->schriftfarbe = rotWennUnterdrueckt;
@@ -199,7 +222,7 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
     connect(dbGrid17, &QTableView::clicked, this, [this](const QModelIndex& i) { m_logik.FirmaGewaehlt(i.row()); });
     connect(dbGrid18, &QTableView::clicked, this, [this](const QModelIndex& i) { m_logik.PersonalGewaehlt(i.row()); });
     auto knopf = [this](const char* name) { return m_personalSeite->findChild<QToolButton*>(QLatin1String(name)); };
-    connect(knopf("SpeedButton298"), &QToolButton::clicked, this, [this] { m_logik.PersonalGewaehlt(m_logik.abc.aktuell); });
+    connect(knopf("SpeedButton298"), &QToolButton::clicked, this, [this] { m_logik.PersonalGewaehlt(m_logik.abc().aktuell); });
     connect(knopf("SpeedButton292"), &QToolButton::clicked, this, [this] { m_logik.ZeigeAllePersonal(); });
     connect(knopf("SpeedButton67"), &QToolButton::clicked, this, [this] { m_logik.ZeigeNichtUnterdruecktABC(); });
     connect(knopf("SpeedButton108"), &QToolButton::clicked, this, [this] { m_logik.ZeigeUnterdruecktABC(); });
@@ -214,9 +237,23 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
     connect(m_suchKnopf, &QToolButton::clicked, this, &HauptlistenAnsicht::SpeedButton194Click);
 
     m_logik.geaendert = [this] { zeigeAn(); };
+    // The rest of the employee chooser, read after the start: shown as any reload shows it.
+    m_logik.abcNachgeladen = [this, dbGrid18] {
+        for (std::size_t i = 0; i < m_grids.size(); ++i) {
+            if (m_grids[i].first != dbGrid18) continue;
+            m_grids[i].second->neuLaden();
+            if (m_tabellen[i]->aktuell >= 0) dbGrid18->selectRow(m_tabellen[i]->aktuell);
+        }
+        if (m_pickerModell) m_pickerModell->neuLaden();
+    };
+    // Before the chooser is first shown, and before its columns are measured for it.
+    new VorDemZeigen(dbGrid18, [this] { m_logik.LadeABCNach(); }, this);
 }
 
-HauptlistenAnsicht::~HauptlistenAnsicht() { m_logik.geaendert = nullptr; }
+HauptlistenAnsicht::~HauptlistenAnsicht() {
+    m_logik.geaendert = nullptr;
+    m_logik.abcNachgeladen = nullptr;
+}
 
 void HauptlistenAnsicht::Unterdrcktndern2Click() {
     if (m_logik.firmen.leer() || m_session.laufzeit.NurLesezugriff) return;
@@ -273,11 +310,12 @@ void HauptlistenAnsicht::Arbeitnehmerauswaehlen() {
     if (!m_picker) {
         m_picker = new TFormPersonalPicker(qobject_cast<QWidget*>(parent()));
         m_picker->setObjectName(QStringLiteral("TFormPersonalPicker"));
-        m_pickerModell = new TabellenModell(m_logik.abc, this);
+        m_pickerModell = new TabellenModell(m_logik.abcGelesen(), this);
         m_picker->setModel(m_pickerModell);
         connect(m_picker, &TFormPersonalPicker::personalGewaehlt, this, [this](const QVariant& personalNr) {
-            for (int i = 0; i < static_cast<int>(m_logik.abc.zeilen.size()); ++i)
-                if (m_logik.abc.wert(i, QStringLiteral("Personal_Nr")) == personalNr) m_logik.PersonalGewaehlt(i);
+            const Tabelle& abc = m_logik.abc();
+            for (int i = 0; i < static_cast<int>(abc.zeilen.size()); ++i)
+                if (abc.wert(i, QStringLiteral("Personal_Nr")) == personalNr) m_logik.PersonalGewaehlt(i);
         });
     }
     m_pickerModell->neuLaden();
@@ -305,6 +343,8 @@ void HauptlistenAnsicht::Start() {
         m_logik.StarteMitFirma(m_logik.firmen.aktuell, static_cast<Anzeigestufe>(*level));
     else
         m_logik.FirmaGewaehlt(m_logik.firmen.aktuell);
+    // The chooser's rows the start left, once the window is shown.
+    QTimer::singleShot(0, this, [this] { m_logik.LadeABCNach(); });
 }
 
 }  // namespace shell

@@ -488,14 +488,15 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
     Hauptlisten& listen = o.listen->logik();
     m.alleArbeitnehmer = [&listen] {
         QList<qint64> r;
-        for (int z = 0; z < static_cast<int>(listen.abc.zeilen.size()); ++z) r << listen.abc.wert(z, QStringLiteral("Personal_Nr")).toLongLong();
+        const Tabelle& abc = listen.abc();
+        for (int z = 0; z < static_cast<int>(abc.zeilen.size()); ++z) r << abc.wert(z, QStringLiteral("Personal_Nr")).toLongLong();
         return r;
     };
     m.markierteArbeitnehmer = [ansicht = o.listen] {
         QList<qint64> r;
         if (QTableView* grid = ansicht->grid(QStringLiteral("DBGrid18")); grid && grid->selectionModel())
             for (const QModelIndex& i : grid->selectionModel()->selectedRows())
-                r << ansicht->logik().abc.wert(i.row(), QStringLiteral("Personal_Nr")).toLongLong();
+                r << ansicht->logik().abc().wert(i.row(), QStringLiteral("Personal_Nr")).toLongLong();
         return r;
     };
     m.aktualisiere = [&listen] {
@@ -828,8 +829,8 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
     baueWochenarbeitszeit(fenster, *seiten, logik);
     seiten->personalGeaendert = [&logik, &session = fenster.sitzung()](qint64 personalNr) {
         logik.LadeABC(logik.abcAnzeige, session.mandantenNr());
-        const int zeile = SucheZeile(logik.abc, QStringLiteral("Personal_Nr"), QString::number(personalNr));
-        if (zeile >= 0) logik.abc.aktuell = zeile;
+        const int zeile = SucheZeile(logik.abc(), QStringLiteral("Personal_Nr"), QString::number(personalNr));
+        if (zeile >= 0) logik.abc().aktuell = zeile;
         logik.PersonalSchritt();
     };
     fenster.registriereVorTabwechsel([seiten = QPointer(seiten)] { return !seiten || seiten->vorTabwechsel(); });
@@ -1076,8 +1077,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     }
     if (auto* global = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetGlobal")))
         (new masterdata::ui::GlobalSeite(session, fenster.ini(), global))->zeige();
+    // "Termine" is built at its first use: its list is not read nor laid out before the window shows.
     if (auto* termine = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetTermine")))
-        new TerminSeite(session, termine);
+        fenster.baueBeiBedarf(termine, [&session, termine] {
+            // Made while its tab is chosen, it shows at once.
+            (new TerminSeite(session, termine))->show();
+        });
     // The employee page's own pages; so far the logbook "Ereignisse".
     if (auto* personal = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"))) {
         auto* seiten = new QTabWidget(personal);
@@ -1718,7 +1723,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             return std::pair{okJahr ? jahr : von.year(), okMonat ? monat : von.month()};
         };
         d.arbeitnehmer = [listen = o.listen] {
-            const Tabelle& abc = listen->logik().abc;
+            const Tabelle& abc = listen->logik().abc();
             QList<qint64> alle, markiert;
             for (int i = 0; i < int(abc.zeilen.size()); ++i) alle << abc.wert(i, QStringLiteral("Personal_Nr")).toLongLong();
             if (QTableView* grid = listen->grid(QStringLiteral("DBGrid18")); grid && grid->selectionModel())
