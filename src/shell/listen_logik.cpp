@@ -264,7 +264,13 @@ void Hauptlisten::LadeABCNach() {
         melde(fehlerText(fehler, {}));
         return;
     }
-    alle.aktuell = m_abc.aktuell;
+    // The current employee keeps his row, even where another program has put
+    // one before him since the first row was read.
+    if (!m_abc.leer())
+        if (const int zeile = SucheZeile(alle, QStringLiteral("Personal_Nr"),
+                                         m_abc.aktuellerWert(QStringLiteral("Personal_Nr")).toString());
+            zeile >= 0)
+            alle.aktuell = zeile;
     m_abc = std::move(alle);
     if (abcNachgeladen) abcNachgeladen();
 }

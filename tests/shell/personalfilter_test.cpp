@@ -158,6 +158,21 @@ TEST_F(Personalfilter, AuswahlFuerAbcVorDerEreignisschleifeVollstaendig) {
     EXPECT_EQ(s().personalNr(), 2);
 }
 
+// Rows put before the current employee between the start's first row and
+// the rest (another program's write) do not move the current row to them.
+TEST_F(Personalfilter, AuswahlBehaeltDenAktuellenArbeitnehmerBeimNachlesen) {
+    starteMitStufe(2);
+    ASSERT_TRUE(fenster);
+    shell::Hauptlisten& l = oberflaeche.listen->logik();
+    ASSERT_EQ(l.abcGelesen().zeilen.size(), 1u);
+    QSqlQuery q(s().lohn());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE datei_personal SET Personal_Nr = 0 WHERE Personal_Nr = 2")));
+    ASSERT_EQ(l.abc().zeilen.size(), 2u);
+    EXPECT_EQ(l.abc().aktuell, 1);
+    EXPECT_EQ(l.abc().aktuellerWert(QStringLiteral("Personal_Nr")).toLongLong(), 1);
+    EXPECT_EQ(s().personalNr(), 1);
+}
+
 TEST_F(Personalfilter, AuswahlNachDemZeigenAusDerEreignisschleife) {
     starteMitStufe(2);
     ASSERT_TRUE(fenster);
