@@ -79,6 +79,12 @@ protected:
         fenster->show();
     }
     session::Session& s() { return fenster->sitzung(); }
+    // The event loop until the work left for after the window's first picture is done.
+    void bisNachDemErstenBild() {
+        bool fertig = false;
+        fenster->nachDemErstenBild([&fertig] { fertig = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&fertig] { return fertig; }, 10000)) << "kein erstes Bild";
+    }
 
     // A control of the window, also of a page that is built at its first use.
     template <class W>

@@ -104,10 +104,47 @@ TEST_F(LohnartSeiten, LohnartenlisteAusDemMenueVorDemErstenZeigen) {
     EXPECT_EQ(fenster->findChildren<masterdata::WeitereDatenSeite*>().size(), 1);
 }
 
+// Work left for after the first picture waits for it, in the order given,
+// and work given after it runs from the event loop, not at once.
+TEST_F(LohnartSeiten, WeitereDatenErstNachDemErstenBild) {
+    starte();
+    ASSERT_TRUE(fenster);
+    QStringList folge;
+    fenster->nachDemErstenBild([&] {
+        folge << QStringLiteral("erste");
+        EXPECT_EQ(fenster->findChildren<masterdata::WeitereDatenSeite*>().size(), 1);
+    });
+    EXPECT_TRUE(fenster->findChildren<masterdata::WeitereDatenSeite*>().isEmpty());
+    fenster->nachDemErstenBild([&] { folge << QStringLiteral("zweite"); });
+    bisNachDemErstenBild();
+    EXPECT_EQ(folge, (QStringList{QStringLiteral("erste"), QStringLiteral("zweite")}));
+    fenster->nachDemErstenBild([&] { folge << QStringLiteral("danach"); });
+    EXPECT_EQ(folge.size(), 2);
+    bisNachDemErstenBild();
+    EXPECT_EQ(folge.last(), QStringLiteral("danach"));
+}
+
+// A window closed between its first picture and the work left for after it
+// builds nothing on the closed session.
+TEST_F(LohnartSeiten, GeschlossenVorDerArbeitNachDemErstenBild) {
+    starte();
+    ASSERT_TRUE(fenster);
+    bool gelaufen = false;
+    fenster->nachDemErstenBild([&] { gelaufen = true; });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fenster.get()));
+    fenster->repaint();
+    fenster->close();
+    ASSERT_FALSE(fenster->hatSitzung());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gelaufen);
+    EXPECT_TRUE(fenster->findChildren<masterdata::WeitereDatenSeite*>().isEmpty());
+}
+
 TEST_F(LohnartSeiten, WeitereDatenNachDemZeigenAusDerEreignisschleife) {
     starte();
     ASSERT_TRUE(fenster);
-    QApplication::processEvents();
+    bisNachDemErstenBild();
     QWidget* seite = weitereDaten(*fenster);
     ASSERT_NE(seite, nullptr);
     auto* katalog = seite->findChild<QTableView*>(QStringLiteral("DBGridPlus1"));

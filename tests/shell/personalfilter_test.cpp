@@ -76,7 +76,7 @@ TEST_F(Personalfilter, GespeicherteStufeFiltertDieAuswahlSchonBeimStart) {
         fenster.reset();
         starteMitStufe(f.level);
         ASSERT_TRUE(fenster);
-        QCoreApplication::processEvents();
+        bisNachDemErstenBild();
         auto* eintrag = kind<QAction>(f.geprueft);
         ASSERT_NE(eintrag, nullptr);
         EXPECT_TRUE(eintrag->isChecked());
@@ -176,7 +176,9 @@ TEST_F(Personalfilter, AuswahlBehaeltDenAktuellenArbeitnehmerBeimNachlesen) {
 TEST_F(Personalfilter, AuswahlNachDemZeigenAusDerEreignisschleife) {
     starteMitStufe(2);
     ASSERT_TRUE(fenster);
-    QCoreApplication::processEvents();
+    // Not before the first picture: the chooser is hidden there.
+    EXPECT_EQ(oberflaeche.listen->logik().abcGelesen().zeilen.size(), 1u);
+    bisNachDemErstenBild();
     shell::Hauptlisten& l = oberflaeche.listen->logik();
     EXPECT_EQ(l.abcGelesen().zeilen.size(), 2u);
     auto* liste = fenster->findChild<QTableView*>(QStringLiteral("DBGrid18"));

@@ -69,7 +69,7 @@ TEST_F(TerminReiter, NachDemZeigenAusDerEreignisschleifeUndKnoepfe) {
     ASSERT_TRUE(fenster);
     exec(QStringLiteral("INSERT INTO Termine (Bezeichnung, Datum, Erledigt, Typ, Jahr) "
                         "VALUES ('Lohnsteuer-Anmeldung 6/2025', '2025-07-10', 'Nein', 'X', '2025')"));
-    QApplication::processEvents();
+    bisNachDemErstenBild();
     QWidget* seite = termine(*fenster);
     ASSERT_NE(seite, nullptr);
     auto* grid = seite->findChild<QTableView*>(QStringLiteral("CRDBGrid1"));

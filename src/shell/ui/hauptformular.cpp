@@ -1,6 +1,7 @@
 #include "shell/ui/hauptformular.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -655,7 +656,26 @@ bool TForm_Hauptformular_QZ_ZUND::eventFilter(QObject* watched, QEvent* event) {
 
 bool TForm_Hauptformular_QZ_ZUND::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) formActivate();
-    return QMainWindow::event(event);
+    if (event->type() != QEvent::Paint || !m_gezeigt || m_gemalt) return QMainWindow::event(event);
+    const bool behandelt = QMainWindow::event(event);
+    m_gemalt = true;
+    // After the whole picture: the pages inside paint in the same pass. A
+    // window closed in between has nothing left to build.
+    QTimer::singleShot(0, this, [this] {
+        for (auto aufgaben = std::exchange(m_nachDemErstenBild, {}); auto& aufgabe : aufgaben)
+            if (hatSitzung()) aufgabe();
+    });
+    return behandelt;
+}
+
+void TForm_Hauptformular_QZ_ZUND::nachDemErstenBild(std::function<void()> aufgabe) {
+    if (!m_gemalt) {
+        m_nachDemErstenBild.push_back(std::move(aufgabe));
+        return;
+    }
+    QTimer::singleShot(0, this, [this, aufgabe = std::move(aufgabe)] {
+        if (hatSitzung()) aufgabe();
+    });
 }
 
 void TForm_Hauptformular_QZ_ZUND::resizeEvent(QResizeEvent* event) {
@@ -698,8 +718,8 @@ void TForm_Hauptformular_QZ_ZUND::showEvent(QShowEvent* event) {
     if (m_gezeigt) return;
     m_gezeigt = true;
     formShow();
-    // The pages not seen yet, once the window is on the screen.
-    QTimer::singleShot(0, this, [this] { baueAusstehendeSeiten(); });
+    // The pages not seen yet, once the window's first picture is on the screen.
+    nachDemErstenBild([this] { baueAusstehendeSeiten(); });
 }
 
 void TForm_Hauptformular_QZ_ZUND::baueBeiBedarf(QWidget* tab, std::function<void()> bau) {

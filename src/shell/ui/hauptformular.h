@@ -147,10 +147,15 @@ public:
 
     // Contents of the main page `tab` (or of a page inside it) built at their
     // first use: when the tab is first chosen, when seite() asks for a control,
-    // or from the event loop once the window is shown. In the order given.
+    // or from the event loop once the window's first picture is painted. In
+    // the order given.
     void baueBeiBedarf(QWidget* tab, std::function<void()> bau);
     // Builds every page still waiting for it.
     void baueAusstehendeSeiten();
+    // Runs `aufgabe` from the event loop once the window's first picture is
+    // painted (at once from the event loop when it is already): work the first
+    // picture does not need then does not hold it back.
+    void nachDemErstenBild(std::function<void()> aufgabe);
     // A control of the window, the pages built at first use included.
     template <class T>
     T* seite(const QString& name = {}) {
@@ -220,6 +225,8 @@ private:
     platform::HttpClient m_standardHttp;
     platform::DesktopUrlOpener m_standardOpener;
     bool m_gezeigt = false;
+    bool m_gemalt = false;  // the first picture after the show is painted
+    std::vector<std::function<void()>> m_nachDemErstenBild;
     bool m_geschlossen = false;
     // Runs in the close right after the shared connections are closed (the database maintenance).
     std::function<void()> m_nachDemSchliessen;

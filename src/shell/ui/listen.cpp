@@ -18,6 +18,7 @@
 #include "masterdata/personalliste.h"
 #include "shell/hauptfenster.h"
 #include "shell/ui/gridspalten.h"
+#include "shell/ui/hauptformular.h"
 #include "shell/ui/tdbgridplus.h"
 #include "shell/ui/tformpersonalpicker.h"
 #include "shell/ui/tformsuchen.h"
@@ -343,8 +344,13 @@ void HauptlistenAnsicht::Start() {
         m_logik.StarteMitFirma(m_logik.firmen.aktuell, static_cast<Anzeigestufe>(*level));
     else
         m_logik.FirmaGewaehlt(m_logik.firmen.aktuell);
-    // The chooser's rows the start left, once the window is shown.
-    QTimer::singleShot(0, this, [this] { m_logik.LadeABCNach(); });
+    // The chooser's rows the start left, once the main window's first picture
+    // is painted (it is hidden there); from the event loop under another parent.
+    const auto rest = [ansicht = QPointer(this)] {
+        if (ansicht) ansicht->m_logik.LadeABCNach();
+    };
+    if (auto* haupt = dynamic_cast<TForm_Hauptformular_QZ_ZUND*>(parent())) haupt->nachDemErstenBild(rest);
+    else QTimer::singleShot(0, this, rest);
 }
 
 }  // namespace shell
