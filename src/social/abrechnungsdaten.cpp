@@ -169,24 +169,24 @@ Ergebnis<Decimal> FuegeErgebniszeileEin(const session::Session& session, qint64 
     return FuegeErgebnispositionEin(session, abrechnungsNr, lohnartNr, text, Decimal(1), betrag);
 }
 
-namespace {
-
-constexpr std::size_t kErgebnisseJeAnweisung = 32;
-
-// The INSERT of `anzahl` result positions, kept per count. The payroll's
-// number and the time stamp are the same for all rows: one placeholder each
-// (:n, :z), bound once; Faktor 100 as the bound text "100" is stored (NUMERIC).
-const QString& ergebnisseEinfuegen(std::size_t anzahl) {
-    thread_local std::vector<QString> texte(kErgebnisseJeAnweisung + 1);
-    QString& t = texte[anzahl];
+const QString& Positionseinfuegung::text(std::size_t anzahl) const {
+    QString& t = m_texte[anzahl];
     if (t.isEmpty()) {
         t = QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
                            "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) VALUES ");
-        for (std::size_t i = 0; i < anzahl; ++i)
-            t += (i > 0 ? QStringLiteral(", ") : QString()) +
-                 QStringLiteral("(:n, :a%1, :b%1, :c%1, :d%1, :e%1, 100, :z)").arg(i);
+        for (std::size_t i = 0; i < anzahl; ++i) t += (i > 0 ? QStringLiteral(", ") : QString()) + m_zeile.arg(i);
     }
     return t;
+}
+
+namespace {
+
+// The payroll's number and the time stamp are the same for all rows: one
+// placeholder each (:n, :z), bound once; Faktor 100 as the bound text "100"
+// is stored (NUMERIC).
+const Positionseinfuegung& ergebnisseEinfuegen() {
+    thread_local const Positionseinfuegung einfuegen(QStringLiteral("(:n, :a%1, :b%1, :c%1, :d%1, :e%1, 100, :z)"));
+    return einfuegen;
 }
 
 }  // namespace
@@ -194,10 +194,11 @@ const QString& ergebnisseEinfuegen(std::size_t anzahl) {
 Status FuegeErgebnispositionenEin(const session::Session& session, qint64 abrechnungsNr,
                                   const std::vector<Ergebnisposten>& positionen) {
     const Decimal faktor(100);
-    for (std::size_t anfang = 0; anfang < positionen.size(); anfang += kErgebnisseJeAnweisung) {
-        const std::size_t anzahl = std::min(kErgebnisseJeAnweisung, positionen.size() - anfang);
+    constexpr std::size_t kJe = Positionseinfuegung::kZeilenJeAnweisung;
+    for (std::size_t anfang = 0; anfang < positionen.size(); anfang += kJe) {
+        const std::size_t anzahl = std::min(kJe, positionen.size() - anfang);
         QString fehler;
-        db::Anweisung a = session.anweisungen().hole(ergebnisseEinfuegen(anzahl), &fehler);
+        db::Anweisung a = session.anweisungen().hole(ergebnisseEinfuegen().text(anzahl), &fehler);
         if (!a) return Status::fehler(fehler);
         // Bound as FuegeErgebnispositionEin binds them, by placeholder in the
         // order of their first use: :n, the first row's five, :z, then five a row.

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -63,6 +64,21 @@ Ergebnis<core::Decimal> FuegeErgebnispositionEin(const session::Session& session
 // A money line: quantity 1, the amount as rate.
 Ergebnis<core::Decimal> FuegeErgebniszeileEin(const session::Session& session, qint64 abrechnungsNr, int lohnartNr,
                                               const QString& text, const core::Decimal& betrag);
+
+// The INSERT of `anzahl` rows (1 … kZeilenJeAnweisung) into datei_position's
+// eight columns Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung,
+// Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit; each row is
+// `zeile` with %1 as its number (for placeholders of its own). Kept per count.
+class Positionseinfuegung {
+public:
+    static constexpr std::size_t kZeilenJeAnweisung = 32;
+    explicit Positionseinfuegung(QString zeile) : m_zeile(std::move(zeile)) {}
+    const QString& text(std::size_t anzahl) const;
+
+private:
+    QString m_zeile;
+    mutable std::vector<QString> m_texte = std::vector<QString>(kZeilenJeAnweisung + 1);
+};
 
 // A result position as FuegeErgebnispositionEin takes it.
 struct Ergebnisposten {

@@ -39,22 +39,12 @@ QString zeitstempel(const core::Ortszeit& jetzt) {
                               {zufall, stellen}});
 }
 
-constexpr std::size_t kPositionenJeAnweisung = 32;
-
-// The INSERT of `anzahl` positions, kept per count: quantity 1 and Faktor 100
-// as the bound texts "1" and "100.00" are stored (NUMERIC), the rounded amount
-// as rate and amount (:dN twice; Qt would number a second ? of its own).
-const QString& positionenEinfuegen(std::size_t anzahl) {
-    thread_local std::vector<QString> texte(kPositionenJeAnweisung + 1);
-    QString& t = texte[anzahl];
-    if (t.isEmpty()) {
-        t = QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
-                           "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor, Zeit) VALUES ");
-        for (std::size_t i = 0; i < anzahl; ++i)
-            t += (i > 0 ? QStringLiteral(", ") : QString()) +
-                 QStringLiteral("(:a%1, :b%1, :c%1, 1, :d%1, :d%1, 100, :e%1)").arg(i);
-    }
-    return t;
+// Quantity 1 and Faktor 100 as the bound texts "1" and "100.00" are stored
+// (NUMERIC), the rounded amount as rate and amount (:dN twice; Qt would
+// number a second ? of its own).
+const social::Positionseinfuegung& positionenEinfuegen() {
+    thread_local const social::Positionseinfuegung einfuegen(QStringLiteral("(:a%1, :b%1, :c%1, 1, :d%1, :d%1, 100, :e%1)"));
+    return einfuegen;
 }
 
 }  // namespace
@@ -69,9 +59,10 @@ Status SchreibeLohnsteuerergebnis(const session::Session& session, qint64 abrech
     if (!punkt.ok()) return Status::fehler(punkt.error());
     QString fehler;
     // Several rows a statement, in their order; one clock reading a statement.
-    for (std::size_t anfang = 0; anfang < positionen.size(); anfang += kPositionenJeAnweisung) {
-        const std::size_t anzahl = std::min(kPositionenJeAnweisung, positionen.size() - anfang);
-        db::Anweisung ein = session.anweisungen().hole(positionenEinfuegen(anzahl), &fehler);
+    constexpr std::size_t kJe = social::Positionseinfuegung::kZeilenJeAnweisung;
+    for (std::size_t anfang = 0; anfang < positionen.size(); anfang += kJe) {
+        const std::size_t anzahl = std::min(kJe, positionen.size() - anfang);
+        db::Anweisung ein = session.anweisungen().hole(positionenEinfuegen().text(anzahl), &fehler);
         if (!ein) return Status::fehler(fehler);
         const core::Ortszeit jetzt = core::Ortszeit::jetzt();
         // The values by placeholder in the order of their first use.
