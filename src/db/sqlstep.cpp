@@ -90,6 +90,15 @@ bool savepointAnweisung(const QSqlDatabase& connection, const QString& sql, QStr
     return false;
 }
 
+// The statements of a savepoint's name.
+struct Savepointtexte {
+    QString setzen, freigeben, zurueck;
+};
+
+Savepointtexte baueSavepointtexte(const QString& name) {
+    return {QStringLiteral("SAVEPOINT ") + name, QStringLiteral("RELEASE ") + name, QStringLiteral("ROLLBACK TO ") + name};
+}
+
 // The savepoints of the steps are named by the lowest number no living step
 // holds: a name stays with its step until the step goes, so no other step can
 // take it while this one may still name it, and the texts come again, so that
@@ -97,8 +106,8 @@ bool savepointAnweisung(const QSqlDatabase& connection, const QString& sql, QStr
 // object each time is found at once among the kept statements.
 class Schrittnamen {
 public:
-    struct Texte {
-        QString name, setzen, freigeben, zurueck;
+    struct Texte : Savepointtexte {
+        QString name;
     };
     static Schrittnamen& alle() {
         static auto* namen = new Schrittnamen;  // never destroyed: steps may end at exit
@@ -111,8 +120,7 @@ public:
         if (n == m_belegt.size()) {
             m_belegt.push_back(false);
             const QString name = QStringLiteral("schritt_%1").arg(n + 1);
-            m_texte.push_back(Texte{name, QStringLiteral("SAVEPOINT ") + name, QStringLiteral("RELEASE ") + name,
-                                    QStringLiteral("ROLLBACK TO ") + name});
+            m_texte.push_back(Texte{baueSavepointtexte(name), name});
         }
         m_belegt[n] = true;
         return static_cast<int>(n + 1);
@@ -253,23 +261,18 @@ namespace {
 // The statement texts of the savepoints, by name: the same few names come in
 // every payroll, and the same text objects each time are found at once among
 // the kept statements instead of being built and looked up anew.
-struct Savepointtexte {
-    QString setzen, freigeben, zurueck;
-};
-
 Savepointtexte savepointtexte(const QString& name) {
     thread_local std::unordered_map<QString, Savepointtexte> bekannt;
     if (const auto it = bekannt.find(name); it != bekannt.end()) return it->second;
-    Savepointtexte texte{QStringLiteral("SAVEPOINT ") + name, QStringLiteral("RELEASE ") + name,
-                         QStringLiteral("ROLLBACK TO ") + name};
+    Savepointtexte texte = baueSavepointtexte(name);
     if (bekannt.size() < 64) bekannt.emplace(name, texte);  // names made at run time are not kept
     return texte;
 }
 
 }  // namespace
 
-Savepoint::Savepoint(const QSqlDatabase& connection, QString name) : m_connection(connection), m_name(std::move(name)) {
-    Savepointtexte texte = savepointtexte(m_name);
+Savepoint::Savepoint(const QSqlDatabase& connection, const QString& name) : m_connection(connection) {
+    Savepointtexte texte = savepointtexte(name);
     m_setzen = std::move(texte.setzen);
     m_freigeben = std::move(texte.freigeben);
     m_zurueck = std::move(texte.zurueck);

@@ -88,7 +88,7 @@ private:
 // A savepoint inside a transaction: rolled back to when destroyed without release().
 class Savepoint {
 public:
-    Savepoint(const QSqlDatabase& connection, QString name);
+    Savepoint(const QSqlDatabase& connection, const QString& name);
     ~Savepoint();
     Savepoint(const Savepoint&) = delete;
     Savepoint& operator=(const Savepoint&) = delete;
@@ -100,7 +100,6 @@ public:
 
 private:
     QSqlDatabase m_connection;
-    QString m_name;
     // SAVEPOINT, RELEASE and ROLLBACK TO of the name, the same text objects for
     // every savepoint of a name (see sqlstep.cpp).
     QString m_setzen, m_freigeben, m_zurueck;
