@@ -254,6 +254,13 @@ bool Hauptlisten::LadeABC(AbcAnzeige anzeige, qint64 mandant) {
     return ladeOderMelde(m_abc, AbcDatei(anzeige), {{{}, mandant}}, {}, true);
 }
 
+bool Hauptlisten::ladeABCAnfang(const QString& datei, qint64 mandant, db::AbfrageFehler& fehler) {
+    m_abcOffen.reset();
+    if (!lade(m_abc, datei, {{{}, mandant}}, fehler, true, 1)) return false;
+    if (!m_abc.leer()) m_abcOffen.emplace(datei, mandant);
+    return true;
+}
+
 void Hauptlisten::LadeABCNach() {
     if (!m_abcOffen) return;
     const auto [datei, mandant] = *std::exchange(m_abcOffen, std::nullopt);
@@ -294,12 +301,12 @@ void Hauptlisten::waehleFirma(int zeile, std::optional<Anzeigestufe> stufe) {
         // At start the chooser is hidden: its first row, the step's employee, and the rest later.
         abcAnzeige = AbcAnzeige::Personalnummer;
         m_startStufe.reset();
-        m_abcOffen.reset();
-        const QString datei = AbcDatei(AbcAnzeige::Personalnummer);
-        if (ladeOderMelde(m_abc, datei, {{{}, mandant}}, {}, true, 1)) {
-            if (!m_abc.leer()) m_abcOffen.emplace(datei, mandant);
+        db::AbfrageFehler fehler;
+        if (ladeABCAnfang(AbcDatei(AbcAnzeige::Personalnummer), mandant, fehler)) {
             personalStufe = *stufe;
             m_startStufe = stufe;
+        } else {
+            melde(fehlerText(fehler, {}));
         }
     } else if (endgueltig == AbcAnzeige::Personalnummer) {
         LadeABC(AbcAnzeige::Personalnummer, mandant);
@@ -309,13 +316,11 @@ void Hauptlisten::waehleFirma(int zeile, std::optional<Anzeigestufe> stufe) {
         Tabelle erste;
         abcAnzeige = AbcAnzeige::Personalnummer;
         m_startStufe.reset();
-        m_abcOffen.reset();
         const bool gelesen = ladeOderMelde(erste, AbcDatei(AbcAnzeige::Personalnummer), {{{}, mandant}}, {}, true, 1);
         if (!erste.leer()) personal = erste.wert(0, QStringLiteral("Personal_Nr")).toLongLong();
         db::AbfrageFehler fehler;
         // Its first row too, the rest later.
-        if (lade(m_abc, AbcDatei(endgueltig), {{{}, mandant}}, fehler, true, 1)) {
-            if (!m_abc.leer()) m_abcOffen.emplace(AbcDatei(endgueltig), mandant);
+        if (ladeABCAnfang(AbcDatei(endgueltig), mandant, fehler)) {
             abcAnzeige = endgueltig;
             personalStufe = *stufe;
             m_startStufe = stufe;

@@ -160,6 +160,8 @@ private:
     // `hoechstens` > 0 reads no more rows than that.
     bool lade(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
               db::AbfrageFehler& fehler, bool ersteZeile, int hoechstens = 0);
+    // QueryABC's first row from `datei`, the rest left for LadeABCNach().
+    bool ladeABCAnfang(const QString& datei, qint64 mandant, db::AbfrageFehler& fehler);
     // lade() without telling the listeners.
     bool lies(Tabelle& ziel, const QString& datei, const db::AbfrageParameterListe& parameter,
               db::AbfrageFehler& fehler, bool ersteZeile, int hoechstens = 0);
