@@ -207,25 +207,18 @@ std::optional<Messlage> messlage(const QTableView* grid, int spalte, quint64 sta
     return m;
 }
 
-// Runs `aufgabe` when the grid is about to be shown: at its first resize,
-// which comes while it is still hidden and before it lays out its viewport,
-// else at the show event, before the grid scrolls to its current row.
-class BeimZeigen : public QObject {
-public:
-    BeimZeigen(QWidget* grid, std::function<void()> aufgabe, QObject* parent)
-        : QObject(parent), m_aufgabe(std::move(aufgabe)) {
-        grid->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* ereignis) override {
-        if (ereignis->type() == QEvent::Resize || ereignis->type() == QEvent::Show) m_aufgabe();
-        return false;
-    }
-
-private:
-    std::function<void()> m_aufgabe;
-};
-
 }  // namespace
+
+BeiEreignis::BeiEreignis(QWidget* widget, std::initializer_list<QEvent::Type> arten, std::function<void()> aufgabe,
+                         QObject* parent)
+    : QObject(parent), m_arten(arten), m_aufgabe(std::move(aufgabe)) {
+    widget->installEventFilter(this);
+}
+
+bool BeiEreignis::eventFilter(QObject*, QEvent* ereignis) {
+    if (std::find(m_arten.begin(), m_arten.end(), ereignis->type()) != m_arten.end()) m_aufgabe();
+    return false;
+}
 
 void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const GridSpalte> spalten) {
     auto* alt = qobject_cast<GridSpaltenModell*>(grid->model());
@@ -266,8 +259,11 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
         }
         kopf->resizeSection(c, std::max(breiten->gemessen[c].second, kopf->sectionSizeHint(c)));
     };
-    new BeimZeigen(
-        grid,
+    // When the grid is about to be shown: at its first resize, which comes
+    // while it is still hidden and before it lays out its viewport, else at the
+    // show event, before the grid scrolls to its current row.
+    new BeiEreignis(
+        grid, {QEvent::Resize, QEvent::Show},
         [grid, modell, breiten, passeAn] {
             if (grid->model() != modell) return;
             const std::set<int> offen = std::exchange(breiten->offen, {});

@@ -9,7 +9,10 @@
 // edit role keeps the stored value, and the field name of a column stays
 // readable through FeldnameRolle (Feldname()).
 
+#include <QEvent>
 #include <QIdentityProxyModel>
+#include <functional>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -71,6 +74,20 @@ public:
 
 protected:
     ~ZeilenStand() = default;
+};
+
+// Runs `aufgabe` at each event of the given types that reaches `widget`,
+// before the widget handles it; filters installed earlier see it after.
+// Owned by `parent`.
+class BeiEreignis : public QObject {
+public:
+    BeiEreignis(QWidget* widget, std::initializer_list<QEvent::Type> arten, std::function<void()> aufgabe,
+                QObject* parent);
+    bool eventFilter(QObject*, QEvent* ereignis) override;
+
+private:
+    std::vector<QEvent::Type> m_arten;
+    std::function<void()> m_aufgabe;
 };
 
 // Puts `quelle` into the grid under the table's titles and formats, and keeps

@@ -27,27 +27,6 @@
 
 namespace shell {
 
-namespace {
-
-// Runs `aufgabe` at each Show event of a widget, before it is painted; filters
-// installed earlier (the grid's column measuring) see the event after it.
-class VorDemZeigen : public QObject {
-public:
-    VorDemZeigen(QWidget* widget, std::function<void()> aufgabe, QObject* parent)
-        : QObject(parent), m_aufgabe(std::move(aufgabe)) {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* ereignis) override {
-        if (ereignis->type() == QEvent::Show) m_aufgabe();
-        return false;
-    }
-
-private:
-    std::function<void()> m_aufgabe;
-};
-
-}  // namespace
-
 TabellenModell::TabellenModell(const Tabelle& tabelle, QObject* parent)
     : QAbstractTableModel(parent), m_tabelle(tabelle) {}
 
@@ -247,8 +226,9 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
         }
         if (m_pickerModell) m_pickerModell->neuLaden();
     };
-    // Before the chooser is first shown, and before its columns are measured for it.
-    new VorDemZeigen(dbGrid18, [this] { m_logik.LadeABCNach(); }, this);
+    // Before the chooser is first shown, and before its columns are measured for
+    // it: installed after the grid's own filter, this one sees the event first.
+    new BeiEreignis(dbGrid18, {QEvent::Show}, [this] { m_logik.LadeABCNach(); }, this);
 }
 
 HauptlistenAnsicht::~HauptlistenAnsicht() {
