@@ -130,6 +130,7 @@ Status schreibeErgebnis(session::Session& session, db::row::datei_abrechnung& ab
     // comparison takes the column's affinity, as the write would, so an equal
     // value is one the row holds already. The wide row's rewrite is saved.
     const QVariant rest = wert(resturlaub);
+    const QString nichtGefunden = QStringLiteral("Der Personalstamm wurde nicht gefunden.");
     QString fehler;
     qint64 zeile = 0;
     bool gleich = false;
@@ -145,7 +146,7 @@ Status schreibeErgebnis(session::Session& session, db::row::datei_abrechnung& ab
         a.binde(3, QVariant(pers.AbrechnungsKey.value_or(QString())));
         if (!a.naechste()) {
             if (!a.fehler().isEmpty()) return Status::fehler(a.fehler());
-            return Status::fehler(QStringLiteral("Der Personalstamm wurde nicht gefunden."));
+            return Status::fehler(nichtGefunden);
         }
         zeile = sqlite3_column_int64(a.stmt(), 0);
         gleich = sqlite3_column_int(a.stmt(), 1) != 0;
@@ -155,7 +156,7 @@ Status schreibeErgebnis(session::Session& session, db::row::datei_abrechnung& ab
             db::FuehreAus(session.anweisungen(), QStringLiteral("UPDATE datei_personal_datum SET Resturlaub = ? WHERE rowid = ?"),
                           {rest, zeile}, &fehler);
         if (!geaendert) return Status::fehler(fehler);
-        if (*geaendert != 1) return Status::fehler(QStringLiteral("Der Personalstamm wurde nicht gefunden."));
+        if (*geaendert != 1) return Status::fehler(nichtGefunden);
     }
 
     std::vector<Ergebnisposten> positionen;
