@@ -252,7 +252,7 @@ Status schreibeDurch(const session::Session& session, qint64 nr, Zeile* zeile, c
         if (const Status s = SchreibeAbrechnungsspalten(session, nr, werte); !s) return s;
         auto neu = LadeAbrechnung(session, nr);
         if (!neu) return neu.weiter<std::monostate>();
-        if (zeile) *zeile = *neu;
+        if (zeile) *zeile = std::move(*neu);
         return erledigt();
     }
     // The kept row before the write, which drops it, to take the written
@@ -288,7 +288,6 @@ Status schreibeDurch(const session::Session& session, qint64 nr, Zeile* zeile, c
 
 Status SchreibeAbrechnungsspalten(const session::Session& session, db::row::datei_abrechnung& zeile,
                                   const Spaltenwerte& werte) {
-    if (werte.empty()) return erledigt();
     return schreibeDurch(session, zeile.Abrechnungs_Nr.value_or(0), &zeile, werte);
 }
 
