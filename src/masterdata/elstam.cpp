@@ -22,14 +22,27 @@ QDate ElstamVorschlag(const QDate& ab) { return std::max(ab, QDate(2013, 1, 1));
 
 void BereiteNeueElstamZeile(PersonalZeile& e) {
     if (e.text(S("Kinderfreibetrag")).trimmed().isEmpty()) e.setze(S("Kinderfreibetrag"), S("0"));
-    if (e.text(S("Steuerklasse")) != S("4")) {
-        e.setze(S("Faktor"), QVariant());
-    } else if (!e.wert(S("Faktor")).isNull()) {
-        Decimal f = e.dezimal(S("Faktor"));
-        if (f > Decimal(1)) f = Decimal(1);
-        if (f < Decimal(0)) f = Decimal(0);
-        e.setze(S("Faktor"), db::row::toVariant(std::optional<Decimal>(f)));
+    if (e.text(S("Steuerklasse")) != S("4")) e.setze(S("Faktor"), QVariant());
+}
+
+QString PruefeElstamWerte(const PersonalZeile& e) {
+    const QString klasse = e.text(S("Steuerklasse")).trimmed();
+    std::optional<core::Decimal> faktor;
+    if (!e.wert(S("Faktor")).isNull()) {
+        // A factor that is no number is no factor of class IV either.
+        faktor = db::row::readDecimal(e.wert(S("Faktor")), -1);
+        if (!faktor) faktor = core::Decimal::parse(e.text(S("Faktor")).trimmed().replace(u',', u'.').toStdString());
+        if (!faktor && klasse == S("4"))
+            return S("Faktor „%1“: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1 (§ 39f EStG).")
+                .arg(e.text(S("Faktor")).trimmed());
     }
+    for (const QString& grund :
+         {social::PruefeSteuerklasse(klasse), klasse == S("4") ? social::PruefeFaktor(klasse, faktor) : QString(),
+          social::PruefeKonfession(e.text(S("konfession")), S("Konfession")),
+          social::PruefeKonfession(e.text(S("ehegkonfession")), S("Konfession Ehegatte")),
+          social::PruefeSteuerId(e.text(S("SteuerIDNr"))), social::PruefeKinderfreibetrag(e.text(S("Kinderfreibetrag")))})
+        if (!grund.isEmpty()) return grund;
+    return {};
 }
 
 QStringList PruefeElstam(const PersonalZeile& e, bool ohneKinder, bool hatElstam) {
@@ -106,19 +119,9 @@ ElstamErgebnis TrageElstamEin(session::Session& session, qint64 mandant, qint64 
                               const QDate& ab, std::optional<qint64> laufendeNr) {
     ElstamErgebnis r;
     // Values the wage tax cannot be calculated with are not stored.
-    {
-        const QString klasse = e.text(S("Steuerklasse")).trimmed();
-        std::optional<core::Decimal> faktor;
-        if (!e.wert(S("Faktor")).isNull()) faktor = e.dezimal(S("Faktor"));
-        for (const QString& grund :
-             {social::PruefeSteuerklasse(klasse), klasse == S("4") ? social::PruefeFaktor(klasse, faktor) : QString(),
-              social::PruefeKonfession(e.text(S("konfession")), S("Konfession")),
-              social::PruefeKonfession(e.text(S("ehegkonfession")), S("Konfession Ehegatte")),
-              social::PruefeSteuerId(e.text(S("SteuerIDNr")))})
-            if (!grund.isEmpty()) {
-                r.fehler = grund + S("\n\rDie ELStAM wurden nicht gespeichert.");
-                return r;
-            }
+    if (const QString grund = PruefeElstamWerte(e); !grund.isEmpty()) {
+        r.fehler = grund + S("\n\rDie ELStAM wurden nicht gespeichert.");
+        return r;
     }
     QSqlDatabase db = session.lohn();
     if (!laufendeNr) {
@@ -192,6 +195,13 @@ bool UebernimmElstamAusStamm(QSqlDatabase db, const PersonalZeile& g, const Pers
     if (!LadeElstam(db, mandant, nr).empty()) return false;
     if (g.text(S("Lohnsteuerklasse")).trimmed().isEmpty()) return false;
     if ((g.flag(S("job620")) && !g.flag(S("MiniLSTKarte"))) || g.flag(S("MiniJobKurz"))) return false;
+    // What the ELStAM dialog refuses is not made from the record either.
+    PersonalZeile werte;
+    werte.setze(S("SteuerIDNr"), personal.wert(S("IdNr")));
+    werte.setze(S("Steuerklasse"), QString::number(g.zahl(S("Lohnsteuerklasse"))));
+    werte.setze(S("Kinderfreibetrag"), g.text(S("Kinderfreibetrag")));
+    werte.setze(S("Faktor"), g.wert(S("Faktor")));
+    if (!PruefeElstamWerte(werte).isEmpty()) return false;
     const QDate ab = ElstamVorschlag(g.datum(S("Eintritt")).value_or(QDate()));
     auto nurPositiv = [&g](const char* spalte) {
         const QVariant v = g.wert(QString::fromLatin1(spalte));

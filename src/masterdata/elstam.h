@@ -20,8 +20,15 @@ namespace masterdata {
 QDate ElstamVorschlag(const QDate& gueltigkeitAb);
 
 // The rules of a new row: an empty child allowance becomes "0"; the factor is
-// kept only for tax class 4 and then limited to 0 … 1.
+// kept only for tax class 4 (PruefeElstamWerte has refused one outside 0 … 1).
 void BereiteNeueElstamZeile(PersonalZeile& elstam);
+
+// The values of an ELStAM row that no wage-tax calculation can use, whichever
+// way they come in (the record dialog, the new-employee logic): the first
+// refusal with the field and the reason, or empty. Tax class 0 to 6, the class-IV
+// factor above 0 and below 1, the church codes, the tax ID's check digit and
+// the child allowances in steps of one half.
+QString PruefeElstamWerte(const PersonalZeile& elstam);
 
 // "Prüfen" of the dialog: the lines of its message memo, in order.
 // `ohneKinder` is the current validity's childless flag, `hatElstam` whether the

@@ -175,7 +175,8 @@ Ergebnis<db::row::mandant_datum> NeueMandantGueltigkeit(session::Session& sessio
         return R::fehler(QStringLiteral("Fehler: Es existiert schon ein Eintrag mit diesem Datum"));
     // The template: the validity in force at the date, else the earliest.
     auto vorlage = LeseZeile(db,
-                             QStringLiteral("SELECT DatumZeit FROM mandant_datum WHERE Mandanten_Nr = ? "
+                             QStringLiteral("SELECT DatumZeit, Bundesland, Datum, Arbeitskammer FROM mandant_datum "
+                                            "WHERE Mandanten_Nr = ? "
                                             "ORDER BY date(Datum) <= date(?) DESC, "
                                             "CASE WHEN date(Datum) <= date(?) THEN date(Datum) END DESC, "
                                             "date(Datum) ASC, DatumZeit DESC LIMIT 1"),
@@ -202,10 +203,18 @@ Ergebnis<db::row::mandant_datum> NeueMandantGueltigkeit(session::Session& sessio
             auswahl << QStringLiteral("?");
             werte << *schluessel;
         } else if (name.compare(QLatin1String("Arbeitskammer"), Qt::CaseInsensitive) == 0) {
-            // The chamber rate in force at the new date (Bremen's changes by year).
-            auswahl << QStringLiteral("CASE Bundesland WHEN 'Saarland' THEN ? WHEN 'Bremen' THEN ? ELSE %1 END").arg(s);
-            for (const char* land : {"Saarland", "Bremen"})
-                werte << db::row::toVariant(tax::ArbeitskammerSatz(QString::fromLatin1(land), datum));
+            // The program's default becomes the table's rate at the new date (Bremen's changes
+            // by year); a rate of the company's own is kept.
+            const QString land = db::row::readText(vorlage->value(1)).value_or(QString());
+            const std::optional<Decimal> satz = db::row::readDecimal(vorlage->value(3), 4);
+            const std::optional<QDate> ab = db::row::readDate(vorlage->value(2));
+            auswahl << QStringLiteral("?");
+            if (ab && tax::IstArbeitskammerVorgabe(satz, land, *ab))
+                if (const auto neu = tax::ArbeitskammerSatz(land, datum)) {
+                    werte << db::row::toVariant(neu);
+                    continue;
+                }
+            werte << vorlage->value(3);
         } else {
             auswahl << s;
         }

@@ -129,6 +129,19 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
     default:
         return abbruch(S("Eintrag kann nicht gespeichert werden, da keine Personalnummer vergeben wurde."));
     }
+    // The tax data go through the checks of the ELStAM dialog: nothing of the employee
+    // is stored with values the dialog refuses.
+    {
+        PersonalZeile steuer;
+        steuer.setze(S("SteuerIDNr"), e.IdNr);
+        steuer.setze(S("Steuerklasse"), e.Steuerklasse);
+        steuer.setze(S("Kinderfreibetrag"), e.Kinderfreibetrag);
+        if (e.Faktor) steuer.setze(S("Faktor"), db::row::toVariant(e.Faktor));
+        steuer.setze(S("konfession"), e.konfession);
+        steuer.setze(S("ehegkonfession"), e.ehegkonfession);
+        if (const QString grund = PruefeElstamWerte(steuer); !grund.isEmpty())
+            return abbruch(grund + S("\n\rDer Arbeitnehmer wurde nicht angelegt."));
+    }
     const bool mitUmlage = db::row::readBool(firma->mitUmlageberechnung).value_or(false);
     const auto schluessel = NeuerAbrechnungsKey(session);
     if (!schluessel) return abbruch(S("Konnte den Personal Datensatz nicht speichern."));
@@ -200,7 +213,7 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
     const bool elternteil = freibetrag && freibetrag->signum() > 0;
     g.setze(S("ohneKinder"), !elternteil && KinderlosVorgabe(e.Geburtsdatum, 0, stichtag));
 
-    const SpeicherErgebnis pruefung = PruefeVorSpeichern(g, {.heute = session.heute()});
+    const SpeicherErgebnis pruefung = PruefeVorSpeichern(g, {.heute = session.heute(), .arbeitsmonat = VorgabeStichtag(session, QDate())});
     r.warnungen = pruefung.warnungen;
     r.letzteAktionen = pruefung.letzteAktionen;
     if (!pruefung.speichern) return abbruch(pruefung.fehler);

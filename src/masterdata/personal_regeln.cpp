@@ -223,7 +223,9 @@ SpeicherErgebnis PruefeVorSpeichern(PersonalZeile& z, const SpeicherKontext& k) 
     // Values no payroll can be calculated with: the field and the reason.
     for (const QString& grund : {social::PruefeBeitragsgruppe(z.text(S("SV_Gruppe"))),
                                  social::PruefePersonengruppe(z.text(S("PGNr")), k.personengruppen),
-                                 social::PruefeGeburtsdatum(z.wert(S("Geburtsdatum")).toString(), geburt, k.heute)})
+                                 social::PruefeGeburtsdatum(z.wert(S("Geburtsdatum")).toString(), geburt, k.heute),
+                                 social::PruefeEintrittsdatum(z.datum(S("Eintritt")), geburt,
+                                                              std::max(k.heute, k.arbeitsmonat))})
         if (!grund.isEmpty())
             return verweigere(grund + kLF + L("Der Datensatz wurde nicht gespeichert. Name :") + kLF + name + S(" ") +
                               z.text(S("Vorname")));

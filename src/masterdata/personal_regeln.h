@@ -81,6 +81,9 @@ void SetzeStandardwerte(PersonalZeile& zeile, bool mitUmlageberechnung, qint64 k
 // What the save of a validity may see besides the row.
 struct SpeicherKontext {
     QDate heute = {};
+    // The payroll month being worked on, when it lies after today: an entry up to the end
+    // of the year after it is plausible.
+    QDate arbeitsmonat = {};
     bool hatElstam = false;
     QString elstamKinderfreibetrag = {};  // of the ELStAM row in force
     QStringList personengruppen = {};     // the keys of the catalogue Datei_Personengruppe

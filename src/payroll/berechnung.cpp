@@ -714,6 +714,7 @@ void Lauf::stammdaten(const db::row::datei_abrechnung& a) {
         L && klasse == QLatin1String("4") ? social::PruefeFaktor(klasse, L->Faktor) : QString(),
         L ? social::PruefeKonfession(text(L->konfession), QStringLiteral("Konfession")) : QString(),
         L ? social::PruefeKonfession(text(L->ehegkonfession), QStringLiteral("Konfession Ehegatte")) : QString(),
+        L ? social::PruefeKinderfreibetrag(text(L->Kinderfreibetrag)) : QString(),
     };
     for (const QString& grund : gruende)
         if (!grund.isEmpty())

@@ -35,6 +35,7 @@
 #include "social/svtage.h"
 #include "social/unterbrechungen.h"
 #include "social/zeitraeume.h"
+#include "tax/arbeitskammer.h"
 #include "tax/steuerregeln.h"
 #include "core/fragehilfe.h"
 
@@ -692,7 +693,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         {"KiSt", v(betrag(M.KiSt))},
         {"Aufteilung_KiSt_EVanteil", v(betrag(M.Aufteilung_KiSt_EVanteil))},
         {"Aufteilung_KiSt_RKanteil", v(betrag(M.Aufteilung_KiSt_RKanteil))},
-        {"Arbeitskammer", v(betrag(M.Arbeitskammer))},
+        {"Arbeitskammer", v(tax::ArbeitskammerSatzAm(M.Arbeitskammer, M, von))},
         {"PauschalerKiStSatz", v(betrag(M.PauschalerKiStSatz))},
         {"PV_voll_vom_Arbeitnehmer", db::row::toVariant(M.PV_voll_vom_Arbeitnehmer)},
         {"Pauschale_KiSt_immer", db::row::toVariant(M.Pauschale_KiSt_immer)},

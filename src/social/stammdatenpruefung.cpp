@@ -24,6 +24,13 @@ constexpr Stelle kStellen[] = {
     {"Pflegeversicherung", "012"},
 };
 
+// The program's empty date; nothing lies before it.
+const QDate kLeeresDatum(1900, 1, 1);
+
+QString datumText(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("(ungültig)");
+}
+
 }  // namespace
 
 QString PruefeBeitragsgruppe(const QString& svGruppe) {
@@ -80,7 +87,41 @@ QString PruefeGeburtsdatum(const QString& roh, const std::optional<QDate>& datum
     if (heute.isValid() && *datum > heute)
         return QStringLiteral("Geburtsdatum %1: Das Geburtsdatum liegt in der Zukunft.")
             .arg(datum->toString(QStringLiteral("dd.MM.yyyy")));
+    if (*datum < kLeeresDatum)
+        return QStringLiteral("Geburtsdatum %1: Das Geburtsdatum liegt vor dem 01.01.1900; bitte das Datum aus dem "
+                              "Ausweis oder der Meldung eintragen.")
+            .arg(datumText(*datum));
     return {};
+}
+
+QString PruefeEintrittsdatum(const std::optional<QDate>& eintritt, const std::optional<QDate>& geburt,
+                             const QDate& heute) {
+    if (!eintritt) return {};
+    const QString anfang = QStringLiteral("Eintrittsdatum %1: ").arg(datumText(*eintritt));
+    if (!eintritt->isValid()) return anfang + QStringLiteral("Das ist kein gültiges Datum.");
+    if (*eintritt < kLeeresDatum) return anfang + QStringLiteral("Das Eintrittsdatum liegt vor dem 01.01.1900.");
+    if (heute.isValid() && eintritt->year() > heute.year() + 1)
+        return anfang + QStringLiteral("Das Eintrittsdatum liegt mehr als ein Jahr in der Zukunft (nach dem "
+                                       "31.12.%1).")
+                            .arg(heute.year() + 1);
+    if (geburt && geburt->isValid() && *geburt > kLeeresDatum && *eintritt < *geburt)
+        return anfang + QStringLiteral("Das Eintrittsdatum liegt vor dem Geburtsdatum %1.").arg(datumText(*geburt));
+    return {};
+}
+
+QString PruefeKinderfreibetrag(const QString& kinderfreibetrag) {
+    const QString t = kinderfreibetrag.trimmed();
+    if (t.isEmpty()) return {};
+    const std::optional<core::Decimal> zahl =
+        core::Decimal::parse(QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toStdString());
+    // Whole halves: twice the number has no fraction.
+    if (zahl && zahl->signum() >= 0) {
+        const core::Decimal doppelt = zahl->multiply(core::Decimal(2));
+        if (doppelt == doppelt.setScale(0, core::RoundingMode::Down)) return {};
+    }
+    return QStringLiteral("Kinderfreibetrag „%1“: Die Zahl der Kinderfreibeträge ist 0 oder mehr in Schritten von "
+                          "0,5 (z. B. 0, 0,5, 1, 1,5), wie in den ELStAM mitgeteilt.")
+        .arg(t);
 }
 
 QString PruefeSteuerId(const QString& idNr) {

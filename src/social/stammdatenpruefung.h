@@ -32,8 +32,20 @@ QString PruefeFaktor(const QString& steuerklasse, const std::optional<core::Deci
 QString PruefeKonfession(const QString& code, const QString& feld);
 
 // The date of birth: stored as a date (`roh` is the stored text, `datum` what
-// it reads as) and not after `heute`. Empty is left to the other checks.
+// it reads as), not before 01.01.1900 (the program's empty date; 01.01.0001 is
+// no birth date) and not after `heute`. Empty is left to the other checks.
 QString PruefeGeburtsdatum(const QString& roh, const std::optional<QDate>& datum, const QDate& heute);
+
+// The entry date of an employment: from 01.01.1900 to the end of the year after
+// `heute` (an employee is entered ahead, not decades ahead), and not before the
+// birth date where one is known (after 01.01.1900).
+QString PruefeEintrittsdatum(const std::optional<QDate>& eintritt, const std::optional<QDate>& geburt,
+                             const QDate& heute);
+
+// The child allowances of the ELStAM (Zahl der Kinderfreibeträge, § 39 Abs. 4
+// Nr. 2 EStG): a number of 0 or more in steps of one half ("0", "0,5", "1", …),
+// with a decimal comma or point; empty is none.
+QString PruefeKinderfreibetrag(const QString& kinderfreibetrag);
 
 // The tax identification number (§ 139b AO): eleven digits with the check
 // digit of its first ten; empty is none.

@@ -52,6 +52,31 @@ std::optional<Decimal> ArbeitskammerSatz(const QString& bundesland, const QDate&
     return std::nullopt;
 }
 
+bool IstArbeitskammerVorgabe(const std::optional<Decimal>& satz, const QString& bundesland, const QDate& gueltigAb) {
+    if (!satz || satz->isZero()) return true;
+    const std::optional<Decimal> tabelle = ArbeitskammerSatz(bundesland, gueltigAb);
+    return tabelle && *satz == *tabelle;
+}
+
+Decimal ArbeitskammerSatzAm(const std::optional<Decimal>& satz, const db::row::mandant_datum& m, const QDate& datum) {
+    const QString land = m.Bundesland.value_or(QString());
+    const QDate ab = m.Datum.value_or(QDate());
+    if (datum.isValid() && ab.isValid() && IstArbeitskammerVorgabe(satz, land, ab))
+        if (const std::optional<Decimal> tabelle = ArbeitskammerSatz(land, datum)) return *tabelle;
+    return satz.value_or(Decimal(0));
+}
+
+namespace {
+// The first day of the payroll's month; invalid without one.
+QDate abrechnungsmonat(const db::row::datei_abrechnung& a) {
+    return QDate(static_cast<int>(a.Abrechnungs_Jahr.value_or(0)), static_cast<int>(a.Abrechnungs_Monat.value_or(0)), 1);
+}
+}  // namespace
+
+Decimal ArbeitskammerSatzDerAbrechnung(const db::row::datei_abrechnung& a, const db::row::mandant_datum& m) {
+    return ArbeitskammerSatzAm(a.Arbeitskammer, m, abrechnungsmonat(a));
+}
+
 // Exempt in the Saarland: § 2 Abs. 1 and 3 of the Saarland levy ordinance (Haufe, section
 // 2.1; lohn-info.de above). Bremen: members with pay above the marginal-pay limit, apprentices
 // included (Haufe, "Arbeitnehmerkammern 1.1 Beitragspflichtige Arbeitnehmer",
@@ -104,7 +129,7 @@ std::vector<Ergebnisposition> ArbeitskammerPositionen(const Abrechnungssummen& S
         basis = basis.min(saarlandGrenze(a.RV_Jahres_BBGEur.value_or(Decimal(0)), jahr));
     }
     p.push_back({90014, QStringLiteral("AK Brutto"), basis});
-    const Decimal satz = a.Arbeitskammer.value_or(Decimal(0));
+    const Decimal satz = ArbeitskammerSatzDerAbrechnung(a, m);
     if (satz.isZero()) dialogs.warning(QString::fromUtf8(kKeinArbeitskammerSatzText));
     const Decimal abgabe = Arbeitskammerbeitrag(basis, satz);
     const QString art = a.ArbeiterAngestellter.value_or(QString());

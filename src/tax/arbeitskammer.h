@@ -35,6 +35,27 @@ inline constexpr const char* kKeinArbeitskammerSatzText =
 // company validity takes it; empty for a state without a chamber.
 std::optional<core::Decimal> ArbeitskammerSatz(const QString& bundesland, const QDate& datum);
 
+// Whether a stored rate (of a company validity valid from `gueltigAb`, or its copy in a
+// payroll) was put there by the program rather than typed by the clerk: empty, 0, or the
+// state's table rate at `gueltigAb`, which a new company, a save with the field empty and a
+// new validity all fill in. A clerk who types exactly that rate cannot be told apart; it
+// then follows the table like the program's own, which is the same rate until the law
+// changes it.
+bool IstArbeitskammerVorgabe(const std::optional<core::Decimal>& satz, const QString& bundesland,
+                             const QDate& gueltigAb);
+
+// The rate of a payroll of `datum` in percent: a rate of the company's own stays; the
+// program's default follows the table in force on `datum`, so that a company created before
+// a change of the law (Bremen 0.14 % from 2023, 0.12 % from 2025) pays the rate of each
+// year without a new validity. `satz` is the company's rate or the payroll's copy of it,
+// `Mandant` the company validity it came from. A state without a chamber keeps `satz`.
+core::Decimal ArbeitskammerSatzAm(const std::optional<core::Decimal>& satz, const db::row::mandant_datum& Mandant,
+                                  const QDate& datum);
+
+// The same for a payroll: its stored rate at its own month (Abrechnungs_Jahr/_Monat).
+core::Decimal ArbeitskammerSatzDerAbrechnung(const db::row::datei_abrechnung& Abrechnung,
+                                             const db::row::mandant_datum& Mandant);
+
 // Whether an employee of the person group owes the levy in the state, as a new employee's
 // Arbeitskammerabgabe starts: Saarland all but apprentices and interns (groups 102, 105,
 // 121, 122) and the marginally employed of § 8 SGB IV (109, 110); Bremen all whose pay
@@ -51,7 +72,8 @@ core::Decimal Arbeitskammerbeitrag(const core::Decimal& basis, const core::Decim
 // first of the KV, RV and AV gross totals above 0, at most the monthly pension ceiling
 // (three quarters of it until 2015); any other state 0. Position 90014 "AK Brutto" with
 // the base, then the levy (Arbeitskammerbeitrag) as 90150 for a worker, 90152 for an
-// employee. A rate of 0 is warned about and the levy is 0; a status of unknown kind is
+// employee, at the payroll's rate as ArbeitskammerSatzAm of the payroll's month gives it
+// (a payroll made before the law changed carries the old default). A rate of 0 is warned about and the levy is 0; a status of unknown kind is
 // written to the action log.
 std::vector<Ergebnisposition> ArbeitskammerPositionen(const Abrechnungssummen& Summen,
                                                       const db::row::datei_abrechnung& Abrechnung,

@@ -74,7 +74,7 @@ Ergebnis<std::vector<Pauschposition>> PauschsteuerPositionen(const Abrechnungssu
     if (m.Bundesland.value_or(QString()) == QLatin1String("Bremen")) {
         const Decimal basis = S.PauschbruttoAN5 + S.PauschbruttoAN15 + S.PauschbruttoAN20 + S.PauschbruttoAN25;
         if (basis.signum() > 0) {
-            const Decimal abgabe = Arbeitskammerbeitrag(basis, a.Arbeitskammer.value_or(Decimal(0)));
+            const Decimal abgabe = Arbeitskammerbeitrag(basis, ArbeitskammerSatzDerAbrechnung(a, m));
             switch (BeschaeftigungAus(art)) {
                 case Beschaeftigung::Angestellter: zeile(90400, "Pauschale Arbeitskammer AN", abgabe, true); break;
                 case Beschaeftigung::Arbeiter: zeile(90401, "Pauschale Arbeitskammer AN", abgabe, true); break;

@@ -105,6 +105,11 @@ TEST_F(Elstam, UnbrauchbareWerteAbgelehnt) {
         {"konfession_xx", "konfession", "xx", "1", "Konfession „xx“: Das ist kein Kirchensteuermerkmal"},
         {"ehegatte_xx", "ehegkonfession", "xx", "1", "Konfession Ehegatte „xx“: Das ist kein Kirchensteuermerkmal"},
         {"steuer_id_pruefziffer", "SteuerIDNr", "86095742718", "1", "Steuer-ID „86095742718“: Das ist keine gültige"},
+        {"steuer_id_text", "SteuerIDNr", "abc", "1", "Steuer-ID „abc“: Das ist keine gültige"},
+        {"faktor_text", "Faktor", "abc", "4", "Faktor „abc“: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1"},
+        {"kinderfreibetrag_negativ", "Kinderfreibetrag", "-3", "1", "Kinderfreibetrag „-3“: Die Zahl der Kinderfreibeträge"},
+        {"kinderfreibetrag_text", "Kinderfreibetrag", "abc", "1", "Kinderfreibetrag „abc“: Die Zahl der Kinderfreibeträge"},
+        {"kinderfreibetrag_viertel", "Kinderfreibetrag", "0,25", "1", "Kinderfreibetrag „0,25“: Die Zahl der Kinderfreibeträge"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -202,6 +207,8 @@ TEST_F(Elstam, UebernahmeNurMitSteuerklasseUndNichtKurzfristig) {
         {"minijob_pauschal", "1", true, false, false, false},
         {"minijob_mit_karte", "6", true, true, false, true},
         {"kurzfristig", "1", false, false, true, false},
+        // what the ELStAM dialog refuses
+        {"steuerklasse_7", "7", false, false, false, false},
     };
     qint64 nr = 20;
     for (const Fall& f : faelle) {

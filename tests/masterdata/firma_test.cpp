@@ -319,7 +319,8 @@ TEST_F(FirmaTest, NeueFirmaMitDemKammersatz) {
 }
 
 // A saved validity without a rate gets the state's; a rate entered stays. A new validity
-// takes the rate in force at its date, not the copied one (Bremen changed it in 2025).
+// copied from one with the program's rate takes the rate in force at its date (Bremen changed
+// it in 2025); one copied from a rate of the company's own keeps that rate.
 TEST_F(FirmaTest, KammersatzBeimSpeichernUndNeuerGueltigkeit) {
     db::row::mandant_datum z;
     z.Mandanten_Nr = 1;
@@ -327,13 +328,17 @@ TEST_F(FirmaTest, KammersatzBeimSpeichernUndNeuerGueltigkeit) {
     z.Bundesland = QStringLiteral("Bremen");
     ASSERT_TRUE(masterdata::SpeichereMandantGueltigkeit(*s, z));
     EXPECT_EQ(z.Arbeitskammer, Decimal::of("0.14"));
-    z.Arbeitskammer = Decimal::of("0.13");
-    ASSERT_TRUE(masterdata::SpeichereMandantGueltigkeit(*s, z));
-    EXPECT_EQ(z.Arbeitskammer, Decimal::of("0.13"));
 
     const auto neu = masterdata::NeueMandantGueltigkeit(*s, 1, {2025, 1, 1});
     ASSERT_TRUE(neu) << neu.fehler().toStdString();
     EXPECT_EQ(neu->Arbeitskammer, Decimal::of("0.12"));
+
+    z.Arbeitskammer = Decimal::of("0.13");
+    ASSERT_TRUE(masterdata::SpeichereMandantGueltigkeit(*s, z));
+    EXPECT_EQ(z.Arbeitskammer, Decimal::of("0.13"));
+    const auto eigen = masterdata::NeueMandantGueltigkeit(*s, 1, {2024, 7, 1});
+    ASSERT_TRUE(eigen) << eigen.fehler().toStdString();
+    EXPECT_EQ(eigen->Arbeitskammer, Decimal::of("0.13"));
     // Elsewhere the copied value stays as it was.
     validitaet(2, {2024, 1, 1}, QStringLiteral("B"), QStringLiteral("2024-01-01 08:00:00.000"));
     const auto bayern = masterdata::NeueMandantGueltigkeit(*s, 2, {2025, 1, 1});

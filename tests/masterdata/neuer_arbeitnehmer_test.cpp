@@ -92,6 +92,74 @@ TEST_F(NeuerAN, ArbeitskammerNachLandUndPersonengruppe) {
     }
 }
 
+// The new-employee logic refuses what the ELStAM dialog refuses, with the dialog's reasons,
+// and dates no employment can have; nothing of the employee is stored.
+TEST_F(NeuerAN, UnbrauchbareEingabenAbgelehnt) {
+    struct Fall {
+        const char* name;
+        void (*setze)(NeuerArbeitnehmer&);
+        const char* anfang;
+    };
+    const Fall faelle[] = {
+        {"steuer_id_pruefziffer", [](NeuerArbeitnehmer& e) { e.IdNr = QStringLiteral("86095742718"); },
+         "Steuer-ID „86095742718“: Das ist keine gültige Steuer-Identifikationsnummer"},
+        {"steuer_id_text", [](NeuerArbeitnehmer& e) { e.IdNr = QStringLiteral("abc"); }, "Steuer-ID „abc“"},
+        {"steuerklasse_7", [](NeuerArbeitnehmer& e) { e.Steuerklasse = QStringLiteral("7"); },
+         "Steuerklasse „7“: Diese Steuerklasse gibt es nicht"},
+        {"konfession_xx", [](NeuerArbeitnehmer& e) { e.konfession = QStringLiteral("xx"); },
+         "Konfession „xx“: Das ist kein Kirchensteuermerkmal"},
+        {"ehegatte_xx", [](NeuerArbeitnehmer& e) { e.ehegkonfession = QStringLiteral("xx"); },
+         "Konfession Ehegatte „xx“"},
+        {"kinderfreibetrag_negativ", [](NeuerArbeitnehmer& e) { e.Kinderfreibetrag = QStringLiteral("-3"); },
+         "Kinderfreibetrag „-3“: Die Zahl der Kinderfreibeträge ist 0 oder mehr in Schritten von 0,5"},
+        {"kinderfreibetrag_text", [](NeuerArbeitnehmer& e) { e.Kinderfreibetrag = QStringLiteral("abc"); },
+         "Kinderfreibetrag „abc“"},
+        // Not cut to 1 or 0 and stored: the factor lies above 0 and below 1 (§ 39f EStG).
+        {"faktor_5",
+         [](NeuerArbeitnehmer& e) {
+             e.Steuerklasse = QStringLiteral("4");
+             e.Faktor = core::Decimal::of("5.0");
+         },
+         "Faktor 5,0: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1 (§ 39f EStG)."},
+        {"faktor_negativ",
+         [](NeuerArbeitnehmer& e) {
+             e.Steuerklasse = QStringLiteral("4");
+             e.Faktor = core::Decimal::of("-0.5");
+         },
+         "Faktor -0,5: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1"},
+        {"eintritt_9999", [](NeuerArbeitnehmer& e) { e.Eintritt = QDate(9999, 12, 31); },
+         "Eintrittsdatum 31.12.9999: Das Eintrittsdatum liegt mehr als ein Jahr in der Zukunft (nach dem 31.12.2026)."},
+        {"eintritt_0001", [](NeuerArbeitnehmer& e) { e.Eintritt = QDate(1, 1, 1); },
+         "Eintrittsdatum 01.01.0001: Das Eintrittsdatum liegt vor dem 01.01.1900."},
+        {"eintritt_vor_geburt", [](NeuerArbeitnehmer& e) { e.Eintritt = QDate(1975, 1, 1); },
+         "Eintrittsdatum 01.01.1975: Das Eintrittsdatum liegt vor dem Geburtsdatum 05.05.1980."},
+        {"geburt_0001", [](NeuerArbeitnehmer& e) { e.Geburtsdatum = QDate(1, 1, 1); },
+         "Geburtsdatum 01.01.0001: Das Geburtsdatum liegt vor dem 01.01.1900"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto e = eingabe(7);
+        e.IdNr = QStringLiteral("86095742719");
+        e.Steuerklasse = QStringLiteral("1");
+        e.Kinderfreibetrag = QStringLiteral("0");
+        f.setze(e);
+        const auto r = LegeArbeitnehmerAn(*s, e);
+        EXPECT_FALSE(r.angelegt);
+        EXPECT_TRUE(r.fehler.startsWith(QString::fromUtf8(f.anfang))) << r.fehler.toStdString();
+        for (const char* tabelle : {"datei_personal", "datei_personal_datum", "datei_elstam", "Datei_Personal_Lohnart"})
+            EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabelle))), 0) << tabelle;
+    }
+    // The same employee with sound values is entered, a factor of 0,912 as typed.
+    auto e = eingabe(7);
+    e.IdNr = QStringLiteral("86095742719");
+    e.Steuerklasse = QStringLiteral("4");
+    e.Kinderfreibetrag = QStringLiteral("1,5");
+    e.Faktor = core::Decimal::of("0.912");
+    const auto r = LegeArbeitnehmerAn(*s, e);
+    ASSERT_TRUE(r.angelegt) << r.fehler.toStdString();
+    EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT Faktor FROM datei_elstam")).toDouble(), 0.912);
+}
+
 TEST_F(NeuerAN, MiniJobOhneSteuerklasse) {
     auto e = eingabe(8, 109);
     e.Krankenkasse = 9;
@@ -229,14 +297,24 @@ TEST_F(NeuerAN, ElstamFaktorNurBeiKlasseVier) {
         const char* klasse;
         const char* faktor;
         QVariant erwartet;
-    } faelle[] = {{20, "3", "0.8", QVariant()}, {21, "4", "1.3", 1.0}, {22, "4", "0.9", 0.9}};
+    // A factor of class 4 above 1 is refused (§ 39f EStG), not cut to 1: "keine" means nothing stored.
+    } faelle[] = {{20, "3", "0.8", QVariant()}, {21, "4", "1.3", QStringLiteral("keine")}, {22, "4", "0.9", 0.9}};
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.nr);
         auto e = eingabe(f.nr);
         e.Steuerklasse = QString::fromLatin1(f.klasse);
         e.Faktor = core::Decimal::of(f.faktor);
         e.IdNr = QStringLiteral("86095742719");
-        ASSERT_TRUE(LegeArbeitnehmerAn(*s, e).angelegt);
+        const auto r = LegeArbeitnehmerAn(*s, e);
+        if (f.erwartet == QVariant(QStringLiteral("keine"))) {
+            EXPECT_FALSE(r.angelegt);
+            EXPECT_TRUE(r.fehler.startsWith(QStringLiteral("Faktor 1,3: Der Faktor der Steuerklasse 4 liegt über 0 und "
+                                                           "unter 1 (§ 39f EStG).")))
+                << r.fehler.toStdString();
+            EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_personal WHERE Personal_Nr = ?"), {f.nr}), 0);
+            continue;
+        }
+        ASSERT_TRUE(r.angelegt) << r.fehler.toStdString();
         const QVariant faktor = wert(QStringLiteral("SELECT Faktor FROM datei_elstam WHERE Personal_Nr = ?"), {f.nr});
         if (f.erwartet.isNull())
             EXPECT_TRUE(faktor.isNull());

@@ -560,6 +560,11 @@ TEST_F(Ablehnung, UnbrauchbareStammdatenVerweigert) {
         {"personengruppe_999", "UPDATE datei_personal_datum SET PGNr = 999", "Personengruppe „999“"},
         {"geburt_in_der_zukunft", "UPDATE datei_personal_datum SET Geburtsdatum = '2030-01-01'",
          "Geburtsdatum 01.01.2030: Das Geburtsdatum liegt in der Zukunft."},
+        {"geburt_0001", "UPDATE datei_personal_datum SET Geburtsdatum = '0001-01-01'",
+         "Geburtsdatum 01.01.0001: Das Geburtsdatum liegt vor dem 01.01.1900"},
+        {"kinderfreibetrag_negativ", "UPDATE datei_elstam SET Kinderfreibetrag = '-2'",
+         "Kinderfreibetrag „-2“: Die Zahl der Kinderfreibeträge ist 0 oder mehr in Schritten von 0,5"},
+        {"kinderfreibetrag_text", "UPDATE datei_elstam SET Kinderfreibetrag = 'abc'", "Kinderfreibetrag „abc“"},
     };
     const qint64 nr = bereit();
     exec(QStringLiteral("INSERT INTO Datei_Personengruppe (Nummer, Gruppe) VALUES ('101', '101'), ('109', '109')"));

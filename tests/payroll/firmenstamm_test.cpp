@@ -90,8 +90,10 @@ TEST_F(Firmenstamm, NeueAbrechnungUebernimmtDieDreiAbrechnungstexte) {
 }
 
 // The chamber levy with the rate typed on the page, with the field left empty and saved (the save
-// fills in the state's rate of the validity's date, 2020: Bremen 0.15 %), and for an old company
-// never saved since, without a rate. Rates: Bremen 0.12 % from 2025 of the taxable wage
+// fills in the state's rate of the validity's date, 2020: Bremen 0.15 %, which stays the program's
+// default and gives way to the rate of the payroll's year), and for an old company never saved
+// since, without a rate (the table's rate of the payroll's year; a state without a chamber has
+// none and is warned about). Rates: Bremen 0.12 % from 2025 of the taxable wage
 // (Beitragsordnung der Arbeitnehmerkammer Bremen), Saarland 0.15 % of the pay subject to
 // contributions up to the pension ceiling (Gesetz Nr. 1290 über die Arbeitskammer des Saarlandes);
 // the same figures as the whole-payroll cases of berechnung_test.cpp.
@@ -107,9 +109,10 @@ struct Kammerfall {
 const Kammerfall kammerfaelle[] = {
     {"Bremen_eingetragen", "Bremen", true, "0,12", "3333.33", "3.99", false},
     {"Saarland_eingetragen", "Saarland", true, "0,15", "8100.00", "12.07", false},
-    {"Bremen_leer_gespeichert", "Bremen", true, "", "3333.33", "4.99", false},
-    {"Bremen_nie_gespeichert", "Bremen", false, "", "3333.33", "0.00", true},
-    {"Saarland_nie_gespeichert", "Saarland", false, "", "8100.00", "0.00", true},
+    {"Bremen_leer_gespeichert", "Bremen", true, "", "3333.33", "3.99", false},
+    {"Bremen_nie_gespeichert", "Bremen", false, "", "3333.33", "3.99", false},
+    {"Saarland_nie_gespeichert", "Saarland", false, "", "8100.00", "12.07", false},
+    {"Berlin_ohne_Satz", "Berlin", false, "", "3333.33", "0.00", true},
 };
 
 // "ZVK" on the payroll page takes the shares typed on the page "SV" (5.2 % and 6.45 % of the
@@ -159,6 +162,105 @@ TEST_P(Kammer, SatzAusDemFirmenstamm) {
     EXPECT_EQ(dialogs.texts().contains(QString::fromUtf8(tax::kKeinArbeitskammerSatzText)), f.warnung)
         << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(betrag(nr, 90152), QLatin1String(f.abgabe));
+}
+
+// A Bremen company created in 2020 whose rate is the program's (the field left empty and saved)
+// pays the rate of each payroll's year without a new validity: 0.15 % until 2022, 0.14 % from
+// 2023 (Haufe, "Arbeitnehmerkammern 1.2 Beitragshöhe"), 0.12 % from 2025 (Die Senatorin für
+// Finanzen Bremen, "Beiträge zur Arbeitnehmerkammer"); fractions of a cent dropped. A rate typed
+// on the page is the company's own and stays in every year.
+TEST_F(Firmenstamm, KammersatzDesAbrechnungsjahres) {
+    struct Fall {
+        const char* name;
+        const char* satz;  // typed on the page
+        const char* abgabe[3];  // 2022, 2023, 2025
+    };
+    const Fall faelle[] = {
+        // 3,333.33 × 0.15 % = 4.999995, × 0.14 % = 4.666662, × 0.12 % = 3.999996
+        {"satz_des_programms", "", {"4.99", "4.66", "3.99"}},
+        // × 0.13 % = 4.333329
+        {"eigener_satz", "0,13", {"4.33", "4.33", "4.33"}},
+    };
+    stammdaten({{QStringLiteral("Arbeitskammerabgabe"), 1}}, {{QStringLiteral("Bundesland"), QStringLiteral("Bremen")}});
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "3333.33");
+    seite();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(QStringLiteral("DELETE FROM datei_abrechnung"));
+        exec(QStringLiteral("DELETE FROM datei_position"));
+        arbeitsmonat(2025, 1);
+        tippe("DBEditArbeitskammer", QString::fromLatin1(f.satz));
+        speichern();
+        const int jahre[] = {2022, 2023, 2025};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(jahre[i]);
+            arbeitsmonat(jahre[i], 3);
+            const qint64 nr = neu(jahre[i], 3);
+            ASSERT_NE(nr, 0);
+            const auto st = payroll::BerechneAbrechnung(*s, nr);
+            ASSERT_TRUE(st.ok()) << st.fehler().toStdString();
+            EXPECT_EQ(betrag(nr, 90152), QLatin1String(f.abgabe[i]));
+        }
+    }
+    // The company's validity is left as it was.
+    EXPECT_EQ(anzahl(QStringLiteral("mandant_datum")), 1);
+}
+
+// A payroll made before this program followed the law's changes carries the company's old
+// default (0.15 % in 2025): calculated again it pays the rate of its year, 0.12 %.
+TEST_F(Firmenstamm, AlteAbrechnungMitAltemKammersatz) {
+    stammdaten({{QStringLiteral("Arbeitskammerabgabe"), 1}},
+               {{QStringLiteral("Bundesland"), QStringLiteral("Bremen")}, {QStringLiteral("Arbeitskammer"), QStringLiteral("0.15")}},
+               QStringLiteral("1"), 2025, 9);
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "9325.99");
+    const qint64 nr = neu(2025, 9);
+    ASSERT_NE(nr, 0);
+    exec(QStringLiteral("UPDATE datei_abrechnung SET Arbeitskammer = 0.15 WHERE Abrechnungs_Nr = ?"), {nr});
+    const auto st = payroll::BerechneAbrechnung(*s, nr);
+    ASSERT_TRUE(st.ok()) << st.fehler().toStdString();
+    // 9,325.99 × 0.12 % = 11.191188 (at 0.15 % it would be 13.98)
+    EXPECT_EQ(betrag(nr, 90014), QStringLiteral("9325.99"));
+    EXPECT_EQ(betrag(nr, 90152), QStringLiteral("11.19"));
+}
+
+// A one-off payment is pay of its month for both chambers: Bremen levies the taxable wage of the
+// month (§ 2 LStDV, one-off payments included; Beitragsordnung der Arbeitnehmerkammer Bremen),
+// the Saarland the month's pay subject to social insurance, at most the monthly pension ceiling
+// (96,600 / 12 = 8,050.00 in 2025; arbeitskammer.de, "Erläuterungen zum Arbeitskammer-Beitrag").
+TEST_F(Firmenstamm, KammerbeitragMitEinmalzahlung) {
+    struct Fall {
+        const char* name;
+        const char* land;
+        const char* gehalt;
+        const char* einmal;  // wage type 19000
+        const char* basis;
+        const char* abgabe;
+    };
+    const Fall faelle[] = {
+        // 9,325.99 × 0.12 % = 11.191188
+        {"bremen", "Bremen", "5325.99", "4000.00", "9325.99", "11.19"},
+        // 5,000.00 × 0.15 % = 7.50
+        {"saarland", "Saarland", "3000.00", "2000.00", "5000.00", "7.50"},
+        // 10,000.00 above the ceiling: 8,050.00 × 0.15 % = 12.075
+        {"saarland_gedeckelt", "Saarland", "6000.00", "4000.00", "8050.00", "12.07"},
+    };
+    stammdaten({{QStringLiteral("Arbeitskammerabgabe"), 1}}, {}, QStringLiteral("1"), 2025, 9);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(QStringLiteral("DELETE FROM datei_abrechnung"));
+        exec(QStringLiteral("DELETE FROM datei_position"));
+        exec(QStringLiteral("DELETE FROM Datei_Personal_Lohnart"));
+        exec(QStringLiteral("UPDATE mandant_datum SET Bundesland = ?, Arbeitskammer = NULL"), {QString::fromLatin1(f.land)});
+        inKraft(QDate(2025, 9, 1));
+        lohnart(10000, QStringLiteral("Gehalt"), "1", f.gehalt);
+        lohnart(19000, QStringLiteral("Einmalzahlung"), "1", f.einmal);
+        const qint64 nr = neu(2025, 9);
+        ASSERT_NE(nr, 0);
+        const auto st = payroll::BerechneAbrechnung(*s, nr);
+        ASSERT_TRUE(st.ok()) << st.fehler().toStdString();
+        EXPECT_EQ(betrag(nr, 90014), QLatin1String(f.basis));
+        EXPECT_EQ(betrag(nr, 90152), QLatin1String(f.abgabe));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Kammer, ::testing::Range<std::size_t>(0, std::size(kammerfaelle)),

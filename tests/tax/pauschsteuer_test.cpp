@@ -142,6 +142,69 @@ TEST(Arbeitskammer, SaetzeDerLaender) {
     }
 }
 
+// A company validity keeps the rate it was given; the payroll of each month takes the rate
+// the law sets for that month unless the clerk typed one of the company's own. Bremen: 0.15 %
+// until 2022, 0.14 % from 2023 (Haufe, "Arbeitnehmerkammern 1.2 Beitragshöhe"; the chamber's
+// page, "Stand: 01.01.2023"), 0.12 % from 2025 (Die Senatorin für Finanzen Bremen, "Beiträge
+// zur Arbeitnehmerkammer"); Saarland 0.15 % (arbeitskammer.de, "Erläuterungen zum
+// Arbeitskammer-Beitrag").
+TEST(Arbeitskammer, SatzDesAbrechnungsmonats) {
+    struct Fall {
+        const char* name;
+        const char* land;
+        QDate gueltigAb;       // the company validity's date
+        const char* gespeichert;  // its stored rate; nullptr empty
+        QDate monat;
+        const char* satz;
+    };
+    const Fall faelle[] = {
+        {"bremen_2020_in_2022", "Bremen", QDate(2020, 1, 1), "0.15", QDate(2022, 12, 1), "0.15"},
+        {"bremen_2020_in_2023", "Bremen", QDate(2020, 1, 1), "0.15", QDate(2023, 1, 1), "0.14"},
+        {"bremen_2020_in_2025", "Bremen", QDate(2020, 1, 1), "0.15", QDate(2025, 9, 1), "0.12"},
+        {"bremen_leer_in_2025", "Bremen", QDate(2020, 1, 1), nullptr, QDate(2025, 9, 1), "0.12"},
+        {"bremen_null_in_2024", "Bremen", QDate(2020, 1, 1), "0", QDate(2024, 3, 1), "0.14"},
+        // typed by hand: not the table's rate at the validity's date
+        {"bremen_eigener_satz", "Bremen", QDate(2020, 1, 1), "0.13", QDate(2025, 9, 1), "0.13"},
+        {"bremen_2023_mit_015", "Bremen", QDate(2023, 1, 1), "0.15", QDate(2025, 9, 1), "0.15"},
+        {"bremen_2025_in_2026", "Bremen", QDate(2025, 1, 1), "0.12", QDate(2026, 1, 1), "0.12"},
+        {"saarland", "Saarland", QDate(2018, 1, 1), "0.15", QDate(2026, 1, 1), "0.15"},
+        {"saarland_eigener_satz", "Saarland", QDate(2018, 1, 1), "0.2", QDate(2026, 1, 1), "0.2"},
+        {"anderes_land", "Berlin", QDate(2020, 1, 1), "0.15", QDate(2025, 9, 1), "0.15"},
+        {"anderes_land_leer", "Berlin", QDate(2020, 1, 1), nullptr, QDate(2025, 9, 1), "0"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        db::row::mandant_datum m;
+        m.Bundesland = QString::fromUtf8(f.land);
+        m.Datum = f.gueltigAb;
+        if (f.gespeichert) m.Arbeitskammer = Decimal::of(f.gespeichert);
+        EXPECT_EQ(tax::ArbeitskammerSatzAm(m.Arbeitskammer, m, f.monat), Decimal::of(f.satz));
+        // A payroll made with the stored rate before the law changed comes out the same.
+        db::row::datei_abrechnung a;
+        a.Arbeitskammer = m.Arbeitskammer;
+        a.Abrechnungs_Jahr = f.monat.year();
+        a.Abrechnungs_Monat = f.monat.month();
+        EXPECT_EQ(tax::ArbeitskammerSatzDerAbrechnung(a, m), Decimal::of(f.satz));
+    }
+}
+
+// Issue example: 9,325.99 taxable in September 2025 at 0.12 % is 11.191188, owed 11.19
+// (not 13.98 at the 0.15 % of a company created before 2023).
+TEST(Arbeitskammer, BremenSeptember2025) {
+    Kammer k;
+    k.d = monatsdaten(2025, 9);
+    k.d.mandant.Bundesland = QStringLiteral("Bremen");
+    k.d.mandant.Datum = QDate(2020, 1, 1);
+    k.d.mandant.Arbeitskammer = Decimal::of("0.15");
+    k.d.abrechnung.Arbeitskammerabgabe = true;
+    k.d.abrechnung.Arbeitskammer = Decimal::of("0.15");
+    k.d.abrechnung.ArbeiterAngestellter = QStringLiteral("Angestellter");
+    k.s.Steuerbrutto = Decimal::of("9325.99");
+    const auto p = k.los();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[1], (Ergebnisposition{90152, QStringLiteral("Arbeitskammerabgabe"), Decimal::of("11.19")}));
+}
+
 TEST(Arbeitskammer, PflichtigePersonengruppen) {
     struct Fall {
         const char* land;
