@@ -154,6 +154,50 @@ TEST_F(Elstam, DialogDerSeite) {
     EXPECT_EQ(grid->item(0, 4)->text(), QStringLiteral("--"));
 }
 
+// The factor as the clerk types it in the dialog, with the decimal comma: stored as typed,
+// or refused with the reason and nothing stored (not dropped, not cut to 1).
+TEST_F(Elstam, DialogFaktorWieEingegeben) {
+    struct Fall {
+        const char* name;
+        const char* getippt;
+        const char* gespeichert;  // nullptr: refused
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"komma", "0,912", "0.912", nullptr},
+        {"punkt", "0.85", "0.85", nullptr},
+        {"zu_gross", "5,0", nullptr, "Faktor 5,0: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1 (§ 39f EStG)."},
+        {"keine_zahl", "abc", nullptr, "Faktor „abc“: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1 (§ 39f EStG)."},
+    };
+    neuerArbeitnehmer(7);
+    s->setzePersonal(7);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(QStringLiteral("DELETE FROM datei_elstam"));
+        dialogs.clear();
+        PersonalSeiten seiten(*s);
+        seiten.zeigeModal = [&f](QDialog& d) {
+            auto* klasse = d.findChild<QComboBox*>(QStringLiteral("ComboBoxSteuerklasse"));
+            klasse->setCurrentIndex(klasse->findText(QStringLiteral("4")));
+            auto* kinder = d.findChild<QComboBox*>(QStringLiteral("ComboBoxKinderfreibetrag"));
+            kinder->setCurrentIndex(kinder->findText(QStringLiteral("0")));
+            d.findChild<QLineEdit*>(QStringLiteral("EditFaktor"))->setText(QString::fromUtf8(f.getippt));
+            d.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click();
+            return d.result();
+        };
+        seiten.findChild<QPushButton*>(QStringLiteral("NeuerElstamEintrag"))->click();
+        if (f.gespeichert) {
+            EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT Faktor FROM datei_elstam")).toDouble(),
+                             QString::fromLatin1(f.gespeichert).toDouble());
+        } else {
+            EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_elstam")), 0);
+            EXPECT_TRUE(dialogs.texts().contains(QString::fromUtf8(f.meldung) + QStringLiteral("\n\rDie ELStAM wurden nicht "
+                                                                                             "gespeichert.")))
+                << dialogs.texts().join(u'|').toStdString();
+        }
+    }
+}
+
 TEST_F(Elstam, RefDatumAGAendern) {
     neuerArbeitnehmer(7);
     s->setzePersonal(7);

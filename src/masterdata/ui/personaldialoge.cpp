@@ -221,7 +221,7 @@ NeuerArbeitnehmer TFormNeuerArbeitnehmerELStAMAbfrage::eingabe() const {
     e.uebergangsbereich = m_midi->isChecked();
     e.Steuerklasse = m_klasse->currentText();
     e.Kinderfreibetrag = m_kinder->currentText();
-    if (const auto f = core::Decimal::parse(m_faktor->text().trimmed().toStdString())) e.Faktor = *f;
+    if (const auto f = core::Decimal::parse(m_faktor->text().trimmed().replace(u',', u'.').toStdString())) e.Faktor = *f;
     e.konfession = m_konfession->currentText();
     e.ehegkonfession = m_ehegKonfession->currentText();
     return e;
@@ -460,11 +460,15 @@ PersonalZeile TFormELStAM::eingabe() const {
     z.setze(S("SteuerIDNr"), m_idNr->text().trimmed());
     z.setze(S("Steuerklasse"), m_klasse->currentText());
     z.setze(S("Kinderfreibetrag"), m_kinder->currentText());
+    // Shown with the decimal comma, read with either.
     auto betrag = [](const QString& t) -> QVariant {
-        const auto d = core::Decimal::parse(t.trimmed().toStdString());
+        const auto d = core::Decimal::parse(QString(t).trimmed().replace(u',', u'.').toStdString());
         return d ? db::row::toVariant(std::optional<core::Decimal>(*d)) : QVariant();
     };
-    z.setze(S("Faktor"), betrag(m_faktor->text()));
+    // A factor that is no number goes to the checks as typed, to be refused there.
+    const QVariant faktor = betrag(m_faktor->text());
+    z.setze(S("Faktor"), faktor.isNull() && !m_faktor->text().trimmed().isEmpty() ? QVariant(m_faktor->text().trimmed())
+                                                                                 : faktor);
     z.setze(S("konfession"), m_konfession->currentText());
     z.setze(S("ehegkonfession"), m_ehegKonfession->currentText());
     for (const auto& [spalte, e] : m_betraege) z.setze(QString::fromLatin1(spalte), betrag(e->text()));
