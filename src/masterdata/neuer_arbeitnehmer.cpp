@@ -213,7 +213,8 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
     const bool elternteil = freibetrag && freibetrag->signum() > 0;
     g.setze(S("ohneKinder"), !elternteil && KinderlosVorgabe(e.Geburtsdatum, 0, stichtag));
 
-    const SpeicherErgebnis pruefung = PruefeVorSpeichern(g, {.heute = session.heute(), .arbeitsmonat = VorgabeStichtag(session, QDate())});
+    const SpeicherErgebnis pruefung =
+        PruefeVorSpeichern(g, {.heute = session.heute(), .arbeitsmonat = VorgabeStichtag(session, QDate())});
     r.warnungen = pruefung.warnungen;
     r.letzteAktionen = pruefung.letzteAktionen;
     if (!pruefung.speichern) return abbruch(pruefung.fehler);

@@ -25,7 +25,7 @@ constexpr Stelle kStellen[] = {
 };
 
 // The program's empty date; nothing lies before it.
-const QDate kLeeresDatum(1900, 1, 1);
+QDate leeresDatum() { return QDate(1900, 1, 1); }
 
 QString datumText(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("(ungültig)");
@@ -87,7 +87,7 @@ QString PruefeGeburtsdatum(const QString& roh, const std::optional<QDate>& datum
     if (heute.isValid() && *datum > heute)
         return QStringLiteral("Geburtsdatum %1: Das Geburtsdatum liegt in der Zukunft.")
             .arg(datum->toString(QStringLiteral("dd.MM.yyyy")));
-    if (*datum < kLeeresDatum)
+    if (*datum < leeresDatum())
         return QStringLiteral("Geburtsdatum %1: Das Geburtsdatum liegt vor dem 01.01.1900; bitte das Datum aus dem "
                               "Ausweis oder der Meldung eintragen.")
             .arg(datumText(*datum));
@@ -99,12 +99,12 @@ QString PruefeEintrittsdatum(const std::optional<QDate>& eintritt, const std::op
     if (!eintritt) return {};
     const QString anfang = QStringLiteral("Eintrittsdatum %1: ").arg(datumText(*eintritt));
     if (!eintritt->isValid()) return anfang + QStringLiteral("Das ist kein gültiges Datum.");
-    if (*eintritt < kLeeresDatum) return anfang + QStringLiteral("Das Eintrittsdatum liegt vor dem 01.01.1900.");
+    if (*eintritt < leeresDatum()) return anfang + QStringLiteral("Das Eintrittsdatum liegt vor dem 01.01.1900.");
     if (heute.isValid() && eintritt->year() > heute.year() + 1)
         return anfang + QStringLiteral("Das Eintrittsdatum liegt mehr als ein Jahr in der Zukunft (nach dem "
                                        "31.12.%1).")
                             .arg(heute.year() + 1);
-    if (geburt && geburt->isValid() && *geburt > kLeeresDatum && *eintritt < *geburt)
+    if (geburt && geburt->isValid() && *geburt > leeresDatum() && *eintritt < *geburt)
         return anfang + QStringLiteral("Das Eintrittsdatum liegt vor dem Geburtsdatum %1.").arg(datumText(*geburt));
     return {};
 }
@@ -126,7 +126,8 @@ QString PruefeKinderfreibetrag(const QString& kinderfreibetrag) {
 
 QString PruefeSteuerId(const QString& idNr) {
     const QString nr = idNr.trimmed();
-    if (nr.isEmpty() || core::PruefeSteuerIdNr(nr)) return {};
+    // Written in groups as the tax office's notice prints it ("86 095 742 719") it is the same number.
+    if (nr.isEmpty() || core::PruefeSteuerIdNr(QString(nr).remove(u' '))) return {};
     return QStringLiteral("Steuer-ID „%1“: Das ist keine gültige Steuer-Identifikationsnummer (elf Ziffern, die "
                           "letzte ist die Prüfziffer, § 139b AO); bitte mit der Mitteilung des Finanzamts vergleichen.")
         .arg(nr);

@@ -48,7 +48,7 @@ QString PruefeEintrittsdatum(const std::optional<QDate>& eintritt, const std::op
 QString PruefeKinderfreibetrag(const QString& kinderfreibetrag);
 
 // The tax identification number (§ 139b AO): eleven digits with the check
-// digit of its first ten; empty is none.
+// digit of its first ten, spaces between groups allowed; empty is none.
 QString PruefeSteuerId(const QString& idNr);
 
 // The person-group key (Personengruppe): one of the published keys or one the

@@ -72,9 +72,9 @@ core::Decimal Arbeitskammerbeitrag(const core::Decimal& basis, const core::Decim
 // first of the KV, RV and AV gross totals above 0, at most the monthly pension ceiling
 // (three quarters of it until 2015); any other state 0. Position 90014 "AK Brutto" with
 // the base, then the levy (Arbeitskammerbeitrag) as 90150 for a worker, 90152 for an
-// employee, at the payroll's rate as ArbeitskammerSatzAm of the payroll's month gives it
-// (a payroll made before the law changed carries the old default). A rate of 0 is warned about and the levy is 0; a status of unknown kind is
-// written to the action log.
+// employee, at the rate ArbeitskammerSatzDerAbrechnung gives (a payroll made before the
+// law changed carries the old default). A rate of 0 is warned about and the levy is 0; a
+// status of unknown kind is written to the action log.
 std::vector<Ergebnisposition> ArbeitskammerPositionen(const Abrechnungssummen& Summen,
                                                       const db::row::datei_abrechnung& Abrechnung,
                                                       const db::row::mandant_datum& Mandant, core::Dialogs& dialogs,

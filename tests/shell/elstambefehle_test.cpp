@@ -42,7 +42,7 @@ TEST_F(ElstamBefehle, AnmeldungUndAbmeldungInDenPostausgang) {
     e.Personal_Nr = 1;
     e.Nachname = QStringLiteral("Berger");
     e.Vorname = QStringLiteral("Lena");
-    e.IdNr = QStringLiteral("12345678901");
+    e.IdNr = QStringLiteral("86095742719");
     e.Eintritt = QDate(2020, 1, 1);
     e.Geburtsdatum = QDate(1985, 4, 3);
     e.Steuerklasse = QStringLiteral("1");
@@ -80,7 +80,7 @@ TEST_F(ElstamBefehle, AnmeldungUndAbmeldungInDenPostausgang) {
     });
     dialogs.queueButton(core::Button::Yes);
     QTest::mouseClick(anmelden, Qt::LeftButton);
-    EXPECT_EQ(gesehen, QStringLiteral("12345678901"));
+    EXPECT_EQ(gesehen, QStringLiteral("86095742719"));
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Die Meldung wurde in den Postausgang gestellt.\n\rDiese kann "
                                                       "jetzt mit dem ELStAM Modul an das Finanzamt versendet werden."));
     EXPECT_EQ(ausgang(QStringLiteral("SELECT Anwendungsfall || '|' || status || '|' || Steuernummer FROM "
