@@ -64,6 +64,7 @@ Ergebnis<Jahresausgleich> BerechneJahresausgleich(const Lohnsteuerdaten& d, cons
     if (r->VKVLZZ) out.jahresVorsorgepauschale = ganzeCent(*r->VKVLZZ);
 
     Kirchensteueranteile anteile;
+    const QString land = d.mandant.Bundesland.value_or(QString());
     if (konfession != 0) {
         const std::optional<Kirchensteuerregeln> regeln =
             KirchensteuerregelnFuer(d.mandant.Bundesland.value_or(QString()), jahr);
@@ -77,9 +78,9 @@ Ergebnis<Jahresausgleich> BerechneJahresausgleich(const Lohnsteuerdaten& d, cons
         fall.steuerklasse = *stkl;
         fall.konfession = konfession;
         out.kirchensteuer = WendeMindestkirchensteuerAn(fall, regeln);
-        anteile = TeileKirchensteuer(out.kirchensteuer, konfession, konfessionEhegatte);
+        anteile = TeileKirchensteuer(out.kirchensteuer, konfession, konfessionEhegatte, land);
     } else {
-        anteile.geteilt = IstEhegattenteilung(konfession, konfessionEhegatte);
+        anteile.geteilt = IstEhegattenteilung(konfession, konfessionEhegatte, land);
     }
 
     // December's tax: the year's less what was paid, never above the month's own

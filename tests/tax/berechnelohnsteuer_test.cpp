@@ -121,16 +121,15 @@ TEST_F(BerechneLohnsteuerTest, Monat2026GegenDenProgrammablauf) {
     const Decimal k = kist(f.BK, 8);
     ASSERT_GT(k, Decimal(0));
 
+    // Bayern does not split the church tax with a spouse of another confession: all
+    // of it goes to the employee's church.
     const auto p = positionen();
-    ASSERT_EQ(p.size(), 4u);
+    ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(*p[0].BetragEUR, euro(f.LSTLZZ));
     EXPECT_EQ(*p[1].BetragEUR, euro(f.SOLZLZZ));
     EXPECT_EQ(*p[2].Lohnart_Nr, 90112);
-    EXPECT_EQ(*p[2].Lohnart_Bezeichnung, QStringLiteral("Kirchensteuer AN rk"));
-    EXPECT_EQ(*p[3].Lohnart_Nr, 90131);
-    EXPECT_EQ(*p[3].Lohnart_Bezeichnung, QStringLiteral("Kirchensteuer Ehegatte ev"));
-    EXPECT_EQ(*p[2].BetragEUR + *p[3].BetragEUR, euro(k));
-    EXPECT_EQ(*p[3].BetragEUR, euro(k.divide(Decimal(2), 0, RoundingMode::Floor)));
+    EXPECT_EQ(*p[2].Lohnart_Bezeichnung, QStringLiteral("Kirchensteuer rk"));
+    EXPECT_EQ(*p[2].BetragEUR, euro(k));
 }
 
 TEST_F(BerechneLohnsteuerTest, JahrOhneAblaufSchreibtNichts) {
