@@ -738,10 +738,13 @@ private:
         payroll::NeueAbrechnungAuftrag auftrag;
         // The month, from the entry date or to the exit date within it, as a clerk enters it.
         const QDate erster(m.jahr, m.monat, 1);
-        const auto zeitraum = payroll::Beschaeftigungszeitraum(s, erster, erster.addMonths(1).addDays(-1));
-        if (!zeitraum) return stopp(S("Im Monat nicht beschäftigt."));
-        auftrag.von = zeitraum->first;
-        auftrag.bis = zeitraum->second;
+        const QDate letzter = erster.addMonths(1).addDays(-1);
+        const auto zeitraum = payroll::Beschaeftigungszeitraum(s, erster, letzter);
+        // A month after the exit: the new payroll refuses it with its own message.
+        const bool nachAustritt = m_f.austritt && *m_f.austritt < erster;
+        if (!zeitraum && !nachAustritt) return stopp(S("Im Monat nicht beschäftigt."));
+        auftrag.von = zeitraum ? zeitraum->first : erster;
+        auftrag.bis = zeitraum ? zeitraum->second : letzter;
         const auto neu = payroll::NeueAbrechnung(s, auftrag);
         if (!neu) return stopp(neu.fehler());
         const auto zeile = social::LadeAbrechnung(s, *neu);
