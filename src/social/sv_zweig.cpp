@@ -52,11 +52,10 @@ private:
                                                    &lauf.dialogs));
     }
     // The protected status of October 2022 to December 2023 kept the zone of
-    // 450.01 to 1,300 euros as it stood on 30 September 2022 (§ 7 Abs. 3 SGB V,
-    // § 454 SGB III; the carriers' joint circular on the transition zone of
-    // 20.12.2022: "das bisherige im Übergangsbereich geltende Verfahren zur
-    // Beitragsbemessung und Beitragstragung"); the computation values of those
-    // months hold the new limits.
+    // 450.01 to 1,300 euros as it stood on 30 September 2022 (AOK on the
+    // transitional rules of the new zone: "das bisherige im Übergangsbereich
+    // geltende Verfahren zur Beitragsbemessung und Beitragstragung" goes on);
+    // the computation values of those months hold the new limits.
     const db::row::datei_rechen& zonenwerte() {
         if (!bestandsschutz()) return lauf.ein.rechen;
         if (!alteZone) {
