@@ -277,7 +277,7 @@ TEST_F(Berechnung, BestandsschutzAbgelaufenErstAb2024) {
 // https://www.aok.de/fk/bremen/jahreswechsel/midijobs-der-neue-uebergangsbereich/entgeltgrenzen-und-uebergangsregeln/;
 // the old formula and F = 0.7509 for 2022: Haufe, Jansen SGB IV § 20 Rz. 10).
 // September 2022 is still the old zone for every
-// branch; January 2024 is past the protection.
+// branch; January 2024 is past the protection and goes to the zone of its year.
 // Health by hand: base F × 450 + (1300 / 850 − 450 / 850 × F) × (500 − 450),
 // to the cent: 394.50 (2022), 390.60 (2023); total 14.6 % of the base with
 // the half rounded and doubled, less the employer's 7.3 % of 500 = 36.50:
@@ -304,7 +304,8 @@ TEST_F(Berechnung, BestandsschutzRechnetNachAltenRegeln) {
         SCOPED_TRACE(f.jahr * 100 + f.monat);
         const qint64 nr = neu(f.jahr, f.monat);
         ASSERT_NE(nr, 0);
-        (void)payroll::BerechneAbrechnung(*s, nr);
+        dialogs.clear();
+        const bool berechnet = payroll::BerechneAbrechnung(*s, nr).ok();
         const QStringList ist = ergebnis(nr).split(QLatin1Char(' '));
         const QString alle = ist.join(QLatin1Char(' '));
         auto hat = [&](int lohnart, const char* betrag) {
@@ -316,8 +317,12 @@ TEST_F(Berechnung, BestandsschutzRechnetNachAltenRegeln) {
             EXPECT_TRUE(hat(92012, f.rvAN)) << alle.toStdString();
             EXPECT_TRUE(hat(92014, f.rvAG)) << alle.toStdString();
         } else {
+            // The zone of 2024 begins at 538.01 euros: its run refuses the pay.
+            EXPECT_FALSE(berechnet);
+            EXPECT_TRUE(dialogs.texts().join(QLatin1Char('|')).contains(
+                QStringLiteral("Das Gehalt liegt unterhalb des Übergangsbereich.")))
+                << dialogs.texts().join(QLatin1Char('|')).toStdString();
             EXPECT_FALSE(hat(92012, "18.00")) << alle.toStdString();
-            EXPECT_FALSE(hat(91000, "394.50") || hat(91000, "390.60")) << alle.toStdString();
         }
     }
 }
