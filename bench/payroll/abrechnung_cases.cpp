@@ -54,6 +54,7 @@
 #include "db/sammellauf.h"
 #include "db/sqlstep.h"
 #include "db/startup.h"
+#include "masterdata/austritt.h"
 #include "masterdata/firma.h"
 #include "masterdata/gueltigkeit.h"
 #include "masterdata/krankenkasse.h"
@@ -225,6 +226,7 @@ struct Fall {
     bool umlagen = true, insolvenzgeldumlage = true;
     std::optional<Decimal> zusatzbeitrag, u1, u1Erstattung, u2, u2Erstattung;
     QDate geburtsdatum, eintritt;
+    std::optional<QDate> austritt;  // the last day of employment
     int steuerklasse = 0;
     std::optional<Decimal> faktor;
     QString kinderfreibetraege;
@@ -278,9 +280,13 @@ Fall liesFall(const QJsonObject& o, std::vector<Monat> monate) {
     nurBekannte(an, "arbeitnehmer.",
                 {"geburtsdatum", "eintritt", "steuerklasse", "faktor", "kinderfreibetraege", "konfession",
                  "konfession_ehegatte", "kinder", "kinder_unter_25", "beitragsgruppe", "personengruppe", "minijob",
-                 "minijob_rv_befreit", "privat_versichert"});
+                 "minijob_rv_befreit", "privat_versichert", "austritt"});
     f.geburtsdatum = datum(an, "geburtsdatum");
     f.eintritt = datum(an, "eintritt");
+    if (!text(an, "austritt").isEmpty()) {
+        f.austritt = datum(an, "austritt");
+        if (*f.austritt < f.eintritt) throw Abbruch{S("Feld austritt liegt vor dem Eintritt")};
+    }
     f.steuerklasse = ganzzahl(an, "steuerklasse", 0);
     if (f.steuerklasse < 0 || f.steuerklasse > 6) throw Abbruch{S("Feld steuerklasse muss 0 bis 6 sein")};
     f.faktor = betrag(an, "faktor", false);
@@ -401,6 +407,18 @@ public:
             jahr = m.jahr;
             m_dialogs.jahresausgleich = m.jahresausgleich;
             m_dialogs.jahr = m.jahr;
+            // The exit, as the clerk enters it on the employee page before the
+            // payroll of its month (or the first one after it) is created.
+            if (m_f.austritt && !m_austrittEingetragen &&
+                QDate(m.jahr, m.monat, 1) >= QDate(m_f.austritt->year(), m_f.austritt->month(), 1)) {
+                m_austrittEingetragen = true;
+                try {
+                    for (int nr = 1; nr <= m_anzahl; ++nr) austritt(nr);
+                } catch (const Abbruch& a) {
+                    e.zeilen.push_back(fehlerZeile(m_f.id, m, a.text));
+                    break;
+                }
+            }
             // The first employee alone, committed before its output is read;
             // the others in batches.
             neueFrage();
@@ -693,6 +711,17 @@ private:
         if (const auto st = masterdata::SchreibeFuerAktuellen(s, zeilen, 1366); !st) throw Abbruch{st.fehler()};
     }
 
+    // "Austritt erstellen" on the validity in force at the exit date, answered
+    // Yes (the deregistration prepared) with the case's date.
+    void austritt(int nr) {
+        session::Session& s = *m_s;
+        const auto g = masterdata::GueltigkeitAm(s.lohn(), 1, nr, *m_f.austritt);
+        if (!g) throw Abbruch{S("Gültigkeit zum Austritt nicht gefunden")};
+        const masterdata::AustrittErgebnis r =
+            masterdata::TrageAustrittEin(s, masterdata::GueltigkeitsSchluessel::von(*g), m_f.austritt);
+        if (!r.gespeichert) throw Abbruch{r.fehler};
+    }
+
     static QString eintrag(const QStringList& liste, QChar ziffer) {
         for (const QString& e : liste)
             if (!e.isEmpty() && e.front() == ziffer) return e;
@@ -738,10 +767,13 @@ private:
         payroll::NeueAbrechnungAuftrag auftrag;
         // The month, from the entry date or to the exit date within it, as a clerk enters it.
         const QDate erster(m.jahr, m.monat, 1);
-        const auto zeitraum = payroll::Beschaeftigungszeitraum(s, erster, erster.addMonths(1).addDays(-1));
-        if (!zeitraum) return stopp(S("Im Monat nicht beschäftigt."));
-        auftrag.von = zeitraum->first;
-        auftrag.bis = zeitraum->second;
+        const QDate letzter = erster.addMonths(1).addDays(-1);
+        const auto zeitraum = payroll::Beschaeftigungszeitraum(s, erster, letzter);
+        // A month after the exit: the new payroll refuses it with its own message.
+        const bool nachAustritt = m_f.austritt && *m_f.austritt < erster;
+        if (!zeitraum && !nachAustritt) return stopp(S("Im Monat nicht beschäftigt."));
+        auftrag.von = zeitraum ? zeitraum->first : erster;
+        auftrag.bis = zeitraum ? zeitraum->second : letzter;
         const auto neu = payroll::NeueAbrechnung(s, auftrag);
         if (!neu) return stopp(neu.fehler());
         const auto zeile = social::LadeAbrechnung(s, *neu);
@@ -813,6 +845,7 @@ private:
     qint64 m_kasse = 0;
     qint64 m_zentrale = 0;  // the mini-job collecting agency, for a mini-job
     bool m_uebergangsbereich = false;
+    bool m_austrittEingetragen = false;
     masterdata::NeueArbeitnehmerVorrat* m_vorrat = nullptr;  // while the employees are entered
     QStringList m_personengruppen;                           // the catalogue, read once for them
     QString m_fehler;

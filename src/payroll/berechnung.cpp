@@ -579,8 +579,13 @@ void Lauf::beitraege(db::row::datei_abrechnung& a) {
                                            "erstellen."));
     const QString midiFehler = QStringLiteral("Sozialversicherung konnte für den Midi-Job nicht berechnet werden. "
                                               "Personalstamm prüfen und Abrechnung neu erstellen.");
-    if (jahr < 2022 || (jahr == 2022 && monat < 10) || ja(a.GZUebergangsRegel)) {
-        auto r = regulaer(true, bestand);
+    // The protected employee keeps the old zone rules for October 2022 to
+    // December 2023 only: the flag of the employee decides, not the payroll's
+    // GZUebergangsRegel (the rule of 2013, stored false by a new payroll).
+    const int periode = jahr * 100 + monat;
+    const bool geschuetzt = bestand && periode >= 202210 && periode <= 202312;
+    if (periode < 202210 || geschuetzt) {
+        auto r = regulaer(true, geschuetzt);
         if (!r) {
             db::ZeigeFehlergrund(s.abfragen(), s.dialogs(), QStringLiteral("67"));
             throw Abbruch{r.fehler(), true};
@@ -588,7 +593,7 @@ void Lauf::beitraege(db::row::datei_abrechnung& a) {
     } else {
         spalten(a, {{"status", QStringLiteral("10")}});
         auto r = social::BerechneSVUebergangsbereich(s, summen, jahressummen, svTage, vorjahressummen, svTageVorjahr,
-                                                     VorjahresAbrechnungsNr, gz, bestand);
+                                                     VorjahresAbrechnungsNr, gz, false);
         if (!r) throw Abbruch{r.fehler(), true};
         if (r->Rueckfall) {
             spalten(a, {{"status", QString()}});

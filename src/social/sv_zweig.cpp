@@ -48,9 +48,26 @@ private:
 
     Decimal gzb(const Decimal& ae) {
         return SVWert(GleitzoneBemessungsgrundlage(lauf.jahr(), lauf.monat(), F(), ae,
-                                                   lauf.abr.GZUebergangsRegel.value_or(false), lauf.ein.rechen,
+                                                   lauf.abr.GZUebergangsRegel.value_or(false), zonenwerte(),
                                                    &lauf.dialogs));
     }
+    // The protected status of October 2022 to December 2023 kept the zone of
+    // 450.01 to 1,300 euros as it stood on 30 September 2022 (AOK on the
+    // transitional rules of the new zone: "das bisherige im Übergangsbereich
+    // geltende Verfahren zur Beitragsbemessung und Beitragstragung" goes on);
+    // the computation values of those months hold the new limits.
+    const db::row::datei_rechen& zonenwerte() {
+        if (!bestandsschutz()) return lauf.ein.rechen;
+        if (!alteZone) {
+            alteZone = lauf.ein.rechen;
+            alteZone->GleitzoneUnten = Decimal(450);
+            alteZone->GleitzoneOben = Decimal(1300);
+        }
+        return *alteZone;
+    }
+    Decimal untergrenze() { return bestandsschutz() ? Decimal(450) : lauf.untergrenze(regel()); }
+    Decimal obergrenze() { return bestandsschutz() ? Decimal(1300) : lauf.obergrenze(regel()); }
+    std::optional<db::row::datei_rechen> alteZone;
     const Decimal& F() {
         if (!faktor) faktor = lauf.faktorF();
         return *faktor;
@@ -107,7 +124,7 @@ Decimal Zweig::zonenbasis(const Decimal& b, int zweig) {
     if (k.signum() > 0) {
         // Pay of wage types 503 to 530 joins the zone pay for the formula; the
         // base is then scaled back to the branch's share.
-        if (b > lauf.obergrenze(regel())) return b;
+        if (b > obergrenze()) return b;
         return teile(gzb(b + k) * b, b + k);
     }
     const auto& a = lauf.abr;
@@ -130,11 +147,11 @@ Decimal Zweig::zonenbasis(const Decimal& b, int zweig) {
         if (zweig == 1)
             lauf.dialogs.message(core::MessageKind::Information,
                                  MJnichtVollerMonatText(QStringLiteral("Krankenversicherung"), v,
-                                                        lauf.untergrenze(regel())),
+                                                        untergrenze()),
                                  QString::fromLatin1(kMJnichtVollerMonatTitel));
         return RundeBVV(teile(d * gzb(v), Decimal(30)));
     }
-    const Decimal u = lauf.untergrenze(regel());
+    const Decimal u = untergrenze();
     if (zweig == 8) {
         if (b <= u) return bestandsschutz() ? b : F() * b;
         if ((job620Zuzahl() && vorJuli2019()) || bestandsschutz()) return b;

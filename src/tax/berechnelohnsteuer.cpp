@@ -214,8 +214,14 @@ Status BerechneLohnsteuer(session::Session& session, const Jahressummen& J, int 
 
     const QString zeitraum = a.Lohnzahlungszeitraum.value_or(QString()).trimmed();
     const int lstTage = static_cast<int>(oderNull(a.LSt_Tage).setScale(0, core::RoundingMode::Down).longValue());
+    // A month in which the employment begins or ends is a part pay period, taxed
+    // with the daily table for its calendar days even when they are 30, as from
+    // the 2nd of a month of 31 days (R 39b.5 Abs. 2 LStR, § 39b Abs. 2 Satz 9 EStG).
+    const QDate von = a.Abrechnungs_Zeitraum_Von.value_or(QDate());
+    const QDate bis = a.Abrechnungs_Zeitraum_Bis.value_or(QDate());
+    const bool teilmonat = von.isValid() && bis.isValid() && (von.day() != 1 || bis.day() != bis.daysInMonth());
     bool tagestabelle = false;
-    if (zeitraum == QLatin1String("Monat") && lstTage != 30 && lstTage >= 1 && klasse != 0)
+    if (zeitraum == QLatin1String("Monat") && (lstTage != 30 || teilmonat) && lstTage >= 1 && klasse != 0)
         tagestabelle = dialogs.confirm(QStringLiteral("Nicht voller Abrechnungszeitraum (LSt-Tage kleiner 30).\n"
                                                       "Soll die Tagestabelle angewendet werden?"));
 

@@ -267,6 +267,66 @@ TEST_F(Berechnung, BestandsschutzAbgelaufenErstAb2024) {
     }
 }
 
+// 500 euros of an employee protected since 30.09.2022 (pay of 450.01 to 520
+// euros). October 2022 to December 2023 keep the zone procedure as it stood
+// before October 2022 for health, care and unemployment, with the zone of 450.01
+// to 1,300 euros and the factor F of the year for that zone (0.7509 in 2022,
+// 0.7417 in 2023), while the pension insurance takes the mini-job's
+// contributions on the actual pay, 15 % and the employee's 3.6 % (AOK,
+// "Entgeltgrenzen und Übergangsregeln",
+// https://www.aok.de/fk/bremen/jahreswechsel/midijobs-der-neue-uebergangsbereich/entgeltgrenzen-und-uebergangsregeln/;
+// the old formula and F = 0.7509 for 2022: Haufe, Jansen SGB IV § 20 Rz. 10).
+// September 2022 is still the old zone for every
+// branch; January 2024 is past the protection and goes to the zone of its year.
+// Health by hand: base F × 450 + (1300 / 850 − 450 / 850 × F) × (500 − 450),
+// to the cent: 394.50 (2022), 390.60 (2023); total 14.6 % of the base with
+// the half rounded and doubled, less the employer's 7.3 % of 500 = 36.50:
+// 2022 2 × 28.80 − 36.50 = 21.10; 2023 2 × 28.51 − 36.50 = 20.52. Pension in
+// September 2022: 2 × 36.69 − 46.50 = 26.88.
+TEST_F(Berechnung, BestandsschutzRechnetNachAltenRegeln) {
+    struct Fall {
+        int jahr, monat;
+        const char* kvAN;      // 92000, nullptr: not the figure of the old rules
+        const char* kvBasis;   // 91000
+        const char* rvAN;      // 92012
+        const char* rvAG;      // 92014
+    };
+    const Fall faelle[] = {
+        {2022, 9, "21.10", "394.50", "26.88", "46.50"},
+        {2022, 10, "21.10", "394.50", "18.00", "75.00"},
+        {2023, 12, "20.52", "390.60", "18.00", "75.00"},
+        {2024, 1, nullptr, nullptr, nullptr, nullptr},
+    };
+    stammdaten({{QStringLiteral("MiniJobGZ"), 1}, {QStringLiteral("MiniJobGZBestandschutzregelung"), 1}}, {},
+               QStringLiteral("1"), 2022, 9);
+    lohnart(10000, QStringLiteral("Lohn"), "1", "500.00");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.jahr * 100 + f.monat);
+        const qint64 nr = neu(f.jahr, f.monat);
+        ASSERT_NE(nr, 0);
+        dialogs.clear();
+        const bool berechnet = payroll::BerechneAbrechnung(*s, nr).ok();
+        const QStringList ist = ergebnis(nr).split(QLatin1Char(' '));
+        const QString alle = ist.join(QLatin1Char(' '));
+        auto hat = [&](int lohnart, const char* betrag) {
+            return ist.contains(QStringLiteral("%1=%2").arg(lohnart).arg(QLatin1String(betrag)));
+        };
+        if (f.kvAN) {
+            EXPECT_TRUE(hat(92000, f.kvAN)) << alle.toStdString();
+            EXPECT_TRUE(hat(91000, f.kvBasis)) << alle.toStdString();
+            EXPECT_TRUE(hat(92012, f.rvAN)) << alle.toStdString();
+            EXPECT_TRUE(hat(92014, f.rvAG)) << alle.toStdString();
+        } else {
+            // The zone of 2024 begins at 538.01 euros: its run refuses the pay.
+            EXPECT_FALSE(berechnet);
+            EXPECT_TRUE(dialogs.texts().join(QLatin1Char('|')).contains(
+                QStringLiteral("Das Gehalt liegt unterhalb des Übergangsbereich.")))
+                << dialogs.texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(hat(92012, "18.00")) << alle.toStdString();
+        }
+    }
+}
+
 class Ablehnung : public Berechnung {
 protected:
     qint64 bereit() {

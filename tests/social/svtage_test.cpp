@@ -24,6 +24,12 @@ TEST(BerechneSVTage, Zeitraeume) {
         {"februar_2040_schaltjahr", social::kArtMonat, {2040, 2, 1}, {2040, 2, 28}, 28, 1},
         {"februar_2100_kein_schaltjahr", social::kArtMonat, {2100, 2, 1}, {2100, 2, 28}, 30, 0},
         {"april_30_tage", social::kArtMonat, {2025, 4, 1}, {2025, 4, 30}, 30, 0},
+        // A part month counts its calendar days, a whole one 30 (steuerkurse.de,
+        // "Berechnung der anteiligen Beitragsbemessungsgrenze"): from the 2nd of
+        // a month of 31 days that is 30 as well, from the 2nd of February 27.
+        {"eintritt_am_2_januar", social::kArtMonat, {2025, 1, 2}, {2025, 1, 31}, 30, 1},
+        {"eintritt_am_2_februar", social::kArtMonat, {2025, 2, 2}, {2025, 2, 28}, 27, 1},
+        {"eintritt_und_austritt_im_monat", social::kArtMonat, {2025, 3, 10}, {2025, 3, 20}, 11, 20},
         {"tage", social::kArtTag, {2025, 3, 10}, {2025, 3, 14}, 5, 0},
         {"woche", social::kArtWoche, {2025, 3, 10}, {2025, 3, 16}, 7, 0},
         {"jahr_ganz", social::kArtJahr, {2025, 1, 1}, {2025, 12, 31}, 360, 0},

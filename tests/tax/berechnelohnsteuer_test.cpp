@@ -248,6 +248,55 @@ TEST_F(BerechneLohnsteuerTest, TagestabelleAufNachfrage) {
     EXPECT_EQ(*positionen(2).at(0).BetragEUR, euro(fm.LSTLZZ));
 }
 
+// An entry on the 2nd of a month of 31 days leaves 30 calendar days, yet the
+// month is a part pay period: the daily table for the 30 days (R 39b.5 Abs. 2
+// LStR; Haufe, "Teillohnzahlungszeitraum: Berechnung der Lohnsteuer": the
+// monthly pay divided by the days, the daily tax times the days). A whole month
+// with the same 30 days keeps the monthly table without a question.
+TEST_F(BerechneLohnsteuerTest, TagestabelleImEintrittsmonatMitDreissigTagen) {
+    stammdaten(QStringLiteral("Berlin"));
+    const QString frage =
+        QStringLiteral("Nicht voller Abrechnungszeitraum (LSt-Tage kleiner 30).\nSoll die Tagestabelle angewendet werden?");
+    core::ScriptedDialogs d;
+    tax::LohnsteuerPAP2025Eingaben tag;
+    tag.af = 0;
+    tag.LZZ = 4;
+    tag.RE4 = Decimal(20000);  // 6,000.00 euros / 30 days, in cents
+    tag.STKL = 1;
+    tag.KVZ = Decimal::of("2.5");
+    const auto ft = *tax::LohnsteuerPAP2025(tag, d);
+    tax::LohnsteuerPAP2025Eingaben monat = tag;
+    monat.LZZ = 2;
+    monat.RE4 = Decimal(600000);
+    const auto fm = *tax::LohnsteuerPAP2025(monat, d);
+    // The ministry's flow of 2025: 37.24 a day, 1,117.20 euros, where the monthly
+    // table gives 1,117.33.
+    ASSERT_EQ(ft.LSTLZZ.multiply(Decimal(30)), Decimal(111720));
+    ASSERT_EQ(fm.LSTLZZ, Decimal(111733));
+
+    anpassen = [](auto& a) {
+        a.Abrechnungs_Zeitraum_Von = QDate(2025, 1, 2);
+        a.Abrechnungs_Zeitraum_Bis = QDate(2025, 1, 31);
+        a.LSt_Tage = Decimal(30);
+    };
+    db::row::datei_abrechnung a = payroll(2025, 1, 1);
+    ASSERT_TRUE(los(a, summen("6000.00")).ok());
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().at(0).text, frage);
+    EXPECT_EQ(*positionen(1).at(0).BetragEUR, euro(ft.LSTLZZ.multiply(Decimal(30))));
+
+    dialogs.clear();
+    anpassen = [](auto& a) {
+        a.Abrechnungs_Zeitraum_Von = QDate(2025, 1, 1);
+        a.Abrechnungs_Zeitraum_Bis = QDate(2025, 1, 31);
+        a.LSt_Tage = Decimal(30);
+    };
+    db::row::datei_abrechnung b = payroll(2025, 1, 2);
+    ASSERT_TRUE(los(b, summen("6000.00")).ok());
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(*positionen(2).at(0).BetragEUR, euro(fm.LSTLZZ));
+}
+
 TEST_F(BerechneLohnsteuerTest, SonstigeBezuegeAufNachfrage) {
     stammdaten(QStringLiteral("Berlin"));
     tax::Abrechnungssummen s = summen("5500.00");
