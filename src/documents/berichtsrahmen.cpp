@@ -132,7 +132,8 @@ QString DateinamenTeil(const QString& text) {
     return r;
 }
 
-void LegeInCloudAb(Berichtsumgebung& u, qint64 mandant, qint64 personal, const QString& pdf, const QString& meldung) {
+void LegeInCloudAb(Berichtsumgebung& u, qint64 mandant, qint64 personal, const QString& pdf, const QString& meldung,
+                   const QString& hinweis) {
     session::Session& s = u.session;
     const CloudKopie kopie = KopiereInCloud(u.einstellungen.cloudOrdner, mandant, personal, pdf);
     if (!kopie.fehler.isEmpty()) {
@@ -149,7 +150,7 @@ void LegeInCloudAb(Berichtsumgebung& u, qint64 mandant, qint64 personal, const Q
     const bool gefunden = q.exec() && q.next();
     const QString email = s.personal() && s.personal()->email ? *s.personal()->email
                                                                 : (gefunden ? q.value(0).toString() : QString());
-    u.sendeInfoMail(email, gefunden ? q.value(1).toString() : QString());
+    u.sendeInfoMail(email, gefunden ? q.value(1).toString() : QString(), hinweis);
 }
 
 }  // namespace documents

@@ -74,8 +74,9 @@ struct Berichtsumgebung {
     Berichtseinstellungen einstellungen;
     bool VorschauZeigen = true;    // false while a run prints or writes without preview
     // Tells the employee (address, the employee's cloud link) that a document
-    // waits in the cloud folder; unset: nobody is told.
-    std::function<void(const QString& an, const QString& cloudLink)> sendeInfoMail;
+    // waits in the cloud folder, with the notice of that document; unset:
+    // nobody is told.
+    std::function<void(const QString& an, const QString& cloudLink, const QString& hinweis)> sendeInfoMail;
     int cloudKopien = 0;  // checked copies placed into cloud folders during the run
 };
 
@@ -92,7 +93,8 @@ CloudKopie KopiereInCloud(const QString& cloudOrdner, qint64 mandantenNr, qint64
 // The copy of a written PDF into the employee's cloud folder; `meldung` goes
 // to "Letzte Aktionen" and the information mail to the employee only after a
 // checked copy. A failed copy is shown and nothing else happens.
-void LegeInCloudAb(Berichtsumgebung& u, qint64 mandantenNr, qint64 personalNr, const QString& pdf, const QString& meldung);
+void LegeInCloudAb(Berichtsumgebung& u, qint64 mandantenNr, qint64 personalNr, const QString& pdf, const QString& meldung,
+                   const QString& hinweis = QStringLiteral("Das neue Lohnkonto liegt in Ihrem Postfach."));
 
 // A query file with the fixed lines appended after its text (conditions
 // beginning " AND (" and an ordering); values reach the SQL only through the

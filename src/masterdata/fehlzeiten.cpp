@@ -58,6 +58,11 @@ bool TrageFehlzeitEin(session::Session& session, const NeueFehlzeit& f, QString*
     if (!art.exec() || !art.next()) return scheitere(S("Bitte eine Fehlzeit auswählen."));
     // Private sick pay (10) and sick pay (41) always interrupt the tax relationship.
     const bool unterbrechung = f.unterbrechung || f.Art == 10 || f.Art == 41;
+    // Only the day-counting wage types 8910-8949 carry the number of days.
+    bool lohnartZahl = false;
+    const int lohnart = art.value(1).toInt(&lohnartZahl);
+    const QVariant tage = lohnartZahl && lohnart >= 8910 && lohnart <= 8949 ? QVariant(f.von.daysTo(f.bis) + 1)
+                                                                          : QVariant(QMetaType(QMetaType::Int));
     QSqlQuery q(db);
     q.prepare(S("INSERT INTO Datei_Fehlzeiten (Mandanten_Nr, Personal_Nr, Position_Nr, FehlzeitVon, FehlzeitBis, Art, "
                 "Unterbrechung, Bezeichnung, Lohnart_Nr, AnzahlTage, SV, LSt, zeit) "
@@ -65,7 +70,7 @@ bool TrageFehlzeitEin(session::Session& session, const NeueFehlzeit& f, QString*
                 "WHERE Mandanten_Nr = ? AND Personal_Nr = ?"));
     for (const QVariant& v : QVariantList{f.Mandanten_Nr, f.Personal_Nr, f.von.toString(Qt::ISODate),
                                           f.bis.toString(Qt::ISODate), f.Art, unterbrechung ? S("Ja") : S("Nein"),
-                                          art.value(0), art.value(1), f.von.daysTo(f.bis) + 1, art.value(2),
+                                          art.value(0), art.value(1), tage, art.value(2),
                                           art.value(3),
                                           QDateTime::currentDateTime().toString(S("dd.MM.yyyy HH:mm:ss.zzz")),
                                           f.Mandanten_Nr, f.Personal_Nr})

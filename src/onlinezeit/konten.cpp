@@ -156,6 +156,14 @@ bool SpeichereFirmenkonto(QSqlDatabase db, const platform::SecretBox& box, qint6
     return true;
 }
 
+bool IstFreigeschaltet(QSqlDatabase db, qint64 mandant, qint64 personal) {
+    QSqlQuery q(db);
+    q.prepare(S("SELECT emz FROM datei_personal WHERE Mandanten_Nr = :Mandant AND Personal_Nr = :Personal"));
+    q.bindValue(S(":Mandant"), mandant);
+    q.bindValue(S(":Personal"), personal);
+    return q.exec() && q.next() && q.value(0).toBool();
+}
+
 bool SetzeFreigeschaltet(QSqlDatabase db, qint64 mandant, qint64 personal, bool emz, QString* fehler) {
     QSqlQuery q(db);
     q.prepare(S("UPDATE datei_personal SET emz = :emz WHERE Mandanten_Nr = :Mandant AND Personal_Nr = :Personal"));

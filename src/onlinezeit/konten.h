@@ -51,6 +51,9 @@ QString PruefeLoginName(const QString& name);
 bool SpeichereFirmenkonto(QSqlDatabase db, const platform::SecretBox& box, qint64 mandant, const Firmenkonto& f,
                           QString* fehler);
 bool SetzeFreigeschaltet(QSqlDatabase db, qint64 mandant, qint64 personal, bool emz, QString* fehler);
+// Whether the employee is activated for the online time recording (emz); false
+// when the row is missing or cannot be read.
+bool IstFreigeschaltet(QSqlDatabase db, qint64 mandant, qint64 personal);
 
 // What the account operations need beside the service.
 struct Kontoumgebung {

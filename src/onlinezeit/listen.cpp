@@ -25,7 +25,7 @@ Liste Projektliste() {
 Listenvorbereitung BereiteListeVor(platform::report::Report& bericht, const db::Abfragedateien& abfragen,
                                    const QString& vorlagenOrdner, const Liste& liste,
                                    const db::AbfrageParameterListe& parameter, const QString& vonbis,
-                                   const QString& summe) {
+                                   const QString& summe, const QString& hervorhebung) {
     Listenvorbereitung v;
     db::AbfrageFehler fehler;
     auto q = abfragen.fuehreAus(liste.abfrage, parameter, &fehler);
@@ -45,6 +45,7 @@ Listenvorbereitung BereiteListeVor(platform::report::Report& bericht, const db::
     bericht.setDataset(QStringLiteral("LiteQueryTemp"), platform::report::tableFromQuery(*q));
     bericht.setVariable(QStringLiteral("vonbis1"), vonbis);
     bericht.setObjectText(QStringLiteral("MemoSumme"), QStringLiteral("Summe: ") + summe);
+    documents::SetzeHervorhebung(bericht, hervorhebung, {QStringLiteral("MemoSumme")});
     if (!bericht.prepare().ok()) v.fehler = liste.vorlageFehler;
     return v;
 }
@@ -83,7 +84,8 @@ platform::Result ZeitenlisteAlsPdf(documents::Berichtsumgebung& u, platform::rep
                                  .filePath(QStringLiteral("Zido/Firma %1/Personalnummer %2").arg(mandantenNr).arg(personalNr));
         documents::LegeInCloudAb(u, mandantenNr, personalNr, QDir(ordner).filePath(datei),
                                  QStringLiteral("Arbeitszeitenliste wurde in der Cloud hinterlegt. ") +
-                                     QDir::toNativeSeparators(ziel));
+                                     QDir::toNativeSeparators(ziel),
+                                 QStringLiteral("Ihre neue Arbeitszeitenliste liegt in Ihrem Postfach."));
     }
     return r;
 }

@@ -2,7 +2,8 @@
 // The printouts of the time-recording window: the month's time list
 // (zeitenliste.sql, template zeiten) and the project evaluation
 // (projektliste.sql, template projekte). The query's rows are the dataset
-// LiteQueryTemp; vonbis1 names the range and MemoSumme carries the sum.
+// LiteQueryTemp; vonbis1 names the range and MemoSumme carries the sum in the
+// highlight colour of the settings (Datei_Margin.a_hintergrund_farbe).
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -34,7 +35,7 @@ struct Listenvorbereitung {
 Listenvorbereitung BereiteListeVor(platform::report::Report& bericht, const db::Abfragedateien& abfragen,
                                    const QString& vorlagenOrdner, const Liste& liste,
                                    const db::AbfrageParameterListe& parameter, const QString& vonbis,
-                                   const QString& summe);
+                                   const QString& summe, const QString& hervorhebung = {});
 
 // The file name of a time-list PDF: "Arbeitszeitenliste_" + surname + "_" +
 // first name + "_" + ddmmyyyy + "_" + hhmmss + ".pdf"; the names made fit for a

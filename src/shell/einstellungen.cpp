@@ -1,5 +1,7 @@
 #include "shell/einstellungen.h"
 
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,6 +96,23 @@ QString aktualisiere(QSqlDatabase db, const QString& tabelle, const QStringList&
     return {};
 }
 
+// A group of columns saved by its own UPDATE, so that a failure names the part
+// that failed and does not keep the later groups from being saved.
+struct Speichergruppe {
+    QString meldung;
+    QStringList spalten;
+    QVariantList werte;
+};
+
+void speichereGruppen(QSqlDatabase db, const QString& tabelle, const std::vector<Speichergruppe>& gruppen,
+                      QStringList& fehler) {
+    for (const Speichergruppe& g : gruppen) {
+        if (g.spalten.isEmpty()) continue;
+        const QString f = aktualisiere(db, tabelle, g.spalten, g.werte);
+        if (!f.isEmpty()) fehler << g.meldung + f;
+    }
+}
+
 }  // namespace
 
 Geladen leseIniZeile(QSqlDatabase db, const platform::SecretBox& box, IniZeile& zeile) {
@@ -131,21 +150,25 @@ Geladen leseIniZeile(QSqlDatabase db, const platform::SecretBox& box, IniZeile& 
 QStringList schreibeIniZeile(QSqlDatabase db, const platform::SecretBox& box, const IniZeile& zeile,
                              bool pdfPasswortBehalten, bool pdfPasswortUserBehalten) {
     QStringList fehler;
-    QStringList spalten = {QStringLiteral("AbrechnungOhneLAN"),   QStringLiteral("AbrechnungMitKVRVAV"),
-                           QStringLiteral("AbrechnungMitSVBrutto"), QStringLiteral("SofortAusdrucken"),
-                           QStringLiteral("mitStundenkonto"),     QStringLiteral("EreignisAbfragen"),
-                           QStringLiteral("DokumenteCloudLaden"), QStringLiteral("AnzahlKopien"),
-                           QStringLiteral("ZE_Typ"),              QStringLiteral("ZE_Pfad"),
-                           QStringLiteral("defaultbrowser"),      QStringLiteral("defaultpdf")};
-    QVariantList werte = {zeile.AbrechnungOhneLAN,   zeile.AbrechnungMitKVRVAV, zeile.AbrechnungMitSVBrutto,
-                          zeile.SofortAusdrucken,    zeile.mitStundenkonto,     zeile.EreignisAbfragen,
-                          zeile.DokumenteCloudLaden, zeile.AnzahlKopien,        zeile.ZE_Typ,
-                          zeile.ZE_Pfad,             zeile.defaultbrowser,      zeile.defaultpdf};
+    // The fields bound to the row, then the time recording and browser, then the rest.
+    Speichergruppe gebunden{QStringLiteral("Fehler Formularpositionen speichern : "),
+                            {QStringLiteral("SofortAusdrucken"), QStringLiteral("DokumenteCloudLaden"),
+                             QStringLiteral("defaultpdf")},
+                            {zeile.SofortAusdrucken, zeile.DokumenteCloudLaden, zeile.defaultpdf}};
+    Speichergruppe zeiterfassung{QStringLiteral("Konnte die Einstellungen nicht speichern : "),
+                                 {QStringLiteral("ZE_Pfad"), QStringLiteral("ZE_Typ"), QStringLiteral("defaultbrowser")},
+                                 {zeile.ZE_Pfad, zeile.ZE_Typ, zeile.defaultbrowser}};
+    Speichergruppe rest{QStringLiteral("Konnte die Einstellungen nicht speichern : "),
+                        {QStringLiteral("AbrechnungOhneLAN"), QStringLiteral("AbrechnungMitKVRVAV"),
+                         QStringLiteral("AbrechnungMitSVBrutto"), QStringLiteral("mitStundenkonto"),
+                         QStringLiteral("EreignisAbfragen"), QStringLiteral("AnzahlKopien")},
+                        {zeile.AbrechnungOhneLAN, zeile.AbrechnungMitKVRVAV, zeile.AbrechnungMitSVBrutto,
+                         zeile.mitStundenkonto, zeile.EreignisAbfragen, zeile.AnzahlKopien}};
     DruckformFlags flags;
     if (flagsAusDruckform(zeile.druckform, flags)) {
-        spalten << QStringLiteral("AbrechnungNeutral") << QStringLiteral("AbrechnungFormular")
-                << QStringLiteral("AbrechnungHS2Endlos");
-        werte << flags.neutral << flags.formular << flags.hs2Endlos;
+        rest.spalten << QStringLiteral("AbrechnungNeutral") << QStringLiteral("AbrechnungFormular")
+                     << QStringLiteral("AbrechnungHS2Endlos");
+        rest.werte << flags.neutral << flags.formular << flags.hs2Endlos;
     }
     auto geheim = [&](const char* spalte, const QString& klar, bool behalten) {
         if (behalten && klar.isEmpty()) return;
@@ -154,14 +177,13 @@ QStringList schreibeIniZeile(QSqlDatabase db, const platform::SecretBox& box, co
             fehler << s.error;
             return;
         }
-        spalten << QLatin1String(spalte);
-        werte << s.text;
+        rest.spalten << QLatin1String(spalte);
+        rest.werte << s.text;
     };
     geheim("PDFPasswort", zeile.PDFPasswort, pdfPasswortBehalten);
     geheim("PDFPasswortUser", zeile.PDFPasswortUser, pdfPasswortUserBehalten);
 
-    const QString f = aktualisiere(db, QStringLiteral("Datei_Ini"), spalten, werte);
-    if (!f.isEmpty()) fehler << QStringLiteral("Konnte die Einstellungen nicht speichern : ") + f;
+    speichereGruppen(db, QStringLiteral("Datei_Ini"), {gebunden, zeiterfassung, rest}, fehler);
     return fehler;
 }
 
@@ -204,45 +226,37 @@ Geladen leseMarginZeile(QSqlDatabase db, const platform::SecretBox& box, MarginZ
 QStringList schreibeMarginZeile(QSqlDatabase db, const platform::SecretBox& box, const MarginZeile& zeile,
                                 bool passwortBehalten) {
     QStringList fehler;
-    QStringList spalten = {
-        QStringLiteral("IBMOben"),       QStringLiteral("IBMLinks"),        QStringLiteral("SVOben"),
-        QStringLiteral("GutschriftOben"), QStringLiteral("GutschriftLinks"), QStringLiteral("a_vordergrund_farbe"),
-        QStringLiteral("a_hintergrund_farbe"), QStringLiteral("Stundenkonto"), QStringLiteral("backuppfad"),
-        QStringLiteral("formularebackuppfad"), QStringLiteral("pdfabrechnungenbackuppfad"),
-        QStringLiteral("cloudOrdner"),   QStringLiteral("emaildirekt"),     QStringLiteral("emailindirekt"),
-        QStringLiteral("emailhost"),     QStringLiteral("emailusername"),   QStringLiteral("emailport"),
-        QStringLiteral("emailprogramm"), QStringLiteral("emailbetreff"),    QStringLiteral("PDFEmailText")};
-    QVariantList werte = {QString::number(zeile.IBMOben),
-                          QString::number(zeile.IBMLinks),
-                          QString::number(zeile.SVOben),
-                          QString::number(zeile.GutschriftOben),
-                          QString::number(zeile.GutschriftLinks),
-                          zeile.a_vordergrund_farbe,
-                          zeile.a_hintergrund_farbe,
-                          zeile.Stundenkonto,
-                          zeile.backuppfad,
-                          zeile.formularebackuppfad,
-                          zeile.pdfabrechnungenbackuppfad,
-                          zeile.cloudordner,
-                          zeile.emaildirekt,
-                          zeile.emailindirekt,
-                          zeile.emailhost,
-                          zeile.emailusername,
-                          zeile.emailport.trimmed().isEmpty() ? QVariant() : QVariant(zeile.emailport.trimmed()),
-                          zeile.emailprogramm,
-                          zeile.emailbetreff,
-                          zeile.PDFEmailText};
+    Speichergruppe farben{QStringLiteral("Konnte die Schriftfarben nicht speichern: "),
+                          {QStringLiteral("a_vordergrund_farbe"), QStringLiteral("a_hintergrund_farbe")},
+                          {zeile.a_vordergrund_farbe, zeile.a_hintergrund_farbe}};
+    // The offsets together with the fields bound to the row.
+    Speichergruppe positionen{
+        QStringLiteral("Konnte die Formularpositionen nicht speichern: "),
+        {QStringLiteral("IBMOben"), QStringLiteral("SVOben"), QStringLiteral("IBMLinks"),
+         QStringLiteral("GutschriftOben"), QStringLiteral("GutschriftLinks"), QStringLiteral("backuppfad"),
+         QStringLiteral("formularebackuppfad"), QStringLiteral("pdfabrechnungenbackuppfad"),
+         QStringLiteral("cloudOrdner"), QStringLiteral("emaildirekt"), QStringLiteral("emailindirekt"),
+         QStringLiteral("emailhost"), QStringLiteral("emailusername"), QStringLiteral("emailport"),
+         QStringLiteral("emailprogramm"), QStringLiteral("emailbetreff"), QStringLiteral("PDFEmailText")},
+        {QString::number(zeile.IBMOben), QString::number(zeile.SVOben), QString::number(zeile.IBMLinks),
+         QString::number(zeile.GutschriftOben), QString::number(zeile.GutschriftLinks), zeile.backuppfad,
+         zeile.formularebackuppfad, zeile.pdfabrechnungenbackuppfad, zeile.cloudordner, zeile.emaildirekt,
+         zeile.emailindirekt, zeile.emailhost, zeile.emailusername,
+         zeile.emailport.trimmed().isEmpty() ? QVariant() : QVariant(zeile.emailport.trimmed()),
+         zeile.emailprogramm, zeile.emailbetreff, zeile.PDFEmailText}};
     if (!(passwortBehalten && zeile.emailpassword.isEmpty())) {
         const platform::SecretText s = box.protect(zeile.emailpassword);
         if (s.ok()) {
-            spalten << QStringLiteral("emailpassword");
-            werte << s.text;
+            positionen.spalten << QStringLiteral("emailpassword");
+            positionen.werte << s.text;
         } else {
             fehler << s.error;
         }
     }
-    const QString f = aktualisiere(db, QStringLiteral("Datei_Margin"), spalten, werte);
-    if (!f.isEmpty()) fehler << QStringLiteral("Konnte die Formularpositionen nicht speichern: ") + f;
+    Speichergruppe stundenkonto{QStringLiteral("Fehler Formularpositionen speichern 6: "),
+                                {QStringLiteral("Stundenkonto")},
+                                {zeile.Stundenkonto}};
+    speichereGruppen(db, QStringLiteral("Datei_Margin"), {farben, positionen, stundenkonto}, fehler);
     return fehler;
 }
 

@@ -160,7 +160,7 @@ TEST_F(AnlageInCloud, PruefungVorMeldungUndMail) {
     const QString datei = schreibe(dir.filePath(QStringLiteral("q/nachweis.pdf")), "erste Fassung");
     auto u = umgebung();
     QStringList mails;
-    u.sendeInfoMail = [&](const QString& an, const QString& link) { mails << an + QLatin1Char('|') + link; };
+    u.sendeInfoMail = [&](const QString& an, const QString& link, const QString&) { mails << an + QLatin1Char('|') + link; };
     const QString meldung = QStringLiteral("Das Dokument wurde in die Cloud hinterlegt");
 
     // Switch off: nothing at all.
@@ -193,7 +193,7 @@ TEST_F(AnlageInCloud, OrdnerNichtBeschreibbar) {
     schreibe(wolke(), "keine Ablage");
     auto u = umgebung();
     int mails = 0;
-    u.sendeInfoMail = [&](const QString&, const QString&) { ++mails; };
+    u.sendeInfoMail = [&](const QString&, const QString&, const QString&) { ++mails; };
     u.einstellungen.DokumenteCloudLaden = true;
     u.einstellungen.cloudOrdner = wolke();
     documents::LegeAnlageInCloudAb(u, 1, 7, datei);

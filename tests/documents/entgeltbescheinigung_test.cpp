@@ -60,7 +60,7 @@ TEST_F(Entgeltbescheinigung, AusgabeNachDenSchaltern) {
     u.einstellungen.DokumenteCloudLaden = true;
     u.einstellungen.cloudOrdner = wolke;
     QStringList mails;
-    u.sendeInfoMail = [&](const QString& an, const QString& link) { mails << an + QLatin1Char(' ') + link; };
+    u.sendeInfoMail = [&](const QString& an, const QString& link, const QString&) { mails << an + QLatin1Char(' ') + link; };
     const QString name = QStringLiteral("Entgeltbescheinigung_2026_Muster_7_1.pdf");
     struct Fall {
         bool vorschau, sofort, pdf;

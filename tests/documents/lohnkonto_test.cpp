@@ -276,7 +276,7 @@ TEST_F(Lohnkonto, KopieInDieCloud) {
     u.einstellungen.DokumenteCloudLaden = true;
     u.einstellungen.cloudOrdner = wolke;
     QStringList mails;
-    u.sendeInfoMail = [&](const QString& an, const QString& link) { mails << an + QLatin1Char(' ') + link; };
+    u.sendeInfoMail = [&](const QString& an, const QString& link, const QString&) { mails << an + QLatin1Char(' ') + link; };
     ASSERT_TRUE(documents::SpeedButton45Click(u, ganzesJahr())) << dialogs.letzteMeldung().toStdString();
     EXPECT_EQ(ausgabe.aufrufe, QStringList{QStringLiteral("PDF:PDF Lohnkonto/Lohnkonto_2025_Muster_7_1.pdf")});
     const QString kopie = wolke + QStringLiteral("/Zido/Firma 1/Personalnummer 7/Lohnkonto_2025_Muster_7_1.pdf");
@@ -299,7 +299,7 @@ TEST_F(Lohnkonto, CloudKopieScheitertOhneMeldungAnDenArbeitnehmer) {
     u.einstellungen.DokumenteCloudLaden = true;
     u.einstellungen.cloudOrdner = wolke;
     int mails = 0;
-    u.sendeInfoMail = [&](const QString&, const QString&) { ++mails; };
+    u.sendeInfoMail = [&](const QString&, const QString&, const QString&) { ++mails; };
     documents::SpeedButton45Click(u, ganzesJahr());
     EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("konnte nicht angelegt werden"))) << dialogs.letzteMeldung().toStdString();
     EXPECT_FALSE(log.lines().contains(QStringLiteral("Lohnkonto wurde in der Cloud hinterlegt")));

@@ -56,11 +56,41 @@ TEST_F(Fehlzeiten, ZeitraumUndZeilen) {
     EXPECT_EQ(erste.FehlzeitBis, QDate(2025, 3, 16));
     EXPECT_EQ(erste.Art, 5);
     EXPECT_EQ(erste.Position_Nr, 1);
-    EXPECT_EQ(erste.AnzahlTage, 14);
+    // Type 5 has no wage type: no number of days.
+    EXPECT_TRUE(q.value(QStringLiteral("AnzahlTage")).isNull());
     EXPECT_EQ(erste.Unterbrechung, QStringLiteral("Ja"));
     EXPECT_EQ(erste.SV, QStringLiteral("U"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(db::row::datei_fehlzeiten::fromRecord(q.record()).Position_Nr, 2);
+}
+
+// AnzahlTage only for the wage types 8910 to 8949, whose amount counts days.
+TEST_F(Fehlzeiten, AnzahlTageNurFuerLohnarten8910Bis8949) {
+    struct Fall { const char* name; int art; const char* lohnart; int tage; };
+    const Fall faelle[] = {
+        {"lohnart_8921", 21, "8921", 12}, {"untergrenze_8910", 22, "8910", 12}, {"obergrenze_8949", 23, "8949", 12},
+        {"lohnart_8950", 24, "8950", 0},  {"lohnart_8909", 25, "8909", 0},      {"ohne_lohnart", 26, nullptr, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QSqlQuery art(s->lohn());
+        art.prepare(QStringLiteral("INSERT INTO Datei_Fehlzeitart (Nummer, Text, Lohnart_Nr, SV, LSt) VALUES (?, ?, ?, 'N', 'N')"));
+        art.addBindValue(f.art);
+        art.addBindValue(QString::fromLatin1(f.name));
+        art.addBindValue(f.lohnart ? QVariant(QString::fromLatin1(f.lohnart)) : QVariant(QMetaType(QMetaType::QString)));
+        ASSERT_TRUE(art.exec());
+        QString fehler;
+        ASSERT_TRUE(TrageFehlzeitEin(*s, {1, 7, f.art, QDate(2025, 3, 3), QDate(2025, 3, 14), false}, &fehler))
+            << fehler.toStdString();
+        QSqlQuery q(s->lohn());
+        q.prepare(QStringLiteral("SELECT AnzahlTage FROM Datei_Fehlzeiten WHERE Personal_Nr = 7 AND Art = ?"));
+        q.addBindValue(f.art);
+        ASSERT_TRUE(q.exec() && q.next());
+        if (f.tage)
+            EXPECT_EQ(q.value(0).toInt(), f.tage);
+        else
+            EXPECT_TRUE(q.value(0).isNull()) << q.value(0).toString().toStdString();
+    }
 }
 
 TEST_F(Fehlzeiten, DialogDerSeite) {

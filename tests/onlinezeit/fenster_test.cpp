@@ -45,6 +45,7 @@ protected:
         u.dienst = dienst.get();
         u.jetzt = [] { return QDateTime(QDate(2024, 1, 15), QTime(9, 30, 12)); };
         u.oeffne = [this](const QString& a) { geoeffnet.push_back(a); };
+        u.anleitung = [this] { ++anleitungen; };
         u.gibAus = [this](platform::report::Report& r) {
             ausgegeben.push_back(r.templatePath());
             if (!pdfZiel.isEmpty()) return r.exportPdf(pdfZiel, {});
@@ -55,7 +56,9 @@ protected:
         u.berichtsLauf = [this](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
             documents::Berichtsumgebung b{*s, pdfAusgabe, schalter, false, {}, true, {}};
             b.einstellungen = documents::LeseBerichtseinstellungen(*s);
-            b.sendeInfoMail = [this](const QString& an, const QString& link) { infoMails.push_back(an + QLatin1Char('|') + link); };
+            b.sendeInfoMail = [this](const QString& an, const QString& link, const QString& hinweis) {
+                infoMails.push_back(an + QLatin1Char('|') + link + QLatin1Char('|') + hinweis);
+            };
             lauf(b);
         };
         u.exportiere = [this](const QString& kopf, const QStringList& spalten, const std::vector<QStringList>& zeilen,
@@ -102,6 +105,7 @@ protected:
     } pdfAusgabe;
     documents::Berichtsschalter schalter;
     std::vector<QString> infoMails, gemailt;
+    int anleitungen = 0;
     QString exportKopf, exportVorschlag;
     QStringList exportSpalten;
     std::vector<QStringList> exportZeilen;
@@ -247,6 +251,38 @@ TEST_F(Fenster, ZeitenlisteAlsBericht) {
     EXPECT_TRUE(inhalt.contains(QLatin1String("Summe: 1:0:0")));
 }
 
+// The sum of both lists stands in the highlight colour of the settings.
+TEST_F(Fenster, SummeInDerHervorhebungsfarbe) {
+    if (wert(QStringLiteral("SELECT count(*) FROM Datei_Margin")).toInt() == 0)
+        exec(QStringLiteral("INSERT INTO Datei_Margin (a_hintergrund_farbe) VALUES ('255')"));
+    else
+        exec(QStringLiteral("UPDATE Datei_Margin SET a_hintergrund_farbe = '255'"));
+    std::vector<QColor> farben;
+    auto gibAus = [&](platform::report::Report& r) {
+        const auto [band, item] = r.currentTemplate().findItem(QStringLiteral("MemoSumme"));
+        farben.push_back(band < 0 ? QColor() : r.currentTemplate().bands[band].items[item].style.highlight);
+        return platform::Result{};
+    };
+    onlinezeit::ui::Zeiterfassungsumgebung u;
+    u.session = s.get();
+    u.box = box.get();
+    u.dienst = dienst.get();
+    u.jetzt = [] { return QDateTime(QDate(2024, 1, 15), QTime(9, 30, 12)); };
+    u.gibAus = gibAus;
+    exec(QStringLiteral("INSERT INTO projekte (ProjektID, Mandanten_Nr, FirmenID, Bezeichnung) VALUES ('P-12', 1, 'FIRMA1', 'Bau')"));
+    exec(QStringLiteral("INSERT INTO zeiten (ZeitenID, Mandanten_Nr, Personal_Nr, UnixAnfangZeit, UnixEndeZeit, ProjektID) "
+                        "VALUES (5, 1, 7, ?, ?, 'P-12')"),
+         {sek(2024, 1, 3, 8), sek(2024, 1, 3, 12)});
+    TFormZeiterfassungDB fenster(u);
+    klick(fenster, "Button13");
+    fenster.aktualisiereProjekte();
+    finde<QSpinBox>(fenster, "SpinEditMonatVon")->setValue(1);
+    klick(fenster, "Button6");
+    ASSERT_EQ(farben.size(), 2u);
+    EXPECT_EQ(farben[0], QColor(255, 0, 0));
+    EXPECT_EQ(farben[1], QColor(255, 0, 0));
+}
+
 // The access card only after the question; its QR code reads back as the access data.
 TEST_F(Fenster, ZugangskarteMitProjektAlsPdfMitLesbaremCode) {
     exec(QStringLiteral("INSERT INTO projekte (ProjektID, Mandanten_Nr, FirmenID, Bezeichnung) VALUES ('P-12', 1, 'FIRMA1', 'Bau')"));
@@ -375,7 +411,8 @@ TEST_F(Fenster, ZeitenlisteInDieCloud) {
     EXPECT_EQ(zeilen.last(), QStringLiteral("Arbeitszeitenliste wurde in der Cloud hinterlegt. ") +
                                  QDir::toNativeSeparators(cloud + QStringLiteral("/Zido/Firma 1/Personalnummer 7")));
     ASSERT_EQ(infoMails.size(), 1u);
-    EXPECT_EQ(infoMails[0], QStringLiteral("max@example.org|https://wolke/max"));
+    EXPECT_EQ(infoMails[0],
+              QStringLiteral("max@example.org|https://wolke/max|Ihre neue Arbeitszeitenliste liegt in Ihrem Postfach."));
     // The switches were for that one list: the next one is printed.
     klick(*f, "Button13");
     EXPECT_EQ(ausgegeben.size(), 1u);
@@ -431,6 +468,49 @@ TEST_F(Fenster, ProjektsummeUndAuswertung) {
     klick(*f, "Button6");
     ASSERT_EQ(ausgegeben.size(), 1u);
     EXPECT_TRUE(ausgegeben[0].endsWith(QLatin1String("projekte.xml")));
+}
+
+// The legend names the employee's regular hours per day.
+TEST_F(Fenster, LegendeMitRegelmaessigerArbeitszeit) {
+    auto f = oeffne();
+    auto* legende = finde<QLabel>(*f, "LabelLegende");
+    EXPECT_TRUE(legende->text().contains(QStringLiteral("Blau : Arbeitszeit über regelmäßiger Arbeitszeit von 8 Stunden")))
+        << legende->text().toStdString();
+    EXPECT_TRUE(legende->text().contains(QStringLiteral("Rot : Arbeitszeit über 10 Stunden pro Tag")));
+    if (const QString ordner = qEnvironmentVariable("ZIDO_BILDORDNER"); !ordner.isEmpty())
+        f->grab().save(ordner + QStringLiteral("/zeiterfassung_fenster.png"));
+}
+
+// While an unattended run is in progress, fetching all employees asks nothing.
+TEST_F(Fenster, AlleArbeitnehmerOhneRueckfragen) {
+    stub->eintraege.push_back({1, 7, sek(2024, 1, 8, 8), sek(2024, 1, 8, 9), "", "", "", ""});
+    onlinezeit::ui::Zeiterfassungsumgebung u;
+    u.session = s.get();
+    u.box = box.get();
+    u.dienst = dienst.get();
+    u.jetzt = [] { return QDateTime(QDate(2024, 1, 15), QTime(9, 30, 12)); };
+    u.ohneRueckfragen = [] { return true; };
+    TFormZeiterfassungDB f(u);
+    f.findChild<QAction*>(QStringLiteral("VonallenArbeitnehmerInnendieZeitenabrufen1"))->trigger();
+    for (const auto& m : dialogs.shown())
+        EXPECT_FALSE(m.text.contains(QStringLiteral("abrufen?"))) << m.text.toStdString();
+    EXPECT_GT(wert(QStringLiteral("SELECT count(*) FROM zeiten WHERE Personal_Nr = 7")).toInt(), 0);
+}
+
+// Another employee while the window is open: one not activated gets the hint,
+// an activated one clears it and shows his month under his name.
+TEST_F(Fenster, PersonalwechselSetztDieInfozeile) {
+    const QString hinweis = QStringLiteral("ArbeitnehmerIn ist noch nicht in der Online Zeiterfassung Datenbank "
+                                           "freigeschaltet. Das im Personalstamm unter Zeit tun.");
+    exec(QStringLiteral("UPDATE datei_personal SET emz = 0 WHERE Personal_Nr = 7"));
+    auto f = oeffne();
+    auto* info = finde<QLabel>(*f, "LabelInfo");
+    f->PersonalGewechselt();
+    EXPECT_EQ(info->text(), hinweis);
+    exec(QStringLiteral("UPDATE datei_personal SET emz = 1 WHERE Personal_Nr = 7"));
+    f->PersonalGewechselt();
+    EXPECT_EQ(info->text(), QString());
+    EXPECT_EQ(finde<QLabel>(*f, "Name")->text(), QStringLiteral("Muster, Max"));
 }
 
 // "Von allen ArbeitnehmerInnen die Zeiten abrufen": employees not activated are skipped silently.
@@ -534,9 +614,12 @@ TEST_F(Fenster, HilfeSeiteUndF1) {
     auto* anleitung = f->findChild<QAction*>(u"Anleitungffnen1"_s);
     ASSERT_NE(anleitung, nullptr);
     EXPECT_TRUE(anleitung->isEnabled());
+    // The leaflet on the time recording, not a page of the local help.
+    const qsizetype gezeigt = anzeige.gezeigt.size();
     anleitung->trigger();
     platform::setzeHilfeAnzeige(nullptr);
-    EXPECT_EQ(anzeige.gezeigt.value(anzeige.gezeigt.size() - 1), u"zeiterfassung.html#zeiterfassung"_s);
+    EXPECT_EQ(anleitungen, 1);
+    EXPECT_EQ(anzeige.gezeigt.size(), gezeigt);
 }
 
 }  // namespace

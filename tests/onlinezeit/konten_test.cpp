@@ -42,6 +42,21 @@ TEST_F(Konten, GeheimnisseLiegenGeschuetzt) {
     EXPECT_EQ(firma().FirmenPasswort, QString::fromLatin1(kPasswort));
 }
 
+// "Anleitung" on the company page opens the leaflet on the time recording.
+TEST_F(Konten, AnleitungAufDerFirmenseite) {
+    ui::Kontoseitenumgebung ku;
+    ku.session = s.get();
+    int anleitungen = 0;
+    ku.anleitung = [&anleitungen] { ++anleitungen; };
+    ui::FirmenOnlineSeite seite(ku);
+    auto* knopf = seite.findChild<QPushButton*>(QStringLiteral("SpeedButton233"));
+    ASSERT_NE(knopf, nullptr);
+    EXPECT_TRUE(knopf->isEnabled());
+    EXPECT_EQ(knopf->toolTip(), QStringLiteral("Anleitung zur Zeiterfassung online öffnen (PDF Datei)"));
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    EXPECT_EQ(anleitungen, 1);
+}
+
 // The company page keeps the administrator password behind password dots, stores
 // it protected and sends it only in the body of the settings request.
 TEST_F(Konten, AdminPasswortAufDerFirmenseite) {

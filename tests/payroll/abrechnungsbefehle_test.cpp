@@ -52,6 +52,7 @@ protected:
             ++bnwGefragt;
             return bnwWahl;
         };
+        u.befehle.waehleArbeitnehmer = [this] { ++gewaehlt; };
         seite = new payroll::Abrechnungsseite(*s, tabs, u);
         tabs->resize(1366, 768);
         tabs->show();
@@ -83,7 +84,7 @@ protected:
     QTabWidget* tabs = nullptr;
     payroll::Abrechnungsseite* seite = nullptr;
     qint64 nr = 0;
-    int vorschauen = 0, bnwGefragt = 0;
+    int vorschauen = 0, bnwGefragt = 0, gewaehlt = 0;
     QString pdf;
     std::optional<std::pair<int, int>> bnwWahl;
 };
@@ -101,6 +102,61 @@ TEST_F(Befehle, DruckenZeigtDieVorschau) {
     tabs->setCurrentIndex(0);
     if (const QString ordner = qEnvironmentVariable("ZIDO_BILDORDNER"); !ordner.isEmpty())
         tabs->grab().save(ordner + QStringLiteral("/liste_befehle.png"));
+}
+
+// "drucken" and "PDF" of the list panel, "PDF" beside "Drucken" of the
+// positions, the popup's PDF entry and its employee picker.
+TEST_F(Befehle, DruckenUndPdfDerListeUndDerPositionen) {
+    baue();
+    tabs->setCurrentIndex(0);
+    auto* drucken = finde<QPushButton>("SpeedButton20");
+    ASSERT_NE(drucken, nullptr);
+    EXPECT_EQ(drucken->toolTip(), QStringLiteral("Markierte Abrechnung drucken"));
+    QTest::mouseClick(drucken, Qt::LeftButton);
+    EXPECT_EQ(vorschauen, 1);
+    EXPECT_TRUE(pdf.isEmpty());
+    const QString ziel = dir.filePath(QStringLiteral("PDF Abrechnungen/Lohnabrechnung_1_2025_Muster_7_1.pdf"));
+    struct Fall { const char* name; const char* hinweis; int tab; };
+    const Fall faelle[] = {{"SpeedButton225", "Markierte Abrechnung als PDF Datei exportieren", 0},
+                           {"SpeedButton227", "Abrechnung als PDF Datei exportieren", 1}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        pdf.clear();
+        tabs->setCurrentIndex(f.tab);
+        auto* knopf = finde<QPushButton>(f.name);
+        ASSERT_NE(knopf, nullptr);
+        EXPECT_EQ(knopf->text(), QStringLiteral("PDF"));
+        EXPECT_EQ(knopf->toolTip(), QString::fromUtf8(f.hinweis));
+        EXPECT_TRUE(knopf->isVisible());
+        QTest::mouseClick(knopf, Qt::LeftButton);
+        EXPECT_EQ(pdf, ziel);
+    }
+    EXPECT_EQ(vorschauen, 1);
+    QAction* pdfEintrag = seite->befehle()->PopupMenuAbrechnung()->findChild<QAction*>(QStringLiteral("AbrechnungalsPDFspeichern1"));
+    ASSERT_NE(pdfEintrag, nullptr);
+    EXPECT_EQ(pdfEintrag->text(), QStringLiteral("Abrechnung als PDF exportieren"));
+    QAction* waehlen = seite->befehle()->PopupMenuAbrechnung()->findChild<QAction*>(QStringLiteral("Arbeitnehmerauswhlen1"));
+    ASSERT_NE(waehlen, nullptr);
+    EXPECT_EQ(waehlen->text(), QStringLiteral("Arbeitnehmer auswählen"));
+    waehlen->trigger();
+    EXPECT_EQ(gewaehlt, 1);
+}
+
+// The list draws a replaced payroll grey and a reversal red, the others blue.
+TEST_F(Befehle, ListeZeigtAltGrauUndStornoRot) {
+    baue();
+    struct Fall { const char* typ; QColor farbe; };
+    const Fall faelle[] = {{"alt", QColor(Qt::gray)}, {"Storno", QColor(Qt::red)}, {"", QColor(Qt::blue)}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.typ);
+        exec(QStringLiteral("UPDATE datei_abrechnung SET AbTyp = ? WHERE Abrechnungs_Nr = ?"),
+             {QString::fromLatin1(f.typ), nr});
+        seite->A_Akt();
+        auto* liste = finde<QTableWidget>("DBGridPlus4");
+        ASSERT_EQ(liste->rowCount(), 1);
+        for (int spalte = 0; spalte < liste->columnCount(); ++spalte)
+            EXPECT_EQ(liste->item(0, spalte)->foreground().color(), f.farbe) << spalte;
+    }
 }
 
 TEST_F(Befehle, Jahresabrechnung) {

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "abrechnungstest.h"
+#include "masterdata/fehlzeiten.h"
 #include "payroll/ui/abrechnungsseite.h"
 #include "payroll/ui/arbeitszeitseite.h"
 #include "payroll/ui/wochenarbeitszeitseite.h"
@@ -201,6 +202,48 @@ TEST_F(Zeitenseite, FehlzeitEingeben) {
     dialogs.queueButton(Button::Yes);
     QTest::mouseClick(finde<QWidget>("SMDBNavigator13Delete"), Qt::LeftButton);
     EXPECT_EQ(grid->rowCount(), 1);
+}
+
+// The cells with fixed values are pick lists: Unterbrechung of an absence,
+// Bezeichnung and typ of the time sheet. The choice is stored as chosen.
+TEST_F(Zeitenseite, AuswahllistenStattFreitext) {
+    baue();
+    QString fehler;
+    exec(QStringLiteral("DELETE FROM Datei_Fehlzeitart"));
+    exec(QStringLiteral("INSERT INTO Datei_Fehlzeitart (Nummer, Text, SV, LSt) VALUES (5, 'Urlaub', 'N', 'N')"));
+    ASSERT_TRUE(masterdata::TrageFehlzeitEin(*s, {1, 7, 5, QDate(2025, 4, 3), QDate(2025, 4, 4), false}, &fehler));
+    tabs->setCurrentWidget(finde<QWidget>("TabSheetAbrechnungFehlzeiten"));
+    tabs->setCurrentWidget(finde<QWidget>("TabSheetArbeitszeiten"));
+    QTest::mouseClick(finde<QPushButton>("SpeedButton33"), Qt::LeftButton);
+    seite->aktualisiere();
+    struct Fall { const char* grid; int spalte; QStringList texte; const char* wahl; };
+    const Fall faelle[] = {
+        {"DBGridPlus11", 6, {QStringLiteral("Nein"), QStringLiteral("Ja")}, "Ja"},
+        {"DBGridPlus2", 17, {QStringLiteral("Arbeitszeit"), QStringLiteral("Pause")}, "Pause"},
+        {"DBGridPlus2", 18, {QString(), QStringLiteral("Kurzarbeit"), QStringLiteral("Arbeitszeit")}, "Kurzarbeit"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.grid);
+        SCOPED_TRACE(f.spalte);
+        auto* grid = finde<QTableWidget>(f.grid);
+        tabs->setCurrentWidget(grid->parentWidget());
+        ASSERT_GT(grid->rowCount(), 0);
+        // The editor of the last case goes first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        grid->setCurrentCell(0, f.spalte);
+        grid->editItem(grid->item(0, f.spalte));
+        auto* box = grid->findChild<QComboBox*>(QStringLiteral("Auswahlliste"));
+        ASSERT_NE(box, nullptr);
+        QStringList texte;
+        for (int i = 0; i < box->count(); ++i) texte << box->itemText(i);
+        EXPECT_EQ(texte, f.texte);
+        EXPECT_FALSE(box->isEditable());
+        if (f.spalte == 6) speichereBild(tabs, "fehlzeiten_auswahl.png");
+        box->setCurrentIndex(box->findText(QString::fromLatin1(f.wahl)));
+        grid->setCurrentCell(0, 0);  // leaving the cell takes the choice
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(wert(QStringLiteral("SELECT Unterbrechung FROM datei_fehlzeiten")).toString(), QStringLiteral("Ja"));
 }
 
 // --- The weekly schedule page ------------------------------------------------

@@ -657,7 +657,9 @@ TEST(Stil, SilverAndComboBox1GiveTheStartStyleUnknownNamesChangeNothing) {
                                 : QStringLiteral("Windows");
     ASSERT_TRUE(shell::WendeStilAn(anderer));
     EXPECT_EQ(QApplication::style()->name().toLower(), anderer.toLower());
-    EXPECT_FALSE(shell::WendeStilAn(QStringLiteral("Gibtsnicht")));
+    QString meldung;
+    EXPECT_FALSE(shell::WendeStilAn(QStringLiteral("Gibtsnicht"), &meldung));
+    EXPECT_EQ(meldung, QStringLiteral("Stil 'Gibtsnicht' nicht gefunden"));
     EXPECT_EQ(QApplication::style()->name().toLower(), anderer.toLower());
     ASSERT_TRUE(shell::WendeStilAn(QStringLiteral("Silver")));
     EXPECT_EQ(QApplication::style()->name(), standard);

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include "documents/hilfeverweise.h"
 #include "fenstertest.h"
 #include "masterdata/neuer_arbeitnehmer.h"
 #include "masterdata/ui/personallohnarten.h"
@@ -125,11 +126,11 @@ TEST_F(Dokumenttabs, ReiterUndBilder) {
     h->setCurrentWidget(h->findChild<QWidget*>(QStringLiteral("TabSheetAbrechnung")));
     QCoreApplication::processEvents();
     fenster->grab().save(QDir::temp().filePath(QStringLiteral("zido_Abrechnung_Cloud.png")));
-    // A page of another party without an address stays unavailable.
+    // A page of another party without an address says so at the click.
     auto* minijob = kind<QPushButton>("Label463");
     ASSERT_TRUE(minijob);
-    EXPECT_FALSE(minijob->isEnabled());
-    EXPECT_EQ(minijob->toolTip(), QStringLiteral("noch nicht verfügbar"));
+    EXPECT_TRUE(minijob->isEnabled());
+    EXPECT_NE(minijob->toolTip(), QStringLiteral("noch nicht verfügbar"));
 }
 
 // "Arbeitsbescheinigung (PDF)": the package in PDF of the program folder,
@@ -165,11 +166,37 @@ TEST_F(Dokumenttabs, HilfemenueUndWebseiten) {
     ASSERT_TRUE(waehle("FragenundAntworten2"));
     EXPECT_EQ(opener.geoeffnet.back().toString(),
               QStringLiteral("https://hersteller.example/index.php?Akt=myFAQ&was=FAQ&suchenach="));
-    // The company account portal has no built-in address.
+    // The company account portal has no built-in address: the entry says so, and
+    // opens the portal's start page once the setting holds one.
     auto* konto = kind<QAction>("MeinUnternehmenskontoElster1");
     ASSERT_TRUE(konto);
-    EXPECT_FALSE(konto->isEnabled());
-    EXPECT_EQ(konto->toolTip(), QStringLiteral("noch nicht verfügbar"));
+    EXPECT_TRUE(konto->isEnabled());
+    EXPECT_NE(konto->toolTip(), QStringLiteral("noch nicht verfügbar"));
+    const std::size_t geoeffnet = opener.geoeffnet.size();
+    dialogs.clear();
+    ASSERT_TRUE(waehle("MeinUnternehmenskontoElster1"));
+    EXPECT_EQ(opener.geoeffnet.size(), geoeffnet);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Die Adresse dieser Seite ist in den Einstellungen nicht eingetragen."));
+    ini.setText(documents::kUnternehmenskonto, QStringLiteral("https://konto.example"));
+    ASSERT_TRUE(waehle("MeinUnternehmenskontoElster1"));
+    ASSERT_EQ(opener.geoeffnet.size(), geoeffnet + 1);
+    EXPECT_EQ(opener.geoeffnet.back().toString(), QStringLiteral("https://konto.example/mup/start"));
+}
+
+// The leaflet on the online time recording, from the company's page, under
+// the maker's site as the other leaflets; without it the user is told.
+TEST_F(Dokumenttabs, AnleitungZurZeiterfassung) {
+    auto* knopf = kind<QPushButton>("SpeedButton233");
+    ASSERT_TRUE(knopf);
+    EXPECT_TRUE(knopf->isEnabled());
+    dialogs.clear();
+    knopf->click();
+    EXPECT_TRUE(opener.geoeffnet.empty());
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Die Adresse dieser Seite ist in den Einstellungen nicht eingetragen."));
+    ini.setText(core::zidoini::zido::Webseite, QStringLiteral("https://hersteller.example"));
+    knopf->click();
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("https://hersteller.example/pdf/Zeiterfassung_Merkblatt.pdf"));
 }
 
 // "&Arbeitszeugnis": the three lines for the outside program, then the note
@@ -193,8 +220,9 @@ TEST_F(Dokumenttabs, KontextmenuePersonal) {
     ASSERT_TRUE(liste);
     QStringList namen;
     for (QAction* a : liste->actions()) namen << a->objectName();
-    EXPECT_EQ(namen, (QStringList{QStringLiteral("Anrufen1"), QStringLiteral("Mobilanrufen1"), QStringLiteral("Emailschreiben1")}));
-    for (QAction* a : liste->actions()) a->trigger();
+    EXPECT_EQ(namen, (QStringList{QStringLiteral("Anrufen1"), QStringLiteral("Mobilanrufen1"), QStringLiteral("Emailschreiben1"),
+                                  QString(), QStringLiteral("PopupUnterdrcktndern1")}));
+    for (QAction* a : liste->actions().mid(0, 3)) a->trigger();
     // No mobile number: nothing is called for it.
     ASSERT_EQ(opener.geoeffnet.size(), 2u);
     EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("tel:+49891234"));
@@ -337,19 +365,26 @@ TEST_F(Dokumenttabs, InfoKnoepfeOeffnenIhreAdresse) {
     }
 }
 
-// Without an address an outside page and the local leaflet stay unavailable;
-// a leaflet of the maker says so at the click and opens nothing.
+// Without an address an outside page, the activity-key search, the leaflet
+// that does not ship and a leaflet of the maker say so at the click and open
+// nothing; with the maker's site set the leaflet that does not ship opens there.
 TEST_F(Dokumenttabs, InfoKnoepfeOhneAdresse) {
-    for (const char* name : {"SpeedButton266", "Label549", "SpeedButton246"}) {
+    for (const char* name : {"SpeedButton266", "Label549", "SpeedButton246", "SpeedButton220", "Label463", "SpeedButton210",
+                             "Button22"}) {
         SCOPED_TRACE(name);
         auto* knopf = kind<QAbstractButton>(name);
         ASSERT_TRUE(knopf);
-        EXPECT_FALSE(knopf->isEnabled());
-        EXPECT_EQ(knopf->toolTip(), QStringLiteral("noch nicht verfügbar"));
+        EXPECT_TRUE(knopf->isEnabled());
+        EXPECT_NE(knopf->toolTip(), QStringLiteral("noch nicht verfügbar"));
+        dialogs.clear();
+        knopf->click();
+        EXPECT_TRUE(opener.geoeffnet.empty());
+        EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Die Adresse dieser Seite ist in den Einstellungen nicht eingetragen."));
     }
-    klicke("SpeedButton220");
-    EXPECT_TRUE(opener.geoeffnet.empty());
-    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Die Adresse dieser Seite ist in den Einstellungen nicht eingetragen."));
+    ini.setText(core::zidoini::zido::Webseite, QStringLiteral("https://hersteller.example"));
+    klicke("SpeedButton246");
+    ASSERT_EQ(opener.geoeffnet.size(), 1u);
+    EXPECT_EQ(opener.geoeffnet[0].toString(), QStringLiteral("https://hersteller.example/pdf/ELStAM_Merkblatt.pdf"));
 }
 
 // A leaflet opened through ShowURL leaves the program folder as the current folder.

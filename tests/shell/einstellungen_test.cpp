@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTableView>
@@ -22,6 +24,7 @@
 #include "shell/ui/tformformularpositionen.h"
 #include "shell/ui/tformsqlmanager.h"
 #include "hilfen.h"
+#include "platform/report/values.h"
 #include "shelltest.h"
 
 namespace {
@@ -616,6 +619,8 @@ TEST_F(EinstellungenAktionen, ImportButtonFillsTheGridFromTempCsv) {
 
 TEST_F(Einstellungen, ChoosingAStyleSavesAndCloses) {
     auto d = dialog();
+    int startseite = 0;
+    d->setStartseiteZeigen([&] { ++startseite; });
     auto* stil = finde<QComboBox>(*d, "ComboBox1");
     EXPECT_EQ(stil->itemText(0), QStringLiteral("Silver"));
     const int fusion = stil->findText(QStringLiteral("Fusion"));
@@ -623,6 +628,7 @@ TEST_F(Einstellungen, ChoosingAStyleSavesAndCloses) {
     stil->setCurrentIndex(fusion);
     emit stil->textActivated(QStringLiteral("Fusion"));
     EXPECT_EQ(d->result(), mrOk);
+    EXPECT_EQ(startseite, 1);
     EXPECT_EQ(ini->text(zi::zido::style), QStringLiteral("Fusion"));
     EXPECT_EQ(zustand.stil, QStringLiteral("Fusion"));
 }
@@ -836,7 +842,8 @@ TEST_F(Einstellungen, TheBarColourShowsAsAColour) {
         farbe->setCurrentIndex(rot);
         d->speichern();
     }
-    EXPECT_EQ(spalte("Datei_Margin", "a_hintergrund_farbe"), QStringLiteral("16711680"));
+    // Stored as the colour number the report templates read: 0x00BBGGRR.
+    EXPECT_EQ(spalte("Datei_Margin", "a_hintergrund_farbe"), QStringLiteral("255"));
     // A colour of an older installation outside the list keeps its value under a name.
     shelltest::exec(inst.lohn(), QStringLiteral("UPDATE Datei_Margin SET a_hintergrund_farbe = '15724527'"));
     auto d = dialog();
@@ -844,6 +851,65 @@ TEST_F(Einstellungen, TheBarColourShowsAsAColour) {
     EXPECT_NE(farbe->currentText(), QStringLiteral("15724527"));
     EXPECT_EQ(farbe->currentData().toString(), QStringLiteral("15724527"));
     EXPECT_FALSE(farbe->itemIcon(farbe->currentIndex()).isNull());
+}
+
+// A save that fails in one part says which part, and the other parts are
+// still saved.
+TEST_F(Einstellungen, ASaveFailureNamesThePartThatFailed) {
+    struct Fall { const char* name; const char* tabelle; const char* spalte; const char* meldung; };
+    const Fall faelle[] = {
+        {"gebunden", "Datei_Ini", "SofortAusdrucken", "Fehler Formularpositionen speichern : kaputt"},
+        {"zeiterfassung", "Datei_Ini", "ZE_Pfad", "Konnte die Einstellungen nicht speichern : kaputt"},
+        {"farben", "Datei_Margin", "a_hintergrund_farbe", "Konnte die Schriftfarben nicht speichern: kaputt"},
+        {"positionen", "Datei_Margin", "SVOben", "Konnte die Formularpositionen nicht speichern: kaputt"},
+        {"stundenkonto", "Datei_Margin", "Stundenkonto", "Fehler Formularpositionen speichern 6: kaputt"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        shelltest::exec(inst.lohn(), QStringLiteral("CREATE TRIGGER sperre BEFORE UPDATE OF %1 ON %2 "
+                                                    "BEGIN SELECT RAISE(ABORT, 'kaputt'); END")
+                                         .arg(QLatin1String(f.spalte), QLatin1String(f.tabelle)));
+        dialoge.clear();
+        {
+            auto d = dialog();
+            finde<QSpinBox>(*d, "SpinEditKopien")->setValue(4);
+            d->speichern();
+        }
+        ASSERT_EQ(dialoge.texts().size(), 1) << dialoge.texts().join('\n').toStdString();
+        EXPECT_TRUE(dialoge.texts().first().startsWith(QString::fromUtf8(f.meldung)))
+            << dialoge.texts().first().toStdString();
+        // A part after the failed one is saved all the same.
+        EXPECT_EQ(spalte("Datei_Ini", "AnzahlKopien"), QStringLiteral("4"));
+        shelltest::exec(inst.lohn(), QStringLiteral("DROP TRIGGER sperre"));
+    }
+}
+
+// Every colour of the list comes back from the stored number as the colour it
+// is named after, so that a printed list's bars show the colour chosen.
+TEST_F(Einstellungen, EachBarColourIsPrintedAsNamed) {
+    struct Fall { const char* name; QColor farbe; const char* gespeichert; };
+    const Fall faelle[] = {
+        {"Rot", QColor(255, 0, 0), "255"},       {"Blau", QColor(0, 0, 255), "16711680"},
+        {"Gelb", QColor(255, 255, 0), "65535"},  {"Grün", QColor(0, 255, 0), "65280"},
+        {"Schwarz", QColor(0, 0, 0), "0"},       {"Weiß", QColor(255, 255, 255), "16777215"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        {
+            auto d = dialog();
+            auto* farbe = finde<QComboBox>(*d, "ColorListBoxHintergrund");
+            const int i = farbe->findText(QString::fromUtf8(f.name));
+            ASSERT_GE(i, 0);
+            EXPECT_EQ(farbe->itemIcon(i).pixmap(16, 16).toImage().pixelColor(8, 8), f.farbe);
+            farbe->setCurrentIndex(i);
+            d->speichern();
+        }
+        const QString wert = spalte("Datei_Margin", "a_hintergrund_farbe");
+        EXPECT_EQ(wert, QString::fromLatin1(f.gespeichert));
+        EXPECT_EQ(platform::report::colorFromText(wert), f.farbe);
+        auto d = dialog();
+        EXPECT_EQ(finde<QComboBox>(*d, "ColorListBoxHintergrund")->currentText(), QString::fromUtf8(f.name));
+    }
 }
 
 // "Silver", the default, brings back the look the program started with.

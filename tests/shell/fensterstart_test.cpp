@@ -14,10 +14,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTest>
 
 #include "fenstertest.h"
 #include "platform/passwort.h"
+#include "shell/ui/hauptmenue.h"
 #include "shell/ui/startfolge.h"
 #include "shell/ui/tformsqlmanager.h"
 
@@ -190,16 +192,56 @@ TEST_F(Fensterstart, PasswortAendernUeberDasMenue) {
 TEST_F(Fensterstart, PartnerausgabeBlendetDieDiensteDesHerstellersAus) {
     const char* const dienste[] = {"ExterneDatensicherungbzwWiederherstellung1", "Arbeitszeugnis1",
                                    "FragenundAntworten1", "FragenundAntworten2", "SQLAbfrageManager1"};
+    // The start page's keyword search, support request and page of program changes.
+    const char* const startseite[] = {"Label52", "EditTextsuchen", "SpeedButton101", "Label249",
+                                      "SpeedButton69", "Label448", "SpeedButton207"};
     starte();
     for (const char* name : dienste) EXPECT_TRUE(kind<QAction>(name)->isVisible()) << name;
+    for (const char* name : startseite) EXPECT_FALSE(kind<QWidget>(name)->isHidden()) << name;
     fenster->close();
     fenster.reset();
     shelltest::writeFile(datei(QStringLiteral("orvat.inc")), "");
     starte();
     EXPECT_EQ(fenster->windowTitle(), QStringLiteral("Orvat-Ravolta 2025 SQL"));
     for (const char* name : dienste) EXPECT_FALSE(kind<QAction>(name)->isVisible()) << name;
+    for (const char* name : startseite) EXPECT_TRUE(kind<QWidget>(name)->isHidden()) << name;
     // The console stays reachable through its hidden entry's command.
     EXPECT_TRUE(kind<QAction>("SQLManager1")->isEnabled());
+}
+
+// The start page's labels lead where they say: the appointments to their tab,
+// a double click on "Update" to the settings, the update check to the start
+// page, the notices about the rates to their updater after the question.
+TEST_F(Fensterstart, StartseitenLabelsFuehrenZuIhrenBefehlen) {
+    starte();
+    QWidget* start = fenster->pageControl()->widget(0);
+    auto label = [start](const char* name) {
+        return start->findChild<QLabel*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    };
+    ASSERT_NE(label("LabelTermin"), nullptr);
+    QTest::mouseClick(label("LabelTermin"), Qt::LeftButton);
+    EXPECT_EQ(fenster->pageControl()->currentWidget()->objectName(), QStringLiteral("TabSheetTermine"));
+
+    auto* pruefen = fenster->findChild<QLabel*>(QStringLiteral("LabelUpdatePruefen"));
+    ASSERT_NE(pruefen, nullptr);
+    EXPECT_EQ(pruefen->text(), QStringLiteral("Prüfen ob Updates verfügbar sind"));
+    QTest::mouseClick(pruefen, Qt::LeftButton);
+    EXPECT_EQ(fenster->pageControl()->currentIndex(), 0);
+
+    int einstellungen = 0;
+    oberflaeche.menue->aktiviere(QStringLiteral("Einstellungen1"), [&einstellungen] { ++einstellungen; });
+    ASSERT_NE(label("LabelUpdateInfo"), nullptr);
+    QTest::mouseDClick(label("LabelUpdateInfo"), Qt::LeftButton);
+    EXPECT_EQ(einstellungen, 1);
+
+    for (const char* name : {"LabelInfo", "LabelInfo2", "LabelInfo3", "LabelInfo5"}) {
+        SCOPED_TRACE(name);
+        dialogs.clear();
+        dialogs.queueButton(core::Button::No);
+        QTest::mouseClick(label(name), Qt::LeftButton);
+        EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Zido wird jetzt geschlossen. Weiter ?"));
+        EXPECT_FALSE(s().laufzeit.KeineSicherungBeimBeenden);
+    }
 }
 
 // The console's audit exports are usable; "Abbruch" in their parameter dialog

@@ -168,6 +168,18 @@ TEST_F(Hauptformular, RefusedTermsEndTheStartWithoutClosingSteps) {
     EXPECT_FALSE(ordner.ini.file().value(QStringLiteral("STARTEINSTELLUNGEN"), QStringLiteral("Mandant")).has_value());
 }
 
+// An unknown style is told by name, and the start goes on with the default look.
+TEST_F(Hauptformular, UnknownStyleIsToldAndTheStartGoesOn) {
+    ersterLauf();
+    ordner.dialogs.clear();
+    ordner.ini.setText(zk::zido::style, QStringLiteral("Gibtsnicht"));
+    auto fenster = starte(ordner, umgebung);
+    ASSERT_TRUE(fenster) << ordner.dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ordner.dialogs.texts().contains(QStringLiteral("Stil 'Gibtsnicht' nicht gefunden")))
+        << ordner.dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    fenster->close();
+}
+
 TEST_F(Hauptformular, MissingTermsTextEndsTheStartWithAMessage) {
     QFile::remove(ordner.datei("finanzamt.rtf"));
     EXPECT_FALSE(starte(ordner, umgebung));

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDateEdit>
+#include <QAction>
+#include <QToolButton>
 
 #include "core/dialogs.h"
 #include "core/settings.h"
@@ -23,6 +25,7 @@
 #include "hilfen.h"
 #include "masterdata/gueltigkeit.h"
 #include "masterdata/neuer_arbeitnehmer.h"
+#include "masterdata/personalliste.h"
 #include "shell/listen_logik.h"
 #include "shell/ui/listen.h"
 #include "masterdata/ui/personalseiten.h"
@@ -122,6 +125,32 @@ TEST_F(Mitarbeiterseiten, ZeigenDenGewaehltenArbeitnehmer) {
     const QRect rechteck = liste->visualRect(liste->model()->index(zeile, 0));
     QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, rechteck.center());
     EXPECT_EQ(fenster->findChild<QDateEdit*>(QStringLiteral("DateTimePickerPersonal"))->date(), QDate(2025, 2, 1));
+
+    // "Aktualisieren" above the validity list reads it again.
+    const int vorher = liste->model()->rowCount();
+    neu.ab = QDate(2025, 3, 1);
+    ASSERT_TRUE(masterdata::LegeNeueGueltigkeitAn(s, neu).angelegt);
+    auto* aktualisierenListe = fenster->findChild<QToolButton*>(QStringLiteral("Label315"));
+    ASSERT_NE(aktualisierenListe, nullptr);
+    EXPECT_TRUE(aktualisierenListe->isVisible());
+    QTest::mouseClick(aktualisierenListe, Qt::LeftButton);
+    EXPECT_EQ(liste->model()->rowCount(), vorher + 1);
+
+    // The employee list's popup toggles the suppression of the employee shown.
+    auto* unterdrueckt = fenster->findChild<QAction*>(QStringLiteral("PopupUnterdrcktndern1"));
+    ASSERT_NE(unterdrueckt, nullptr);
+    EXPECT_EQ(unterdrueckt->text(), QStringLiteral("Unterdrückt Status ändern"));
+    EXPECT_EQ(unterdrueckt->toolTip(), QStringLiteral("Status : Unterdrückt ändern"));
+    const auto istUnterdrueckt = [&s] {
+        QSqlQuery q(s.lohn());
+        return q.exec(QStringLiteral("SELECT unterdrueckt FROM datei_personal WHERE Personal_Nr = 1")) && q.next() &&
+               q.value(0).toBool();
+    };
+    ASSERT_FALSE(istUnterdrueckt());
+    dialogs.clear();
+    unterdrueckt->trigger();
+    EXPECT_TRUE(istUnterdrueckt());
+    EXPECT_EQ(dialogs.letzteMeldung(), masterdata::UnterdruecktGeaendertText());
 
     // Fields and the employee's lists share the splitter; the fields get the larger part.
     auto* teiler = fenster->findChild<QSplitter*>(QStringLiteral("SplitterPersonal"));

@@ -43,7 +43,8 @@ QList<QWidget*> druckseiten(QWidget* wurzel, std::initializer_list<const char*> 
 
 QList<QWidget*> PersonalDruckseiten(QWidget* personalSeiten) {
     return druckseiten(personalSeiten, {"TabSheetPersonaldaten", "TabSheet17", "TabSheet18", "TabSheet12", "TabSheetMiniJob",
-                                        "TabSheetSozialversicherungsdaten", "TabSheetLohnsteuerdaten", "TabSheet27"});
+                                        "TabSheetSozialversicherungsdaten", "TabSheetLohnsteuerdaten",
+                                        "TabSheetPersonalLohnarten"});
 }
 
 QList<QWidget*> FirmenDruckseiten(QWidget* fenster) {

@@ -58,9 +58,14 @@ FirmenOnlineSeite::FirmenOnlineSeite(Kontoseitenumgebung u, QWidget* parent) : Q
     titel->setFont(f);
     kopf->addWidget(titel);
     kopf->addStretch();
-    auto* anleitung = knopf(this, "SpeedButton233", S("Anleitung"));
-    anleitung->setEnabled(false);
-    anleitung->setToolTip(S("noch nicht verfügbar"));
+    auto* anleitung = knopf(this, "SpeedButton233", S("Anleitung"),
+                            S("Anleitung zur Zeiterfassung online öffnen (PDF Datei)"));
+    if (m_u.anleitung)
+        connect(anleitung, &QPushButton::clicked, this, [this] { m_u.anleitung(); });
+    else {
+        anleitung->setEnabled(false);
+        anleitung->setToolTip(S("noch nicht verfügbar"));
+    }
     auto* start = knopf(this, "SpeedButton234", S("Zur Online Zeiterfassung"), S("Zur Online Zeiterfassung"));
     auto* information = knopf(this, "SpeedButton235", S("Informationen"), S("Allg. Informationen zur Zeiterfassung online öffnen"));
     for (QWidget* w : {static_cast<QWidget*>(anleitung), static_cast<QWidget*>(start), static_cast<QWidget*>(information)})

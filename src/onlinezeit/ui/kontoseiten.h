@@ -28,6 +28,8 @@ struct Kontoseitenumgebung {
     std::function<void(const QString&)> info;     // the main window's LabelInfo
     std::function<void()> oeffneZeiterfassung;    // "Online Zeiterfassung öffnen (Strg+Z)"
     std::function<void()> zugangskarte;            // "Zugangsdaten drucken"
+    // The maker's leaflet on the time recording (SpeedButton233); empty: the button is disabled.
+    std::function<void()> anleitung;
 };
 
 // A password field with a button that shows the text while it is pressed down.

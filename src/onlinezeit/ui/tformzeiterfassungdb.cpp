@@ -24,6 +24,7 @@
 #include "documents/berichtsrahmen.h"
 #include "onlinezeit/abruf.h"
 #include "onlinezeit/ausweis.h"
+#include "onlinezeit/konten.h"
 #include "onlinezeit/listen.h"
 #include "onlinezeit/ui/zeitdialoge.h"
 #include "platform/report/datasource.h"
@@ -197,8 +198,7 @@ void TFormZeiterfassungDB::baueMenue() {
               "deaktivieren"),
             [this] { FirmenkontoLoeschen(); });
     QMenu* hilfe = leiste->addMenu(S("Hilfe"));
-    eintrag(hilfe, "Anleitungffnen1", S("Anleitung öffnen"),
-            [] { platform::zeigeHilfeSeite(S("zeiterfassung.html"), S("zeiterfassung")); });
+    eintrag(hilfe, "Anleitungffnen1", S("Anleitung öffnen"), m_u.anleitung);
 }
 
 Kontoumgebung TFormZeiterfassungDB::kontoumgebung() {
@@ -221,7 +221,9 @@ void TFormZeiterfassungDB::FirmenkontoLoeschen() {
 void TFormZeiterfassungDB::AlleArbeitnehmerAbrufen() {
     session::Session& s = *m_u.session;
     core::Dialogs& d = s.dialogs();
-    if (d.askWithCaptions(core::MessageKind::Confirmation,
+    const bool fragen = !(m_u.ohneRueckfragen && m_u.ohneRueckfragen());
+    if (fragen &&
+        d.askWithCaptions(core::MessageKind::Confirmation,
                           S("Alle online erfassten Zeiten im Monat ") + QString::number(monat()) + QLatin1Char('/') +
                               QString::number(jahr()) + S(" abrufen?"),
                           {core::Button::Yes, core::Button::Cancel}, {S("Ja"), S("Abbrechen")},
@@ -338,10 +340,9 @@ void TFormZeiterfassungDB::baueArbeitszeiten(QWidget* seite) {
     fuss->addWidget(m_soll, 0, 5);
     fuss->addWidget(new QLabel(S("Über Soll:"), seite), 0, 6);
     fuss->addWidget(m_ueber, 0, 7);
-    auto* legende = new QLabel(S("<span style='color:blue'>Blau : Arbeitszeit über regelmäßiger Arbeitszeit</span>  "
-                                 "<span style='color:red'>Rot : Arbeitszeit über 10 Stunden pro Tag</span>"),
-                               seite);
-    fuss->addWidget(legende, 1, 0, 1, 6);
+    // The employee's regular hours are filled in with the rows (zeigeZeilen).
+    m_legende = benannt(new QLabel(seite), "LabelLegende");
+    fuss->addWidget(m_legende, 1, 0, 1, 6);
     auto* osm = benannt(new QPushButton(S("© OpenStreetMap-Mitwirkende"), seite), "Label9");
     osm->setFlat(true);
     osm->setToolTip(S("Online Homepage von OpenStreetMap öffnen"));
@@ -441,6 +442,18 @@ void TFormZeiterfassungDB::memo(const QString& zeile) {
 
 void TFormZeiterfassungDB::setzeInfo(const QString& text) { m_info->setText(text); }
 
+void TFormZeiterfassungDB::PersonalGewechselt() {
+    const session::Session& s = *m_u.session;
+    if (!IstFreigeschaltet(s.lohn(), s.mandantenNr(), s.personalNr())) {
+        setzeInfo(S("ArbeitnehmerIn ist noch nicht in der Online Zeiterfassung Datenbank freigeschaltet. Das im "
+                    "Personalstamm unter Zeit tun."));
+        return;
+    }
+    setzeInfo(QString());
+    SpinEditMonatChange();
+    setzeName();
+}
+
 void TFormZeiterfassungDB::setzeName() {
     const auto& p = m_u.session->personal();
     m_name->setText(p ? p->Nachname.value_or(QString()).trimmed() + S(", ") + p->Vorname.value_or(QString()).trimmed()
@@ -462,6 +475,10 @@ void TFormZeiterfassungDB::SpinEditMonatChange() {
 void TFormZeiterfassungDB::zeigeZeilen() {
     const auto& p = m_u.session->personal();
     const std::optional<core::Decimal> durchschnitt = p ? p->AverageArbeitszeit : std::nullopt;
+    const QString stunden =
+        durchschnitt ? QString::fromStdString(durchschnitt->stripTrailingZeros().toString(',')) : QString();
+    m_legende->setText(S("<span style='color:blue'>Blau : Arbeitszeit über regelmäßiger Arbeitszeit von ") + stunden +
+                       S(" Stunden</span>  <span style='color:red'>Rot : Arbeitszeit über 10 Stunden pro Tag</span>"));
     m_modell->setRowCount(0);
     for (const Zeitzeile& z : m_zeilen) {
         const Zeilenfarbe farbe = FarbeFuer(z, durchschnitt);
@@ -732,7 +749,8 @@ void TFormZeiterfassungDB::druckeListe(const Liste& liste, const db::AbfragePara
     session::Session& s = *m_u.session;
     platform::report::Report bericht;
     const Listenvorbereitung v =
-        BereiteListeVor(bericht, s.abfragen(), s.installation().templateFolder(), liste, parameter, vonbis, summe);
+        BereiteListeVor(bericht, s.abfragen(), s.installation().templateFolder(), liste, parameter, vonbis, summe,
+                        documents::LeseBerichtseinstellungen(s).a_hintergrund_farbe);
     if (!v.warnung.isEmpty()) s.dialogs().warning(v.warnung);
     if (!v.ok()) {
         s.dialogs().information(v.fehler);

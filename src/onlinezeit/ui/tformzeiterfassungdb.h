@@ -49,6 +49,11 @@ struct Zeiterfassungsumgebung {
     std::function<QDateTime()> jetzt = [] { return QDateTime::currentDateTime(); };
     // Opens a web address in the browser.
     std::function<void(const QString&)> oeffne;
+    // True while an unattended run is in progress (OhneRueckfragen): fetching
+    // the times of all employees asks nothing then. Empty: always ask.
+    std::function<bool()> ohneRueckfragen;
+    // "Anleitung öffnen": the maker's leaflet on the time recording. Empty: the entry is disabled.
+    std::function<void()> anleitung;
     // Puts a prepared report out (designer, print at once or preview).
     std::function<platform::Result(platform::report::Report&)> gibAus;
     // Shows a dialog modally; tests fill and close it instead.
@@ -109,6 +114,9 @@ public:
     // The main window's calls when its employee changes.
     void setzeName();
     void setzeInfo(const QString& text);
+    // Another employee: an activated one's month is shown with the info line
+    // cleared, one who is not activated gets the hint in the info line.
+    void PersonalGewechselt();
 
     int monat() const;
     int jahr() const;
@@ -145,6 +153,7 @@ private:
     QLineEdit *m_summe, *m_minuten;
     QProgressBar *m_soll, *m_ueber;
     QLabel *m_name, *m_info, *m_internet;
+    QLabel* m_legende = nullptr;
     QPlainTextEdit* m_memo;
     // Projects
     QTableView* m_projektGrid;

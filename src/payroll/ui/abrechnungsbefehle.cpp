@@ -97,12 +97,36 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
         layout->insertLayout(platz, paar);
     }
 
+    // "drucken" and "PDF" of the list panel share a row, as do "Drucken" and "PDF"
+    // of the positions panel, so that the panels keep their height.
+    for (auto [layout, nachbar, name, text, hinweis] :
+         {std::tuple{listenBefehle, static_cast<QPushButton*>(nullptr), "SpeedButton225", QStringLiteral("PDF"),
+                     QStringLiteral("Markierte Abrechnung als PDF Datei exportieren")},
+          std::tuple{positionsBefehle, drucken, "SpeedButton227", QStringLiteral("PDF"),
+                     QStringLiteral("Abrechnung als PDF Datei exportieren")}}) {
+        if (!nachbar) {
+            nachbar = knopf(layout, "SpeedButton20", QStringLiteral("Abrechnung drucken"),
+                            QStringLiteral("Markierte Abrechnung drucken"));
+            connect(nachbar, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButton20Click);
+        }
+        auto* pdfKnopf = new QPushButton(text, layout->parentWidget());
+        pdfKnopf->setObjectName(QString::fromLatin1(name));
+        pdfKnopf->setToolTip(hinweis);
+        connect(pdfKnopf, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButton225Click);
+        const int platz = layout->indexOf(nachbar);
+        layout->removeWidget(nachbar);
+        auto* paar = new QHBoxLayout;
+        paar->addWidget(nachbar, 1);
+        paar->addWidget(pdfKnopf);
+        layout->insertLayout(platz, paar);
+    }
+
     m_popupListe = new QMenu(liste);
     m_popupListe->setObjectName(QStringLiteral("PopupMenuAbrechnung"));
     eintrag(m_popupListe, "MarkierteAbrechnungmitArbeitgeberanteiledrucken1", QStringLiteral("Abrechnung drucken"), this,
             &Abrechnungsbefehle::MarkierteAbrechnungmitArbeitgeberanteiledrucken1Click);
-    eintrag(m_popupListe, "AbrechnungalsPDFspeichern1", QStringLiteral("Abrechnung als PDF speichern"), this,
-            &Abrechnungsbefehle::AbrechnungAlsPdfSpeichernClick);
+    eintrag(m_popupListe, "AbrechnungalsPDFspeichern1", QStringLiteral("Abrechnung als PDF exportieren"), this,
+            &Abrechnungsbefehle::SpeedButton225Click);
     eintrag(m_popupListe, "AbrechnungperEMailsenden1", QStringLiteral("Abrechnung per E-Mail senden"), this,
             &Abrechnungsbefehle::Button38Click);
     eintrag(m_popupListe, "JahressummenabrechnungohneArbeitgeberanteiledrucken1",
@@ -125,6 +149,12 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
     eintrag(m_popupListe, "PrfeobLohnsteuerjahresausgleichgemachtwerdenkann1",
             QStringLiteral("Prüfe ob Lohnsteuerjahresausgleich gemacht werden kann"), this,
             &Abrechnungsbefehle::PrfeobLohnsteuerjahresausgleichgemachtwerdenkann1Click);
+    if (m_u.waehleArbeitnehmer) {
+        m_popupListe->addSeparator();
+        QAction* waehlen = m_popupListe->addAction(QStringLiteral("Arbeitnehmer auswählen"));
+        waehlen->setObjectName(QStringLiteral("Arbeitnehmerauswhlen1"));
+        connect(waehlen, &QAction::triggered, this, [this] { m_u.waehleArbeitnehmer(); });
+    }
     alsPopup(liste, m_popupListe);
 
     m_popupPositionen = new QMenu(positionen);
@@ -161,6 +191,19 @@ void Abrechnungsbefehle::SpeedButtonJahresabrechnungDruckenClick() {
 void Abrechnungsbefehle::AbrechnungAlsPdfSpeichernClick() {
     LohnzettelAuftrag a;
     a.PdfModus = true;
+    drucke(a);
+}
+
+void Abrechnungsbefehle::SpeedButton20Click() {
+    LohnzettelAuftrag a;
+    a.PdfZielordner.clear();
+    drucke(a);
+}
+
+void Abrechnungsbefehle::SpeedButton225Click() {
+    LohnzettelAuftrag a;
+    a.PdfModus = true;
+    a.EmailModus = false;
     drucke(a);
 }
 

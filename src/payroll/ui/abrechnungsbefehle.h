@@ -33,6 +33,9 @@ struct AbrechnungsbefehleUmgebung {
     // "In die Cloud laden": asks and runs `druck` in cloud mode; `druck` says
     // whether a copy was placed. Empty: the buttons stay disabled.
     std::function<void(const std::function<bool()>& druck)> inCloud;
+    // "Arbeitnehmer auswählen" of the list popup: the main window's employee
+    // picker. Empty: the popup has no such entry.
+    std::function<void()> waehleArbeitnehmer;
 };
 
 class Abrechnungsbefehle : public QObject {
@@ -53,6 +56,10 @@ public slots:
     void MarkierteAbrechnungmitArbeitgeberanteiledrucken1Click();
     void SpeedButtonJahresabrechnungDruckenClick();
     void AbrechnungAlsPdfSpeichernClick();
+    // "drucken" of the list panel: the current payroll's payslip, not into a PDF folder.
+    void SpeedButton20Click();
+    // "PDF" (list and positions panel): the payslip as PDF file, not mailed.
+    void SpeedButton225Click();
     void AbrechnungPerEMailSendenClick();
     // "Email senden": the payslip mailed, once the settings name an account or a mail program.
     void Button38Click();

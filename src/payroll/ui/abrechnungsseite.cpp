@@ -426,8 +426,14 @@ void Abrechnungsseite::A_Akt() {
                 db::row::readDate(q->value(QStringLiteral("Abrechnungs_Zeitraum_Von"))).value_or(QDate()).toString(QStringLiteral("dd.MM.yyyy")),
                 db::row::readDate(q->value(QStringLiteral("Abrechnungs_Zeitraum_Bis"))).value_or(QDate()).toString(QStringLiteral("dd.MM.yyyy")),
                 q->value(QStringLiteral("abGesperrt")).toString()};
+            // Blue; a replaced payroll ("alt") grey, a reversal ("Storno") red.
+            const QString typ = werte[3].trimmed();
+            const QColor schrift = typ == QLatin1String("alt")      ? QColor(Qt::gray)
+                                   : typ == QLatin1String("Storno") ? QColor(Qt::red)
+                                                                    : QColor(Qt::blue);
             for (int i = 0; i < werte.size(); ++i) {
                 auto* item = new QTableWidgetItem(werte[i]);
+                item->setForeground(schrift);
                 if (kListenspalten[i].mittig) item->setTextAlignment(Qt::AlignCenter);
                 // A locked payroll shows its lock cell in red.
                 if (i == 6 && IstSperrvermerk(werte[i])) item->setBackground(Qt::red);

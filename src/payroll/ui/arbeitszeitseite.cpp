@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 
 #include "db/rowvalue.h"
 #include "masterdata/fehlzeiten.h"
@@ -97,13 +99,46 @@ QTableWidget* tabelle(QWidget* parent, const char* name, const Spalte (&spalten)
 // The masks of the sheet: the eight times "09:99" (an optional hour digit) and
 // the date with the working month and the century fixed, so the user types
 // the day and the year's last two digits.
-class Maskendelegat : public QStyledItemDelegate {
+// Cells of a column with a pick list are edited by choosing one of its texts;
+// a typed text outside the list cannot come in.
+class Auswahldelegat : public QStyledItemDelegate {
 public:
-    Maskendelegat(std::function<QString()> monat, QObject* parent)
-        : QStyledItemDelegate(parent), m_monat(std::move(monat)) {}
+    Auswahldelegat(std::map<int, QStringList> auswahl, QObject* parent)
+        : QStyledItemDelegate(parent), m_auswahl(std::move(auswahl)) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        const auto liste = m_auswahl.find(index.column());
+        if (liste == m_auswahl.end()) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->setObjectName(S("Auswahlliste"));
+        box->addItems(liste->second);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* box = qobject_cast<QComboBox*>(editor);
+        if (!box) return QStyledItemDelegate::setEditorData(editor, index);
+        box->setCurrentIndex(std::max(0, box->findText(index.data().toString().trimmed())));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* box = qobject_cast<QComboBox*>(editor);
+        if (!box) return QStyledItemDelegate::setModelData(editor, model, index);
+        model->setData(index, box->currentText());
+    }
+
+private:
+    std::map<int, QStringList> m_auswahl;
+};
+
+class Maskendelegat : public Auswahldelegat {
+public:
+    Maskendelegat(std::function<QString()> monat, QObject* parent)
+        : Auswahldelegat({{kBezeichnung, {S("Arbeitszeit"), S("Pause")}},
+                          {kTyp, {QString(), S("Kurzarbeit"), S("Arbeitszeit")}}},
+                         parent),
+          m_monat(std::move(monat)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* w = Auswahldelegat::createEditor(parent, option, index);
         auto* edit = qobject_cast<QLineEdit*>(w);
         if (!edit) return w;
         if (index.column() == kDatum) {
@@ -256,6 +291,7 @@ Arbeitszeitseite::Arbeitszeitseite(session::Session& session, QTabWidget* PageCo
     lf->addLayout(kopfF);
     m_fehlzeiten = tabelle(m_tabFehlzeiten, "DBGridPlus11", kFehlzeitspalten);
     m_fehlzeiten->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_fehlzeiten->setItemDelegate(new Auswahldelegat({{kFUnterbrechung, {S("Nein"), S("Ja")}}}, m_fehlzeiten));
     lf->addWidget(m_fehlzeiten, 1);
     auto* untenF = new QHBoxLayout;
     auto* navF = benannt(new QWidget(m_tabFehlzeiten), "SMDBNavigator13");

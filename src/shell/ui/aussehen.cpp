@@ -104,14 +104,19 @@ QString StandardStil() {
     return gemerkt.toString();
 }
 
-bool WendeStilAn(const QString& name) {
+bool WendeStilAn(const QString& name, QString* meldung) {
     const QString standard = StandardStil();
     const bool eigen = name == QLatin1String("Silver") || name == QLatin1String("ComboBox1");
     const QString ziel = eigen ? standard : name;
-    if (!QStyleFactory::keys().contains(ziel, Qt::CaseInsensitive)) return false;
+    auto scheitere = [meldung](const QString& text) {
+        if (meldung) *meldung = text;
+        return false;
+    };
+    if (!QStyleFactory::keys().contains(ziel, Qt::CaseInsensitive))
+        return scheitere(QStringLiteral("Stil '%1' nicht gefunden").arg(name));
     if (QApplication::style() && QApplication::style()->name().compare(ziel, Qt::CaseInsensitive) == 0) return true;
     QStyle* stil = QStyleFactory::create(ziel);
-    if (!stil) return false;
+    if (!stil) return scheitere(QStringLiteral("Der Style Manager kann nicht geöffnet werden."));
     QApplication::setStyle(stil);
     return true;
 }

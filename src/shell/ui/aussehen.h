@@ -22,8 +22,10 @@ bool SpracheEinrichten(QCoreApplication& app, const QString& ordner = {});
 QString StandardStil();
 // "Silver" (the default name) and "ComboBox1" give the style the program
 // started with, a name Qt knows gives that style. False for any other name;
-// the look then stays as it is.
-bool WendeStilAn(const QString& name);
+// the look then stays as it is. On false, `meldung` gets the text the user is
+// told: "Stil '<name>' nicht gefunden" for an unknown name, "Der Style
+// Manager kann nicht geöffnet werden." when a known style cannot be made.
+bool WendeStilAn(const QString& name, QString* meldung = nullptr);
 
 // Places the main window at start after FensterlageBeimStart, with the
 // placement zido.ini holds (none while it has no pos_weite) and the free area

@@ -61,7 +61,13 @@ void zeigeUrl(TForm_Hauptformular_QZ_ZUND& fenster, const QString& adresse) {
 void oeffneVerweis(TForm_Hauptformular_QZ_ZUND& fenster, const documents::Hilfeverweis* v) {
     if (!v) return;
     session::Session& s = fenster.sitzung();
-    const auto adresse = documents::VerweisAdresse(fenster.ini(), *v, s.installation().programFolder());
+    auto adresse = documents::VerweisAdresse(fenster.ini(), *v, s.installation().programFolder());
+    // A leaflet that does not ship in the folder "hilfe" is the maker's file on its site.
+    if (!adresse && v->basis == documents::Verweisbasis::Lokal) {
+        documents::Hilfeverweis aufDerSeite = *v;
+        aufDerSeite.basis = documents::Verweisbasis::Merkblatt;
+        adresse = documents::VerweisAdresse(fenster.ini(), aufDerSeite);
+    }
     if (!adresse) {
         s.dialogs().information(S("Die Adresse dieser Seite ist in den Einstellungen nicht eingetragen."));
         return;
@@ -73,17 +79,10 @@ void oeffneVerweis(TForm_Hauptformular_QZ_ZUND& fenster, const documents::Hilfev
     if (v->zurueck) s.DBImage2Exit();
 }
 
-bool beimHersteller(const documents::Hilfeverweis& v) {
-    return v.basis == documents::Verweisbasis::Merkblatt || v.basis == documents::Verweisbasis::Herstellerseite;
-}
-
 std::function<void()> verweisBefehl(TForm_Hauptformular_QZ_ZUND& fenster, const char* handler) {
     const documents::Hilfeverweis* v = documents::SeitenVerweis(handler);
-    if (!v || !documents::VerweisAdresse(fenster.ini(), *v, fenster.sitzung().installation().programFolder())) {
-        // A page of another party without an address stays unavailable; the
-        // maker's pages say at the click that the site is not set.
-        if (!v || !beimHersteller(*v)) return {};
-    }
+    if (!v) return {};
+    // A page whose address is not set says so at the click.
     return [&fenster, v] { oeffneVerweis(fenster, v); };
 }
 
@@ -475,12 +474,19 @@ void baueStarthilfe(TForm_Hauptformular_QZ_ZUND& fenster) {
     paar(merkblaetter, {"Label644", "SpeedButton296", "Alle Merkblätter anzeigen", "Übersicht der Merkblätter öffnen",
                         "Label644Click", "Web"});
     merkblaetter->addSpacing(24);
-    merkblaetter->addWidget(new QLabel(S("Prüfen ob Updates verfügbar sind"), hilfe));
+    auto* updatePruefen = new QLabel(S("Prüfen ob Updates verfügbar sind"), hilfe);
+    updatePruefen->setObjectName(QStringLiteral("LabelUpdatePruefen"));
+    merkblaetter->addWidget(updatePruefen);
     paar(merkblaetter, {"Label448", "SpeedButton207", "per Internet Browser", "Programmänderungen im Browser ansehen",
                         "Label448Click", "Web"});
     merkblaetter->addStretch(1);
     spalte->addLayout(merkblaetter);
     haengeAn(start->layout(), hilfe);
+    // The partner edition leaves out the maker's search, support request and page of changes.
+    if (fenster.sitzung().laufzeit.PartnerAusgabe)
+        for (const char* name : {"Label52", "EditTextsuchen", "SpeedButton101", "Label249", "SpeedButton69", "Label448",
+                                 "SpeedButton207"})
+            if (auto* w = hilfe->findChild<QWidget*>(QLatin1String(name))) w->hide();
 }
 
 // The object names the menu builder gives, by caption in the order of the menu.
@@ -501,8 +507,11 @@ void verdrahteMenue(TForm_Hauptformular_QZ_ZUND& fenster, Hauptmenue& menue) {
         return it == namen.end() ? QString() : it->second;
     };
     for (const documents::Hilfeverweis& v : documents::MenueVerweise()) {
-        // An outside page without an address stays disabled ("noch nicht verfügbar").
-        if (v.basis != documents::Verweisbasis::Merkblatt && !documents::VerweisAdresse(fenster.ini(), v)) continue;
+        // An outside page without an address stays disabled ("noch nicht verfügbar"); the
+        // maker's leaflets and the company account say at the click that the address is not set.
+        if (v.basis != documents::Verweisbasis::Merkblatt && v.basis != documents::Verweisbasis::Unternehmenskonto &&
+            !documents::VerweisAdresse(fenster.ini(), v))
+            continue;
         menue.aktiviere(nameVon(v.caption), [&fenster, v = &v] { oeffneVerweis(fenster, v); });
     }
     // Both entries "Fragen und Antworten": the FAQ page with the start page's search text.

@@ -350,7 +350,8 @@ bool TForm_Hauptformular_QZ_ZUND::formCreate() {
     m_log->add(QStringLiteral("Datumsformat:dd.mm.yyyy"));
 
     // A style name Qt knows applies; "Silver", "ComboBox1" and unknown names leave the default look.
-    (void)WendeStilAn(m_ini.text(zk::zido::style));
+    // A failure is told and the start goes on.
+    if (QString meldung; !WendeStilAn(m_ini.text(zk::zido::style), &meldung)) dialogs.error(meldung);
 
     const QStringList fehlend = m_umgebung.installation.createWorkingFolders();
     if (!fehlend.isEmpty()) {

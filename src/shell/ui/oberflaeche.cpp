@@ -42,6 +42,8 @@
 #include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QMenu>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -271,7 +273,7 @@ std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> be
         auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
         u.BerichtDesigner = designer && designer->isChecked();
         // The info mail of a document put into the cloud goes out with the payslip's mail service.
-        u.sendeInfoMail = [&fenster, &session](const QString& an, const QString& cloudLink) {
+        u.sendeInfoMail = [&fenster, &session](const QString& an, const QString& cloudLink, const QString& hinweis) {
             LohnzettelUmgebung mail;
             mail.transport = std::make_shared<platform::CurlMailTransport>();
             mail.opener = &fenster.opener();
@@ -279,7 +281,7 @@ std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> be
             const QString von = session.mandant() ? session.mandant()->eMail.value_or(QString()).trimmed() : QString();
             const auto dienste = LohnzettelDiensteFuer(session, mail);
             (void)dienste.sendeInfoMail(von, an, cloudLink, QStringLiteral("Neue Dokumente aus der Buchhaltung abrufbar"),
-                                        QStringLiteral("Das neue Lohnkonto liegt in Ihrem Postfach."));
+                                        hinweis);
         };
         const qint64 personal = session.personalNr();
         lauf(u);
@@ -755,9 +757,16 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
         nachricht.MyMessage()->setPlainText(text);
         nachricht.exec();
     };
-    if (const QUrl suche(fenster.ini().text(kTaetigkeitssuche));
-        suche.scheme() == QLatin1String("https") || suche.scheme() == QLatin1String("http"))
-        dienste.taetigkeitssuche = [&fenster, suche] { fenster.opener().openUrl(suche); };
+    // Without an address in the settings the click says so.
+    dienste.taetigkeitssuche = [&fenster] {
+        const QUrl suche(fenster.ini().text(kTaetigkeitssuche).trimmed());
+        if (suche.scheme() != QLatin1String("https") && suche.scheme() != QLatin1String("http")) {
+            fenster.sitzung().dialogs().information(
+                QStringLiteral("Die Adresse dieser Seite ist in den Einstellungen nicht eingetragen."));
+            return;
+        }
+        fenster.opener().openUrl(suche);
+    };
     // The ELStAM registration commands, with "Testfall" of the start page.
     auto meldungsUmgebung = [&fenster] { return elstamMeldungsUmgebung(fenster); };
     dienste.elstamAnmeldung = [meldungsUmgebung] { (void)elstam::ui::ElstamAnmeldungErstellen(meldungsUmgebung()); };
@@ -953,7 +962,19 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 QStringLiteral("Gültigkeit per Doppelklick anklicken, die bearbeitet oder angeschaut werden soll:"), panel58);
             titel->setObjectName(QStringLiteral("LabelGueltigkeitDoppelklick"));
             titel->setWordWrap(true);  // the panel has the width the clerk gave it
-            spalte->insertWidget(0, titel);
+            // "Aktualisieren" beside the caption: the validity list read again.
+            auto* kopf = new QHBoxLayout;
+            kopf->addWidget(titel, 1);
+            auto* aktualisieren = new QToolButton(panel58);
+            aktualisieren->setObjectName(QStringLiteral("Label315"));
+            aktualisieren->setText(QStringLiteral("Aktualisieren"));
+            aktualisieren->setToolTip(QStringLiteral("Aktualisieren"));
+            QObject::connect(aktualisieren, &QToolButton::clicked, panel58,
+                             [listen = QPointer(o.listen)] {
+                                 if (listen) listen->logik().P_Aktuallisieren();
+                             });
+            kopf->addWidget(aktualisieren, 0, Qt::AlignTop);
+            spalte->insertLayout(0, kopf);
             spalte->setContentsMargins(0, 2, 0, 2);
             spalte->setSpacing(2);
             // Three validities at a glance, more by scrolling; the height below goes to the fields and lists.
@@ -1206,6 +1227,24 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             starteQendra(umgebungen->programme, session.laufzeit.KeineSicherungBeimBeenden);
             session.DBImage2Exit();
         });
+    // The notices about the contribution rates start their updater.
+    for (int nr : {1, 2, 3, 5})
+        if (QLabel* info = fenster.infozeile(nr))
+            new Klick(info, [&session, umgebungen] {
+                starteQendra(umgebungen->programme, session.laufzeit.KeineSicherungBeimBeenden);
+                session.DBImage2Exit();
+            });
+    // The due appointments lead to their tab; a double click on "Update" opens the settings.
+    QWidget* startseite = fenster.pageControl()->widget(0);
+    if (auto* termin = startseite->findChild<QLabel*>(QStringLiteral("LabelTermin"), Qt::FindDirectChildrenOnly))
+        new Klick(termin, [&fenster] {
+            if (auto* termine = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetTermine")))
+                fenster.pageControl()->setCurrentWidget(termine);
+        });
+    if (auto* update = startseite->findChild<QLabel*>(QStringLiteral("LabelUpdateInfo"), Qt::FindDirectChildrenOnly))
+        new documents::Doppelklick(update, [menue = o.menue] {
+            if (QAction* einstellungen = menue->eintrag(QStringLiteral("Einstellungen1"))) einstellungen->trigger();
+        });
 
     // "eTIN berechnen" beside the employee's eTIN on the tax page: the outside
     // calculator, brought to the front when it runs.
@@ -1274,6 +1313,10 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             // Read-only mode changes no password: the button stays disabled.
             if (!session.laufzeit.NurLesezugriff) dialog.setPasswortAendern([&fenster] { fenster.Pawortndern1Click(); });
             QObject::connect(&dialog, &TFormFormularPositionen::neustartNoetig, &dialog, [&wartung] { wartung = true; });
+            dialog.setStartseiteZeigen([&fenster] {
+                if (QWidget* start = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetService")))
+                    fenster.pageControl()->setCurrentWidget(start);
+            });
             dialog.exec();
         }
         // The maintenance ends the program; the dialog and its connection handle are gone by now.
@@ -1399,6 +1442,9 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         lohnzettel.opener = &fenster.opener();
         lohnzettel.fenster = &fenster;
         u.befehle.lohnzettel = LohnzettelDiensteFuer(session, lohnzettel);
+        u.befehle.waehleArbeitnehmer = [listen = QPointer(o.listen)] {
+            if (listen) listen->Arbeitnehmerauswaehlen();
+        };
         u.befehle.inCloud = [lauf = berichtsLauf(fenster, session, std::make_shared<documents::Berichtsschalter>())](
                                 const std::function<bool()>& druck) {
             lauf([&](documents::Berichtsumgebung& b) {
@@ -1984,6 +2030,30 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
     baueAnlagentabs(fenster, *o.listen, berichtsLauf(fenster, session, berichtsschalter));
     // Cloud, writing assistant, forms, help links and the lists' contact entries.
     baueDokumenttabs(fenster, *o.listen, *o.menue, berichtsLauf(fenster, session, berichtsschalter));
+    // "Prüfen ob Updates verfügbar sind" on the start page: as the update button.
+    if (auto* pruefen = fenster.findChild<QLabel*>(QStringLiteral("LabelUpdatePruefen")))
+        new Klick(pruefen, [&fenster, &session, umgebungen] {
+            fenster.pageControl()->setCurrentIndex(0);
+            starteDravik(umgebungen->programme);
+            session.DBImage2Exit();
+        });
+    // The employee list's popup, after its contact entries: the suppression of the employee shown.
+    if (QTableView* personal = o.listen->grid(QStringLiteral("DBGrid18")))
+        if (auto* seiten = fenster.findChild<masterdata::PersonalSeiten*>()) {
+            personal->setContextMenuPolicy(Qt::ActionsContextMenu);
+            auto* trenner = new QAction(personal);
+            trenner->setSeparator(true);
+            personal->addAction(trenner);
+            auto* unterdrueckt = new QAction(QStringLiteral("Unterdrückt Status ändern"), personal);
+            unterdrueckt->setObjectName(QStringLiteral("PopupUnterdrcktndern1"));
+            unterdrueckt->setToolTip(QStringLiteral("Status : Unterdrückt ändern"));
+            unterdrueckt->setStatusTip(unterdrueckt->toolTip());
+            personal->addAction(unterdrueckt);
+            QObject::connect(unterdrueckt, &QAction::triggered, seiten,
+                             [seiten = QPointer(seiten)] {
+                                 if (seiten) seiten->Unterdrcktndern1Click();
+                             });
+        }
     o.menue->aktiviere(QStringLiteral("SVMeldeportalderArbeitgeber1"),
                        [&fenster] { fenster.opener().openUrl(QUrl(fenster.ini().text(kSvMeldeportal))); });
     o.listen->Start();
@@ -2019,7 +2089,18 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             }
             return true;
         };
-        auto oeffne = [&fenster, &session, oz, bereit, berichtsschalter] {
+        // The maker's leaflet on the time recording, under the setting Webseite as the other leaflets.
+        auto anleitung = [&fenster, &session] {
+            const QUrl adresse(merkblattUrl(fenster.ini(), QLatin1String(kMerkblattZeiterfassung)));
+            if (adresse.scheme() != QLatin1String("https") && adresse.scheme() != QLatin1String("http")) {
+                session.dialogs().information(
+                    QStringLiteral("Die Adresse dieser Seite ist in den Einstellungen nicht eingetragen."));
+                return;
+            }
+            (void)fenster.opener().openUrl(adresse);
+            session.DBImage2Exit();
+        };
+        auto oeffne = [&fenster, &session, oz, bereit, berichtsschalter, anleitung] {
             if (session.personalNr() == 0 || !bereit()) return;
             if (!oz->fenster) {
                 onlinezeit::ui::Zeiterfassungsumgebung u;
@@ -2027,6 +2108,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 u.box = oz->box.get();
                 u.dienst = oz->dienst.get();
                 u.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
+                u.anleitung = anleitung;
                 u.gibAus = [&fenster](platform::report::Report& r) { return GibBerichtAus(fenster, r); };
                 u.berichtsLauf = berichtsLauf(fenster, session, berichtsschalter);
                 u.exportiere = gridExport(session, [oz]() -> QWidget* { return oz->fenster; });
@@ -2085,6 +2167,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             if (QLabel* info = fenster.infozeile(1)) info->setText(text);
         };
         ku.oeffneZeiterfassung = oeffne;
+        ku.anleitung = anleitung;
         // "Zugangsdaten drucken": the access card without project, after the question.
         ku.zugangskarte = [&fenster, &session, oz, bereit] {
             if (session.personalNr() == 0 || !bereit()) return;
@@ -2137,8 +2220,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             gezeigt = session.personalNr();
             fenster.setzeAusweisBild(QImage());
             if (oz->fenster) {
-                oz->fenster->setzeName();
-                oz->fenster->SpinEditMonatChange();
+                oz->fenster->PersonalGewechselt();
                 oz->fenster->aktualisiereProjekte();
             }
         };

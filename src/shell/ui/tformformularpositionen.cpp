@@ -34,6 +34,7 @@
 
 #include "elster/ui/elstereinstellungen.h"
 #include "platform/hilfe.h"
+#include "platform/report/values.h"
 #include "shell/dbmaintenance.h"
 #include "shell/ui/aussehen.h"
 
@@ -88,9 +89,13 @@ QButtonGroup* auswahl(QWidget* seite, QLayout* layout, const QString& titel, con
     return gruppe;
 }
 
-QString schaltflaechenFarbe() {
-    return QString::number(QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFF);
+// A colour as the report templates read it back (colorFromText): the colour
+// number of the original user interface, 0x00BBGGRR, as decimal text.
+QString farbNummer(const QColor& farbe) {
+    return QString::number(farbe.red() | (farbe.green() << 8) | (farbe.blue() << 16));
 }
+
+QString schaltflaechenFarbe() { return farbNummer(QApplication::palette().color(QPalette::Button)); }
 
 // A small field in the colour, so that the list shows colours, not numbers.
 QIcon farbfeld(const QColor& farbe) {
@@ -111,7 +116,7 @@ void fuelleFarben(QComboBox* liste) {
         {QStringLiteral("Blau"), Qt::blue},       {QStringLiteral("Gelb"), Qt::yellow},
     };
     for (const auto& [name, farbe] : farben)
-        liste->addItem(farbfeld(farbe), name, QString::number(farbe.rgb() & 0xFFFFFF));
+        liste->addItem(farbfeld(farbe), name, farbNummer(farbe));
 }
 
 // A stored colour outside the list is added under a name: the buttons' colour
@@ -119,11 +124,10 @@ void fuelleFarben(QComboBox* liste) {
 void waehleFarbe(QComboBox* liste, const QString& wert) {
     int i = liste->findData(wert);
     if (i < 0) {
-        bool zahl = false;
-        const uint rgb = wert.toUInt(&zahl);
+        const auto farbe = platform::report::colorFromText(wert);
         const QString name =
             wert == schaltflaechenFarbe() ? QStringLiteral("Standard (Farbe der Schaltflächen)") : QStringLiteral("Eigene Farbe");
-        liste->addItem(zahl ? farbfeld(QColor(QRgb(rgb))) : QIcon(), name, wert);
+        liste->addItem(farbe ? farbfeld(*farbe) : QIcon(), name, wert);
         i = liste->count() - 1;
     }
     liste->setCurrentIndex(i);
@@ -263,7 +267,8 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         // Choosing a style applies it at once, then saves and closes as "Schließen".
         connect(m_stil, &QComboBox::textActivated, this, [this](const QString& name) {
             // "Silver" is the default look the program started with.
-            (void)WendeStilAn(name);
+            if (m_startseiteZeigen) m_startseiteZeigen();
+            if (QString meldung; !WendeStilAn(name, &meldung)) m_dialogs.message(MessageKind::Error, meldung);
             m_zustand.stil = name;
             speichern();
             done(mrOk);

@@ -52,6 +52,9 @@ public:
     // password change; the button is disabled without one.
     void setPasswortAendern(std::function<void()> aendern);
 
+    // Choosing a style first switches the main window to its start page.
+    void setStartseiteZeigen(std::function<void()> zeigen) { m_startseiteZeigen = std::move(zeigen); }
+
     // The current company's e-mail address, for the provider presets.
     void setFirmenEmail(const QString& email) { m_firmenEmail = email; }
 
@@ -108,6 +111,7 @@ private:
     QPushButton* m_passwort8 = nullptr;
     std::function<void()> m_passwortAendern;
     QString m_firmenEmail;
+    std::function<void()> m_startseiteZeigen;
     platform::DesktopUrlOpener m_desktopOpener;
     platform::UrlOpener* m_opener = &m_desktopOpener;
     CloudUmgebung m_cloudUmgebung;
