@@ -57,7 +57,7 @@ bool bescheinigungsLauf(session::Session& s, core::ZidoIni& ini, const Bescheini
     const db::row::Datei_QZ_Zund l = LeseDatenlieferant(s);
     auto t = [](const std::optional<QString>& w) { return w.value_or(QString()); };
     if (!ini.file().write(platform::DatenlieferantSchluessel(t(l.DL_Name), t(l.DL_Email), t(l.DL_Ort), t(l.DL_Strasse),
-                                                              t(l.DL_PLZ), ini.text(platform::elsterini::HerstellerID)))) {
+                                                              t(l.DL_PLZ)))) {
         s.dialogs().error(QStringLiteral("zido.ini konnte nicht geschrieben werden."));
         return false;
     }

@@ -579,7 +579,8 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         b.starteSchluesselprogramm = [&session] {
             ProgrammUmgebung p{.dialogs = session.dialogs(), .programmOrdner = session.installation().programFolder()};
             const bool da = QFileInfo(programmDatei(p.programmOrdner, QStringLiteral("Penthar.exe"))).isFile();
-            (void)startePenthar(p);
+            // A start that fails is told there; the run ends all the same, the key is made first.
+            (void)startePenthar(p, PentharAnlass::Bescheinigung);
             return da;
         };
     }
@@ -714,7 +715,8 @@ elstam::ui::MeldungsUmgebung elstamMeldungsUmgebung(TForm_Hauptformular_QZ_ZUND&
     if (QFileInfo(programmDatei(s.installation().programFolder(), QStringLiteral("Penthar.exe"))).isFile())
         u.starteSchluesselErzeugung = [&s]() -> std::optional<QString> {
             ProgrammUmgebung p{.dialogs = s.dialogs(), .programmOrdner = s.installation().programFolder()};
-            (void)startePenthar(p);
+            // A start that fails is told there.
+            (void)startePenthar(p, PentharAnlass::Meldung);
             return std::nullopt;
         };
     return u;
