@@ -138,7 +138,8 @@ ElstamModul::AlleAbgerufen ElstamModul::AlleNeuenAbrufen(bool alle) {
             if (durchgang == 1) ++erg.zweiterDurchgang;
         }
     }
-    if (status) status(QString());
+    // The count goes; without any fetch the status of the one before stays.
+    if (status && erg.abrufe > 0) status(QString());
     m_s.log().add(QStringLiteral("Fertig."));
     return erg;
 }

@@ -100,7 +100,8 @@ public:
     // "Alle neuen Nachrichten abrufen": for each in-box row that has no file
     // yet (an older ticket), in list order, "Rufe die <n>. Nachricht ab und
     // sortiere diese ein..." in the status and "Letzte Aktionen", then the
-    // fetch; a row is tried once per pass, two passes, then "Fertig.". The
+    // fetch; a row is tried once per pass, two passes, then the status is
+    // cleared (when it counted) and "Fertig." noted. The
     // change lists of all fetches; zweiterDurchgang: the rows tried in the
     // second pass.
     struct AlleAbgerufen {

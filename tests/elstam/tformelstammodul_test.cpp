@@ -108,6 +108,9 @@ TEST_F(Fenster, MandantAusgangUndAbruf) {
 TEST_F(Fenster, NachrichtNochmalsUndAlleNeuenAbrufen) {
     auto* status = fenster->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
     ASSERT_NE(status, nullptr);
+    // Without older messages the fetch's own status stays, not a stale "Nachrichten abrufen...".
+    QTest::mouseClick(knopf("SpeedButton5"), Qt::LeftButton);
+    EXPECT_EQ(status->text(), QString::fromUtf8(platform::kAbrufSimuliert));
     QPushButton* nochmals = knopf("Button22");
     ASSERT_NE(nochmals, nullptr);
     EXPECT_EQ(nochmals->text(), QStringLiteral("Nachricht abrufen"));
@@ -115,7 +118,8 @@ TEST_F(Fenster, NachrichtNochmalsUndAlleNeuenAbrufen) {
     QTableWidget* eingang = raster("CRDBGrid2");
     ASSERT_EQ(eingang->rowCount(), 1);
     EXPECT_EQ(eingang->item(0, 3)->text(), QStringLiteral("obj1"));
-    EXPECT_NE(status->text(), QStringLiteral("Abrufen der Nachricht war nicht erfolgreich"));
+    // Nothing new: done, no waiting left in the status.
+    EXPECT_EQ(status->text(), QStringLiteral("Fertig."));
 
     // An older message without a file, as the ticket flow left it.
     xmlExec(QStringLiteral("INSERT INTO Elstam_Posteingang (AbholungIDNr, status, PostAufServerLoeschen, Steuernummer) "

@@ -661,9 +661,12 @@ void TFormElstamModul::SpeedButton5Click() {
     sperre(true);
     const bool alle = m_anfrage->currentText() == QLatin1String("alle");
     AbrufErgebnis e = m_modul.Abrufen(alle);
-    // Then the older messages that have no file yet.
+    // Then the older messages that have no file yet; without any the fetch's status stays.
+    const QString abrufStatus = m_panel0->text();
     zeigeStatus(QStringLiteral("Nachrichten abrufen..."));
-    e.aenderungen << m_modul.AlleNeuenAbrufen(alle).aenderungen;
+    const ElstamModul::AlleAbgerufen aeltere = m_modul.AlleNeuenAbrufen(alle);
+    if (aeltere.abrufe == 0) zeigeStatus(abrufStatus);
+    e.aenderungen << aeltere.aenderungen;
     sperre(false);
     zeigeAktionen();
     sichereAktionen();
@@ -680,12 +683,15 @@ void TFormElstamModul::Button22Click() {
     if (aktuellerMandant().isEmpty()) return;
     m_logAnfang = m_u.session.log().lines().size();
     zeigeAktionen();
-    zeigeStatus(QStringLiteral("Mit dem Finanzamt Server verbinden und Nachrichten abrufen, bitte warten..."));
+    const QString warte = QStringLiteral("Mit dem Finanzamt Server verbinden und Nachrichten abrufen, bitte warten...");
+    zeigeStatus(warte);
     uebernimmFelder();
     sperre(true);
     const AbrufErgebnis e = m_modul.Abrufen(m_anfrage->currentText() == QLatin1String("alle"));
     sperre(false);
     if (!e.ok) zeigeStatus(QStringLiteral("Abrufen der Nachricht war nicht erfolgreich"));
+    // A mailbox with nothing new ends the fetch without a status of its own.
+    else if (m_panel0->text() == warte) zeigeStatus(QStringLiteral("Fertig."));
     zeigeAktionen();
     sichereAktionen();
     ladeEingang();
