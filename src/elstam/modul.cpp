@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -111,6 +112,36 @@ elster::PinFrage ElstamModul::pinFrage() {
         m_gefragt = m_pinFrage ? m_pinFrage(methode) : std::nullopt;
         return m_gefragt;
     };
+}
+
+ElstamModul::AlleAbgerufen ElstamModul::AlleNeuenAbrufen(bool alle) {
+    AlleAbgerufen erg;
+    int zaehler = 0;
+    for (int durchgang = 0; durchgang < 2; ++durchgang) {
+        QSet<qint64> versucht;
+        for (;;) {
+            // Read anew after each fetch, which may have changed the list.
+            QSqlQuery q(m_s.xml());
+            if (!q.exec(QStringLiteral("SELECT rowid FROM Elstam_Posteingang WHERE coalesce(Dateiname, '') = '' "
+                                       "ORDER BY rowid DESC")))
+                break;
+            std::optional<qint64> zeile;
+            while (!zeile && q.next())
+                if (const qint64 id = q.value(0).toLongLong(); !versucht.contains(id)) zeile = id;
+            if (!zeile) break;
+            versucht.insert(*zeile);
+            const QString text = QStringLiteral("Rufe die %1. Nachricht ab und sortiere diese ein...").arg(++zaehler);
+            if (status) status(text);
+            m_s.log().add(text);
+            erg.aenderungen << Abrufen(alle).aenderungen;
+            ++erg.abrufe;
+            if (durchgang == 1) ++erg.zweiterDurchgang;
+        }
+    }
+    // The count goes; without any fetch the status of the one before stays.
+    if (status && erg.abrufe > 0) status(QString());
+    m_s.log().add(QStringLiteral("Fertig."));
+    return erg;
 }
 
 AbrufErgebnis ElstamModul::Abrufen(bool alle) {

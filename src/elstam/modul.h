@@ -97,6 +97,19 @@ public:
     // restriction "alle" or "neue".
     AbrufErgebnis Abrufen(bool alle);
 
+    // "Alle neuen Nachrichten abrufen": for each in-box row that has no file
+    // yet (an older ticket), in list order, "Rufe die <n>. Nachricht ab und
+    // sortiere diese ein..." in the status and "Letzte Aktionen", then the
+    // fetch; a row is tried once per pass, two passes, then the status is
+    // cleared (when it counted) and "Fertig." noted. The
+    // change lists of all fetches; zweiterDurchgang: the rows tried in the
+    // second pass.
+    struct AlleAbgerufen {
+        int abrufe = 0, zweiterDurchgang = 0;
+        QStringList aenderungen;
+    };
+    AlleAbgerufen AlleNeuenAbrufen(bool alle);
+
     // Sends one out-box row; true when the server accepted it and the send is
     // recorded. A row already sent is passed over without a message, and so
     // is one whose send was simulated, while the simulation answers.

@@ -8,6 +8,9 @@
 #include "db/rowvalue.h"
 #include "elster/anmeldungsdokument.h"
 #include "elster/anmeldungsprotokoll.h"
+#include "elster/bescheinigungsdokument.h"
+#include "elster/schluesselpin.h"
+#include "platform/elster.h"
 
 namespace elster {
 
@@ -44,6 +47,24 @@ LaufAusgang ErstelleUndUebergebeAnmeldung(AnmeldungslaufUmgebung& u, const Anmel
             QStringLiteral("Für das Jahr %1 kann keine Elster Lohnsteuer-Anmeldung erstellt werden.").arg(e.zeitraum.jahr));
         return LaufAusgang::Abgebrochen;
     }
+    const QString programmOrdner = u.s.installation().programFolder();
+    const QString bibliothek = u.ini.file()
+                                   .readString(QLatin1String(platform::elsterini::EricBibliothek.section),
+                                               QLatin1String(platform::elsterini::EricBibliothek.name), QString())
+                                   .trimmed();
+    // A bare name is found by the system's loader; a path must lead to the file.
+    if (bibliothek.contains(u'/') && !QFileInfo::exists(QDir(programmOrdner).absoluteFilePath(bibliothek))) {
+        dialogs.information(QStringLiteral("Fehler: Das Elster Modul scheint nicht im Lohnverzeichnis installiert zu sein."));
+        return LaufAusgang::Abgebrochen;
+    }
+    QString ladefehler;
+    std::unique_ptr<platform::ElsterClient> eric = platform::elsterClientFuer(u.ini.file(), programmOrdner, &ladefehler);
+    if (!eric) {
+        dialogs.information(QStringLiteral("Fehler: Elster Modul ") + QFileInfo(bibliothek).fileName() +
+                            QStringLiteral(" konnte nicht geladen werden."));
+        u.s.log().add(ladefehler);
+        return LaufAusgang::Abgebrochen;
+    }
     const auto anmeldung = BerechneLohnsteuerAnmeldung(u.s, e);
     if (!anmeldung) return LaufAusgang::Abgebrochen;
 
@@ -58,6 +79,10 @@ LaufAusgang ErstelleUndUebergebeAnmeldung(AnmeldungslaufUmgebung& u, const Anmel
     d.zeitversetzt = o.zeitversetzt;
     d.erstellt = u.s.heute();
     for (const QString& w : AnmeldungsWarnungen(d.mandant, d.lieferant, e.zeitraum.jahr)) dialogs.warning(w);
+    // The key is not part of the document; Brastel signs with it.
+    (void)HoleOeffentlichenSchluessel(*eric, schluesselDatei(programmOrdner), u.schluesselPin ? u.schluesselPin() : QByteArray(),
+                                      dialogs, Schluessellauf::Anmeldung);
+    eric.reset();
 
     if (const auto hinweis = EnergiepauschaleHinweis(u.s, e, decimalZuCent(d.anmeldung.Energiepauschale)))
         dialogs.information(*hinweis);

@@ -29,6 +29,9 @@ struct AnmeldungslaufUmgebung {
     QString brastelDatei;   // the program file of Brastel
     // Starts a program in a folder without waiting; false when it did not start.
     std::function<bool(const QString& programm, const QString& ordner)> starte;
+    // The PIN of the installation's key file, for the check of the key before
+    // the document; without it the key is checked with an empty PIN.
+    std::function<QByteArray()> schluesselPin = {};
 };
 
 enum class LaufAusgang { Gestartet, Kopiert, Abgebrochen, Fehler };
@@ -42,6 +45,13 @@ db::row::Datei_QZ_Zund LeseDatenlieferant(const session::Session& s);
 std::optional<QString> EnergiepauschaleHinweis(const session::Session& s, const AnmeldungsEingaben& e,
                                               qint64 abgerechnetCent);
 
+// First the ELSTER library: one that zido.ini names by a path that is not
+// there stops the run ("Fehler: Das Elster Modul scheint nicht im
+// Lohnverzeichnis installiert zu sein."), one that does not load as well
+// ("Fehler: Elster Modul <Datei> konnte nicht geladen werden."); without a
+// library named the simulation answers. After the computation the key file
+// and its PIN are checked through it, so that a key or PIN problem is told
+// here and not only in Brastel; the run goes on after such a message.
 LaufAusgang ErstelleUndUebergebeAnmeldung(AnmeldungslaufUmgebung& u, const AnmeldungsEingaben& e,
                                           const DokumentOptionen& o);
 

@@ -1004,20 +1004,22 @@ QStringList PostfachVorlage(Postfachvorlage art, const BescheinigungsDokumentDat
 }
 
 QString HoleOeffentlichenSchluessel(platform::ElsterClient& eric, const QString& schluesseldatei, const QByteArray& pin,
-                                    core::Dialogs& dialogs) {
+                                    core::Dialogs& dialogs, Schluessellauf lauf) {
+    const bool anmeldung = lauf == Schluessellauf::Anmeldung;
     const platform::ElsterZertifikat zertifikat = eric.EricGetHandleToCertificate(schluesseldatei.toUtf8());
     if (!zertifikat.ergebnis.ok()) {
-        dialogs.information(zertifikat.ergebnis.code == platform::elstercode::kFunktionFehlt
-                                ? zertifikat.ergebnis.fehler
-                                : QStringLiteral("Fehler bei EricGetHandleToCertificate - LStB"));
+        dialogs.information(zertifikat.ergebnis.code == platform::elstercode::kFunktionFehlt ? zertifikat.ergebnis.fehler
+                            : anmeldung ? QStringLiteral("Lohnsteuer-Anmeldung : Fehler bei EricGetHandleToCertificate")
+                                        : QStringLiteral("Fehler bei EricGetHandleToCertificate - LStB"));
         return {};
     }
     const platform::ElsterText schluessel = eric.EricGetPublicKey({zertifikat.handle, pin});
     if (!schluessel.ok())
-        dialogs.information(schluessel.ergebnis.code == platform::elstercode::kFunktionFehlt
-                                ? schluessel.ergebnis.fehler
-                                : QStringLiteral("Fehler bei EricGetPublicKey - LStB"));
-    if (const auto zu = eric.EricCloseHandleToCertificate(zertifikat.handle); !zu.ok())
+        dialogs.information(schluessel.ergebnis.code == platform::elstercode::kFunktionFehlt ? schluessel.ergebnis.fehler
+                            : anmeldung ? QStringLiteral("Lohnsteuer-Anmeldung : Fehler bei EricGetPublicKey,") +
+                                              QString::number(schluessel.ergebnis.code)
+                                        : QStringLiteral("Fehler bei EricGetPublicKey - LStB"));
+    if (const auto zu = eric.EricCloseHandleToCertificate(zertifikat.handle); !zu.ok() && !anmeldung)
         dialogs.information(QStringLiteral("\"EricCloseHandleToCertificate\" exception"));
     return schluessel.ok() ? QString::fromUtf8(schluessel.text) + QLatin1Char('\n') : QString();
 }

@@ -184,9 +184,14 @@ QString PostfachVorlageDatei(Postfachvorlage art, int jahr);
 
 // The public key of the installation's key file through ERiC, as the
 // certificate and the protocol request carry it; empty after a failure, whose
-// message has been shown.
+// message has been shown: a missing function by its name, else the run's
+// text ("Fehler bei EricGetHandleToCertificate - LStB", "Fehler bei
+// EricGetPublicKey - LStB"; the return: "Lohnsteuer-Anmeldung : Fehler bei
+// EricGetHandleToCertificate", "Lohnsteuer-Anmeldung : Fehler bei
+// EricGetPublicKey," + the code, and a failed close is not told).
+enum class Schluessellauf { Bescheinigung, Anmeldung };
 QString HoleOeffentlichenSchluessel(platform::ElsterClient& eric, const QString& schluesseldatei, const QByteArray& pin,
-                                    core::Dialogs& dialogs);
+                                    core::Dialogs& dialogs, Schluessellauf lauf = Schluessellauf::Bescheinigung);
 
 // The print copy for the employee ("Ausdruck der elektronischen
 // Lohnsteuerbescheinigung"): an HTML page with the employee, the tax features

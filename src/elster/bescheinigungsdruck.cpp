@@ -128,6 +128,12 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
     if (!weg->hatDaten) return std::nullopt;
 
     Vorbereitung v;
+    // The run's document lists come into being here, in this order; the
+    // failure guard names the last one reached ("EB2" from here on).
+    if (schritt)
+        for (const char* liste : {"ElsterDaten", "ElsterDatenStorno", "ElsterBeleg", "ElsterVorlage", "ElsterAnfrage",
+                                  "ElsterStatusabfrage", "ElsterAnforderung", "ElsterBestaetigung", "EB1", "EB2"})
+            *schritt = QLatin1String(liste);
     BescheinigungsDokumentDaten& d = v.daten;
     d.rahmen = *rahmen;
     d.buchstaben = weg->buchstaben;
@@ -168,10 +174,9 @@ std::optional<Vorbereitung> bereiteVor(session::Session& s, core::ZidoIni& ini, 
             return std::nullopt;
         }
     }
-    // The step labels of the run's failure guard: the documents are being built, then the 2022 include.
-    if (schritt) *schritt = QStringLiteral("EB2");
     auto dok = ErstelleBescheinigungsdokumente(d, s.dialogs(), s.log());
     if (!dok) return std::nullopt;
+    // The 2022 certificate's include is built with its documents.
     if (schritt && rahmen->jahr == 2022) *schritt = QStringLiteral("Include");
     v.dokumente = std::move(*dok);
     v.datei = BescheinigungsDateiname(d.mandant.Mandanten_Nr.value_or(0), d.personal.Nachname.value_or(QString()),

@@ -57,7 +57,7 @@ bool bescheinigungsLauf(session::Session& s, core::ZidoIni& ini, const Bescheini
     const db::row::Datei_QZ_Zund l = LeseDatenlieferant(s);
     auto t = [](const std::optional<QString>& w) { return w.value_or(QString()); };
     if (!ini.file().write(platform::DatenlieferantSchluessel(t(l.DL_Name), t(l.DL_Email), t(l.DL_Ort), t(l.DL_Strasse),
-                                                              t(l.DL_PLZ), ini.text(platform::elsterini::HerstellerID)))) {
+                                                              t(l.DL_PLZ)))) {
         s.dialogs().error(QStringLiteral("zido.ini konnte nicht geschrieben werden."));
         return false;
     }
@@ -71,13 +71,14 @@ bool bescheinigungsLauf(session::Session& s, core::ZidoIni& ini, const Bescheini
     }
     QString seite;
     bool minijob = false;
+    bool gedruckt = false;
     // The document guard: the documents, the store and the print copy.
     const bool dokument = MitBescheinigungsschutz(s.dialogs(), schritt, [&] {
         if (nurDrucken) {
             const auto ausdruck = ErstelleBescheinigungsausdruck(s, ini, st.von, st.bis, st.testfall, &schritt);
             if (!ausdruck) return false;
-            seite = ausdruck->seite;
             minijob = ausdruck->minijob;
+            if (!minijob) gedruckt = DruckeBescheinigungsseite(s, ausdruck->seite, ausdruck->name, st.zeige, st.drucke, schritt);
         } else {
             const auto lauf =
                 ErstelleElsterLohnsteuerbescheinigung(s, ini, *st.eric, st.pin, st.von, st.bis, st.testfall, st.fragen, &schritt);
@@ -89,13 +90,19 @@ bool bescheinigungsLauf(session::Session& s, core::ZidoIni& ini, const Bescheini
                 lauf->ausgang != Ablageausgang::Storniert)
                 return false;
             seite = lauf->seite;
+            if (!seite.isEmpty() && st.zeige) {
+                if (!st.zeige(seite))
+                    s.dialogs().information(QStringLiteral("Konte die Datei ") + seite + QStringLiteral(" nicht öffnen"));
+                schritt = QStringLiteral("LB 3");
+            }
         }
-        if (!seite.isEmpty() && st.zeige && !st.zeige(seite))
-            s.dialogs().information(QStringLiteral("Konte die Datei ") + seite + QStringLiteral(" nicht öffnen"));
-        schritt = QStringLiteral("Free");
+        schritt = QStringLiteral("Free ElsterDaten");
         return true;
     });
     if (!dokument) return false;
+    schritt = QStringLiteral("Free");
+    // A print-only run that printed nothing has nothing to note.
+    if (nurDrucken && !minijob && !gedruckt) return false;
     // A mini-job employee without an own tax card gets the printed certificate only.
     if (minijob && (!st.minijobDruck || !st.minijobDruck())) return false;
     // The certificate waits in the store; the transmission program sends it.
@@ -111,6 +118,25 @@ bool bescheinigungsLauf(session::Session& s, core::ZidoIni& ini, const Bescheini
 }
 
 }  // namespace
+
+bool DruckeBescheinigungsseite(session::Session& s, const QString& seite, const QString& name,
+                               const std::function<bool(const QString&)>& zeige,
+                               const std::function<QString(const QString&)>& drucke, QString& schritt) {
+    if (zeige && !zeige(seite))
+        s.dialogs().information(QStringLiteral("Konte die Datei ") + seite + QStringLiteral(" nicht öffnen"));
+    schritt = QStringLiteral("LB 1");
+    // "gedruckt" only once the printer took the page.
+    const QString fehler = drucke ? drucke(seite) : QStringLiteral("Es ist kein Drucker eingerichtet.");
+    schritt = QStringLiteral("LB 2");
+    if (!fehler.isEmpty()) {
+        s.log().add(QStringLiteral("Lohnsteuerbescheinigung für ") + name + QStringLiteral(" wurde nicht gedruckt: ") + fehler);
+        s.dialogs().information(QStringLiteral("Konte die Datei ") + seite +
+                                QStringLiteral(" nicht drucken. Drucken Sie diese im Browser mit Strg + P aus"));
+        return false;
+    }
+    s.log().add(QStringLiteral("Lohnsteuerbescheinigung für ") + name + QStringLiteral(" wurde gedruckt."));
+    return true;
+}
 
 bool MitBescheinigungsschutz(core::Dialogs& dialogs, const QString& schritt, const std::function<bool()>& lauf) {
     try {

@@ -34,6 +34,9 @@ struct Bescheinigungsstart {
     AblageFragen fragen;
     // After a run: the print copy's page, to show it; false when it could not be opened.
     std::function<bool(const QString& seite)> zeige = {};
+    // Prints the page of a print-only run; an error text, empty when printed.
+    // Without it nothing is printed ("Es ist kein Drucker eingerichtet.").
+    std::function<QString(const QString& seite)> drucke = {};
     // Prints the mini-job certificate of the current employee (minijobdruck.h);
     // false after a failure.
     std::function<bool()> minijobDruck = {};
@@ -56,13 +59,25 @@ QString ElsterBibliothekFehltText(int jahr, const QString& bibliothek);
 // label) and gives false, never success.
 bool MitBescheinigungsschutz(core::Dialogs& dialogs, const QString& schritt, const std::function<bool()>& lauf);
 
+// The page of a print-only run: shown through `zeige` when it is set ("Konte
+// die Datei … nicht öffnen" when it does not open; step label "LB 1"), then
+// printed through `drucke` ("LB 2"). "Letzte Aktionen" gets "… wurde
+// gedruckt." only once the printer took the page; otherwise the reason, and
+// the clerk reads "Konte die Datei … nicht drucken. Drucken Sie diese im
+// Browser mit Strg + P aus". True when printed.
+bool DruckeBescheinigungsseite(session::Session& s, const QString& seite, const QString& name,
+                               const std::function<bool(const QString&)>& zeige,
+                               const std::function<QString(const QString&)>& drucke, QString& schritt);
+
 // "Lohnsteuerbescheinigung für ausgewählte ArbeitnehmerIn erstellen": the
 // data-supplier keys into zido.ini, the run (print-only without the ELSTER
-// library: one box with the year's warning), and the logbook entry after a run
-// that stored a certificate. A print copy that does not open is said ("Konte
-// die Datei … nicht öffnen"); a failure inside the run gives false. True
-// when the run stored a certificate (or, print-only, wrote its page, or, for a
-// mini-job employee without an own tax card, printed the mini-job certificate).
+// library: one box with the year's warning, then the page opened and printed
+// as by "Lohnsteuerbescheinigung nur drucken"), and the logbook entry after a
+// run that stored or printed a certificate. A print copy that does not open is
+// said ("Konte die Datei … nicht öffnen"); a failure inside the run gives
+// false. True when the run stored a certificate (or, print-only, printed its
+// page, or, for a mini-job employee without an own tax card, printed the
+// mini-job certificate).
 // A certificate lacking mandatory data is not stored; `fehlend` then gets
 // "<Name>: <Angaben>".
 bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& start,

@@ -32,8 +32,7 @@ Datenlieferant DatenlieferantAusFirma(const db::row::mandant_datum& f) {
             f.eMail.value_or(QString())};
 }
 
-social::Status SpeichereDatenlieferant(session::Session& session, core::IniFile& ini, const QString& herstellerId,
-                                       Datenlieferant d) {
+social::Status SpeichereDatenlieferant(session::Session& session, core::IniFile& ini, Datenlieferant d) {
     d.DL_Name = d.DL_Name.trimmed();
     QSqlDatabase db = session.lohn();
     const QVariantList werte{d.DL_Name, d.DL_Strasse, d.DL_PLZ, d.DL_Ort, d.DL_Telefon, d.DL_Email};
@@ -54,7 +53,7 @@ social::Status SpeichereDatenlieferant(session::Session& session, core::IniFile&
         t.commit(&fehler);
     if (!ok) return social::Status::fehler(QStringLiteral("Der Datenlieferant konnte nicht gespeichert werden: ") + fehler);
     const QList<core::IniEntry> eintraege =
-        platform::DatenlieferantSchluessel(d.DL_Name, d.DL_Email, d.DL_Ort, d.DL_Strasse, d.DL_PLZ, herstellerId);
+        platform::DatenlieferantSchluessel(d.DL_Name, d.DL_Email, d.DL_Ort, d.DL_Strasse, d.DL_PLZ);
     if (!ini.write(eintraege)) return social::Status::fehler(QStringLiteral("zido.ini konnte nicht geschrieben werden."));
     return social::erledigt();
 }

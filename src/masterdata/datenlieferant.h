@@ -15,9 +15,6 @@
 
 namespace masterdata {
 
-// zido.ini gets the manufacturer ID [ELSTER] HerstellerID as dl_producerId.
-inline constexpr const core::IniKey& kElsterHerstellerId = platform::elsterini::HerstellerID;
-
 struct Datenlieferant {
     QString DL_Name, DL_Strasse, DL_PLZ, DL_Ort, DL_Telefon, DL_Email;
 };
@@ -32,11 +29,10 @@ Datenlieferant DatenlieferantAusFirma(const db::row::mandant_datum& firma);
 // "Speichern": the name without surrounding blanks, the six columns in one
 // transaction; only after that succeeded the eight keys of zido.ini are
 // written (dl_name, dl_email, dl_locality, dl_adresse, dl_plz, dl_country "DE",
-// dl_producerId from the setting [ELSTER] HerstellerID, dl_producerVersion).
+// dl_producerId "QZ-Zido", dl_producerVersion).
 // Refused, with zido.ini untouched: "Der Datenlieferant konnte nicht
 // gespeichert werden: " + the database's text; a failing ini write:
 // "zido.ini konnte nicht geschrieben werden.".
-social::Status SpeichereDatenlieferant(session::Session& session, core::IniFile& ini, const QString& herstellerId,
-                                       Datenlieferant lieferant);
+social::Status SpeichereDatenlieferant(session::Session& session, core::IniFile& ini, Datenlieferant lieferant);
 
 }  // namespace masterdata

@@ -150,7 +150,7 @@ std::unique_ptr<ElsterClient> elsterClientFuer(const core::IniFile& ini, const Q
 }
 
 QList<core::IniEntry> DatenlieferantSchluessel(const QString& name, const QString& email, const QString& ort,
-                                               const QString& strasse, const QString& plz, const QString& herstellerId) {
+                                               const QString& strasse, const QString& plz) {
     const QString z = QStringLiteral("ZIDO");
     return {{z, QStringLiteral("dl_name"), name},
             {z, QStringLiteral("dl_email"), email},
@@ -158,7 +158,7 @@ QList<core::IniEntry> DatenlieferantSchluessel(const QString& name, const QStrin
             {z, QStringLiteral("dl_adresse"), strasse},
             {z, QStringLiteral("dl_plz"), plz},
             {z, QStringLiteral("dl_country"), QStringLiteral("DE")},
-            {z, QStringLiteral("dl_producerId"), herstellerId},
+            {z, QStringLiteral("dl_producerId"), QStringLiteral("QZ-Zido")},
             {z, QStringLiteral("dl_producerVersion"), QStringLiteral("2025")}};
 }
 

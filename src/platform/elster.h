@@ -238,10 +238,10 @@ inline constexpr core::IniKey DatenLieferant{"ELSTER", "DatenLieferant", core::I
 }  // namespace elsterini
 
 // The data-supplier keys of [ZIDO] that the ELSTER programs read (dl_name,
-// dl_email, dl_locality, dl_adresse, dl_plz, dl_country "DE", dl_producerId,
-// dl_producerVersion "2025"), in this order.
+// dl_email, dl_locality, dl_adresse, dl_plz, dl_country "DE", dl_producerId
+// "QZ-Zido", the product's name, dl_producerVersion "2025"), in this order.
 QList<core::IniEntry> DatenlieferantSchluessel(const QString& name, const QString& email, const QString& ort,
-                                               const QString& strasse, const QString& plz, const QString& herstellerId);
+                                               const QString& strasse, const QString& plz);
 
 // Procedure and data kind of one kind of document.
 struct ElsterVerfahren {

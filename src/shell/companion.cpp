@@ -130,14 +130,43 @@ StartAusgang starteQendra(ProgrammUmgebung& u, bool& KeineSicherungBeimBeenden) 
     return StartAusgang::NichtGestartet;
 }
 
-StartAusgang startePenthar(ProgrammUmgebung& u) {
+QString pentharStartMeldung(StartCode code, const QString& datei, PentharAnlass anlass) {
+    const QString direkt = QStringLiteral("Bitte die Anwendung %1 einmalig im Lohnverzeichnis direkt ausführen").arg(datei);
+    switch (code) {
+        case StartCode::Gestartet: return {};
+        case StartCode::KeineResourcen:
+            return anlass == PentharAnlass::Bescheinigung
+                       ? QStringLiteral("Für %1 stehen nicht genügend Speicher zur Verfügung. ").arg(datei) + direkt
+                       : QStringLiteral("Für %1 steht nicht genügend Speicher zur Verfügung. ").arg(datei) + direkt +
+                             u'.';
+        case StartCode::DateiFehlt: return datei + QStringLiteral(" wurde nicht gefunden.");
+        case StartCode::PfadFehlt: return datei + QStringLiteral(" Pfad nicht gefunden");
+        case StartCode::Ungueltig:
+            return QStringLiteral("The %1 file is invalid (non-Win32 .EXE or error in .EXE image).").arg(datei);
+    }
+    return {};
+}
+
+StartAusgang startePenthar(ProgrammUmgebung& u, PentharAnlass anlass) {
     if (!vorhanden(u, "Penthar.exe")) {
         u.dialogs.information(QStringLiteral("Penthar.exe wurde nicht gefunden"));
         return StartAusgang::NichtGestartet;
     }
-    return starteProgramm(u, QStringLiteral("Penthar.exe")) == StartCode::Gestartet ? StartAusgang::Gestartet
-                                                                                    : StartAusgang::NichtGestartet;
+    const QFileInfo datei(programmDatei(u.programmOrdner, QStringLiteral("Penthar.exe")));
+    const StartCode code = starteProgramm(u, QStringLiteral("Penthar.exe"));
+    if (code == StartCode::Gestartet) return StartAusgang::Gestartet;
+    // A program file that is there and may run but did not start gets the general text.
+    const QString meldung =
+        code == StartCode::Ungueltig && datei.isExecutable()
+            ? QStringLiteral("Konnte die Anwendung %1 nicht starten. Bitte die Anwendung %1 einmalig im Lohnverzeichnis "
+                             "direkt ausführen.")
+                  .arg(datei.fileName())
+            : pentharStartMeldung(code, datei.fileName(), anlass);
+    u.dialogs.information(meldung);
+    return StartAusgang::NichtGestartet;
 }
+
+StartAusgang startePenthar(ProgrammUmgebung& u) { return startePenthar(u, PentharAnlass::Meldung); }
 
 StartAusgang starteTelvar(ProgrammUmgebung& u, core::ActionLog& log, bool alsAdministrator) {
     if (laeuft(u, TitelTelvar)) {

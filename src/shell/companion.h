@@ -87,8 +87,18 @@ StartAusgang starteRuvezadezidir(ProgrammUmgebung& umgebung);
 StartAusgang starteEtin(ProgrammUmgebung& umgebung);
 // "Datev Lohnliste Export"
 StartAusgang starteSablent(ProgrammUmgebung& umgebung);
-// The key-file program, also started when the ELSTER key file is missing.
-StartAusgang startePenthar(ProgrammUmgebung& umgebung);
+// The key-file program, also started when the ELSTER key file is missing. A
+// missing program says "Penthar.exe wurde nicht gefunden"; a start that fails
+// says so with pentharStartMeldung, which names the program file.
+enum class PentharAnlass {
+    Meldung,        // the ELStAM registration and the menu
+    Bescheinigung,  // the certificate run, whose texts differ slightly
+};
+StartAusgang startePenthar(ProgrammUmgebung& umgebung, PentharAnlass anlass);
+StartAusgang startePenthar(ProgrammUmgebung& umgebung);  // PentharAnlass::Meldung
+// The text after a start of the key-file program `datei` (its file name) with
+// this code; empty once it started.
+QString pentharStartMeldung(StartCode code, const QString& datei, PentharAnlass anlass);
 // "Elster Modul: Lohnsteuerbescheinigungen...": a running Telvar comes to the
 // front; otherwise it is started, the steps noted in "Letzte Aktionen". There
 // is no elevation here: alsAdministrator only adds its line.

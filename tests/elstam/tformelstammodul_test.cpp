@@ -102,6 +102,59 @@ TEST_F(Fenster, MandantAusgangUndAbruf) {
     }
 }
 
+// "Nachricht abrufen" fetches the mailbox again and says when that failed;
+// "Alle neuen Nachrichten abrufen" fetches for each older message without a
+// file, twice over, and counts them in the status and "Letzte Aktionen".
+TEST_F(Fenster, NachrichtNochmalsUndAlleNeuenAbrufen) {
+    auto* status = fenster->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    ASSERT_NE(status, nullptr);
+    // Without older messages the fetch's own status stays, not a stale "Nachrichten abrufen...".
+    QTest::mouseClick(knopf("SpeedButton5"), Qt::LeftButton);
+    EXPECT_EQ(status->text(), QString::fromUtf8(platform::kAbrufSimuliert));
+    QPushButton* nochmals = knopf("Button22");
+    ASSERT_NE(nochmals, nullptr);
+    EXPECT_EQ(nochmals->text(), QStringLiteral("Nachricht abrufen"));
+    QTest::mouseClick(nochmals, Qt::LeftButton);
+    QTableWidget* eingang = raster("CRDBGrid2");
+    ASSERT_EQ(eingang->rowCount(), 1);
+    EXPECT_EQ(eingang->item(0, 3)->text(), QStringLiteral("obj1"));
+    // Nothing new: done, no waiting left in the status.
+    EXPECT_EQ(status->text(), QStringLiteral("Fertig."));
+
+    // An older message without a file, as the ticket flow left it.
+    xmlExec(QStringLiteral("INSERT INTO Elstam_Posteingang (AbholungIDNr, status, PostAufServerLoeschen, Steuernummer) "
+                           "VALUES ('T-1', 'Nachricht nicht abgeholt', 'nicht gelöscht', ?)"),
+            {QLatin1String(elstamtest::kStnrAG)});
+    log.clear();
+    QStringList stati;
+    fenster->modul().status = [&stati](const QString& t) { stati << t; };
+    QAction* alle = fenster->findChild<QAction*>(QStringLiteral("Alleabrufen1"));
+    ASSERT_NE(alle, nullptr);
+    EXPECT_EQ(alle->text(), QStringLiteral("Alle neuen Nachrichten abrufen"));
+    alle->trigger();
+    const QStringList rufe = log.lines().filter(QStringLiteral("Rufe die "));
+    EXPECT_EQ(rufe, (QStringList{QStringLiteral("Rufe die 1. Nachricht ab und sortiere diese ein..."),
+                                 QStringLiteral("Rufe die 2. Nachricht ab und sortiere diese ein...")}));
+    EXPECT_TRUE(stati.contains(rufe[0]));
+    EXPECT_EQ(log.lines().last(), QStringLiteral("Fertig."));
+    EXPECT_TRUE(stati.last().isEmpty());
+    // Nothing is fetched twice: obj1 is in the in-box once.
+    EXPECT_EQ(xmlWert(QStringLiteral("SELECT count(*) FROM Elstam_Posteingang WHERE ObjektId = 'obj1'")).toInt(), 1);
+
+    QAction* markiert = fenster->findChild<QAction*>(QStringLiteral("MarkierteNachrichtnochmalsabrufen1"));
+    ASSERT_NE(markiert, nullptr);
+    EXPECT_EQ(markiert->text(), QStringLiteral("Markierte Nachricht nochmals abrufen"));
+    // Without the request template the fetch fails, and the status says so.
+    fenster->modul().status = {};
+    ASSERT_TRUE(QFile::remove(pfad(QStringLiteral("ELO2XML/ELStAM_anfrage.xml.vorlage"))));
+    markiert->trigger();
+    EXPECT_EQ(status->text(), QStringLiteral("Abrufen der Nachricht war nicht erfolgreich"));
+    if (qEnvironmentVariableIsSet("ZIDO_BILDER")) {
+        fenster->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        fenster->grab().save(qEnvironmentVariable("ZIDO_BILDER") + "/elstammodul_nochmals.png");
+    }
+}
+
 TEST_F(Fenster, SendenAusDemAusgang) {
     // The out-box entry's file is no ELSTER document: the check refuses it and the row stays.
     QTest::mouseClick(knopf("Button14"), Qt::LeftButton);
@@ -156,6 +209,51 @@ TEST(ElstamVorschau, ZeigtDieWerteUndNimmtGeburtsdatumUndFreibetrag) {
 #include <QMenu>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+
+// "i" shows the notes on the allowance that ship beside the program; "Drucken"
+// puts the dialog on the printer.
+TEST(ElstamVorschau, HinweiseZumFreibetragUndDrucken) {
+    app();
+    ui::TFormELStAMAnmeldung d;
+    auto* info = d.findChild<QPushButton*>(QStringLiteral("Button3"));
+    auto* drucken = d.findChild<QPushButton*>(QStringLiteral("Button4"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(drucken, nullptr);
+    EXPECT_EQ(info->text(), QStringLiteral("i"));
+    EXPECT_EQ(drucken->text(), QStringLiteral("Drucken"));
+    EXPECT_FALSE(info->isEnabled());  // nothing to show it with
+    QStringList gezeigt;
+    d.setzeInfo(testpfade::programm(""), [&gezeigt](const QString& datei) { gezeigt << datei; });
+    d.show();
+    QTest::mouseClick(info, Qt::LeftButton);
+    ASSERT_EQ(gezeigt.size(), 1);
+    EXPECT_EQ(QFileInfo(gezeigt[0]).fileName(), QStringLiteral("info_elstam_freibetrag.txt"));
+    // The build puts the notes beside the program.
+    QFile notiz(gezeigt[0]);
+    ASSERT_TRUE(notiz.open(QIODevice::ReadOnly)) << gezeigt[0].toStdString();
+    const QString text = QString::fromUtf8(notiz.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Vom Arbeitnehmer gewünschter jährlicher Freibetrag")));
+    EXPECT_TRUE(text.contains(QStringLiteral("§ 39e Abs. 4 Satz 1 Nr. 3 EStG")));
+
+    d.fuelle({QStringLiteral("2181050800015"), QStringLiteral("86095742719"), QStringLiteral("Lohn & Co"),
+              QStringLiteral("17.05.1980"), QStringLiteral("01.04.2010"), QStringLiteral("01.01.2025"), QStringLiteral("Ja")});
+    QTemporaryDir ordner;
+    const QString pdf = ordner.filePath(QStringLiteral("anmeldung.pdf"));
+    d.drucker = [&pdf]() -> std::unique_ptr<QPagedPaintDevice> { return std::make_unique<QPdfWriter>(pdf); };
+    EXPECT_TRUE(d.Button4Click());
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty()) {
+        QFile::copy(pdf, bilder + QStringLiteral("/vorschau_druck.pdf"));
+        d.grab().save(bilder + QStringLiteral("/vorschau_knoepfe.png"));
+    }
+    // The dialog stays open: printing is no answer.
+    EXPECT_TRUE(d.isVisible());
+    // A printer that cannot be painted on prints nothing.
+    d.drucker = [&ordner]() -> std::unique_ptr<QPagedPaintDevice> {
+        return std::make_unique<QPdfWriter>(ordner.filePath(QStringLiteral("gibt/es/nicht/x.pdf")));
+    };
+    EXPECT_FALSE(d.Button4Click());
+}
 
 #include "core/settings.h"
 #include "elster/ui/elstereinstellungen.h"

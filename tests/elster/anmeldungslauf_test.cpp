@@ -15,7 +15,10 @@
 #include "anmeldungstest.h"
 #include "elster/anmeldungsdokument.h"
 #include "elster/anmeldungslauf.h"
+#include "elster/schluesselpin.h"
 #include "elster/ui/tformdlglohnsteueranmeldung.h"
+#include "platform/elster.h"
+#include "platform/schluesseldatei.h"
 #include "platform/elstermarke.h"
 #include "platform/report/render.h"
 #include "zido_testpfade.h"
@@ -46,6 +49,18 @@ protected:
                     return startGelingt;
                 }};
     }
+    // The installation's key file, as the key-file program makes it; its PIN.
+    QByteArray schluesseldatei() {
+        const QByteArray pin = platform::neueSchluesselPin();
+        const QString programm = s->installation().programFolder();
+        EXPECT_TRUE(QDir().mkpath(elster::schluesselOrdner(programm)));
+        EXPECT_TRUE(platform::erzeugeSchluesseldatei(elster::schluesselDatei(programm), pin,
+                                                     {QStringLiteral("Lohnbüro"), QStringLiteral("DE"),
+                                                      QStringLiteral("Frankfurt"), QString(),
+                                                      QStringLiteral("dl@example.org"), QString()})
+                        .ok());
+        return pin;
+    }
     QByteArray dokument() {
         QFile f(QDir(arbeit).filePath(QStringLiteral("lohnsteueranmeldung.xml")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -67,6 +82,64 @@ TEST_F(LaufTest, DokumentUndStartVonBrastel) {
     EXPECT_TRUE(d.contains("<Erstellungsdatum>20250314</Erstellungsdatum>"));
     EXPECT_TRUE(d.contains("<HerstellerID>74931</HerstellerID>"));
     EXPECT_TRUE(d.contains("<Name>Lohnbüro</Name>"));
+}
+
+// The run's first steps: the ELSTER library that zido.ini names must be there
+// and load; with none named the simulation answers, as on a machine without it.
+TEST_F(LaufTest, ElsterModulMussDaSeinUndLaden) {
+    const QString nichtDa = QStringLiteral("Fehler: Das Elster Modul scheint nicht im Lohnverzeichnis installiert zu sein.");
+    const QString laedtNicht = QStringLiteral("Fehler: Elster Modul libericapi.so konnte nicht geladen werden.");
+    QFile kaputt(dir.filePath(QStringLiteral("kaputt/libericapi.so")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("kaputt"))));
+    ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("keine Bibliothek");
+    kaputt.close();
+    struct Fall {
+        const char* name;
+        QString bibliothek;
+        QString meldung;
+    } faelle[] = {
+        {"fehlt", dir.filePath(QStringLiteral("weg/libericapi.so")), nichtDa},
+        {"laedt_nicht", kaputt.fileName(), laedtNicht},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(ini->file().writeString(QStringLiteral("ELSTER"), QStringLiteral("EricBibliothek"), f.bibliothek));
+        dialogs.clear();
+        auto u = umgebung();
+        EXPECT_EQ(elster::ErstelleUndUebergebeAnmeldung(u, eingaben(), {}), LaufAusgang::Abgebrochen);
+        EXPECT_EQ(dialogs.texts(), QStringList{f.meldung});
+        EXPECT_TRUE(dokument().isEmpty());
+        EXPECT_TRUE(gestartet.isEmpty());
+    }
+}
+
+// The key file and its PIN are checked before the document; a problem is told
+// here, and the document is still written for Brastel.
+TEST_F(LaufTest, SchluesselWirdVorDemDokumentGeprueft) {
+    const QString ohneDatei = QStringLiteral("Lohnsteuer-Anmeldung : Fehler bei EricGetHandleToCertificate");
+    const QString falschePin = QStringLiteral("Lohnsteuer-Anmeldung : Fehler bei EricGetPublicKey,") +
+                               QString::number(platform::elstercode::kPinFalsch);
+    auto u = umgebung();
+    EXPECT_EQ(elster::ErstelleUndUebergebeAnmeldung(u, eingaben(), {}), LaufAusgang::Gestartet);
+    EXPECT_TRUE(dialogs.texts().contains(ohneDatei)) << dialogs.texts().join(u'|').toStdString();
+
+    const QByteArray pin = schluesseldatei();
+    struct Fall {
+        const char* name;
+        QByteArray pin;
+        QStringList meldungen;
+    } faelle[] = {{"falsche_pin", "falsch", {falschePin}}, {"richtig", pin, {}}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialogs.clear();
+        gestartet.clear();
+        u.schluesselPin = [&f] { return f.pin; };
+        EXPECT_EQ(elster::ErstelleUndUebergebeAnmeldung(u, eingaben(), {}), LaufAusgang::Gestartet);
+        EXPECT_EQ(dialogs.texts().filter(QStringLiteral("Lohnsteuer-Anmeldung : Fehler")), f.meldungen);
+        EXPECT_FALSE(dokument().isEmpty());
+        EXPECT_EQ(gestartet.size(), 1);
+    }
 }
 
 TEST_F(LaufTest, EnergiepreispauschaleSeptember2022) {
@@ -132,8 +205,12 @@ TEST_F(LaufTest, KopieFuerEinenAnderenRechner) {
 }
 
 TEST_F(LaufTest, DialogOffscreen) {
+    // The installation has its key file: the run says nothing.
+    const QByteArray pin = schluesseldatei();
     s->setzeMandant(1);
-    elster::TFormDlgLohnsteuerAnmeldung dialog(umgebung(), 1, QStringLiteral("Hessen"), elster::ZeitraumArt::Monat);
+    auto mitSchluessel = umgebung();
+    mitSchluessel.schluesselPin = [pin] { return pin; };
+    elster::TFormDlgLohnsteuerAnmeldung dialog(std::move(mitSchluessel), 1, QStringLiteral("Hessen"), elster::ZeitraumArt::Monat);
     dialog.resize(760, 640);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lohnsteuer-Anmeldung Hessen"));

@@ -865,7 +865,13 @@ TEST_F(Bescheinigungsrahmen, WithoutTheElsterModuleTheRunOnlyPrints) {
     elster::Bescheinigungsstart start;
     start.von = QDate(2026, 1, 1);
     start.bis = QDate(2026, 12, 31);
+    QStringList gedruckt;
+    start.drucke = [&gedruckt](const QString& seite) {
+        gedruckt << seite;
+        return QString();
+    };
     EXPECT_TRUE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, start));
+    EXPECT_EQ(gedruckt.size(), 1);
     EXPECT_EQ(dialogs.shown().front().text, QStringLiteral("Warnung: Elster Systemdatei ericapi.dll wurde nicht gefunden. Ist "
                                                            "das Elster Modul installiert ?\nInfo: Das Elster Modul scheint "
                                                            "nicht installiert zu sein. Deshalb wird nur der Ausdruck erstellt."));

@@ -67,30 +67,93 @@ TEST(Bescheinigungswarnung, TextDesJahres) {
 }
 
 // A library that zido.ini names but that does not load: one box with the
-// year's warning naming that library, then only the print copy; nothing is
-// stored for sending.
+// year's warning naming that library, then only the print copy, opened and
+// printed as "Lohnsteuerbescheinigung nur drucken" does; nothing is stored for
+// sending. The logbook notes it only when the printer took the page.
 TEST_F(Bescheinigungsfehler, OhneBibliothekEinHinweisUndNurDerAusdruck) {
     ini->file().writeString(QStringLiteral("ELSTER"), QStringLiteral("EricBibliothek"), dir.filePath(QStringLiteral("libericapi.so")));
     QString meldung;
     EXPECT_FALSE(platform::elsterClientFuer(ini->file(), s->programmOrdner(), &meldung));
-    elster::Bescheinigungsstart st;
-    st.von = QDate(2026, 1, 1);
-    st.bis = QDate(2026, 12, 31);
-    QStringList gezeigt;
-    st.zeige = [&gezeigt](const QString& seite) {
-        gezeigt << seite;
-        return true;
-    };
-    EXPECT_TRUE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, *ini, st)) << dialogs.letzteMeldung().toStdString();
-    // One box about the library; the master-data hints of the document may follow.
-    EXPECT_EQ(dialogs.texts().filter(QStringLiteral("Elster")).size(), 1) << dialogs.texts().join(u'|').toStdString();
-    EXPECT_EQ(dialogs.shown().front().text,
-              QStringLiteral("Warnung: Elster Systemdatei libericapi.so wurde nicht gefunden. Ist das Elster Modul installiert ?\n"
-                             "Info: Das Elster Modul scheint nicht installiert zu sein. Deshalb wird nur der Ausdruck erstellt."));
-    ASSERT_EQ(gezeigt.size(), 1);
-    EXPECT_TRUE(gezeigt[0].endsWith(QStringLiteral(".xml.send.html")));
-    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM xmlfiles"), true), 0);
-    EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = 'Lohnsteuerbescheinigung gedruckt'")), 1);
+    const QString gedrucktZeile = QStringLiteral("SELECT COUNT(*) FROM Datei_Ereigniss WHERE Was_A = 'Lohnsteuerbescheinigung gedruckt'");
+    struct Fall {
+        const char* name;
+        QString druckfehler;  // empty: the printer takes the page
+    } faelle[] = {{"gedruckt", {}}, {"drucker_fehler", QStringLiteral("Der Drucker antwortet nicht.")}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(QStringLiteral("DELETE FROM Datei_Ereigniss"));
+        dialogs.clear();
+        elster::Bescheinigungsstart st;
+        st.von = QDate(2026, 1, 1);
+        st.bis = QDate(2026, 12, 31);
+        QStringList folge;
+        st.zeige = [&folge](const QString& seite) {
+            folge << QStringLiteral("geöffnet ") + seite;
+            return true;
+        };
+        st.drucke = [&folge, &f](const QString& seite) {
+            folge << QStringLiteral("gedruckt ") + seite;
+            return f.druckfehler;
+        };
+        const bool ok = elster::ErstelleBescheinigungFuerArbeitnehmer(*s, *ini, st);
+        EXPECT_EQ(ok, f.druckfehler.isEmpty()) << dialogs.letzteMeldung().toStdString();
+        // One box about the library; the master-data hints of the document may follow.
+        EXPECT_EQ(dialogs.texts().filter(QStringLiteral("Elster")).size(), 1) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(dialogs.shown().front().text,
+                  QStringLiteral("Warnung: Elster Systemdatei libericapi.so wurde nicht gefunden. Ist das Elster Modul installiert ?\n"
+                                 "Info: Das Elster Modul scheint nicht installiert zu sein. Deshalb wird nur der Ausdruck erstellt."));
+        ASSERT_EQ(folge.size(), 2);
+        EXPECT_TRUE(folge[0].startsWith(QStringLiteral("geöffnet ")));
+        EXPECT_TRUE(folge[0].endsWith(QStringLiteral(".xml.send.html")));
+        EXPECT_EQ(folge[1], QStringLiteral("gedruckt ") + folge[0].mid(9));
+        EXPECT_EQ(zahl(QStringLiteral("SELECT COUNT(*) FROM xmlfiles"), true), 0);
+        EXPECT_EQ(zahl(gedrucktZeile), f.druckfehler.isEmpty() ? 1 : 0);
+        if (!f.druckfehler.isEmpty()) {
+            EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Konte die Datei ") + folge[0].mid(9) +
+                                                   QStringLiteral(" nicht drucken. Drucken Sie diese im Browser mit Strg + P aus"));
+            EXPECT_TRUE(log.lines().contains(QStringLiteral("Lohnsteuerbescheinigung für Muster, Max wurde nicht gedruckt: ") +
+                                             f.druckfehler))
+                << log.lines().join(u'|').toStdString();
+        }
+    }
+    // Without a printer nothing is told as printed either.
+    exec(QStringLiteral("DELETE FROM Datei_Ereigniss"));
+    elster::Bescheinigungsstart ohneDrucker;
+    ohneDrucker.von = QDate(2026, 1, 1);
+    ohneDrucker.bis = QDate(2026, 12, 31);
+    EXPECT_FALSE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, *ini, ohneDrucker));
+    EXPECT_EQ(zahl(gedrucktZeile), 0);
+    // The data-supplier keys name the product, not the manufacturer.
+    EXPECT_EQ(ini->file().value(QStringLiteral("ZIDO"), QStringLiteral("dl_producerId")).value_or(QString()),
+              QStringLiteral("QZ-Zido"));
+}
+
+// The step a failure of the print-only run reached: the page being printed
+// ("LB 1") or opened (after the last document list, "EB2").
+TEST_F(Bescheinigungsfehler, NurDruckenNenntDenSchritt) {
+    struct Fall {
+        const char* name;
+        bool beimDrucken;
+        const char* schritt;
+    } faelle[] = {{"drucken", true, "LB 1"}, {"oeffnen", false, "EB2"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(QStringLiteral("DELETE FROM Datei_Ereigniss"));
+        dialogs.clear();
+        elster::Bescheinigungsstart st;
+        st.von = QDate(2026, 1, 1);
+        st.bis = QDate(2026, 12, 31);
+        st.zeige = [&f](const QString&) {
+            if (!f.beimDrucken) throw 42;
+            return true;
+        };
+        st.drucke = [](const QString&) -> QString { throw 42; };
+        EXPECT_FALSE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, *ini, st));
+        EXPECT_EQ(dialogs.letzteMeldung(),
+                  QStringLiteral("Beim Erstellen der Lohnsteuerbescheinigung ist ein Fehler aufgetreten. ") +
+                      QLatin1String(f.schritt));
+        EXPECT_EQ(ereignisse(), 0);
+    }
 }
 
 // The print copy that the browser does not take is said, with its path; the

@@ -26,7 +26,7 @@ TEST_F(DatenlieferantTest, NameOhneLeerzeichenInDatenbankUndIni) {
     core::IniFile datei(ini());
     masterdata::Datenlieferant d{QStringLiteral("  Lohnbüro Süd  "), QStringLiteral("Hauptstr. 1"), QStringLiteral("80331"),
                                  QStringLiteral("München"), QStringLiteral("089 1"), QStringLiteral("lohn@example.org")};
-    ASSERT_TRUE(masterdata::SpeichereDatenlieferant(*s, datei, QStringLiteral("12345"), d));
+    ASSERT_TRUE(masterdata::SpeichereDatenlieferant(*s, datei, d));
     EXPECT_EQ(masterdata::LeseDatenlieferant(*s).DL_Name, QStringLiteral("Lohnbüro Süd"));
     // A row it creates carries the upgrades' version, so they do not run over it again.
     EXPECT_EQ(wert(QStringLiteral("SELECT DatenbankVersion FROM Datei_QZ_Zund")).toInt(), 202100);
@@ -36,12 +36,12 @@ TEST_F(DatenlieferantTest, NameOhneLeerzeichenInDatenbankUndIni) {
     EXPECT_EQ(wertIni("dl_plz"), QStringLiteral("80331"));
     EXPECT_EQ(wertIni("dl_email"), QStringLiteral("lohn@example.org"));
     EXPECT_EQ(wertIni("dl_country"), QStringLiteral("DE"));
-    EXPECT_EQ(wertIni("dl_producerId"), QStringLiteral("12345"));
+    // The product's name, as the ELSTER programs know it; not the manufacturer ID.
+    EXPECT_EQ(wertIni("dl_producerId"), QStringLiteral("QZ-Zido"));
     // Saved twice: still one settings row.
-    ASSERT_TRUE(masterdata::SpeichereDatenlieferant(*s, datei, QString(), d));
+    ASSERT_TRUE(masterdata::SpeichereDatenlieferant(*s, datei, d));
     EXPECT_EQ(wert(QStringLiteral("SELECT count(*) FROM Datei_QZ_Zund")).toInt(), 1);
-    // No producer ID of its own: without the setting the key stays empty.
-    EXPECT_EQ(wertIni("dl_producerId"), QString());
+    EXPECT_EQ(wertIni("dl_producerId"), QStringLiteral("QZ-Zido"));
 }
 
 TEST_F(DatenlieferantTest, OhneDatenbankKeinIni) {
@@ -50,7 +50,7 @@ TEST_F(DatenlieferantTest, OhneDatenbankKeinIni) {
     exec(QStringLiteral("CREATE TRIGGER kein_insert BEFORE INSERT ON Datei_QZ_Zund BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
     masterdata::Datenlieferant d;
     d.DL_Name = QStringLiteral("X");
-    const auto r = masterdata::SpeichereDatenlieferant(*s, datei, QStringLiteral("12345"), d);
+    const auto r = masterdata::SpeichereDatenlieferant(*s, datei, d);
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.fehler().startsWith(QStringLiteral("Der Datenlieferant konnte nicht gespeichert werden: ")));
     EXPECT_EQ(wertIni("dl_name"), QStringLiteral("<fehlt>"));

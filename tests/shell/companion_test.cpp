@@ -106,6 +106,48 @@ TEST_F(Programme, MissingProgramFilesAreToldWithTheirTexts) {
     EXPECT_TRUE(starts.empty());
 }
 
+// The key-file program that is there but does not start is told, with its
+// file name; before, the clerk read that the key must be made and nothing came.
+TEST_F(Programme, KeyFileProgramThatDoesNotStartIsTold) {
+    programm(QStringLiteral("Penthar.exe"));
+    startGelingt = false;
+    for (const auto anlass : {shell::PentharAnlass::Meldung, shell::PentharAnlass::Bescheinigung}) {
+        dialogs.clear();
+        auto u = umgebung();
+        EXPECT_EQ(shell::startePenthar(u, anlass), StartAusgang::NichtGestartet);
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Konnte die Anwendung penthar nicht starten. Bitte die "
+                                                              "Anwendung penthar einmalig im Lohnverzeichnis direkt "
+                                                              "ausführen.")});
+    }
+    // A file that may not run.
+    QFile::setPermissions(shell::programmDatei(dir.path(), QStringLiteral("Penthar.exe")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    dialogs.clear();
+    auto u = umgebung();
+    EXPECT_EQ(shell::startePenthar(u), StartAusgang::NichtGestartet);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("The penthar file is invalid (non-Win32 .EXE or error in .EXE image)."));
+
+    struct Fall {
+        shell::StartCode code;
+        shell::PentharAnlass anlass;
+        const char* text;
+    } faelle[] = {
+        {shell::StartCode::KeineResourcen, shell::PentharAnlass::Meldung,
+         "Für penthar steht nicht genügend Speicher zur Verfügung. Bitte die Anwendung penthar einmalig im "
+         "Lohnverzeichnis direkt ausführen."},
+        {shell::StartCode::KeineResourcen, shell::PentharAnlass::Bescheinigung,
+         "Für penthar stehen nicht genügend Speicher zur Verfügung. Bitte die Anwendung penthar einmalig im "
+         "Lohnverzeichnis direkt ausführen"},
+        {shell::StartCode::DateiFehlt, shell::PentharAnlass::Meldung, "penthar wurde nicht gefunden."},
+        {shell::StartCode::PfadFehlt, shell::PentharAnlass::Bescheinigung, "penthar Pfad nicht gefunden"},
+        {shell::StartCode::Gestartet, shell::PentharAnlass::Meldung, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(int(f.code));
+        EXPECT_EQ(shell::pentharStartMeldung(f.code, QStringLiteral("penthar"), f.anlass), QString::fromUtf8(f.text));
+    }
+}
+
 TEST_F(Programme, GuardedProgramAlreadyOpenIsNotStartedAgain) {
     programm(QStringLiteral("ruvezadezidir.exe"));
     programm(QStringLiteral("etin.exe"));

@@ -5,6 +5,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -480,6 +482,49 @@ TEST(LohnsteuerbescheinigungFrage, ACorrectionIsChosenAtFirst) {
     EXPECT_TRUE(storno->text().startsWith(QStringLiteral("Storno:")));
     QTest::mouseClick(storno, Qt::LeftButton);
     EXPECT_EQ(frage.ItemIndex(), 1);
+}
+
+// The clerk reads which to choose: the guidance on each choice, the red
+// "Bitte beachten" and the hint of "Ok, weiter".
+TEST(LohnsteuerbescheinigungFrage, GuidanceOnWhichToChoose) {
+    TFormLohnsteuerbescheinigungFrage frage;
+    frage.show();
+    struct Fall {
+        const char* knopf;
+        const char* erklaerung;
+        const char* text;
+        int index;
+    } faelle[] = {
+        {"RadioButtonStorno", "LabelStorno",
+         "Storno: Es wurden wesentliche Personendaten falsch übermittelt (IdNr, Name, Vorname, Geburtsdatum des "
+         "Arbeitnehmers, usw.) oder es wurde ein falscher Zeitraum bescheinigt. Alte Lohnsteuerbescheinigung wird zuerst "
+         "storniert, danach kann eine neue LStB erstellt werden.",
+         1},
+        {"RadioButtonKorrektur", "LabelKorrektur",
+         "Korrektur: Es wurden falsche Besteuerungsgrundlagen (Zeile 2 bis 33 auf der Lohnsteuerkarte, z.B. "
+         "Steuerbrutto, Lohnsteuer, usw.), oder es wurden falsche Besteuerungsmerkmale (Lohnsteuerklasse, "
+         "Kinderfreibetrag, Kirchensteuerkürzel, Freibeträge) übermittelt. Alte Lohnsteuerbescheinigung wird korrigiert.",
+         0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.knopf);
+        auto* knopf = finde<QRadioButton>(frage, f.knopf);
+        auto* erklaerung = finde<QLabel>(frage, f.erklaerung);
+        ASSERT_NE(erklaerung, nullptr);
+        EXPECT_EQ(knopf->text() + u' ' + erklaerung->text(), QString::fromUtf8(f.text));
+        EXPECT_TRUE(erklaerung->wordWrap());
+        // A click on the guidance chooses it.
+        QTest::mouseClick(erklaerung, Qt::LeftButton);
+        EXPECT_EQ(frage.ItemIndex(), f.index);
+    }
+    auto* titel = finde<QLabel>(frage, "LabelTitel");
+    EXPECT_EQ(titel->text(), QStringLiteral("Bitte beachten"));
+    EXPECT_EQ(titel->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(finde<QPushButton>(frage, "BitBtnOk")->toolTip(), QStringLiteral("Lohnsteuerbescheinigung jetzt erstellen"));
+    // Wrapped, the dialog stays narrower than a screen.
+    EXPECT_LT(frage.width(), 1000);
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty())
+        frage.grab().save(bilder + QStringLiteral("/lohnsteuerbescheinigungfrage.png"));
 }
 
 TEST(Dokumentwahl, TheChosenFileGoesIntoEditAnlageAndTheCurrentFolderStays) {

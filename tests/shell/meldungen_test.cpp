@@ -116,6 +116,15 @@ TEST_F(Meldungen, BescheinigungOhneSchluesselStartetDasSchluesselprogramm) {
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM xmlfiles")) && q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
 
+    // A program file that cannot be started is told; the run stops all the same.
+    ASSERT_TRUE(QFile::setPermissions(penthar, QFile::ReadOwner | QFile::WriteOwner));
+    dialogs.clear();
+    klicke("SpeedButton289");
+    EXPECT_TRUE(dialogs.texts().contains(
+        QStringLiteral("The penthar file is invalid (non-Win32 .EXE or error in .EXE image).")))
+        << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(aktionen().contains(lauf)) << aktionen().toStdString();
+
     // Without the program the user is told, and the run goes on without a key.
     ASSERT_TRUE(QFile::remove(penthar));
     dialogs.clear();

@@ -102,7 +102,9 @@ bool mitKontext(const MeldungsUmgebung& u, const std::function<bool(const Anmeld
 }  // namespace
 
 bool ElstamAnmeldungErstellen(const MeldungsUmgebung& u) {
-    const VorschauDialog vorschau = u.vorschau ? u.vorschau : VorschauAlsDialog(u.parent);
+    const VorschauDialog vorschau =
+        u.vorschau ? u.vorschau
+                   : VorschauAlsDialog(u.parent, u.session.installation().programFolder(), u.zeigeTextdatei);
     return mitKontext(u, [&](const AnmeldeKontext& k) { return ElstamAnmelden(u.session, k, vorschau); });
 }
 

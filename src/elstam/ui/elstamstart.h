@@ -54,6 +54,8 @@ struct MeldungsUmgebung {
     std::function<std::optional<QString>()> starteSchluesselErzeugung = {};
     // The registration's preview; empty: the dialog TFormELStAMAnmeldung.
     VorschauDialog vorschau = {};
+    // Shows a text file (the preview's notes on the allowance).
+    std::function<void(const QString& datei)> zeigeTextdatei = {};
 };
 // The ELSTER layer, the installation's identity and the key file's PIN for
 // the builders; nothing (message shown) without an ELSTER layer.

@@ -1,9 +1,12 @@
 #include "elstam/ui/tformelstamanmeldung.h"
 
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -51,6 +54,14 @@ TFormELStAMAnmeldung::TFormELStAMAnmeldung(QWidget* parent) : QDialog(parent) {
     m_freibetrag = findChild<QLineEdit*>(QStringLiteral("EditFreibetrag"));
     m_freibetrag->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), this));
     auto* knoepfe = new QHBoxLayout;
+    m_info = new QPushButton(QStringLiteral("i"), this);
+    m_info->setObjectName(QStringLiteral("Button3"));
+    m_info->setToolTip(QStringLiteral("Hinweise zum Freibetrag"));
+    m_info->setEnabled(false);
+    auto* drucken = new QPushButton(QStringLiteral("Drucken"), this);
+    drucken->setObjectName(QStringLiteral("Button4"));
+    knoepfe->addWidget(m_info);
+    knoepfe->addWidget(drucken);
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setDefault(true);
@@ -62,6 +73,29 @@ TFormELStAMAnmeldung::TFormELStAMAnmeldung(QWidget* parent) : QDialog(parent) {
     layout->addLayout(knoepfe);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(abbruch, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_info, &QPushButton::clicked, this, &TFormELStAMAnmeldung::Button3Click);
+    connect(drucken, &QPushButton::clicked, this, [this] { (void)Button4Click(); });
+}
+
+void TFormELStAMAnmeldung::setzeInfo(const QString& programmOrdner, std::function<void(const QString&)> zeigeTextdatei) {
+    m_programmOrdner = programmOrdner;
+    m_zeigeTextdatei = std::move(zeigeTextdatei);
+    m_info->setEnabled(bool(m_zeigeTextdatei));
+}
+
+void TFormELStAMAnmeldung::Button3Click() {
+    if (m_zeigeTextdatei) m_zeigeTextdatei(QDir(m_programmOrdner).filePath(QLatin1String(kInfoFreibetrag)));
+}
+
+bool TFormELStAMAnmeldung::Button4Click() {
+    std::unique_ptr<QPagedPaintDevice> geraet = drucker ? drucker() : std::make_unique<QPrinter>();
+    if (!geraet) return false;
+    QPainter p;
+    if (!p.begin(geraet.get())) return false;
+    // Screen pixels to printer pixels, each axis on its own.
+    p.scale(double(geraet->logicalDpiX()) / logicalDpiX(), double(geraet->logicalDpiY()) / logicalDpiY());
+    render(&p, QPoint(10, 10));
+    return p.end();
 }
 
 QLineEdit* TFormELStAMAnmeldung::feld(const char* name) { return findChild<QLineEdit*>(QLatin1String(name)); }
@@ -79,9 +113,11 @@ void TFormELStAMAnmeldung::fuelle(const AnmeldeVorschau& v) {
 
 AnmeldeAntwort TFormELStAMAnmeldung::antwort() const { return {m_gebdat->text(), m_freibetrag->text()}; }
 
-VorschauDialog VorschauAlsDialog(QWidget* parent) {
-    return [parent](const AnmeldeVorschau& v) -> std::optional<AnmeldeAntwort> {
+VorschauDialog VorschauAlsDialog(QWidget* parent, const QString& programmOrdner,
+                                 std::function<void(const QString&)> zeigeTextdatei) {
+    return [parent, programmOrdner, zeigeTextdatei](const AnmeldeVorschau& v) -> std::optional<AnmeldeAntwort> {
         TFormELStAMAnmeldung dialog(parent);
+        dialog.setzeInfo(programmOrdner, zeigeTextdatei);
         dialog.fuelle(v);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.antwort();

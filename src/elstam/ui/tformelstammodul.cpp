@@ -290,6 +290,8 @@ void TFormElstamModul::baue() {
     auto* abrufen = knopf("SpeedButton5", QStringLiteral("Nachrichten abrufen"), ein,
                           QStringLiteral("Änderungslisten abrufen und prüfen, ob auf dem Finanzamtserver neue Nachrichten "
                                          "vorhanden sind"));
+    auto* nochmals = knopf("Button22", QStringLiteral("Nachricht abrufen"), ein,
+                           QStringLiteral("Die Nachrichten des Finanzamtservers nochmals abrufen"));
     m_anfrage = new QComboBox(ein);
     m_anfrage->setObjectName(QStringLiteral("ComboBoxAnfrage"));
     m_anfrage->addItems({QStringLiteral("neue"), QStringLiteral("alle")});
@@ -297,6 +299,7 @@ void TFormElstamModul::baue() {
     m_anfrageInfo->setObjectName(QStringLiteral("LabelAnfrage"));
     m_anfrageInfo->setWordWrap(true);
     abrufZeile->addWidget(abrufen);
+    abrufZeile->addWidget(nochmals);
     abrufZeile->addWidget(m_anfrage);
     abrufZeile->addWidget(m_anfrageInfo, 1);
     einLayout->addLayout(abrufZeile);
@@ -333,6 +336,10 @@ void TFormElstamModul::baue() {
     einLayout->addWidget(m_eingang);
     einLayout->addLayout(suchleiste(m_eingang, "EditSucheEingang", "LabelAnzahlEingang", ein));
     auto* einMenue = new QMenu(einWeitere);
+    einMenue->addAction(QStringLiteral("Alle neuen Nachrichten abrufen"), this, &TFormElstamModul::Alleabrufen1Click)
+        ->setObjectName(QStringLiteral("Alleabrufen1"));
+    einMenue->addAction(QStringLiteral("Markierte Nachricht nochmals abrufen"), this, &TFormElstamModul::Button22Click)
+        ->setObjectName(QStringLiteral("MarkierteNachrichtnochmalsabrufen1"));
     einMenue->addAction(QStringLiteral("Alle Nachrichten löschen"), this, &TFormElstamModul::AlleNachrichtenlschen1Click)
         ->setObjectName(QStringLiteral("AlleNachrichtenlschen1"));
     einMenue->addAction(QStringLiteral("Alle Nachrichten auf dem Finanzamtserver als gelesen markieren - 2024 und älter"),
@@ -353,6 +360,7 @@ void TFormElstamModul::baue() {
     einMenue->addAction(QStringLiteral("Abbruch"))->setObjectName(QStringLiteral("Abbruch2"));
     einWeitere->setMenu(einMenue);
     connect(abrufen, &QPushButton::clicked, this, &TFormElstamModul::SpeedButton5Click);
+    connect(nochmals, &QPushButton::clicked, this, &TFormElstamModul::Button22Click);
     connect(m_anfrage, &QComboBox::currentTextChanged, this, &TFormElstamModul::ComboBoxAnfrageChange);
     connect(anzeigen, &QPushButton::clicked, this, &TFormElstamModul::Button18Click);
     connect(browser, &QPushButton::clicked, this, &TFormElstamModul::Button20Click);
@@ -651,7 +659,14 @@ void TFormElstamModul::SpeedButton5Click() {
     zeigeStatus(QStringLiteral("Mit dem Finanzamt Server verbinden und Nachrichten abrufen. Bitte warten..."));
     uebernimmFelder();
     sperre(true);
-    const AbrufErgebnis e = m_modul.Abrufen(m_anfrage->currentText() == QLatin1String("alle"));
+    const bool alle = m_anfrage->currentText() == QLatin1String("alle");
+    AbrufErgebnis e = m_modul.Abrufen(alle);
+    // Then the older messages that have no file yet; without any the fetch's status stays.
+    const QString abrufStatus = m_panel0->text();
+    zeigeStatus(QStringLiteral("Nachrichten abrufen..."));
+    const ElstamModul::AlleAbgerufen aeltere = m_modul.AlleNeuenAbrufen(alle);
+    if (aeltere.abrufe == 0) zeigeStatus(abrufStatus);
+    e.aenderungen << aeltere.aenderungen;
     sperre(false);
     zeigeAktionen();
     sichereAktionen();
@@ -662,6 +677,41 @@ void TFormElstamModul::SpeedButton5Click() {
         m_u.opener->openUrl(QUrl::fromLocalFile(
             QDir(m_u.einstellungen.arbeitsOrdner).filePath(QStringLiteral("elstam_abruf_ergebnis.txt"))));
     m_letzteAenderungen = e.aenderungen;
+}
+
+void TFormElstamModul::Button22Click() {
+    if (aktuellerMandant().isEmpty()) return;
+    m_logAnfang = m_u.session.log().lines().size();
+    zeigeAktionen();
+    const QString warte = QStringLiteral("Mit dem Finanzamt Server verbinden und Nachrichten abrufen, bitte warten...");
+    zeigeStatus(warte);
+    uebernimmFelder();
+    sperre(true);
+    const AbrufErgebnis e = m_modul.Abrufen(m_anfrage->currentText() == QLatin1String("alle"));
+    sperre(false);
+    if (!e.ok) zeigeStatus(QStringLiteral("Abrufen der Nachricht war nicht erfolgreich"));
+    // A mailbox with nothing new ends the fetch without a status of its own.
+    else if (m_panel0->text() == warte) zeigeStatus(QStringLiteral("Fertig."));
+    zeigeAktionen();
+    sichereAktionen();
+    ladeEingang();
+    if (!e.aenderungen.isEmpty()) m_letzteAenderungen = e.aenderungen;
+}
+
+void TFormElstamModul::Alleabrufen1Click() {
+    if (aktuellerMandant().isEmpty()) return;
+    m_logAnfang = m_u.session.log().lines().size();
+    zeigeAktionen();
+    uebernimmFelder();
+    sperre(true);
+    const ElstamModul::AlleAbgerufen a = m_modul.AlleNeuenAbrufen(m_anfrage->currentText() == QLatin1String("alle"));
+    sperre(false);
+    zeigeAktionen();
+    sichereAktionen();
+    ladeEingang();
+    if (!a.aenderungen.isEmpty()) m_letzteAenderungen = a.aenderungen;
+    // The second pass still found messages without a file.
+    if (a.zweiterDurchgang > 0) QApplication::beep();
 }
 
 void TFormElstamModul::LetztesAbrufergebnisanzeigen1Click() {

@@ -65,6 +65,8 @@ public:
     void Button14Click();           // "Senden"
     void Allesenden1Click();        // "Alle senden"
     void SpeedButton5Click();       // "Nachrichten abrufen"
+    void Button22Click();           // "Nachricht abrufen", "Markierte Nachricht nochmals abrufen"
+    void Alleabrufen1Click();       // "Alle neuen Nachrichten abrufen"
     void ComboBoxAnfrageChange();
     void Button26Click();           // "Filter setzen"
     void SpeedButton10Click();      // out-box entry deleted

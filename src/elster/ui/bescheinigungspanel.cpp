@@ -108,6 +108,8 @@ void Bescheinigungspanel::SpeedButton7Click() {
     st.testfall = m_testErlaubt && m_test->isChecked();
     st.fragen = m_u.fragen;
     if (m_vorschau->isChecked() && m_u.zeige) st.zeige = m_u.zeige;
+    // Without the ELSTER library the run prints, as "Lohnsteuerbescheinigung nur drucken" does.
+    st.drucke = m_u.drucke;
     if (m_u.elstamEintrag) m_u.elstamEintrag();
     st.minijobDruck = [this] { return DruckeMinijob(); };
     st.starteSchluesselprogramm = m_u.starteSchluesselprogramm;
@@ -174,22 +176,9 @@ void Bescheinigungspanel::Label437Click() {
 }
 
 bool Bescheinigungspanel::druckeSeite(const Bescheinigungsausdruck& ausdruck, QString& schritt) {
-    session::Session& s = m_u.s;
-    if (m_vorschau->isChecked() && m_u.zeige && !m_u.zeige(ausdruck.seite))
-        s.dialogs().information(QStringLiteral("Konte die Datei ") + ausdruck.seite + QStringLiteral(" nicht öffnen"));
-    schritt = QStringLiteral("LB 1");
-    // "gedruckt" only once the printer took the page.
-    const QString fehler = m_u.drucke ? m_u.drucke(ausdruck.seite) : QStringLiteral("Es ist kein Drucker eingerichtet.");
-    schritt = QStringLiteral("LB 2");
-    if (!fehler.isEmpty()) {
-        s.log().add(QStringLiteral("Lohnsteuerbescheinigung für ") + ausdruck.name +
-                    QStringLiteral(" wurde nicht gedruckt: ") + fehler);
-        s.dialogs().information(QStringLiteral("Konte die Datei ") + ausdruck.seite +
-                                QStringLiteral(" nicht drucken. Drucken Sie diese im Browser mit Strg + P aus"));
-        return false;
-    }
-    s.log().add(QStringLiteral("Lohnsteuerbescheinigung für ") + ausdruck.name + QStringLiteral(" wurde gedruckt."));
-    return true;
+    return DruckeBescheinigungsseite(m_u.s, ausdruck.seite, ausdruck.name,
+                                     m_vorschau->isChecked() ? m_u.zeige : std::function<bool(const QString&)>(), m_u.drucke,
+                                     schritt);
 }
 
 }  // namespace elster::ui

@@ -86,7 +86,7 @@ void GlobalSeite::BitBtn9Click() {
 bool GlobalSeite::BitBtn10Click() {
     const Datenlieferant d{m_name->text(), m_strasse->text(), m_plz->text(),
                            m_ort->text(),  m_telefon->text(), m_email->text()};
-    const auto r = SpeichereDatenlieferant(m_session, m_ini.file(), m_ini.text(kElsterHerstellerId), d);
+    const auto r = SpeichereDatenlieferant(m_session, m_ini.file(), d);
     if (!r) {
         m_session.dialogs().error(r.fehler());
         return false;

@@ -581,7 +581,8 @@ void baueBeitragsnachweis(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) 
         b.starteSchluesselprogramm = [&session] {
             ProgrammUmgebung p{.dialogs = session.dialogs(), .programmOrdner = session.installation().programFolder()};
             const bool da = QFileInfo(programmDatei(p.programmOrdner, QStringLiteral("Penthar.exe"))).isFile();
-            (void)startePenthar(p);
+            // A start that fails is told there; the run ends all the same, the key is made first.
+            (void)startePenthar(p, PentharAnlass::Bescheinigung);
             return da;
         };
     }
@@ -713,10 +714,14 @@ elstam::ui::MeldungsUmgebung elstamMeldungsUmgebung(TForm_Hauptformular_QZ_ZUND&
     session::Session& s = fenster.sitzung();
     const auto* test = fenster.findChild<QCheckBox*>(QStringLiteral("CheckBoxTestfall"));
     elstam::ui::MeldungsUmgebung u{s, fenster.ini(), test && test->isChecked(), &fenster};
+    u.zeigeTextdatei = [&fenster, &s](const QString& datei) {
+        if (const QString fehler = ZeigeTextdatei(datei, &fenster); !fehler.isEmpty()) s.dialogs().warning(fehler);
+    };
     if (QFileInfo(programmDatei(s.installation().programFolder(), QStringLiteral("Penthar.exe"))).isFile())
         u.starteSchluesselErzeugung = [&s]() -> std::optional<QString> {
             ProgrammUmgebung p{.dialogs = s.dialogs(), .programmOrdner = s.installation().programFolder()};
-            (void)startePenthar(p);
+            // A start that fails is told there.
+            (void)startePenthar(p, PentharAnlass::Meldung);
             return std::nullopt;
         };
     return u;
@@ -1967,6 +1972,12 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                                          [](const QString& programm, const QString& ordner) {
                                              return startDetached(programm, {}, ordner);
                                          }};
+        // The key is checked before the document, as the certificate run does.
+        u.schluesselPin = [&fenster, &session]() -> QByteArray {
+            QString fehler;
+            const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(session.installation()), &fehler);
+            return box ? elster::schluesselPinsZumOeffnen(fenster.ini(), *box).value(0) : QByteArray();
+        };
         const QString land = session.mandant() ? session.mandant()->Bundesland.value_or(QString()) : QString();
         elster::TFormDlgLohnsteuerAnmeldung dialog(std::move(u), session.mandantenNr(), land,
                                                    elster::AnmeldungszeitraumDerFirma(session, session.mandantenNr()),

@@ -2,6 +2,8 @@
 // Asked before a new wage-tax certificate replaces one already sent: a
 // correction or a cancellation.
 
+#include <QHash>
+
 #include "shell/ui/modaldialog.h"
 
 class QRadioButton;
@@ -20,9 +22,13 @@ public:
 signals:
     void hilfeAngefordert(int thema);
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     QRadioButton* m_korrektur;
     QRadioButton* m_storno;
+    QHash<QObject*, QRadioButton*> m_erklaerung;  // the guidance label beside each choice
 };
 
 }  // namespace shell
