@@ -46,6 +46,8 @@ protected:
             for (const auto& seite : r.prepared().pages)
                 for (const auto& item : seite.items)
                     if (item.fill.isValid() && item.fill.alpha() > 0) hervorgehoben[item.text] = item.fill;
+            if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty() && !hervorgehoben.empty())
+                (void)r.exportPdf(bilder + QStringLiteral("/svmeldung.pdf"), QString());
             const QString datei = dir.filePath(QStringLiteral("vorschau.txt"));
             vorschau.clear();
             if (r.exportText(datei).ok()) {

@@ -193,6 +193,8 @@ TEST_F(Anlagentabs, KindAnlageOeffnen) {
         if (!grid->isColumnHidden(c)) titel << grid->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(titel, (QStringList{QStringLiteral("Geburtsdatum"), QStringLiteral("Name"),
                                   QStringLiteral("Anlage, z.B. Nachweis (Optional), Drag+Drop")}));
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty())
+        grid->window()->grab().save(bilder + QStringLiteral("/kinder.png"));
     const auto waehleKind = [grid](int zeile) { grid->setCurrentIndex(grid->model()->index(zeile, 0)); };
 
     waehleKind(0);
