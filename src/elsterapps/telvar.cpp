@@ -313,21 +313,21 @@ void debugit(const QString& programmOrdner, bool mitDebug, const QString& s) {
 
 namespace {
 
-// Step 2 of the start: the store's folder and the trace switch.
+// The store's folder and the trace switch, read first.
 void leseDebug(core::ZidoIni& ini, core::Dialogs& dialogs, Startwerte& w) {
     w.datenbankDatei = QDir(ini.datenbankordner()).filePath(QStringLiteral("xmlfiles.s3db"));
     w.mitDebug = ini.text(telvarini::mitdebug) == QLatin1String("ja");
     if (w.mitDebug) dialogs.information(QStringLiteral("Mit Debugger"));
 }
 
-// Step 9: the print switch.
+// The switch "Automatisch ausdrucken".
 void leseAusdruck(core::ZidoIni& ini, Startwerte& w, const Spur& spur) {
     if (spur) spur(QStringLiteral("vor lesen von zido.ini"));
     w.automatischAusdrucken = ini.text(telvarini::AutomatischAusdrucken) == QLatin1String("ja");
     if (spur) spur(QStringLiteral("nach lesen von zido.ini"));
 }
 
-// Steps 11 to 13: the version keys, the connection settings, the window's place.
+// The version keys, the connection settings and the window's place.
 void leseRest(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs, Startwerte& w,
               const Spur& spur) {
     if (spur) spur(QStringLiteral("vor zido.ini 2"));

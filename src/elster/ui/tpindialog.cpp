@@ -104,11 +104,12 @@ void TPINDialog::alsTelvar() {
     m_dsgvo->setAccessibleName(zustimmung);
     m_ok->setText(QStringLiteral("Ok"));
     m_abbruch->setText(QStringLiteral("Abbrechen"));
+    // The buttons keep the look of the platform, so their text stays readable.
     QPalette rot = palette();
-    for (const auto rolle : {QPalette::Window, QPalette::Button})
-        rot.setColor(rolle, QColor(Qt::red));
-    for (const auto rolle : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::Link})
+    rot.setColor(QPalette::Window, QColor(Qt::red));
+    for (const auto rolle : {QPalette::WindowText, QPalette::Link})
         rot.setColor(rolle, QColor(Qt::white));
+    // The PIN field stays black on white.
     rot.setColor(QPalette::Base, QColor(Qt::white));
     rot.setColor(QPalette::Text, QColor(Qt::black));
     setPalette(rot);
