@@ -49,21 +49,19 @@ int main(int argc, char** argv) {
         dialogs.error(fehler);
         return 1;
     }
-    elsterapps::telvar::Startwerte start = elsterapps::telvar::LiesStartwerte(ini, *box, dialogs);
-    std::optional<elsterapps::telvar::Ablage> ablage = elsterapps::telvar::Ablage::oeffne(start.datenbankDatei, &fehler);
-    if (!ablage) {
-        dialogs.error(fehler);
+    elsterapps::telvar::Startlauf lauf = elsterapps::telvar::StarteTelvar(ini, *box, dialogs, programmOrdner, arbeitsOrdner);
+    if (!lauf.ablage) {
+        dialogs.error(lauf.fehler);
         return 1;
     }
-    ablage->SchemaSchritt();
-    if (start.schemaNochmal) ablage->SchemaSchritt();
-    QFile::remove(QDir(programmOrdner).filePath(QStringLiteral("telvarinfo.txt")));
-    elsterapps::telvar::debugit(programmOrdner, start.mitDebug, QStringLiteral("Starte Telvar"));
-    elsterapps::telvar::debugit(programmOrdner, start.mitDebug, QStringLiteral("Home Dir:") + arbeitsOrdner);
-    QDir(arbeitsOrdner).mkdir(QStringLiteral("XML"));
-    QDir(arbeitsOrdner).mkdir(QStringLiteral("protokoll"));
+    elsterapps::telvar::Startwerte& start = lauf.werte;
+    std::optional<elsterapps::telvar::Ablage>& ablage = lauf.ablage;
+    const elsterapps::telvar::Spur spur = [programmOrdner, an = start.mitDebug](const QString& text) {
+        elsterapps::telvar::debugit(programmOrdner, an, text);
+    };
 
     QString ladeFehler;
+    spur(QStringLiteral("create hauptformular ende. lade jetzt die ericapi.dll:"));
     const auto eric = platform::elsterClientFuer(ini.file(), programmOrdner, &ladeFehler);
     if (!eric)
         dialogs.error(QStringLiteral("Fehler:") + arbeitsOrdner +
@@ -83,13 +81,15 @@ int main(int argc, char** argv) {
         const QString seite = ini.text(core::zidoini::zido::Webseite).trimmed();
         if (!seite.isEmpty()) oeffne(seite + QStringLiteral("/pdf/") + QLatin1String(elsterapps::brastel::kDatenschutzPdf));
     });
+    pinDialog.alsTelvar();
     fu.pinFrage = [&pinDialog](const QString& methode) {
         return pinDialog.frage(methode + QStringLiteral(": bitte Ihre PIN für die Authentifizierung eingeben."));
     };
     elsterapps::telvar::TForm1 fenster(std::move(fu), &*ablage, eric.get(), ladeFehler);
     if (eric)
         elsterapps::telvar::StarteEric(*eric, programmOrdner, fenster.felder().proxy.timeout,
-                                       [&fenster](const QString& z) { fenster.meldung(z); }, dialogs);
+                                       [&fenster](const QString& z) { fenster.meldung(z); }, dialogs, spur);
+    spur(QStringLiteral("create from ende"));
     QObject::connect(&titel, &platform::SingleInstance::activationRequested, &fenster,
                      [&fenster] { platform::bringToFront(&fenster); });
     platform::acceptCloseRequests(titel.server(), &fenster);

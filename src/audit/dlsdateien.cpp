@@ -135,6 +135,15 @@ Herstellerangaben HerstellerangabenAus(const core::ZidoIni& ini) {
     return h;
 }
 
+bool SchreibeHerstellerangaben(core::ZidoIni& ini, const Herstellerangaben& h) {
+    bool ok = ini.setText(herstellerini::HerstellerFirma, h.firma.trimmed());
+    ok = ini.setText(herstellerini::HerstellerStrasse, h.strasse.trimmed()) && ok;
+    ok = ini.setText(herstellerini::HerstellerPLZOrt, h.plzOrt.trimmed()) && ok;
+    ok = ini.setText(herstellerini::HerstellerTelefon, h.telefon.trimmed()) && ok;
+    ok = ini.setText(herstellerini::HerstellerEmail, h.email.trimmed()) && ok;
+    return ok;
+}
+
 QStringList FehlendeHerstellerangaben(const Herstellerangaben& h) {
     QStringList fehlt;
     const std::pair<const QString*, const core::IniKey*> felder[] = {
@@ -283,7 +292,7 @@ bool DlsDateien::Lohnartenabrechnungsdaten() {
                          r.v("lohnzahlungtag").toString())
           << r.feld("Aend_Zahl") << QStringLiteral("1") << r.feld("Personal_Nr") << r.text("IdNr")
           << QString::number(lohnart) << r.text("Lohnart_Bezeichnung") << code
-          << QString()  // the positions carry no unit
+          << r.text("masseinheit")
           << r.feld("Stunden_Tage_Stueck") << r.feld("LohnsatzEUR") << r.feld("Faktor") << r.feld("BetragEUR")
           << satz;
         inhalt += z.mitLetztem();

@@ -51,7 +51,8 @@ struct Herstellerangaben {
 };
 
 // The maker's identity in [ELSTER] of zido.ini, supplied with the installation
-// beside HerstellerID; no defaults, an auditor must see the real maker.
+// beside HerstellerID or entered on the settings page "DLS Export"; no
+// defaults, an auditor must see the real maker.
 namespace herstellerini {
 inline constexpr core::IniKey HerstellerFirma{"ELSTER", "HerstellerFirma", core::IniForm::Text, nullptr};
 inline constexpr core::IniKey HerstellerStrasse{"ELSTER", "HerstellerStrasse", core::IniForm::Text, nullptr};
@@ -61,6 +62,9 @@ inline constexpr core::IniKey HerstellerEmail{"ELSTER", "HerstellerEmail", core:
 }  // namespace herstellerini
 
 Herstellerangaben HerstellerangabenAus(const core::ZidoIni& ini);
+// Firma, Straße, PLZ/Ort, Telefon and E-Mail into zido.ini (HerstellerID is
+// the ELSTER settings' key and stays); false when the file cannot be written.
+bool SchreibeHerstellerangaben(core::ZidoIni& ini, const Herstellerangaben& h);
 // The settings keys whose value is empty, in the order of the file's fields.
 QStringList FehlendeHerstellerangaben(const Herstellerangaben& h);
 

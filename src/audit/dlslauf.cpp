@@ -40,10 +40,10 @@ std::optional<DlsErgebnis> DlsExport(session::Session& s, const DlsUmgebung& u) 
     const QString programm = s.programmOrdner();
     const Herstellerangaben hersteller = HerstellerangabenAus(core::ZidoIni(s.installation(), s.log()));
     if (const QStringList fehlt = FehlendeHerstellerangaben(hersteller); !fehlt.isEmpty()) {
-        d.information(QStringLiteral("Der Export für DLS kann nicht erstellt werden: In den Einstellungen der "
-                                     "Installation (zido.ini, Abschnitt [ELSTER]) fehlen die Herstellerangaben für "
-                                     "die Datei programminfo.csv: ") +
-                      fehlt.join(QStringLiteral(", ")) + QStringLiteral(". Bitte diese zuerst eintragen."));
+        d.information(QStringLiteral("Der Export für DLS kann nicht erstellt werden: Es fehlen die Herstellerangaben "
+                                     "für die Datei programminfo.csv: ") +
+                      fehlt.join(QStringLiteral(", ")) +
+                      QStringLiteral(". Bitte diese zuerst unter Einstellungen auf der Seite \"DLS Export\" eintragen."));
         return std::nullopt;
     }
     auto status = [&](const QString& t) {
@@ -142,7 +142,9 @@ std::optional<DlsErgebnis> DlsExport(session::Session& s, const DlsUmgebung& u) 
         return std::nullopt;
     }
     QString fehler;
-    auto zip = platform::ZipWriter::create(zipPfad, &fehler, passwort);
+    // The auditor opens the archive with the tools at hand, among them the
+    // Windows Explorer, which reads the traditional encryption only.
+    auto zip = platform::ZipWriter::create(zipPfad, &fehler, passwort, platform::ZipEncryption::TraditionalPkware);
     bool ok = zip != nullptr;
     for (const QString& name : ZipEintraege()) {
         const QString datei = *ordner + QLatin1Char('/') + name;

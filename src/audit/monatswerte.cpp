@@ -29,6 +29,86 @@ QString letzterWert(QSqlQuery& q, const char* spalte) {
 
 Decimal wert(const std::optional<Decimal>& d) { return d.value_or(Decimal()); }
 
+using Zeile = db::row::datei_lohnsteuerbescheinigung;
+
+// The wage types of the payroll years 2000 to 2004, by the lines of the
+// certificate of those years; `setze` takes the amount of the last row
+// instead of adding.
+struct AltRegel {
+    int von, bis;
+    std::optional<Decimal> Zeile::*feld;
+    bool setze = false;
+};
+constexpr AltRegel kBis2004[] = {
+    {90002, 90002, &Zeile::Zeile3, true},
+    {90100, 90100, &Zeile::Zeile4, true},
+    {90102, 90102, &Zeile::Zeile5, true},
+    {90111, 90129, &Zeile::Zeile6},
+    {90131, 90149, &Zeile::Zeile7},
+    {21000, 21000, &Zeile::Zeile10},
+    {93000, 93002, &Zeile::Zeile16},
+    {93106, 93106, &Zeile::Zeile16},
+    {95030, 95030, &Zeile::Zeile16},
+    {33103, 33103, &Zeile::Zeile16o},
+    {93103, 93103, &Zeile::Zeile16o},
+    {33104, 33104, &Zeile::Zeile16u},
+    {93104, 93104, &Zeile::Zeile16u},
+    {93100, 93100, &Zeile::Zeile18},
+    {90032, 90032, &Zeile::Zeile19},
+    {17800, 17800, &Zeile::Zeile19m},
+    {93105, 93105, &Zeile::Zeile19p},
+    {93101, 93101, &Zeile::Zeile20},
+    {93102, 93102, &Zeile::Zeile21},
+    {93051, 93052, &Zeile::Zeile22},
+    {93055, 93057, &Zeile::Zeile22},
+    {92000, 92000, &Zeile::Zeile23},
+    {92004, 92004, &Zeile::Zeile23},
+    {92008, 92008, &Zeile::Zeile23},
+    {92012, 92012, &Zeile::Zeile23},
+    {92016, 92016, &Zeile::Zeile23},
+    {93050, 93050, &Zeile::Zeile23},
+    {93053, 93054, &Zeile::Zeile23},
+    {94000, 94000, &Zeile::Zeile24},
+    {92014, 92014, &Zeile::Zeile32},
+    {92018, 92018, &Zeile::Zeile32},
+    {22000, 22000, &Zeile::Zeile88},
+    {90000, 90000, &Zeile::BMG_Knapp, true},
+    {90030, 90030, &Zeile::BMG_P_St},
+    {90034, 90034, &Zeile::BMG_P_St},
+    {90036, 90036, &Zeile::BMG_P_St},
+    {90038, 90038, &Zeile::BMG_P_St},
+    {90040, 90040, &Zeile::BMG_P_St},
+    {90042, 90042, &Zeile::BMG_P_St},
+    {90044, 90044, &Zeile::BMG_P_St},
+    {90046, 90046, &Zeile::BMG_P_St},
+    {90200, 90200, &Zeile::P_LSt},
+    {90300, 90300, &Zeile::P_LSt},
+    {90202, 90202, &Zeile::P_SolZ},
+    {90302, 90302, &Zeile::P_SolZ},
+    {90204, 90204, &Zeile::P_KiSt},
+    {90206, 90207, &Zeile::P_KiSt},
+    {90304, 90304, &Zeile::P_KiSt},
+    {90306, 90307, &Zeile::P_KiSt},
+    {90037, 90037, &Zeile::BMG_p_St37b},
+    {90330, 90330, &Zeile::P_LSt_37b},
+};
+
+// 2000 to 2004: the table above, then the tax allowance 90001 added to line 3
+// (0 rather than empty). No subsidy sums and no line-10 subtraction: the
+// certificates of those years had neither.
+void VerteileBis2004(const QList<elster::Lohnartsumme>& summen, Zeile& z) {
+    Decimal freibetrag;
+    for (const elster::Lohnartsumme& s : summen) {
+        if (s.Lohnart_Nr == 90001) freibetrag = freibetrag + s.Betrag;
+        for (const AltRegel& r : kBis2004) {
+            if (s.Lohnart_Nr < r.von || s.Lohnart_Nr > r.bis) continue;
+            std::optional<Decimal>& f = z.*r.feld;
+            f = r.setze ? s.Betrag : wert(f) + s.Betrag;
+        }
+    }
+    z.Zeile3 = wert(z.Zeile3) + freibetrag;
+}
+
 }  // namespace
 
 std::optional<db::row::datei_lohnsteuerbescheinigung> LohnsteuerbescheinigungMonatswerte(session::Session& s,
@@ -81,8 +161,12 @@ std::optional<db::row::datei_lohnsteuerbescheinigung> LohnsteuerbescheinigungMon
         z.Vers_Bez = z.Zeile8;
     }
     z.Zeile25 = kindergeldMonat;
-    elster::VerteileLohnarten(r.jahr, summen, z);
-    elster::VerteilePruefungsLohnarten(r.jahr, summen, z);
+    if (r.jahr >= 2000 && r.jahr <= 2004) {
+        VerteileBis2004(summen, z);
+    } else {
+        elster::VerteileLohnarten(r.jahr, summen, z);
+        elster::VerteilePruefungsLohnarten(r.jahr, summen, z);
+    }
     z.Zeile2 = Decimal(anzahlU);
 
     z.GrossbuchstabenFR = elster::FranzGrenzCode(r.franzGrenz, r.bundesland);

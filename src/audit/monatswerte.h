@@ -1,10 +1,21 @@
 #pragma once
 // The wage-tax certificate figures of one payroll month of an employee, for
-// the wage-account file of the DLS set. The lines come from the one table of
-// certificate lines that the annual certificate uses (elster/
+// the wage-account file of the DLS set. From 2015 the lines come from the one
+// table of certificate lines that the annual certificate uses (elster/
 // bescheinigungszeilen), so the auditor finds the same distribution in both;
 // the audit file's own columns (flat-rate taxes, chamber gross, payout, …)
-// are added by the same table's extra rules.
+// are added by the same table's extra rules. Where the certificate form of a
+// year has changed, that table follows the form:
+// - 2025: the form has no lines 11 to 14 and 19 (BMF-Schreiben of 05.09.2024,
+//   IV C 5 - S 2378/19/10002 :002, BStBl I S. 1255; changed form of
+//   20.02.2025): the five-fold rule is no longer applied in the wage-tax
+//   deduction (§ 39b Abs. 3 EStG as of 2025), line 10 wages are taxed as all
+//   others and stay in line 3. So 90160 to 90166 and 17800/20780 give no line
+//   and nothing is taken out of lines 3 to 7.
+// - 2026: the same, without line 28 (BMF of 29.08.2025).
+// - 34910, the compensation under the Infection Protection Act, is in line 15
+//   from 2016: the form's line 15 names it (§ 32b Abs. 1 Nr. 1 Buchst. e EStG).
+// 2000 to 2004 have a table of their own here, by the lines of those years.
 
 #include <QString>
 #include <optional>

@@ -67,15 +67,14 @@ platform::Result DruckeCloudzugang(Berichtsumgebung& u, const platform::SecretBo
     QString fehler;
     const auto zugang = LeseCloudZugang(s.lohn(), box, s.mandantenNr(), s.personalNr(), &fehler);
     if (!zugang) return platform::Result::failure(fehler);
+    // The documents put into the cloud are protected with the settings' PDF
+    // password, so the sheet hands the employee that one.
     QSqlQuery q(s.lohn());
-    q.prepare(QStringLiteral("SELECT EmailPasswort FROM datei_personal WHERE Mandanten_Nr = :m AND Personal_Nr = :p"));
-    q.bindValue(QStringLiteral(":m"), s.mandantenNr());
-    q.bindValue(QStringLiteral(":p"), s.personalNr());
     QString pdfPasswort;
-    if (q.exec() && q.next()) {
-        const auto eigenes = klar(s.lohn(), box, sc::EmailPasswort, q.value(0).toString(), &fehler);
-        if (!eigenes) return platform::Result::failure(fehler);
-        pdfPasswort = *eigenes;
+    if (q.exec(QStringLiteral("SELECT PDFPasswort FROM Datei_Ini ORDER BY rowid LIMIT 1")) && q.next()) {
+        const auto allgemein = klar(s.lohn(), box, sc::PDFPasswort, q.value(0).toString(), &fehler);
+        if (!allgemein) return platform::Result::failure(fehler);
+        pdfPasswort = *allgemein;
     }
     platform::report::Report bericht;
     // From the installation's templates, whatever the working folder is.

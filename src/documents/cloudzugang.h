@@ -34,9 +34,9 @@ platform::Result SpeichereCloudZugang(QSqlDatabase db, const platform::SecretBox
 
 // SpeedButton263Click: the template "cloudzugang" with Vorname, Nachname,
 // emzLoginName (the link), PINLIN (the cloud password) and pdfPasswort, in
-// the designer, printed at once or previewed as the switches say. The sheet
-// carries only the employee's own PDF password (EmailPasswort): the general
-// one opens every other employee's documents too.
+// the designer, printed at once or previewed as the switches say. The PDF
+// password on the sheet is the settings' PDFPasswort, the one the payslip,
+// payroll account and pay certificate put into the cloud are protected with.
 platform::Result DruckeCloudzugang(Berichtsumgebung& u, const platform::SecretBox& box);
 
 }  // namespace documents

@@ -311,33 +311,85 @@ void debugit(const QString& programmOrdner, bool mitDebug, const QString& s) {
     if (f.open(QIODevice::Append)) f.write(s.toLocal8Bit() + "\r\n");
 }
 
-Startwerte LiesStartwerte(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs) {
-    Startwerte w;
+namespace {
+
+// The store's folder and the trace switch, read first.
+void leseDebug(core::ZidoIni& ini, core::Dialogs& dialogs, Startwerte& w) {
     w.datenbankDatei = QDir(ini.datenbankordner()).filePath(QStringLiteral("xmlfiles.s3db"));
     w.mitDebug = ini.text(telvarini::mitdebug) == QLatin1String("ja");
     if (w.mitDebug) dialogs.information(QStringLiteral("Mit Debugger"));
+}
+
+// The switch "Automatisch ausdrucken".
+void leseAusdruck(core::ZidoIni& ini, Startwerte& w, const Spur& spur) {
+    if (spur) spur(QStringLiteral("vor lesen von zido.ini"));
     w.automatischAusdrucken = ini.text(telvarini::AutomatischAusdrucken) == QLatin1String("ja");
+    if (spur) spur(QStringLiteral("nach lesen von zido.ini"));
+}
+
+// The version keys, the connection settings and the window's place.
+void leseRest(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs, Startwerte& w,
+              const Spur& spur) {
+    if (spur) spur(QStringLiteral("vor zido.ini 2"));
     w.schemaNochmal = ini.text(telvarini::telvarversion).isEmpty();
     const QString nichtOffen = QStringLiteral("Konnte die Datei zido.ini nicht öffnen. Existieren ggf. zu wenig Dateirechte ?");
     if (!ini.setText(telvarini::telvarversion, QLatin1String(kVersion)) ||
         !ini.setText(telvarini::elsterTelvarversion, QLatin1String(kVersion))) {
         dialogs.information(nichtOffen);
-        return w;
+        return;
     }
     bool zahl = false;
     ini.file().value(QStringLiteral("ELSTER"), QStringLiteral("la_AuthMethode")).value_or(QStringLiteral("0")).toInt(&zahl);
     if (!zahl) {
         dialogs.information(nichtOffen);
-        return w;
+        return;
     }
     QString pinFehler, proxyFehler;
     w.anmeldung = elster::leseElster(ini, box, &pinFehler);
     w.proxy = elster::leseProxy(ini, box, &proxyFehler);
     if (const QString t = elster::geheimnisLesefehler(pinFehler, proxyFehler); !t.isEmpty()) dialogs.error(t);
+    if (spur) spur(QStringLiteral("vor zertifikat setzen"));
+    if (spur) spur(QStringLiteral("vor formular position setzen"));
     w.fenster = QRect(ini.integer(telvarini::pos_links), ini.integer(telvarini::pos_oben), ini.integer(telvarini::pos_weite),
                       ini.integer(telvarini::pos_hoehe));
     if (!ini.setText(telvarini::NormalesEnde, QStringLiteral("nein"))) dialogs.information(nichtOffen);
+}
+
+}  // namespace
+
+Startwerte LiesStartwerte(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs) {
+    Startwerte w;
+    leseDebug(ini, dialogs, w);
+    leseAusdruck(ini, w, {});
+    leseRest(ini, box, dialogs, w, {});
     return w;
+}
+
+Startlauf StarteTelvar(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs,
+                       const QString& programmOrdner, const QString& arbeitsOrdner) {
+    Startlauf lauf;
+    Startwerte& w = lauf.werte;
+    leseDebug(ini, dialogs, w);
+    const Spur spur = [programmOrdner, an = w.mitDebug](const QString& text) { debugit(programmOrdner, an, text); };
+    spur(QStringLiteral("Vor Löschen"));
+    spur(QStringLiteral("Vor ActionDatabaseConnectExecute"));
+    if (std::optional<Ablage> a = Ablage::oeffne(w.datenbankDatei, &lauf.fehler)) lauf.ablage.emplace(std::move(*a));
+    if (lauf.ablage) lauf.ablage->SchemaSchritt();
+    spur(QStringLiteral("Vor ActionTableGetDataExecute"));
+    spur(QStringLiteral("SQLite ok"));
+    // Each start's trace begins here.
+    QFile::remove(QDir(programmOrdner).filePath(QStringLiteral("telvarinfo.txt")));
+    spur(QStringLiteral("Starte Telvar"));
+    spur(QStringLiteral("Home Dir:") + arbeitsOrdner);
+    spur(QStringLiteral("fertig"));
+    leseAusdruck(ini, w, spur);
+    spur(QStringLiteral("vor create XML"));
+    QDir(arbeitsOrdner).mkdir(QStringLiteral("XML"));
+    QDir(arbeitsOrdner).mkdir(QStringLiteral("protokoll"));
+    spur(QStringLiteral("nach create XML Verzeichnis"));
+    leseRest(ini, box, dialogs, w, spur);
+    if (w.schemaNochmal && lauf.ablage) lauf.ablage->SchemaSchritt();
+    return lauf;
 }
 
 bool SchreibeEnde(core::ZidoIni& ini, bool automatischAusdrucken, const QRect& fenster, int senderBreite) {
@@ -369,7 +421,8 @@ std::optional<QString> SpeichereProxyUndTimeout(core::ZidoIni& ini, const platfo
 }
 
 void StarteEric(platform::ElsterClient& eric, const QString& programmOrdner, const QString& timeout,
-                const std::function<void(const QString&)>& meldung, core::Dialogs& dialogs) {
+                const std::function<void(const QString&)>& meldung, core::Dialogs& dialogs, const Spur& spur) {
+    if (spur) spur(QStringLiteral("vor ericinitialisiere"));
     auto text = [&eric](int code) {
         const QString t = QString::fromUtf8(eric.EricHoleFehlerText(code).text);
         return t.isEmpty() ? platform::elsterCodeText(code) : t;

@@ -120,6 +120,8 @@ QList<QByteArray> BestaetigungsTexte(const QStringList& vorlage, const QStringLi
 // Appends a line to telvarinfo.txt of the program folder while the trace is
 // on; a line that cannot be written is lost, the start goes on.
 void debugit(const QString& programmOrdner, bool mitDebug, const QString& s);
+// A trace line of the start; empty: no trace.
+using Spur = std::function<void(const QString&)>;
 
 struct Startwerte {
     QString datenbankDatei;  // xmlfiles.s3db in [ZIDO] datenbankordner, else the program folder
@@ -133,6 +135,18 @@ struct Startwerte {
 // Reads the start keys and writes the version keys and NormalesEnde "nein";
 // the messages of a failing zido.ini are shown.
 Startwerte LiesStartwerte(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs);
+
+class Ablage;
+struct Startlauf;
+// The start before the window, with its trace lines in telvarinfo.txt while
+// [TELVAR] mitdebug is "ja": the trace switch, the store opened with its
+// schema step, the trace begun anew ("SQLite ok" is the last line of the old
+// one), the print switch, the folders XML and protokoll of the working folder,
+// then the keys of LiesStartwerte. A store that does not open leaves
+// `ablage` empty with the text in `fehler`; the other steps run all the same.
+Startlauf StarteTelvar(core::ZidoIni& ini, const platform::SecretBox& box, core::Dialogs& dialogs,
+                       const QString& programmOrdner, const QString& arbeitsOrdner);
+
 // The keys of a normal close; false when zido.ini cannot be written.
 bool SchreibeEnde(core::ZidoIni& ini, bool automatischAusdrucken, const QRect& fenster, int senderBreite);
 // "Speichern" on the page "Proxy Server / Time Out": the proxy keys (the
@@ -146,7 +160,7 @@ std::optional<QString> SpeichereProxyUndTimeout(core::ZidoIni& ini, const platfo
 
 // ERiC's start with its time-outs; failures go to the message list and to messages.
 void StarteEric(platform::ElsterClient& eric, const QString& programmOrdner, const QString& timeout,
-                const std::function<void(const QString&)>& meldung, core::Dialogs& dialogs);
+                const std::function<void(const QString&)>& meldung, core::Dialogs& dialogs, const Spur& spur = {});
 
 // ---------------------------------------------------------------- the store
 
@@ -207,6 +221,12 @@ private:
     Ablage(QString datei, QString verbindung);
     QString m_datei;
     QString m_verbindung;
+};
+
+struct Startlauf {
+    Startwerte werte;
+    std::optional<Ablage> ablage;
+    QString fehler;  // why the store did not open
 };
 
 // ---------------------------------------------------------------- the program

@@ -224,8 +224,10 @@ Result restoreDatabaseFile(const QString& sourcePath, const QString& targetPath,
 
 // ---- ZipWriter ----
 
-std::unique_ptr<ZipWriter> ZipWriter::create(const QString& path, QString* error, const QString& password) {
-    if (!password.isEmpty() && !zip_encryption_method_supported(ZIP_EM_AES_256, 1)) {
+std::unique_ptr<ZipWriter> ZipWriter::create(const QString& path, QString* error, const QString& password,
+                                             ZipEncryption method) {
+    const int verfahren = method == ZipEncryption::TraditionalPkware ? ZIP_EM_TRAD_PKWARE : ZIP_EM_AES_256;
+    if (!password.isEmpty() && !zip_encryption_method_supported(zip_uint16_t(verfahren), 1)) {
         if (error) *error = QStringLiteral("Die Verschlüsselung der ZIP Datei ist nicht verfügbar.");
         return nullptr;
     }
@@ -246,6 +248,7 @@ std::unique_ptr<ZipWriter> ZipWriter::create(const QString& path, QString* error
     writer->m_partial = partial;
     writer->m_lock = std::move(lock);
     writer->m_password = password.toUtf8();
+    writer->m_method = verfahren;
     return writer;
 }
 
@@ -265,7 +268,7 @@ Result ZipWriter::addSource(void* source, const QString& entryName, bool stored)
     }
     if (zip_set_file_compression(m_zip, zip_uint64_t(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0 ||
         (!m_password.isEmpty() &&
-         zip_file_set_encryption(m_zip, zip_uint64_t(index), ZIP_EM_AES_256, m_password.constData()) != 0)) {
+         zip_file_set_encryption(m_zip, zip_uint64_t(index), zip_uint16_t(m_method), m_password.constData()) != 0)) {
         const QString text = zipErrorText(m_zip);
         zip_delete(m_zip, zip_uint64_t(index));
         return Result::failure(QStringLiteral("%1: %2").arg(entryName, text));
@@ -429,6 +432,7 @@ std::vector<ZipEntry> ZipReader::entries() const {
         e.size = qint64(st.size);
         e.directory = e.name.endsWith(QLatin1Char('/'));
         e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        e.traditionalEncryption = e.encrypted && st.encryption_method == ZIP_EM_TRAD_PKWARE;
         out.push_back(e);
     }
     return out;

@@ -59,13 +59,20 @@ QStringList removeLeftovers(const QString& folder, const QStringList& nameFilter
 // complete archive gets its own name.
 inline constexpr char kPartialSuffix[] = ".part";
 
+// How the entries of an archive with a password are encrypted: AES-256 by
+// default; the traditional PKWARE encryption of the ZIP application note for
+// archives that someone else must open with the tools built into Windows,
+// which know no AES (The Old New Thing, 15.05.2018).
+enum class ZipEncryption { Aes256, TraditionalPkware };
+
 class ZipWriter {
 public:
     // A new archive at path (an existing file is replaced when close succeeds).
-    // With a password every entry is AES-256 encrypted. The archive comment
+    // With a password every entry is encrypted by `method`. The archive comment
     // records how many entries it holds and a digest of their names, which
     // ZipReader::checkComplete compares.
-    static std::unique_ptr<ZipWriter> create(const QString& path, QString* error, const QString& password = {});
+    static std::unique_ptr<ZipWriter> create(const QString& path, QString* error, const QString& password = {},
+                                             ZipEncryption method = ZipEncryption::Aes256);
     ~ZipWriter();  // without close: the archive is not written
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -96,6 +103,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QStringList m_names;
     QByteArray m_password;
+    int m_method = 0;  // the libzip encryption method of the entries
     int m_pending = 0;  // files held open until the next write of the archive
     int m_entries = 0;
 };
@@ -105,6 +113,7 @@ struct ZipEntry {
     qint64 size = 0;
     bool directory = false;
     bool encrypted = false;
+    bool traditionalEncryption = false;  // the PKWARE method, not AES
 };
 
 class ZipReader {

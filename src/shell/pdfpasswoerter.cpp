@@ -69,6 +69,15 @@ platform::Result ExportiereBerichtAlsPDF(const session::Session& session, platfo
                                              session.installation().programFolder());
 }
 
+platform::Result ExportiereBerichtFuerMail(session::Session& session, platform::report::Report& frxReport1,
+                                           const QString& Ordner, const QString& Dateiname) {
+    const bool vorher = session.laufzeit.EMailModus;
+    session.laufzeit.EMailModus = true;
+    const platform::Result r = ExportiereBerichtAlsPDF(session, frxReport1, Ordner, Dateiname);
+    session.laufzeit.EMailModus = vorher;
+    return r;
+}
+
 platform::Result SetzeVorschauPdfSchutz(const session::Session& session, platform::report::Report& frxReport1) {
     QString fehler;
     const auto box = oeffneBox(session, &fehler);

@@ -34,6 +34,13 @@ PdfPasswoerter LesePdfPasswoerter(const session::Session& session, const platfor
 platform::Result ExportiereBerichtAlsPDF(const session::Session& session, platform::report::Report& frxReport1,
                                          const QString& Ordner, const QString& Dateiname);
 
+// ExportiereBerichtAlsPDF for a report mailed to the current employee
+// (MaileBerichtAlsPDF): the export runs in the e-mail mode, so the file opens
+// with the employee's own EmailPasswort, or with PDFPasswort when the employee
+// has none. EMailModus is as before afterwards.
+platform::Result ExportiereBerichtFuerMail(session::Session& session, platform::report::Report& frxReport1,
+                                           const QString& Ordner, const QString& Dateiname);
+
 // The same protection for the PDF files exported from the report's preview.
 platform::Result SetzeVorschauPdfSchutz(const session::Session& session, platform::report::Report& frxReport1);
 

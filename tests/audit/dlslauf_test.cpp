@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ protected:
              {{QStringLiteral("SV_Gruppe"), QStringLiteral("6500")}});
         lohn(8, 2025, 1, {{10100, "556"}, {90031, "556"}, {90301, "11.12"}, {99500, "556"}},
              {{QStringLiteral("SV_Gruppe"), QStringLiteral("6500")}});
+        // The unit the payroll gave the hourly wage goes into field 13 of the wage-type lines.
+        exec(QStringLiteral("UPDATE datei_position SET masseinheit = 'Stunden' WHERE Lohnart_Nr = 1000"));
         // The maker's identity as the installation supplies it.
         ASSERT_TRUE(core::IniFile(s->installation().iniPath())
                         .write({{QStringLiteral("ELSTER"), QStringLiteral("HerstellerFirma"), QStringLiteral("Zido Software GmbH")},
@@ -102,7 +105,7 @@ TEST_F(DlsLauf, DateienDesZeitraums) {
         EXPECT_EQ(z.count(QLatin1Char(';')), 18) << z.toStdString();
         EXPECT_NE(z.section(QLatin1Char(';'), 9, 9), QStringLiteral("90106"));
     }
-    EXPECT_EQ(la[0], QStringLiteral("2024;11;2024;11;15.12.2024;1;1;7;86095742719;1000;Lohnart 1000;0;;1;3000;100;3000;;"));
+    EXPECT_EQ(la[0], QStringLiteral("2024;11;2024;11;15.12.2024;1;1;7;86095742719;1000;Lohnart 1000;0;Stunden;1;3000;100;3000;;"));
     EXPECT_EQ(la[5].section(QLatin1Char(';'), 0, 4), QStringLiteral("2024;12;2024;12;15.01.2025"));
     EXPECT_EQ(la[6].section(QLatin1Char(';'), 9, 11), QStringLiteral("19010;Lohnart 19010;3"));
     EXPECT_EQ(la[16].section(QLatin1Char(';'), 9, 17), QStringLiteral("10100;Lohnart 10100;4;;1;538;100;538;2"));
@@ -153,6 +156,8 @@ TEST_F(DlsLauf, ArchivMitPasswort) {
     for (const auto& e : ohne->entries()) {
         namen << e.name;
         EXPECT_TRUE(e.encrypted) << e.name.toStdString();
+        // The traditional encryption, which the Windows Explorer opens; AES it does not.
+        EXPECT_TRUE(e.traditionalEncryption) << e.name.toStdString();
     }
     EXPECT_EQ(namen, (QStringList{QStringLiteral("dls/arbeitgeberstammdaten.csv"), QStringLiteral("dls/arbeitnehmerstammdaten.csv"),
                                   QStringLiteral("dls/gdpdu-01-08-2002.dtd"), QStringLiteral("dls/index.xml"),
@@ -166,6 +171,15 @@ TEST_F(DlsLauf, ArchivMitPasswort) {
     const auto lk = mit->read(QStringLiteral("dls/lohnkontendaten.csv"), &fehler);
     ASSERT_TRUE(lk) << fehler.toStdString();
     EXPECT_EQ(*lk, inhalt(datei(QStringLiteral("lohnkontendaten.csv"))));
+    // A tool that knows only the traditional encryption (Info-ZIP's unzip) opens it with the password.
+    if (const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip")); !unzip.isEmpty()) {
+        QProcess p;
+        p.start(unzip, {QStringLiteral("-P"), QStringLiteral("Prüfung-2025!"), QStringLiteral("-p"), zip(),
+                        QStringLiteral("dls/lohnkontendaten.csv")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.readAllStandardOutput(), *lk);
+    }
     // The password is never shown; the box names the archive.
     const QString box = dialogs.letzteMeldung();
     EXPECT_EQ(box, QStringLiteral("Die ZIP Datei wird mit dem Passwort verschlüsselt.\n\r\n\rDer Prüferin das Kennwort per "

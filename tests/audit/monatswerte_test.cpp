@@ -67,6 +67,74 @@ TEST_F(Monatswerte, GleicheTabelleWieDieBescheinigung) {
     EXPECT_FALSE(jan25->Zeile19m.has_value());
 }
 
+// The payroll years 2000 to 2004 have their own lines: line 10 from 21000,
+// 16 for the benefits under the progression proviso, 19 for 90032, 22 for all
+// employer subsidies, 23 for the employee's contributions, 24 for the child
+// benefit and 32 for the employer's pension share; 90000 is the mini-job base.
+// Neither the subsidy sums nor a line-10 subtraction apply.
+TEST_F(Monatswerte, Tabelle2000bis2004) {
+    lohn(7, 2003, 5,
+         {{90002, "2000"}, {90001, "50"}, {90100, "300"}, {21000, "400"}, {93000, "10"}, {95030, "20"}, {93100, "5"},
+          {90032, "7"}, {17800, "8"}, {93105, "9"}, {93051, "30"}, {93056, "4"}, {92000, "150"}, {92012, "190"},
+          {94000, "154"}, {92014, "190"}, {92018, "11"}, {90000, "325"}, {90200, "6.5"}});
+    const auto w = werte(2003, 5);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Zeile3, Decimal::of("2050"));  // nothing taken out for line 10
+    EXPECT_EQ(w->Zeile4, Decimal::of("300"));
+    EXPECT_EQ(w->Zeile10, Decimal::of("400"));
+    EXPECT_EQ(w->Zeile16, Decimal::of("30"));
+    EXPECT_EQ(w->Zeile18, Decimal::of("5"));
+    EXPECT_EQ(w->Zeile19, Decimal::of("7"));
+    EXPECT_EQ(w->Zeile19m, Decimal::of("8"));
+    EXPECT_EQ(w->Zeile19p, Decimal::of("9"));
+    EXPECT_EQ(w->Zeile22, Decimal::of("34"));
+    EXPECT_EQ(w->Zeile23, Decimal::of("340"));
+    EXPECT_EQ(w->Zeile24, Decimal::of("154"));
+    EXPECT_EQ(w->Zeile32, Decimal::of("201"));
+    EXPECT_EQ(w->BMG_Knapp, Decimal::of("325"));
+    EXPECT_EQ(w->P_LSt, Decimal::of("6.5"));
+    // The lines of the later certificates stay empty.
+    EXPECT_FALSE(w->Zeile15.has_value());
+    EXPECT_FALSE(w->Zeile24_a.has_value());
+    EXPECT_FALSE(w->Zeile25_2010.has_value());
+    EXPECT_FALSE(w->Zeile17.has_value());
+    EXPECT_EQ(w->ArbeitnehmerSV, Decimal::of("340"));  // line 23 held the employee's contributions then
+    // 2005 has no table again.
+    lohn(7, 2005, 5, {{90002, "2000"}, {21000, "400"}});
+    const auto w05 = werte(2005, 5);
+    EXPECT_EQ(w05->Zeile3, Decimal(0));
+    EXPECT_FALSE(w05->Zeile10.has_value());
+}
+
+// Where the form of the year differs from the common table of 2016 to 2025
+// the form decides: 2025 has no lines 11 to 14 and 19 and takes nothing out
+// of line 3 (BMF of 05.09.2024 and form of 20.02.2025); 34910 (compensation
+// under the Infection Protection Act) is in line 15, which the form names.
+TEST_F(Monatswerte, AbweichungenNachDemVordruckDesJahres) {
+    const std::vector<std::pair<int, const char*>> zeilen{
+        {90002, "3000"}, {90023, "500"}, {90100, "600"}, {90160, "50"}, {17800, "70"}, {34910, "80"}};
+    lohn(7, 2024, 8, zeilen);
+    lohn(7, 2025, 8, zeilen);
+    const auto w24 = werte(2024, 8);
+    EXPECT_EQ(w24->Zeile3, Decimal::of("2500"));
+    EXPECT_EQ(w24->Zeile4, Decimal::of("550"));
+    EXPECT_EQ(w24->Zeile11, Decimal::of("50"));
+    EXPECT_EQ(w24->Zeile19m, Decimal::of("70"));
+    EXPECT_EQ(w24->Zeile15, Decimal::of("80"));
+    const auto w25 = werte(2025, 8);
+    EXPECT_EQ(w25->Zeile3, Decimal::of("3000"));
+    EXPECT_EQ(w25->Zeile4, Decimal::of("600"));
+    EXPECT_EQ(w25->Zeile10, Decimal::of("500"));
+    EXPECT_FALSE(w25->Zeile11.has_value());
+    EXPECT_FALSE(w25->Zeile19m.has_value());
+    EXPECT_EQ(w25->Zeile15, Decimal::of("80"));
+    // 93056 goes into line 24 c every year, not into the sum of 93055 for line 26.
+    lohn(7, 2024, 9, {{93055, "10"}, {93056, "4"}});
+    const auto w9 = werte(2024, 9);
+    EXPECT_EQ(w9->Zeile24_c, Decimal::of("14"));
+    EXPECT_EQ(w9->Zeile26, Decimal::of("10"));
+}
+
 TEST_F(Monatswerte, LetzteZeileVon90002Gilt) {
     const qint64 nr = lohn(7, 2024, 5, {{90002, "100"}});
     position(nr, 90002, "250");

@@ -6,6 +6,7 @@
 
 #include "documents/cloudablage.h"
 #include "documents/cloudzugang.h"
+#include "platform/pdfexport.h"
 #include "documents/hilfeverweise.h"
 #include "core/actionlog.h"
 #include "core/settings.h"
@@ -164,13 +165,16 @@ TEST_F(CloudZugangTest, PasswortGeschuetztGespeichert) {
     EXPECT_FALSE(documents::SpeichereCloudZugang(s->lohn(), *b, 1, 99, {}).ok());
 }
 
-// The access sheet carries the employee's own PDF password, never the
-// general one of the settings.
-TEST_F(CloudZugangTest, ZugangsblattMitEigenemPdfPasswort) {
+// The access sheet carries the password that opens the cloud documents: they
+// are exported outside the e-mail mode, so with the settings' PDFPasswort,
+// not with the employee's EmailPasswort.
+TEST_F(CloudZugangTest, ZugangsblattMitDemPasswortDerCloudDokumente) {
     inKraft(QDate(2025, 3, 1));
     const auto b = box();
     ASSERT_TRUE(b);
     ASSERT_TRUE(documents::SpeichereCloudZugang(s->lohn(), *b, 1, 7, {QStringLiteral("https://c.example/s/1"), QStringLiteral("W0lke")}).ok());
+    if (wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Ini")).toInt() == 0)
+        exec(QStringLiteral("INSERT INTO Datei_Ini (AnzahlKopien) VALUES (1)"));
     exec(QStringLiteral("UPDATE Datei_Ini SET PDFPasswort = ?"), {b->protect(QStringLiteral("Allgemein")).text});
     exec(QStringLiteral("UPDATE datei_personal SET EmailPasswort = ? WHERE Personal_Nr = 7"),
          {b->protect(QStringLiteral("Eigenes")).text});
@@ -183,8 +187,13 @@ TEST_F(CloudZugangTest, ZugangsblattMitEigenemPdfPasswort) {
     const QString text = dokumenttest::PdfText(pdf.pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("https://c.example/s/1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("W0lke")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Eigenes")));
-    EXPECT_FALSE(text.contains(QStringLiteral("Allgemein")));
+    platform::PdfPasswordSources cloudExport;  // the switches of a cloud copy: no e-mail mode
+    cloudExport.EMailModus = false;
+    cloudExport.EmailPasswort = QStringLiteral("Eigenes");
+    cloudExport.PDFPasswort = QStringLiteral("Allgemein");
+    const QString oeffnet = platform::choosePdfPassword(cloudExport);
+    EXPECT_TRUE(text.contains(oeffnet)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Eigenes")));
     EXPECT_TRUE(text.contains(QStringLiteral("Max Muster")));
 }
 

@@ -1,5 +1,7 @@
 // The PIN dialog, offscreen: OK, the consent box, Cancel and the stored PIN.
 #include <QCheckBox>
+#include <QCursor>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -164,6 +166,52 @@ TEST_F(PinDialog, Picture) {
     EXPECT_TRUE(bild.save(testpfade::ausgabe("/tpindialog.png")));
     EXPECT_GE(bild.width(), feld<QLabel>("Label3")->sizeHint().width());
     dialog->hide();
+}
+
+// Telvar's variant: red with white texts, no title bar, its own texts, and
+// from its second showing on placed beside the mouse pointer.
+TEST_F(PinDialog, TelvarsVariante) {
+    dialog->alsTelvar();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("PIN"));
+    EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(dialog->naechsterOrt());  // the first showing is centred
+    const auto pin = frageMit([this] {
+        EXPECT_EQ(feld<QLabel>("Label2")->text(), QStringLiteral("Ihre PIN für die Elster Authentifizierung eingeben"));
+        auto* zustimmung = feld<QLabel>("Label3");
+        EXPECT_TRUE(zustimmung->text().contains(QStringLiteral(">Die Datenschutzbestimmungen der Finanzverwaltung wurden gelesen<")))
+            << zustimmung->text().toStdString();
+        EXPECT_EQ(feld<QPushButton>("Button1")->text(), QStringLiteral("Ok"));
+        EXPECT_EQ(feld<QPushButton>("Button2")->text(), QStringLiteral("Abbrechen"));
+        // Red ground, white letters, as the user sees them.
+        const QImage bild = dialog->grab().toImage();
+        EXPECT_EQ(QColor(bild.pixel(2, 2)), QColor(Qt::red));
+        EXPECT_EQ(feld<QLabel>("Label1")->palette().color(QPalette::WindowText), QColor(Qt::white));
+        if (const QString ordner = qEnvironmentVariable("ZIDO_BILDER"); !ordner.isEmpty())
+            bild.save(ordner + QStringLiteral("/pin_telvar.png"));
+        QTest::keyClicks(feld<QLineEdit>("Edit1"), QStringLiteral("4711"));
+        feld<QCheckBox>("CheckBoxDSGVO")->setChecked(true);
+        QTest::mouseClick(feld<QPushButton>("Button1"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(*pin, QStringLiteral("4711"));
+    // From the second showing on: 10 pixels right of and below the pointer.
+    const auto ort = dialog->naechsterOrt();
+    ASSERT_TRUE(ort);
+    EXPECT_EQ(*ort, QCursor::pos() + QPoint(10, 10));
+    const auto zweite = frageMit([this] {
+        EXPECT_EQ(dialog->pos(), QCursor::pos() + QPoint(10, 10));
+        QTest::mouseClick(feld<QPushButton>("Button2"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(zweite);
+}
+
+// The payroll program's and Brastel's dialog keep their frame and texts.
+TEST_F(PinDialog, OhneTelvarMitRahmenUndEigenenTexten) {
+    EXPECT_FALSE(dialog->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(feld<QPushButton>("Button1")->text(), QStringLiteral("OK"));
+    EXPECT_EQ(feld<QPushButton>("Button2")->text(), QStringLiteral("Abbruch"));
+    EXPECT_FALSE(dialog->naechsterOrt());
 }
 
 }  // namespace

@@ -741,6 +741,55 @@ TEST_F(TelvarTest, DieSimulationWeistAbWasDasFinanzamtAbweist) {
     EXPECT_FALSE(QDir(simOrdner + QStringLiteral("/quittungen")).exists());
 }
 
+// With [TELVAR] mitdebug "ja" every start step leaves its line in
+// telvarinfo.txt of the program folder; the file is begun anew after "SQLite
+// ok", so the lines before it and those of an earlier start are gone.
+TEST_F(TelvarTest, StartspurInTelvarinfo) {
+    const QString spurDatei = QDir(dir.path()).filePath(QStringLiteral("telvarinfo.txt"));
+    auto spur = [&] {
+        QFile f(spurDatei);
+        if (!f.open(QIODevice::ReadOnly)) return QStringList();
+        QStringList z = QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!z.isEmpty() && z.last().isEmpty()) z.removeLast();
+        return z;
+    };
+    {
+        QFile alt(spurDatei);
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write("vom letzten Start\r\n");
+    }
+    schreibeRoh("TELVAR", "mitdebug", QStringLiteral("ja"));
+    dialogs.clear();
+    Startlauf lauf = StarteTelvar(*ini, *box, dialogs, dir.path(), arbeit);
+    ASSERT_TRUE(lauf.ablage) << lauf.fehler.toStdString();
+    EXPECT_TRUE(lauf.werte.mitDebug);
+    EXPECT_EQ(dialogs.texts().value(0), QStringLiteral("Mit Debugger"));
+    const QStringList start{QStringLiteral("Starte Telvar"),
+                            QStringLiteral("Home Dir:") + arbeit,
+                            QStringLiteral("fertig"),
+                            QStringLiteral("vor lesen von zido.ini"),
+                            QStringLiteral("nach lesen von zido.ini"),
+                            QStringLiteral("vor create XML"),
+                            QStringLiteral("nach create XML Verzeichnis"),
+                            QStringLiteral("vor zido.ini 2"),
+                            QStringLiteral("vor zertifikat setzen"),
+                            QStringLiteral("vor formular position setzen")};
+    EXPECT_EQ(spur(), start);
+    StarteEric(*sim, dir.path(), QStringLiteral("20"), [](const QString&) {}, dialogs,
+               [this](const QString& t) { debugit(dir.path(), true, t); });
+    EXPECT_EQ(spur().last(), QStringLiteral("vor ericinitialisiere"));
+    FensterUmgebung fu{dialogs, *ini, *box, dir.path(), arbeit, lauf.werte};
+    TForm1 fenster(std::move(fu), &*lauf.ablage, sim.get(), {});
+    fenster.FormShow();
+    EXPECT_EQ(spur().mid(spur().size() - 2), (QStringList{QStringLiteral("Vor Show"), QStringLiteral("Show fertig")}));
+
+    // Without the switch no trace is written, and the old one is removed.
+    schreibeRoh("TELVAR", "mitdebug", QStringLiteral("nein"));
+    Startlauf still = StarteTelvar(*ini, *box, dialogs, dir.path(), arbeit);
+    EXPECT_FALSE(still.werte.mitDebug);
+    EXPECT_FALSE(QFile::exists(spurDatei));
+}
+
 // A stored PIN or proxy password that cannot be read is told at the start,
 // not left to show later as a failed send with another reason.
 TEST_F(TelvarTest, UnlesbareGeheimnisseWerdenGemeldet) {

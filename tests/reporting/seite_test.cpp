@@ -52,6 +52,7 @@ protected:
         u.zeitraum = [] { return std::pair{QDate(2026, 1, 1), QDate(2026, 1, 31)}; };
         u.ausgeben = [this](platform::report::Report& r) {
             ++gedruckt;
+            vorschau << s->laufzeit.Vorschau;
             seitenzahl = r.prepared().pages.size();
             vorlagen << QFileInfo(r.templatePath()).completeBaseName();
         };
@@ -81,6 +82,7 @@ protected:
     int gedruckt = 0;
     qsizetype seitenzahl = 0;
     QStringList vorlagen;  // the templates printed, in order
+    QList<bool> vorschau;  // VorschauVorDruck at each print
     QList<bool> aktiv;
     QList<core::Decimal> hilfe;
 };
@@ -129,6 +131,22 @@ TEST_F(Seite, AlleKassenErkennenDieMinijobZentraleAnDerBetriebsnummer) {
     seite->SpeedButton39Click();
     EXPECT_EQ(vorlagen, (QStringList{QStringLiteral("bnw2025"), QStringLiteral("bnw_minijob"), QStringLiteral("bnw2025")}));
     EXPECT_EQ(verlauf(200, 2026, 1, reporting::kTypBNW, QStringLiteral("KV_600")), D("52.00"));
+}
+
+// "Für alle Krankenkassen" prints every statement without a preview and gives
+// the preview setting back afterwards; one fund's statement keeps it.
+TEST_F(Seite, AlleKassenOhneVorschauUndDanachWieVorher) {
+    exec(QStringLiteral("UPDATE mandant SET schaetzung = 1"));
+    seite->zeigeMandant();
+    s->laufzeit.Vorschau = true;
+    seite->SpeedButton39Click();
+    ASSERT_EQ(vorschau.size(), 3);
+    EXPECT_EQ(vorschau, (QList<bool>{false, false, false}));
+    EXPECT_TRUE(s->laufzeit.Vorschau);
+    vorschau.clear();
+    markiere({100});
+    QTest::mouseClick(finde<QPushButton>("SpeedButton29"), Qt::LeftButton);
+    EXPECT_EQ(vorschau, QList<bool>{true});
 }
 
 TEST_F(Seite, MinijobNachweiseNurFuerMarkierteKassen) {

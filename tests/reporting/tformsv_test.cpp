@@ -6,11 +6,13 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <map>
 
 #include "meldungtest.h"
 #include "reporting/meldungsv.h"
@@ -40,6 +42,12 @@ protected:
         reporting::ui::MeldungsseitenUmgebung u;
         u.formular.zeigeVorschau = [this](platform::report::Report& r) {
             seiten = r.prepared().pages.size();
+            hervorgehoben.clear();
+            for (const auto& seite : r.prepared().pages)
+                for (const auto& item : seite.items)
+                    if (item.fill.isValid() && item.fill.alpha() > 0) hervorgehoben[item.text] = item.fill;
+            if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty() && !hervorgehoben.empty())
+                (void)r.exportPdf(bilder + QStringLiteral("/svmeldung.pdf"), QString());
             const QString datei = dir.filePath(QStringLiteral("vorschau.txt"));
             vorschau.clear();
             if (r.exportText(datei).ok()) {
@@ -84,6 +92,7 @@ protected:
     QString vorschau;
     QStringList pdf, kopiert, merkblaetter;
     QList<qint64> liste, markiert;
+    std::map<QString, QColor> hervorgehoben;  // text of a filled item of the preview, its colour
 };
 
 TEST_F(Formular, SchlaegtDenZeitraumDesJahresVorUndDruckt) {
@@ -118,6 +127,46 @@ TEST_F(Formular, SchlaegtDenZeitraumDesJahresVorUndDruckt) {
     EXPECT_TRUE(satz("StaetteWest").toBool());
     EXPECT_FALSE(satz("StaetteOst").toBool());
     EXPECT_EQ(satz("Krankenkasse").toLongLong(), 100);
+}
+
+// The transition-zone flag explains its three values below the field.
+TEST_F(Formular, KennzeichenUebergangsbereichMitLegende) {
+    mitarbeiter(8, QStringLiteral("Schulz"), QStringLiteral("2024-03-15"), QStringLiteral("2024-09-30"));
+    oeffne(8, [&](TFormSV& f) {
+        f.show();
+        auto* legende = finde<QLabel>(f, "LabelKennzeichenLegende");
+        ASSERT_NE(legende, nullptr);
+        EXPECT_TRUE(legende->isVisible());
+        EXPECT_EQ(legende->text().split(QLatin1Char('\n')),
+                  (QStringList{QStringLiteral("0 : Kein Arbeitsentgelt innerhalb den Midi-Job Grenzen"),
+                               QStringLiteral("1 : Arbeitsentgelt durchgehend in den Midi-Job Grenzen"),
+                               QStringLiteral("2 : Arbeitsentgelt sowohl innerhalb als auch außerhalb den Midi-Job Grenzen")}));
+        auto* feld = finde<QComboBox>(f, "DBComboBoxKennzeichen");
+        // Directly below the field it explains.
+        EXPECT_GT(legende->mapTo(&f, QPoint(0, 0)).y(), feld->mapTo(&f, QPoint(0, 0)).y());
+        if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty())
+            f.grab().save(bilder + QStringLiteral("/tformsv_legende.png"));
+    });
+}
+
+// The insurance number (Memo56) and the reason (Memo64) stand out in the
+// highlight colour of the settings, stored as the integer 0x00BBGGRR.
+TEST_F(Formular, VersicherungsnummerUndGrundInDerHervorhebungsfarbe) {
+    if (wert(QStringLiteral("SELECT COUNT(*) FROM Datei_Margin")).toInt() == 0)
+        exec(QStringLiteral("INSERT INTO Datei_Margin (a_hintergrund_farbe) VALUES (?)"), {QStringLiteral("33023")});
+    else
+        exec(QStringLiteral("UPDATE Datei_Margin SET a_hintergrund_farbe = ?"), {QStringLiteral("33023")});
+    mitarbeiter(8, QStringLiteral("Schulz"), QStringLiteral("2024-03-15"), QStringLiteral("2024-09-30"));
+    oeffne(8, [&](TFormSV& f) {
+        waehleGrund(f, "DBLookupComboBox4", QStringLiteral("30"));
+        QTest::mouseClick(finde<QPushButton>(f, "BitBtn1"), Qt::LeftButton);
+    });
+    ASSERT_GE(seiten, 1);
+    const QColor orange(255, 128, 0);  // 33023 = 0x0080FF
+    ASSERT_TRUE(hervorgehoben.count(QStringLiteral("12150385M016"))) << vorschau.toStdString();
+    EXPECT_EQ(hervorgehoben[QStringLiteral("12150385M016")], orange);
+    ASSERT_TRUE(hervorgehoben.count(QStringLiteral("30")));
+    EXPECT_EQ(hervorgehoben[QStringLiteral("30")], orange);
 }
 
 // A registration reports the start of the employment, however long ago, and

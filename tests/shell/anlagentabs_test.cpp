@@ -187,6 +187,14 @@ TEST_F(Anlagentabs, KindAnlageOeffnen) {
     auto* grid = kind<QTableView>("DBGridKinder");
     ASSERT_TRUE(grid);
     ASSERT_EQ(grid->model()->rowCount(), 5);
+    // The file column tells the clerk that a proof can be dropped there.
+    QStringList titel;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c)) titel << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titel, (QStringList{QStringLiteral("Geburtsdatum"), QStringLiteral("Name"),
+                                  QStringLiteral("Anlage, z.B. Nachweis (Optional), Drag+Drop")}));
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty())
+        grid->window()->grab().save(bilder + QStringLiteral("/kinder.png"));
     const auto waehleKind = [grid](int zeile) { grid->setCurrentIndex(grid->model()->index(zeile, 0)); };
 
     waehleKind(0);

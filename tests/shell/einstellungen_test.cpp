@@ -14,10 +14,12 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "audit/dlsdateien.h"
 #include "core/actionlog.h"
 #include "core/dialogs.h"
 #include "shell/ui/aussehen.h"
@@ -184,6 +186,41 @@ TEST_F(Einstellungen, PagesLoadChangeSaveAndReadBack) {
     EXPECT_EQ(finde<QSpinBox>(*d, "SpinEdit7")->value(), 12);
     EXPECT_TRUE(finde<QRadioButton>(*d, "DBRadioGroup11")->isChecked());
     EXPECT_EQ(finde<QLineEdit>(*d, "DBEdit9")->text(), QStringLiteral("smtp.example.org"));
+}
+
+// A fresh installation knows no maker for the audit export; the page "DLS
+// Export" takes it, so nobody has to edit zido.ini by hand.
+TEST_F(Einstellungen, DieHerstellerangabenDesDlsExportsAufIhrerSeite) {
+    EXPECT_FALSE(audit::FehlendeHerstellerangaben(audit::HerstellerangabenAus(*ini)).isEmpty());
+    auto d = dialog();
+    auto* seiten = finde<QTabWidget>(*d, "PageControl1");
+    ASSERT_NE(seiten, nullptr);
+    QWidget* seite = finde<QWidget>(*d, "TabSheetDLS");
+    ASSERT_NE(seite, nullptr);
+    int index = -1;
+    for (int i = 0; i < seiten->count(); ++i)
+        if (seiten->widget(i)->isAncestorOf(seite)) index = i;
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(seiten->tabText(index), QStringLiteral("DLS Export"));
+    seiten->setCurrentIndex(index);
+    finde<QLineEdit>(*d, "EditHerstellerFirma")->setText(QStringLiteral("Lohnbüro Nord GmbH"));
+    tippe(*d, "EditHerstellerStrasse", QStringLiteral("Am Deich 4"));
+    tippe(*d, "EditHerstellerPLZOrt", QStringLiteral("28195 Bremen"));
+    tippe(*d, "EditHerstellerTelefon", QStringLiteral("0421 123456"));
+    tippe(*d, "EditHerstellerEmail", QStringLiteral("info@lohnbuero.example"));
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty()) {
+        d->resize(1366, 768);
+        d->grab().save(bilder + QStringLiteral("/einstellungen_dls.png"));
+    }
+    klicke(*d, "SpeedButton1");
+    core::ZidoIni neu(iniPfad(), inst.folder(), log);
+    const audit::Herstellerangaben h = audit::HerstellerangabenAus(neu);
+    EXPECT_TRUE(audit::FehlendeHerstellerangaben(h).isEmpty()) << audit::FehlendeHerstellerangaben(h).join(u',').toStdString();
+    EXPECT_EQ(h.firma, QStringLiteral("Lohnbüro Nord GmbH"));
+    EXPECT_EQ(h.plzOrt, QStringLiteral("28195 Bremen"));
+    // Shown again as stored.
+    auto wieder = dialog();
+    EXPECT_EQ(finde<QLineEdit>(*wieder, "EditHerstellerEmail")->text(), QStringLiteral("info@lohnbuero.example"));
 }
 
 TEST_F(Einstellungen, EscapeSavesNothing) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
@@ -593,6 +594,14 @@ TEST(Verdiensterhebung, TheFirstEntryOfEachChoiceIsTaken) {
     form.show();
     auto* tarif = finde<QComboBox>(form, "ComboBoxTarifbindung");
     ASSERT_EQ(tarif->count(), 4);
+    // The question stands above its choice.
+    auto* frage = finde<QLabel>(form, "LabelTarifbindung");
+    ASSERT_NE(frage, nullptr);
+    EXPECT_EQ(frage->text(), QStringLiteral("Welche Tarifbindung besteht"));
+    EXPECT_EQ(frage->buddy(), tarif);
+    EXPECT_LT(frage->geometry().bottom(), tarif->geometry().top());
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDER"); !bilder.isEmpty())
+        form.grab().save(bilder + QStringLiteral("/verdiensterhebung.png"));
     EXPECT_EQ(tarif->currentText(), QStringLiteral("1 = Branchentarifvertrag"));
     EXPECT_EQ(tarif->itemText(2), QStringLiteral("3 = Kein Tarifvertrag Orientierung an einem Branchentarifvertrag"));
     for (const char* name : {"ComboBoxFusion", "ComboBoxKonjunkturKug", "ComboBoxSaisonKug", "ComboBoxStreik",

@@ -16,7 +16,8 @@ TEST_F(LohnkontoReiter, GezeigteSeiteHebtIhrenReiterHervor) {
     auto* reiter = kind<QTabWidget>("PageControlLohnkonto");
     ASSERT_NE(reiter, nullptr);
     const char* seiten[] = {"TabSheetLohnkontoAuswertungen", "TabSheetMeldungen", "TabSheetBeitragsnachweis",
-                            "TabSheetAuszahlung", "TabSheetLohnkontoZeiterfassung", "TabSheetLohnkontoLohnartenAnzeige"};
+                            "TabSheetAuszahlung", "TabSheetLohnkontoZeiterfassung", "TabSheetLohnkontoLohnartenAnzeige",
+                            "TabSheetLohnkontoJournal"};
     auto farbe = [reiter](const char* name) {
         return reiter->tabBar()->tabTextColor(reiter->indexOf(reiter->findChild<QWidget*>(QLatin1String(name))));
     };

@@ -116,6 +116,35 @@ TEST_F(PdfPasswoerter, DieEinstellungenSchuetzenDenExport) {
             EXPECT_FALSE(zeile.contains(QString::fromUtf8(geheim))) << zeile.toStdString();
 }
 
+// A report mailed to the employee (the work-time list) opens with the
+// employee's own password, or with the settings' one when there is none,
+// whatever the e-mail mode was before; the mode is left as it was.
+TEST_F(PdfPasswoerter, DerGemailteBerichtTraegtDasPasswortDesArbeitnehmers) {
+    exec(QStringLiteral("INSERT INTO datei_personal (Personal_Nr, Mandanten_Nr, EmailPasswort) VALUES (7, 1, '')"));
+    s->setzeMandant(1);
+    s->setzePersonal(7);
+    einstellungen(QStringLiteral("Öffnen-1"), QString());
+    struct Fall {
+        const char* name;
+        const char* eigenes;
+        const char* oeffnet;
+    };
+    for (const Fall& f : {Fall{"mit_eigenem", "Mitarbeiter-3", "Mitarbeiter-3"}, Fall{"ohne_eigenes", "", "Öffnen-1"}}) {
+        SCOPED_TRACE(f.name);
+        exec(QStringLiteral("UPDATE datei_personal SET EmailPasswort = ?"), {box->protect(QString::fromUtf8(f.eigenes)).text});
+        s->laufzeit.EMailModus = false;
+        const QString name = QString::fromLatin1(f.name) + QStringLiteral(".pdf");
+        const auto r = shell::ExportiereBerichtFuerMail(*s, report, QStringLiteral("pdf"), name);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        platform::DruckDialogeWiederAn(report);
+        EXPECT_FALSE(s->laufzeit.EMailModus);
+        EXPECT_EQ(qpdf({QStringLiteral("--requires-password"), datei(name)}), 0);
+        EXPECT_EQ(qpdf({QStringLiteral("--check"), QStringLiteral("--password=") + QString::fromUtf8(f.oeffnet), datei(name)}), 0);
+        if (*f.eigenes)
+            EXPECT_NE(qpdf({QStringLiteral("--check"), QStringLiteral("--password=Öffnen-1"), datei(name)}), 0);
+    }
+}
+
 TEST_F(PdfPasswoerter, EinUnlesbaresPasswortVerhindertDenExport) {
     einstellungen(QStringLiteral("Öffnen-1"), QString());
     exec(QStringLiteral("UPDATE Datei_Ini SET PDFPasswort = ?"), {QStringLiteral("ZSEC1:verändert")});

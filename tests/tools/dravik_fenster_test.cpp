@@ -62,6 +62,11 @@ TEST(DravikFenster, ControlsAndPicture) {
         EXPECT_NE(fenster->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     // No list yet: the Update button cannot be used.
     EXPECT_FALSE(fenster->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->isEnabled());
+    // There is no cache to clear: the button says so instead of promising a later version.
+    auto* cache = fenster->findChild<QPushButton*>(QStringLiteral("Button4"));
+    EXPECT_FALSE(cache->isEnabled());
+    EXPECT_EQ(cache->toolTip(), drv::kKeinCache);
+    EXPECT_FALSE(cache->toolTip().contains(QStringLiteral("noch nicht verfügbar")));
     bild(*fenster, "dravik_fenster.png");
     werkzeugtest::pruefeHilfe(*fenster, "dravik.html");
     bild(*fenster->hinweis(), "dravik_hinweis.png");

@@ -1,6 +1,7 @@
 #include "elster/ui/tpindialog.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,8 +47,8 @@ TPINDialog::TPINDialog(core::ZidoIni& ini, const platform::SecretBox& box, PinZu
     auto* zeile = new QHBoxLayout;
     m_dsgvo = new QCheckBox(this);
     m_dsgvo->setObjectName(QStringLiteral("CheckBoxDSGVO"));
-    auto* label3 = new QLabel(QStringLiteral("<a href=\"#\">Die Datenschutzbestimmungen von Elster wurden gelesen</a>"),
-                              this);
+    auto* label3 = m_label3 = new QLabel(
+        QStringLiteral("<a href=\"#\">Die Datenschutzbestimmungen von Elster wurden gelesen</a>"), this);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setToolTip(QStringLiteral("Die Datenschutzbestimmungen von Elster in PDF Datei anzeigen"));
     label3->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -61,10 +62,10 @@ TPINDialog::TPINDialog(core::ZidoIni& ini, const platform::SecretBox& box, PinZu
     layout->addLayout(zeile);
 
     auto* knoepfe = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = m_ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setDefault(true);
-    auto* abbruch = new QPushButton(QStringLiteral("Abbruch"), this);
+    auto* abbruch = m_abbruch = new QPushButton(QStringLiteral("Abbruch"), this);
     abbruch->setObjectName(QStringLiteral("Button2"));
     knoepfe->addStretch(1);
     knoepfe->addWidget(ok);
@@ -91,6 +92,37 @@ void TPINDialog::zeigePdfVerweis(std::function<void()> oeffnen) {
     m_label4->setVisible(static_cast<bool>(m_pdfOeffnen));
 }
 
+void TPINDialog::alsTelvar() {
+    m_telvar = true;
+    setWindowTitle(QStringLiteral("PIN"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    m_label2->setText(QStringLiteral("Ihre PIN für die Elster Authentifizierung eingeben"));
+    const QString zustimmung = QStringLiteral("Die Datenschutzbestimmungen der Finanzverwaltung wurden gelesen");
+    // White, underlined link text on the red ground.
+    m_label3->setText(QStringLiteral("<a href=\"#\" style=\"color:#ffffff;\">") + zustimmung + QStringLiteral("</a>"));
+    m_dsgvo->setAccessibleName(zustimmung);
+    m_ok->setText(QStringLiteral("Ok"));
+    m_abbruch->setText(QStringLiteral("Abbrechen"));
+    // The buttons keep the look of the platform, so their text stays readable.
+    QPalette rot = palette();
+    rot.setColor(QPalette::Window, QColor(Qt::red));
+    for (const auto rolle : {QPalette::WindowText, QPalette::Link})
+        rot.setColor(rolle, QColor(Qt::white));
+    // The PIN field stays black on white.
+    rot.setColor(QPalette::Base, QColor(Qt::white));
+    rot.setColor(QPalette::Text, QColor(Qt::black));
+    setPalette(rot);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QDialog#PINDialog { background-color: #ff0000; } "
+                                 "QDialog#PINDialog QLabel, QDialog#PINDialog QCheckBox { color: #ffffff; }"));
+}
+
+std::optional<QPoint> TPINDialog::naechsterOrt() const {
+    if (!m_telvar || m_gezeigt == 0) return std::nullopt;
+    return QCursor::pos() + QPoint(10, 10);
+}
+
 void TPINDialog::FormShow(const QString& methodenText) {
     // The stored PIN is offered; an unreadable one leaves the field as it was.
     const platform::SecretText gespeichert =
@@ -104,7 +136,7 @@ void TPINDialog::FormShow(const QString& methodenText) {
     // A stored PIN is never shown in clear: the field starts masked.
     m_checkBox1->setChecked(false);
     m_edit1->setEchoMode(QLineEdit::Password);
-    m_label2->setText(methodenText);
+    if (!m_telvar) m_label2->setText(methodenText);
     m_zustand.PinBestaetigt = false;
     m_edit1->setFocus();
 }
@@ -137,6 +169,8 @@ void TPINDialog::reject() {
 
 std::optional<QString> TPINDialog::frage(const QString& methodenText) {
     FormShow(methodenText);
+    if (const auto ort = naechsterOrt()) move(*ort);
+    ++m_gezeigt;
     exec();
     if (!m_zustand.PinBestaetigt) return std::nullopt;
     return m_zustand.ElsterPIN;

@@ -6,6 +6,7 @@
 // A cancel clears the PIN in use, so that no later call goes on with it.
 
 #include <QDialog>
+#include <QPoint>
 #include <functional>
 #include <optional>
 
@@ -36,6 +37,17 @@ public:
     // copy of the data-protection information.
     void zeigePdfVerweis(std::function<void()> oeffnen);
 
+    // The look of the certificate program Telvar: a red window with white
+    // texts and no title bar, caption "PIN", the fixed heading "Ihre PIN für
+    // die Elster Authentifizierung eingeben", the consent "Die
+    // Datenschutzbestimmungen der Finanzverwaltung wurden gelesen" and the
+    // buttons "Ok" and "Abbrechen". The first showing is centred on the parent;
+    // from the second on its top left corner is 10 pixels right of and below
+    // the mouse pointer.
+    void alsTelvar();
+    // Where frage() puts the dialog before it shows it; nothing: left alone.
+    std::optional<QPoint> naechsterOrt() const;
+
     // Shows the dialog modally for the method's certificate; the PIN when
     // confirmed, nothing after a cancel.
     std::optional<QString> frage(const QString& methodenText);
@@ -59,7 +71,12 @@ private:
     QCheckBox* m_checkBox1;
     QCheckBox* m_dsgvo;
     QLabel* m_label4 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_abbruch = nullptr;
     std::function<void()> m_pdfOeffnen;
+    bool m_telvar = false;
+    int m_gezeigt = 0;  // showings so far
 };
 
 }  // namespace elster

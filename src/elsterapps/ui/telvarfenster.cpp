@@ -680,6 +680,7 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
+    debugit(m_u.programmOrdner, m_u.start.mitDebug, QStringLiteral("Vor Show"));
     if (brastel::IstOemAusgabe(m_u.arbeitsOrdner)) {
         m_titel->setText(QStringLiteral("<h2>Orvat Elster Modul Lohnsteuerbescheinigung </h2>"));
         if (auto* l = findChild<QLabel*>(QStringLiteral("Label15"))) l->setVisible(false);
@@ -688,6 +689,7 @@ void TForm1::FormShow() {
     } else {
         m_about->LabelAdresse->setText(m_u.ini.text(core::zidoini::zido::Webseite));
     }
+    debugit(m_u.programmOrdner, m_u.start.mitDebug, QStringLiteral("Show fertig"));
     m_update->setVisible(false);
     if (m_u.http && brastel::UpdateVerfuegbar(*m_u.http, m_u.ini.text(shell::kUpdateServer), m_u.httpTimeoutMs))
         m_update->setVisible(true);

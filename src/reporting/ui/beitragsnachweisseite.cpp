@@ -388,12 +388,16 @@ void Beitragsnachweisseite::SpeedButton29Click() {
 void Beitragsnachweisseite::SpeedButton39Click() {
     if (m_laeuft) return;
     m_markiert = m_modell->rowCount();
+    // One print per fund, not one preview each: VorschauVorDruck is off for the run.
+    const bool vorschauVorher = m_session.laufzeit.Vorschau;
+    m_session.laufzeit.Vorschau = false;
     for (int z = 0; z < m_modell->rowCount(); ++z) {
         m_liste->setCurrentIndex(m_modell->index(z, 0));
         // The mini-job office by its company number, whatever its name reads.
         masterdata::GetEinzugsstelleMini(m_session, m_modell->item(z, Nr)->text().toLongLong()) ? Button7Click()
                                                                                                  : OKBtnClick();
     }
+    m_session.laufzeit.Vorschau = vorschauVorher;
     m_markiert = 0;
 }
 

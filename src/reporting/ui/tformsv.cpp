@@ -19,6 +19,7 @@
 
 #include "core/decimal.h"
 #include "db/rowvalue.h"
+#include "documents/berichtsrahmen.h"
 #include "reporting/meldeentgelt.h"
 #include "reporting/meldungsv.h"
 #include "reporting/nachweis.h"
@@ -215,6 +216,13 @@ TFormSV::TFormSV(session::Session& session, SVFormularUmgebung umgebung, QWidget
         else formen[f.reiter]->addRow(QString::fromUtf8(f.titel), w);
         m_felder.emplace_back(QLatin1String(f.spalte), w);
     }
+    // The legend of the transition-zone flag, below its field.
+    auto* legende = new QLabel(QStringLiteral("0 : Kein Arbeitsentgelt innerhalb den Midi-Job Grenzen\n"
+                                              "1 : Arbeitsentgelt durchgehend in den Midi-Job Grenzen\n"
+                                              "2 : Arbeitsentgelt sowohl innerhalb als auch außerhalb den Midi-Job Grenzen"),
+                               meldung);
+    legende->setObjectName(QStringLiteral("LabelKennzeichenLegende"));
+    formen[0]->addRow(QString(), legende);
     auto* betragErmitteln = knopf(meldung, "SpeedButton6", QStringLiteral("Betrag ermitteln"));
     auto* kopien = new QHBoxLayout;
     const std::tuple<const char*, const char*, const char*> kopierknoepfe[] = {
@@ -537,7 +545,9 @@ void TFormSV::BitBtn1Click() {
                                        QStringLiteral("SV-Meldung"), m_bis->date().month(), m_bis->date().year(),
                                        QStringLiteral("SV-Meldung versendet"), QStringLiteral("Arbeitnehmerdaten"));
     platform::report::Report bericht;
-    if (const auto r = BereiteMeldungVor(bericht, m_session, m_u.hervorhebung); !r.ok()) {
+    // Memo56 and Memo64 in the highlight colour of the settings as they stand now.
+    const QString farbe = documents::LeseBerichtseinstellungen(m_session).a_hintergrund_farbe;
+    if (const auto r = BereiteMeldungVor(bericht, m_session, farbe); !r.ok()) {
         m_session.dialogs().warning(r.error);
         return;
     }

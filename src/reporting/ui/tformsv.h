@@ -32,7 +32,6 @@ struct SVFormularUmgebung {
     bool PDFModus = false;
     // Asked when printing: the main window's "BerichtDesigner", Datei_Ini.SofortAusdrucken.
     std::function<bool()> designer, sofortDrucken;
-    QString hervorhebung;    // Datei_Margin.a_hintergrund_farbe
     std::function<void(platform::report::Report&)> entwerfe, druckeSofort, zeigeVorschau;
     std::function<platform::Result(platform::report::Report&, const QString& ordner, const QString& datei)> schreibePdf;
     std::function<void()> oeffnePortal;  // the reporting portal's employer form

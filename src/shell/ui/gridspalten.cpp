@@ -373,7 +373,7 @@ constexpr GridSpalte personalLohnarten[] = {
 constexpr GridSpalte kinder[] = {
     {"Datum", "Geburtsdatum", F::Datum},
     {"Bezeichnung", "Name"},
-    {"URL", "Dokument"},
+    {"URL", "Anlage, z.B. Nachweis (Optional), Drag+Drop"},
 };
 constexpr GridSpalte anlagen[] = {
     {"Datum", "Datum", F::Datum},

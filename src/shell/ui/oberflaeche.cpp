@@ -304,7 +304,7 @@ void MaileZeitenliste(TForm_Hauptformular_QZ_ZUND& fenster, session::Session& se
     b.arbeitsordner = session.programmOrdner();
     b.an = session.personal() ? session.personal()->email.value_or(QString()).trimmed() : QString();
     b.exportiere = [&session, &bericht](const QString& ordner, const QString& name) {
-        const platform::Result r = ExportiereBerichtAlsPDF(session, bericht, ordner, name);
+        const platform::Result r = ExportiereBerichtFuerMail(session, bericht, ordner, name);
         platform::DruckDialogeWiederAn(bericht);
         return r;
     };
@@ -2241,7 +2241,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
         new documents::ReiterHervorhebung(
             lohnkonto, {QStringLiteral("TabSheetLohnkontoAuswertungen"), QStringLiteral("TabSheetMeldungen"),
                         QStringLiteral("TabSheetBeitragsnachweis"), QStringLiteral("TabSheetAuszahlung"),
-                        QStringLiteral("TabSheetLohnkontoZeiterfassung")});
+                        QStringLiteral("TabSheetLohnkontoZeiterfassung"), QStringLiteral("TabSheetLohnkontoJournal")});
     // "Weitere Daten" (wage-type catalogue and reference tables) is built at its
     // first use: its tables are neither read nor laid out before the window shows.
     if (auto* weitere = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetWeitereDaten")))

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "audit/dlsdateien.h"
 #include "elster/ui/elstereinstellungen.h"
 #include "platform/hilfe.h"
 #include "platform/report/values.h"
@@ -496,6 +497,22 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         l->addStretch();
     }
 
+    // DLS Export: who made the program, as the audit file set names it.
+    {
+        auto [w, l] = seite(QStringLiteral("DLS Export"), "TabSheetDLS");
+        auto* hinweis = new QLabel(QStringLiteral("Hersteller der Lohnsoftware, wie ihn der Export für die "
+                                                  "Lohnsteuer-Außenprüfung (DLS) in der Datei programminfo.csv nennt :"),
+                                   w);
+        hinweis->setWordWrap(true);
+        l->addWidget(hinweis);
+        m_herstellerFirma = feld(w, l, QStringLiteral("Firma :"), "EditHerstellerFirma");
+        m_herstellerStrasse = feld(w, l, QStringLiteral("Straße und Hausnummer :"), "EditHerstellerStrasse");
+        m_herstellerPLZOrt = feld(w, l, QStringLiteral("PLZ und Ort :"), "EditHerstellerPLZOrt");
+        m_herstellerTelefon = feld(w, l, QStringLiteral("Telefon :"), "EditHerstellerTelefon");
+        m_herstellerEmail = feld(w, l, QStringLiteral("E-Mail :"), "EditHerstellerEmail");
+        l->addStretch();
+    }
+
     auto* layout = new QVBoxLayout(this);
     auto* leiste = new QHBoxLayout;
     leiste->addWidget(schliessen);
@@ -559,6 +576,13 @@ void TFormFormularPositionen::laden() {
     m_browser->setText(m_iniZeile.defaultbrowser);
     m_pdfProgramm->setText(m_iniZeile.defaultpdf);
 
+    const audit::Herstellerangaben hersteller = audit::HerstellerangabenAus(m_ini);
+    m_herstellerGeladen = {hersteller.firma, hersteller.strasse, hersteller.plzOrt, hersteller.telefon, hersteller.email};
+    m_herstellerFirma->setText(hersteller.firma);
+    m_herstellerStrasse->setText(hersteller.strasse);
+    m_herstellerPLZOrt->setText(hersteller.plzOrt);
+    m_herstellerTelefon->setText(hersteller.telefon);
+    m_herstellerEmail->setText(hersteller.email);
     const IniEinstellungen ini = leseIniEinstellungen(m_ini);
     m_kvpv->setChecked(ini.optionen.ZuschlagAnzeigen);
     m_svTage->setChecked(ini.optionen.SVTageDrucken);
@@ -675,6 +699,18 @@ void TFormFormularPositionen::speichern() {
         fehler << QStringLiteral("Es konnte die zido.ini Datei nicht geöffnet oder beschrieben werden.");
     m_zustand.optionen = ini.optionen;
     m_zustand.UpdateCheck = ini.UpdateCheck;
+
+    audit::Herstellerangaben hersteller;
+    hersteller.firma = m_herstellerFirma->text();
+    hersteller.strasse = m_herstellerStrasse->text();
+    hersteller.plzOrt = m_herstellerPLZOrt->text();
+    hersteller.telefon = m_herstellerTelefon->text();
+    hersteller.email = m_herstellerEmail->text();
+    const QStringList jetzt{hersteller.firma, hersteller.strasse, hersteller.plzOrt, hersteller.telefon, hersteller.email};
+    if (jetzt != m_herstellerGeladen) {
+        if (audit::SchreibeHerstellerangaben(m_ini, hersteller)) m_herstellerGeladen = jetzt;
+        else fehler << QStringLiteral("Es konnte die zido.ini Datei nicht geöffnet oder beschrieben werden.");
+    }
 
     fehler.removeAll(QString());
     for (const QString& f : fehler) m_dialogs.message(MessageKind::Error, f);

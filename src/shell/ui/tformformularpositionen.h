@@ -124,6 +124,10 @@ private:
     MarginZeile m_marginZeile;
     bool m_pdfUnlesbar = false, m_pdfUserUnlesbar = false, m_mailUnlesbar = false;
     elster::ui::ElsterEinstellungenSeite* m_elsterSeite = nullptr;
+    // The page "DLS Export": the maker's identity for programminfo.csv.
+    QLineEdit *m_herstellerFirma = nullptr, *m_herstellerStrasse = nullptr, *m_herstellerPLZOrt = nullptr,
+              *m_herstellerTelefon = nullptr, *m_herstellerEmail = nullptr;
+    QStringList m_herstellerGeladen;  // as read, so that an unchanged page writes nothing
 
     QTabWidget* m_seiten;
     QCheckBox *m_update, *m_backup, *m_ohneLan, *m_mitSvBrutto, *m_svPflichtig, *m_kvpv, *m_svTage, *m_designer,

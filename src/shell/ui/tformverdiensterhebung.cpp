@@ -37,6 +37,9 @@ TFormVerdiensterhebung::TFormVerdiensterhebung(QWidget* parent) : ModalDialog(pa
     auto* ok = ergebnisKnopf(QStringLiteral("Ok"), QStringLiteral("ButtonOk"), mrOk);
 
     auto* layout = new QVBoxLayout(this);
+    auto* tarifLabel = beschriftung(QStringLiteral("Welche Tarifbindung besteht"), QStringLiteral("LabelTarifbindung"));
+    tarifLabel->setBuddy(m_tarif);
+    layout->addWidget(tarifLabel);
     layout->addWidget(m_tarif);
     layout->addWidget(beschriftung(QStringLiteral("Lohnentwicklung wurde durch folgende Gründe beeinflusst :"),
                                    QStringLiteral("LabelGruende")));

@@ -39,6 +39,9 @@ inline const QString kKeinInternet = QStringLiteral(
     "Es konnte keine Internetverbindung gefunden werden ! (Socket Fehler.)\nBlockiert ggf. eine Firewall bzw. "
     "AntiViren Programm, oder steht keine Internetverbindung?");
 inline const QString kZurDownloadSeite = QStringLiteral("Soll versucht werden, direkt zur Download Seite zu wechseln?");
+// The tooltip of the cache button: the updater keeps no cache to clear.
+inline const QString kKeinCache = QStringLiteral(
+    "Nicht nötig: Der Updater legt keinen Zwischenspeicher an, jeder Download wird neu vom Server geladen.");
 inline const QString kKeinUpdate = QStringLiteral("Im Moment kein Update verfügbar");
 inline const QString kDownloadFehler = QStringLiteral("Fehler beim Download");
 inline const QString kNichtGestartet = QStringLiteral("Das Update wurde nicht gestartet. ");

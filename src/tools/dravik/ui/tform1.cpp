@@ -140,10 +140,11 @@ TForm1::TForm1(FensterUmgebung umgebung, QWidget* parent) : QMainWindow(parent),
     auto* speichern = knopf("Button1", QStringLiteral("speichern"), proxy);
     connect(speichern, &QPushButton::clicked, this, &TForm1::Button1Click);
     proxyLayout->addWidget(speichern, 0, 2);
-    // The downloads here keep no cache of their own that could be cleared.
+    // Each download is a connection of its own without a cache, so there is
+    // nothing to clear; the button stays to say so where the user looks for it.
     auto* cache = knopf("Button4", QStringLiteral("Internet Explorer Cache löschen"), proxy);
     cache->setEnabled(false);
-    cache->setToolTip(QStringLiteral("noch nicht verfügbar"));
+    cache->setToolTip(kKeinCache);
     proxyLayout->addWidget(cache, 1, 2);
     layout->addWidget(proxy);
 

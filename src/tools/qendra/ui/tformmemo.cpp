@@ -42,7 +42,11 @@ void TFormMemo::zeige(const QString& berichtDatei) {
 
 QStringList TFormMemo::zeilen() const { return m_memo->toPlainText().split(QLatin1Char('\n')); }
 
-void TFormMemo::Button1Click() { accept(); }
+// "Schließen" prints the report first, so that the found successors are on paper.
+void TFormMemo::Button1Click() {
+    Button2Click();
+    accept();
+}
 
 void TFormMemo::Button2Click() {
     const QString fehler = m_drucke(zeilen());

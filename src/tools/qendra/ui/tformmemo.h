@@ -21,7 +21,7 @@ public:
     void zeige(const QString& berichtDatei);
     QStringList zeilen() const;
 
-    void Button1Click();  // "Schließen": closes, prints nothing
+    void Button1Click();  // "Schließen": prints like "Drucken", then closes
     void Button2Click();  // "Drucken"
 
 private:
