@@ -47,13 +47,56 @@ QString bibliotheksName(const core::ZidoIni& ini) {
     return datei.isEmpty() ? QStringLiteral("ericapi.dll") : QFileInfo(datei).fileName();
 }
 
+// Passes everything on and keeps the last text shown, the reason of a run
+// that made nothing.
+class Mitschrift : public core::Dialogs {
+public:
+    explicit Mitschrift(core::Dialogs& innen) : m_innen(innen) {}
+    void message(core::MessageKind kind, const QString& text, const QString& caption) override {
+        m_letzter = text;
+        m_innen.message(kind, text, caption);
+    }
+    core::Button ask(core::MessageKind kind, const QString& text, const std::vector<core::Button>& buttons,
+                     core::Button vorgabe, const QString& caption) override {
+        return m_innen.ask(kind, text, buttons, vorgabe, caption);
+    }
+    core::Button askWithCaptions(core::MessageKind kind, const QString& text, const std::vector<core::Button>& buttons,
+                                 const QStringList& captions, core::Button vorgabe, const QString& caption) override {
+        return m_innen.askWithCaptions(kind, text, buttons, captions, vorgabe, caption);
+    }
+    std::optional<QString> prompt(const QString& caption, const QString& label, const QString& initial) override {
+        return m_innen.prompt(caption, label, initial);
+    }
+    std::optional<QString> chooseOpenFile(const QString& c, const QString& f, const QString& filter) override {
+        return m_innen.chooseOpenFile(c, f, filter);
+    }
+    std::optional<QString> chooseSaveFile(const QString& c, const QString& f, const QString& filter) override {
+        return m_innen.chooseSaveFile(c, f, filter);
+    }
+    std::optional<QString> chooseFolder(const QString& c, const QString& f) override { return m_innen.chooseFolder(c, f); }
+    const QString& letzter() const { return m_letzter; }
+
+private:
+    core::Dialogs& m_innen;
+    QString m_letzter;
+};
+
+void zeigeNurDruckHinweis(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& st) {
+    s.dialogs().information(ElsterBibliothekFehltText(st.von.year(), bibliotheksName(ini)) +
+                            QStringLiteral("\nInfo: Das Elster Modul scheint nicht installiert zu sein. Deshalb wird "
+                                           "nur der Ausdruck erstellt."));
+}
+
+const QString kKeinSchluessel =
+    QStringLiteral("Information:\r\n Es existiert noch kein Schlüssel für das sichere Versenden der "
+                   "Bescheinigungen.\r\n Dieser muss jetzt einmalig erzeugt werden.\r\n\r\n "
+                   "Wichtig: Es müssen zuvor unter Global zuerst die Daten eingetragen werden.");
+
 bool bescheinigungsLauf(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& st, QString* fehlend,
                         QString& schritt) {
     const bool nurDrucken = st.eric == nullptr;
-    if (nurDrucken)
-        s.dialogs().information(ElsterBibliothekFehltText(st.von.year(), bibliotheksName(ini)) +
-                                QStringLiteral("\nInfo: Das Elster Modul scheint nicht installiert zu sein. Deshalb wird "
-                                               "nur der Ausdruck erstellt."));
+    if (nurDrucken && !st.stapelGeprueft)
+        zeigeNurDruckHinweis(s, ini, st);
     const db::row::Datei_QZ_Zund l = LeseDatenlieferant(s);
     auto t = [](const std::optional<QString>& w) { return w.value_or(QString()); };
     if (!ini.file().write(platform::DatenlieferantSchluessel(t(l.DL_Name), t(l.DL_Email), t(l.DL_Ort), t(l.DL_Strasse),
@@ -62,10 +105,8 @@ bool bescheinigungsLauf(session::Session& s, core::ZidoIni& ini, const Bescheini
         return false;
     }
     // Without the key file the key-file program makes it first; the user runs the certificate again.
-    if (!nurDrucken && !QFile::exists(schluesselDatei(s.programmOrdner()))) {
-        s.dialogs().information(QStringLiteral("Information:\r\n Es existiert noch kein Schlüssel für das sichere Versenden der "
-                                               "Bescheinigungen.\r\n Dieser muss jetzt einmalig erzeugt werden.\r\n\r\n "
-                                               "Wichtig: Es müssen zuvor unter Global zuerst die Daten eingetragen werden."));
+    if (!nurDrucken && !st.stapelGeprueft && !QFile::exists(schluesselDatei(s.programmOrdner()))) {
+        s.dialogs().information(kKeinSchluessel);
         if (st.starteSchluesselprogramm && st.starteSchluesselprogramm()) return false;
         if (!st.starteSchluesselprogramm) s.dialogs().information(QStringLiteral("Penthar.exe wurde nicht gefunden"));
     }
@@ -108,7 +149,8 @@ bool bescheinigungsLauf(session::Session& s, core::ZidoIni& ini, const Bescheini
     // The certificate waits in the store; the transmission program sends it.
     if (!nurDrucken && !minijob && st.starteTelvar) st.starteTelvar();
     // The certificate waits for the transmission program: made, not yet sent.
-    if (s.personal() && session::FrageLogbuchOnlineVersand(s))
+    // Nothing went online, so there is nothing to ask about an online send.
+    if (s.personal())
         session::ErzeugeLogbuchEintrag(s, session::LogbuchPerson::aus(*s.personal()), QStringLiteral("Lohnsteuerbescheinigung"),
                                        st.von.month(), st.von.year(),
                                        nurDrucken || minijob ? QStringLiteral("Lohnsteuerbescheinigung gedruckt")
@@ -150,21 +192,61 @@ bool MitBescheinigungsschutz(core::Dialogs& dialogs, const QString& schritt, con
     return false;
 }
 
+bool PruefeVorStapel(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& st) {
+    if (!st.eric) {
+        zeigeNurDruckHinweis(s, ini, st);
+        return true;
+    }
+    if (QFile::exists(schluesselDatei(s.programmOrdner()))) return true;
+    s.dialogs().information(kKeinSchluessel);
+    if (st.starteSchluesselprogramm) (void)st.starteSchluesselprogramm();
+    else s.dialogs().information(QStringLiteral("Penthar.exe wurde nicht gefunden"));
+    s.log().add(QStringLiteral("Lohnsteuerbescheinigungen nicht erstellt: Es existiert noch kein Schlüssel für das "
+                               "sichere Versenden."));
+    return false;
+}
+
 bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& st,
-                                           QString* fehlend) {
+                                           QString* fehlend, QString* grund) {
     if (fehlend) fehlend->clear();
+    if (grund) grund->clear();
     QString schritt;
+    QString eigenesFehlend;
+    if (!fehlend) fehlend = &eigenesFehlend;
+    core::Dialogs* vorher = s.umgeleiteteDialoge();
+    Mitschrift mitschrift(s.dialogs());
+    s.leiteDialogeUm(&mitschrift);
+    bool ok = false;
     // The run guard: whatever fails outside the document part (the mini-job
     // print, the start of the transmission program), with its message and help
     // context, which these failures do not carry.
     try {
-        return bescheinigungsLauf(s, ini, st, fehlend, schritt);
+        ok = bescheinigungsLauf(s, ini, st, fehlend, schritt);
     } catch (const std::exception& e) {
         s.dialogs().information(QString::fromUtf8(e.what()) + QStringLiteral(" 0"));
     } catch (...) {
         s.dialogs().information(schrittText(schritt) + QStringLiteral(" 0"));
     }
-    return false;
+    s.leiteDialogeUm(vorher);
+    if (!ok && grund) {
+        // A certificate lacking data names it; "<Name>: " is the caller's.
+        const qsizetype doppelpunkt = fehlend->indexOf(QStringLiteral(": "));
+        *grund = !fehlend->isEmpty()         ? QStringLiteral("Pflichtangaben fehlen (%1)").arg(fehlend->mid(doppelpunkt + 2))
+                 : !mitschrift.letzter().isEmpty() ? mitschrift.letzter().simplified()
+                                                   : QStringLiteral("nicht erstellt");
+    }
+    return ok;
+}
+
+QString StapelZusammenfassungText(int gesamt, const QStringList& nichtErstellt) {
+    QString text = QStringLiteral("%1 von %2 Lohnsteuerbescheinigungen erstellt.")
+                       .arg(gesamt - nichtErstellt.size())
+                       .arg(gesamt);
+    if (!nichtErstellt.isEmpty())
+        text += QStringLiteral("\n\nNicht erstellt:\n") + nichtErstellt.join(u'\n') +
+                QStringLiteral("\n\nBitte die Gründe beheben und für diese ArbeitnehmerInnen die Bescheinigung neu "
+                               "erstellen.");
+    return text;
 }
 
 int ErstelleAlleBescheinigungen(core::Dialogs& dialogs, core::ActionLog& log, const Stapel& st) {
@@ -180,14 +262,28 @@ int ErstelleAlleBescheinigungen(core::Dialogs& dialogs, core::ActionLog& log, co
         return 0;
     }
     const QList<qint64>& wer = st.markiert.size() >= 2 ? st.markiert : st.liste;
+    if (st.vorbereitung && !st.vorbereitung()) return 0;
     int laeufe = 0;
-    QStringList fehlend;
+    QStringList fehlend, nichtErstellt;
     for (const qint64 nr : wer) {
-        if (!st.waehle || !st.waehle(nr)) continue;
+        if (!st.waehle || !st.waehle(nr)) {
+            if (st.nichtErstellt)
+                nichtErstellt << QStringLiteral("Personal Nr. %1: nicht gefunden").arg(nr);
+            continue;
+        }
         st.lauf();
         ++laeufe;
         if (st.fehlend)
             if (const QString f = st.fehlend(); !f.isEmpty()) fehlend << f;
+        if (st.nichtErstellt)
+            if (const QString n = st.nichtErstellt(); !n.isEmpty()) nichtErstellt << n;
+    }
+    if (st.nichtErstellt) {
+        for (const QString& n : nichtErstellt) log.add(QStringLiteral("Lohnsteuerbescheinigung nicht erstellt: ") + n);
+        const QString text = StapelZusammenfassungText(static_cast<int>(wer.size()), nichtErstellt);
+        log.add(text.section(u'\n', 0, 0));
+        dialogs.information(text);
+        return laeufe;
     }
     if (!fehlend.isEmpty())
         dialogs.information(QStringLiteral("Diese Lohnsteuerbescheinigungen wurden nicht zum Senden abgelegt, weil "

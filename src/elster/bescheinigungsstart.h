@@ -46,7 +46,16 @@ struct Bescheinigungsstart {
     std::function<bool()> starteSchluesselprogramm = {};
     // After a run for the transmission program: starts it unless it is open.
     std::function<void()> starteTelvar = {};
+    // A run of many: the library and the key file were looked at once before
+    // the first employee (PruefeVorStapel); the run does not ask again.
+    bool stapelGeprueft = false;
 };
+
+// Before a run over many employees: without the ELSTER library the warning
+// that only the print copy is made, once; without the installation's key
+// file its message, the start of the key-file program, and false: the run
+// stops before the first employee (the clerk starts it again with the key).
+bool PruefeVorStapel(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& start);
 
 // The warning of the certificate year when the ELSTER library could not be
 // loaded: "Warnung: Elster Systemdatei <bibliothek> wurde nicht gefunden. Ist
@@ -80,8 +89,10 @@ bool DruckeBescheinigungsseite(session::Session& s, const QString& seite, const 
 // mini-job certificate).
 // A certificate lacking mandatory data is not stored; `fehlend` then gets
 // "<Name>: <Angaben>".
+// `grund` gets, when no certificate was made, why: the missing data, else
+// the last message the run showed, else "nicht erstellt".
 bool ErstelleBescheinigungFuerArbeitnehmer(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& start,
-                                           QString* fehlend = nullptr);
+                                           QString* fehlend = nullptr, QString* grund = nullptr);
 
 // "-> von allen ArbeitnehmerInnen": with two or more marked employees a run
 // for each of them; otherwise, after the question, a run for every employee
@@ -95,7 +106,17 @@ struct Stapel {
     // After each run: what it found missing, "<Name>: <Angaben>", empty when
     // nothing; the batch lists these at its end.
     std::function<QString()> fehlend = {};
+    // Once before the first employee; false stops the run there (PruefeVorStapel).
+    std::function<bool()> vorbereitung = {};
+    // After each run: empty when the certificate was made, else "<Name>:
+    // <Grund>". Given, the batch ends with one summary of what was made and
+    // what not (instead of the list of missing data), each line also in
+    // "Letzte Aktionen".
+    std::function<QString()> nichtErstellt = {};
 };
+// The summary of a batch: "<n> von <gesamt> Lohnsteuerbescheinigungen
+// erstellt.", then the ones not made with their reasons.
+QString StapelZusammenfassungText(int gesamt, const QStringList& nichtErstellt);
 // The number of runs made.
 int ErstelleAlleBescheinigungen(core::Dialogs& dialogs, core::ActionLog& log, const Stapel& stapel);
 

@@ -9,6 +9,7 @@
 #include "elster/anmeldungsdokument.h"
 #include "elster/anmeldungsprotokoll.h"
 #include "elster/schluesselpin.h"
+#include "platform/elstersimulation.h"
 #include "platform/showurl.h"
 #include "shell/ui/hauptformular.h"
 
@@ -66,9 +67,13 @@ bool IstOemAusgabe(const QString& arbeitsOrdner) {
     return QFileInfo(QDir(arbeitsOrdner).filePath(QLatin1String(kAusgabeMarker))).isFile();
 }
 
-void OeffneEricLog(platform::UrlOpener& opener, core::Dialogs& dialogs, const QString& arbeitsOrdner) {
-    const platform::ClassifiedAddress a =
-        platform::classifyAddress(QDir(arbeitsOrdner).filePath(QStringLiteral("eric.log")));
+void OeffneEricLog(platform::UrlOpener& opener, core::Dialogs& dialogs, const QString& arbeitsOrdner,
+                   const QString& programmOrdner) {
+    QString log = QDir(arbeitsOrdner).filePath(QStringLiteral("eric.log"));
+    if (const QString beiDerBibliothek = QDir(programmOrdner).filePath(QStringLiteral("eric.log"));
+        !programmOrdner.isEmpty() && QFileInfo(beiDerBibliothek).isFile())
+        log = beiDerBibliothek;
+    const platform::ClassifiedAddress a = platform::classifyAddress(log);
     if (a.target != platform::UrlTarget::Document || !opener.openUrl(a.url))
         dialogs.information(QStringLiteral("Konnte die Datei eric.log nicht öffnen."));
 }
@@ -333,6 +338,17 @@ QByteArray Brastel::oeffentlicherSchluessel(QString* fehler) {
     return schluessel;
 }
 
+QByteArray Brastel::simulationsSchluessel(QString* fehler) {
+    const platform::ElsterZertifikat z =
+        m_u.eric->EricGetHandleToCertificate(QByteArray(platform::kSimulationsZertifikat));
+    const platform::ElsterText t = z.ergebnis.ok() ? m_u.eric->EricGetPublicKey({z.handle, {}}) : platform::ElsterText{};
+    if (z.ergebnis.ok()) (void)m_u.eric->EricCloseHandleToCertificate(z.handle);
+    if (!t.ok() || t.text.isEmpty())
+        *fehler = QStringLiteral("Der öffentliche Schlüssel des Elster Schlüssels konnte nicht gelesen werden: %1")
+                      .arg(z.ergebnis.ok() ? t.ergebnis.code : z.ergebnis.code);
+    return t.ok() ? t.text : QByteArray();
+}
+
 bool Brastel::Schritt2() {
     if (!m_schritt2Frei || m_dokument.xml.isEmpty() || !m_u.eric) return false;
     // Whatever the status check finds, the send goes on.
@@ -351,17 +367,19 @@ bool Brastel::Schritt2() {
         return false;
     }
     QString fehler;
-    if (felder().methode == 0) {
+    // The simulation sends with its own certificate when nothing is set up.
+    const bool simulationsZertifikat = m_u.eric->simuliert() && felder().methode == 0;
+    if (!simulationsZertifikat && felder().methode == 0) {
         if (m_u.speichereAuthentifizierung) m_u.speichereAuthentifizierung();
     }
-    if (felder().methode == 0) {
+    if (!simulationsZertifikat && felder().methode == 0) {
         m_u.dialogs.warning(QStringLiteral("Sie haben unter Einstellungen keine Authentifizierung hinterlegt! Das "
                                            "prüfen und ändern. Danach im Zido die Lohnsteuer-Anmeldung neu erstellen."));
         if (m_u.speichereAuthentifizierung) m_u.speichereAuthentifizierung();
         return false;
     }
 
-    const QByteArray schluessel = oeffentlicherSchluessel(&fehler);
+    const QByteArray schluessel = simulationsZertifikat ? simulationsSchluessel(&fehler) : oeffentlicherSchluessel(&fehler);
     if (schluessel.isEmpty()) {
         m_u.dialogs.error(fehler);
         return false;
@@ -388,8 +406,10 @@ bool Brastel::Schritt2() {
     }
 
     QStringList meldungen;
-    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(*m_u.eric, felder(), m_u.pinFrage, m_u.log, &meldungen,
-                                                                 elster::SitzungsForm::Anmeldung);
+    elster::ElsterFelder sitzungsFelder = felder();
+    if (simulationsZertifikat) sitzungsFelder.pfad = QString::fromLatin1(platform::kSimulationsZertifikat);
+    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(*m_u.eric, sitzungsFelder, m_u.pinFrage, m_u.log,
+                                                                 &meldungen, elster::SitzungsForm::Anmeldung);
     if (sitzung.abgebrochen) return false;
     if (!sitzung.fehler.isEmpty()) {
         m_u.dialogs.information(sitzung.fehler);

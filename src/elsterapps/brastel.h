@@ -73,9 +73,11 @@ using elster::ServerMeldenProbleme;
 // The edition marker lies in the working folder.
 bool IstOemAusgabe(const QString& arbeitsOrdner);
 
-// Opens eric.log of the working folder for the user; "Konnte die Datei
-// eric.log nicht öffnen." when that fails.
-void OeffneEricLog(platform::UrlOpener& opener, core::Dialogs& dialogs, const QString& arbeitsOrdner);
+// Opens eric.log for the user: the one of the program folder, where the
+// ELSTER library writes it, else the one of the working folder; "Konnte die
+// Datei eric.log nicht öffnen." when that fails.
+void OeffneEricLog(platform::UrlOpener& opener, core::Dialogs& dialogs, const QString& arbeitsOrdner,
+                   const QString& programmOrdner = {});
 
 // The authentication save of the settings page: warns about a missing
 // software certificate, then stores the method and its path key (the card
@@ -176,6 +178,8 @@ private:
     QString fehlerText(int code);
     void meldeBibliotheksfehler(int code);
     QByteArray oeffentlicherSchluessel(QString* fehler);
+    // The public key of the simulation's own certificate.
+    QByteArray simulationsSchluessel(QString* fehler);
 
     BrastelUmgebung m_u;
     GelesenesDokument m_dokument;

@@ -1,5 +1,7 @@
 #include "elsterapps/telvar.h"
 
+#include "platform/elstersimulation.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -689,9 +691,16 @@ QString Telvar::ericText(int code, const QString& fallback) {
     return text.isEmpty() ? (fallback.isEmpty() ? platform::elsterCodeText(code) : fallback) : text;
 }
 
+elster::ElsterFelder Telvar::sendeFelder() const {
+    elster::ElsterFelder f = m_u.felder ? m_u.felder() : elster::ElsterFelder{};
+    if (f.methode == 0 && m_u.eric && m_u.eric->simuliert())
+        f.pfad = QString::fromLatin1(platform::kSimulationsZertifikat);
+    return f;
+}
+
 Telvar::Sitzung Telvar::oeffneSitzung(bool imSenden) {
     Sitzung s;
-    const elster::ElsterFelder f = m_u.felder ? m_u.felder() : elster::ElsterFelder{};
+    const elster::ElsterFelder f = sendeFelder();
     const platform::ElsterZertifikat z = m_u.eric->EricGetHandleToCertificate(f.pfad.toUtf8());
     if (!z.ergebnis.ok()) {
         m_u.dialogs.information(QStringLiteral("EricGetHandleToCertificate: ") +
@@ -796,7 +805,7 @@ void Telvar::sendeEine(qint64 rowid) {
     }
     if (m_u.pruefeServer && !m_u.pruefeServer())
         zeile(QStringLiteral("Status des Elster Server konnte nicht abgefragt werden."));
-    if (f.methode == 0) {
+    if (f.methode == 0 && !simuliert()) {
         m_u.dialogs.information(QStringLiteral("Es wurde unter Einstellungen und dort bei Authentifizierungs-"
                                                "Einstellungen noch nichts angeben. Ohne Authentifizierung kann nicht "
                                                "übertragen werden."));

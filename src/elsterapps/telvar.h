@@ -315,6 +315,9 @@ private:
         platform::ElsterKrypto krypto;
     };
     Sitzung oeffneSitzung(bool imSenden);
+    // The settings' authentication; under the simulation without any set up,
+    // the simulation's own certificate (a new clerk has no certificate file).
+    elster::ElsterFelder sendeFelder() const;
     void sendeEine(qint64 rowid);
     void schliesse(Sitzung& s);
     void sendeSchritt(const Bescheinigung& b, bool& allesOK, bool& gesendet);

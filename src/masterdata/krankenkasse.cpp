@@ -461,8 +461,8 @@ QString BereinigungErfolgreichText() {
 
 QString KeinVerzeichnisText() {
     return QStringLiteral(
-        "Es sind noch keine Krankenkassen eingelesen worden. Bitte auf der Zido Startseite \"Zusatzbeitrag,"
-        "Umlagesätze u. Betriebsnummern download\" starten.");
+        "Es sind noch keine Krankenkassen eingelesen worden. Bitte auf der Zido Startseite \"Zusatzbeitrag und "
+        "Umlagesätze downloaden\" starten.");
 }
 
 QString KeineUmlagesaetzeText() {

@@ -198,12 +198,20 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
     g.setze(S("PGNr"), e.PGNr);
     if (e.PGNr == 109) {
         SetzeStandardeinstellungen(g, Beschaeftigungsart::MiniJob, mitUmlage);
-        r.hinweise << S("Es wurden die Mini-Job Standardeinstellungen gesetzt. Überprüfen Sie im Personalstam unter "
-                        "Mini-Job die Einstellungen.");
+        r.hinweise << S("Es wurden die Mini-Job Standardeinstellungen gesetzt. Überprüfen Sie im Personalstamm auf "
+                        "der Seite \"Mini-, Midi-Job, Kurzfristige\" die Einstellungen.");
     }
-    for (const char* s : {"Krankenkassen_Nr_KV", "Krankenkassen_Nr_RV", "Krankenkassen_Nr_AV", "Krankenkassen_Nr_PV",
-                          "Krankenkassen_Nr_UEins", "Krankenkassen_Nr_IU"})
-        g.setze(QString::fromLatin1(s), e.Krankenkasse);
+    // A mini-job and a short-term employment keep every fund role on the
+    // Minijob-Zentrale the presets set (§ 28i Satz 5 SGB IV); the chosen fund
+    // would take their contributions and notices.
+    const bool zentraleRollen = (e.PGNr == 109 || e.PGNr == 110) && kontext.minijobZentrale.has_value();
+    if (!zentraleRollen)
+        for (const char* s : {"Krankenkassen_Nr_KV", "Krankenkassen_Nr_RV", "Krankenkassen_Nr_AV",
+                              "Krankenkassen_Nr_PV", "Krankenkassen_Nr_UEins", "Krankenkassen_Nr_IU"})
+            g.setze(QString::fromLatin1(s), e.Krankenkasse);
+    if ((e.PGNr == 109 || e.PGNr == 110) && !zentraleRollen)
+        r.hinweise << S("Es ist keine Minijob-Zentrale (Betriebsnummer 98000006) als Krankenkasse hinterlegt. Bitte "
+                        "die Minijob-Zentrale als Krankenkasse anlegen und unter SV bei allen Kassen eintragen.");
     g.setze(S("Umlage_Eins"), mitUmlage);
     g.setze(S("Umlage_Zwei"), true);
     // A new employee has no children recorded yet: childless by the birth date,

@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "masterdata/personal_pruefungen.h"
 #include "masterdata/personal_regeln.h"
+#include "masterdata/personalzeile.h"
 
 namespace masterdata {
 
@@ -40,8 +41,40 @@ private:
 
 }  // namespace
 
+std::function<bool(qint64)> MinijobZentraleAbfrage(const session::Session& session) {
+    QSqlDatabase db = session.lohn();
+    return [db](qint64 nr) {
+        return ErsterWert(db,
+                          S("SELECT 1 FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ? AND "
+                            "TRIM(Betriebsnummer) = ? LIMIT 1"),
+                          {nr, S("98000006")})
+            .has_value();
+    };
+}
+
+QString MinijobKassenBefund(const PersonalZeile& p, const std::function<bool(qint64)>& istMinijobZentrale) {
+    if (!istMinijobZentrale || p.leer(S("PGNr"))) return {};
+    const qint64 pg = p.zahl(S("PGNr"));
+    if (pg != 109 && pg != 110) return {};
+    // A mini-job's contributions and levies go to the Minijob-Zentrale
+    // (§ 28i Satz 5 SGB IV); a short-term employment is reported there too.
+    static const std::pair<const char*, const char*> rollen[] = {
+        {"Krankenkassen_Nr_KV", "KV"},    {"Krankenkassen_Nr_RV", "RV"},    {"Krankenkassen_Nr_AV", "AV"},
+        {"Krankenkassen_Nr_PV", "PV"},    {"Krankenkassen_Nr_UEins", "U1"}, {"Krankenkassen_Nr_UZwei", "U2"},
+        {"Krankenkassen_Nr_IU", "Insolvenzgeldumlage"}};
+    QStringList falsch;
+    for (const auto& [spalte, name] : rollen)
+        if (p.leer(S(spalte)) || !istMinijobZentrale(p.zahl(S(spalte)))) falsch << S(name);
+    if (falsch.isEmpty()) return {};
+    return S("Warnung: %1 (Personengruppe %2), aber die Kasse für %3 ist nicht die Minijob-Zentrale (Betriebsnummer "
+             "98000006). Bitte unter SV die Kassen prüfen.")
+        .arg(pg == 109 ? S("Mini-Job") : S("Kurzfristige Beschäftigung"))
+        .arg(pg)
+        .arg(falsch.join(S(", ")));
+}
+
 PlausiBericht PlausiPersonal(const PersonalZeile& p, const std::optional<PersonalZeile>& elstam, Pruefmodus modus,
-                             const QDate& heute) {
+                             const QDate& heute, const std::function<bool(qint64)>& istMinijobZentrale) {
     Befund b;
     bool avWechsel = false;
     const QStringList kopf = {S("Plausibilitätsprüfung Personalstamm"), S(35, u'-'),
@@ -114,6 +147,7 @@ PlausiBericht PlausiPersonal(const PersonalZeile& p, const std::optional<Persona
         b.hinweis(S("Fehler: Kinderlos und Alter jünger als 23 Jahre"));
     if (p.flag(S("Geringverdiener")) && p.flag(S("job620")))
         b.hinweis(S("Fehler: Feld Geringverdiener UND Mini-Job ist markiert"));
+    if (const QString kassen = MinijobKassenBefund(p, istMinijobZentrale); !kassen.isEmpty()) b.hinweis(kassen);
     PlausiBericht r = b.ende(kopf, modus);
     if (modus == Pruefmodus::Weich) r.ergebnis = true;
     r.avWechselFragen = avWechsel;

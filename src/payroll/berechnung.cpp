@@ -367,8 +367,11 @@ void Lauf::kinderlosAusStamm(db::row::datei_abrechnung& a) {
     const auto kinder = GetAnzahlKinder(s, von, bis);
     if (!kinder) stoppe(kinder.fehler());
     core::MemoryActionLog still;  // the new payroll has said what there is to say
-    const auto pv = GetPVBeitragssatz(ja(a.PV_voll_vom_Arbeitnehmer), kinder->AnzahlKinder, kinder->AnzahlKinder25,
-                                      ja(P.ohneKinder), von, von, geburt, still);
+    auto pv = GetPVBeitragssatz(ja(a.PV_voll_vom_Arbeitnehmer), kinder->AnzahlKinder, kinder->AnzahlKinder25,
+                                ja(P.ohneKinder), von, von, geburt, still);
+    // Who pays no care contribution is not held up by missing care rates.
+    if (!pv && OhnePflegebeitrag(text(a.SV_Gruppe)))
+        pv = social::Ergebnis<PVSatz>::wert(PVSatz{core::Decimal(0), core::Decimal(0)});
     if (!pv) stoppe(pv.fehler());
     const bool gleich = ja(a.ohneKinder) == ohneKinder && a.AnzahlKinder.value_or(0) == kinder->AnzahlKinder &&
                         a.AnzahlKinder25.value_or(0) == kinder->AnzahlKinder25 &&

@@ -72,10 +72,38 @@ social::Ergebnis<Kinderzahl> GetAnzahlKinder(const session::Session& session, co
     return E::wert(z);
 }
 
+namespace {
+// The care rates are figures of the program, not of the rate download.
+const QString kPVUpdate = QStringLiteral(
+    "Die Beitragssätze der Pflegeversicherung für %1 sind im Programm noch nicht hinterlegt; sie kommen mit dem "
+    "nächsten Programm-Update (Startseite, Schaltfläche \"Update\").");
+}  // namespace
+
 QString KeinePVSaetzeText(const QDate& von) {
     return QStringLiteral("Für den Abrechnungszeitraum ab %1 sind keine Beitragssätze der Pflegeversicherung "
-                          "hinterlegt. Die Abrechnung wird nicht erstellt.")
-        .arg(von.toString(QStringLiteral("dd.MM.yyyy")));
+                          "hinterlegt. ")
+               .arg(von.toString(QStringLiteral("dd.MM.yyyy"))) +
+           kPVUpdate.arg(von.year()) + QStringLiteral(" Die Abrechnung wird nicht erstellt.");
+}
+
+bool PVSaetzeBekannt(const QDate& von) {
+    if (!social::IstAbJuli2023(von.year(), von.month())) return true;
+    for (const PVPeriode& p : pvTabelle())
+        if (von >= p.ab && von <= p.bis) return true;
+    return false;
+}
+
+bool OhnePflegebeitrag(const QString& svGruppe) {
+    const QString g = svGruppe.trimmed();
+    return g.size() == 4 && g.at(3) == QLatin1Char('0');
+}
+
+QString FehlendeJahreswerteText(const QDate& monatsbeginn) {
+    if (PVSaetzeBekannt(monatsbeginn)) return {};
+    return kPVUpdate.arg(monatsbeginn.year()) +
+           QStringLiteral(" Bis dahin werden Abrechnungen ab %1 mit Beitrag zur Pflegeversicherung nicht erstellt; "
+                          "Mini-Jobs und ArbeitnehmerInnen ohne Pflegeversicherungsbeitrag werden abgerechnet.")
+               .arg(monatsbeginn.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 social::Ergebnis<PVSatz> GetPVBeitragssatz(bool Sachsen, int AnzahlKinder, int AnzahlKinder25, bool ohneKinder,

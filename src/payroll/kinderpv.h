@@ -54,8 +54,19 @@ social::Ergebnis<PVSatz> GetPVBeitragssatz(bool Sachsen, int AnzahlKinder, int A
                                            const std::optional<QDate>& geburtsdatum, core::ActionLog& log);
 
 // "Für den Abrechnungszeitraum ab <dd.mm.yyyy> sind keine Beitragssätze der
-// Pflegeversicherung hinterlegt. Die Abrechnung wird nicht erstellt."
+// Pflegeversicherung hinterlegt. …" with where they come from (the program's
+// update) and "Die Abrechnung wird nicht erstellt."
 QString KeinePVSaetzeText(const QDate& von);
+// Whether the table knows the care rates of the period starting `von` (before
+// July 2023 none are needed).
+bool PVSaetzeBekannt(const QDate& von);
+// The contribution group key's care digit (the fourth) is "0": the employee
+// pays no care contribution (a mini-job, a privately insured employee), so
+// missing care rates do not stop the payroll.
+bool OhnePflegebeitrag(const QString& svGruppe);
+// Said once when a month begins: empty when the program's figures cover the
+// month; else which figures of which year are missing and how they come in.
+QString FehlendeJahreswerteText(const QDate& monatsbeginn);
 
 // Pay-period kinds (Zahlungsart) of a payroll.
 enum : int { kZahlungMonat = 0, kZahlungTag = 1, kZahlungWoche = 2, kZahlungJahr = 3 };

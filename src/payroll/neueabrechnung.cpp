@@ -551,11 +551,13 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     const bool sachsen = ja(M.PV_voll_vom_Arbeitnehmer);
     auto pv = GetPVBeitragssatz(sachsen, kinder->AnzahlKinder, kinder->AnzahlKinder25, ja(P.ohneKinder), von, von,
                                 geburt, s.log());
+    // Who pays no care contribution is not held up by missing care rates.
+    if (!pv && OhnePflegebeitrag(gruppe)) pv = social::Ergebnis<PVSatz>::wert(PVSatz{core::Decimal(0), core::Decimal(0)});
     if (!pv) {
         s.dialogs().information(pv.fehler());
         return stopp(pv.fehler());
     }
-    if (social::IstAbJuli2023(jahr, monat))
+    if (social::IstAbJuli2023(jahr, monat) && !OhnePflegebeitrag(gruppe))
         s.log().add(QStringLiteral("Zum Datum:%1 ist die PV AN%:%2 PV AG%:%3 Anzahl Kinder:%4, Kinder < 25 Jahre:%5")
                         .arg(core::PunktDatum(von),
                              QString::fromStdString(pv->PV_Satz_AN.stripTrailingZeros().toString(',')),

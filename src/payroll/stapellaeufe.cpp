@@ -92,6 +92,32 @@ void positioniere(session::Session& s, qint64 mandant, const Stapelposten& p) {
     s.setzeAbrechnung(p.Abrechnungs_Nr);
 }
 
+// A run moves the Session from payroll to payroll; the window shows the
+// employee the clerk had chosen, so every way out puts the Session back on
+// that company, employee and payroll, with the rows in force at the working
+// date. Otherwise an edit after the run would go to the last employee handled.
+class Stellungsschutz {
+public:
+    explicit Stellungsschutz(session::Session& s)
+        : m_s(s), m_mandant(s.mandantenNr()), m_personal(s.personalNr()), m_abrechnung(s.abrechnungsNr()) {}
+    ~Stellungsschutz() {
+        if (m_s.mandantenNr() != m_mandant) m_s.setzeMandant(m_mandant);
+        if (m_s.personalNr() != m_personal) m_s.setzePersonal(m_personal);
+        if (m_mandant != 0 && m_s.arbeitsdatum().isValid()) m_s.GeheZuMandantPersonal(m_s.arbeitsdatum());
+        m_s.setzeAbrechnung(m_ersatz.value_or(m_abrechnung));
+    }
+    Stellungsschutz(const Stellungsschutz&) = delete;
+    Stellungsschutz& operator=(const Stellungsschutz&) = delete;
+    qint64 abrechnung() const { return m_abrechnung; }
+    // A correction replaced the chosen payroll: its successor is shown.
+    void ersetzeAbrechnung(qint64 nr) { m_ersatz = nr; }
+
+private:
+    session::Session& m_s;
+    qint64 m_mandant, m_personal, m_abrechnung;
+    std::optional<qint64> m_ersatz;
+};
+
 bool weiter(const Stapelsteuerung& st, int erledigt, int gesamt, const QString& naechster) {
     return !st.fortschritt || st.fortschritt(erledigt, gesamt, naechster);
 }
@@ -166,6 +192,7 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
     const bool mail = auftrag.art == Drucklauf::Mail;
     const bool monatslauf = mail || auftrag.art == Drucklauf::Monat;
     Ausgabeschutz schutz(s);
+    Stellungsschutz stellung(s);
     if (mail) schutz.bestaetigungDanach(true);
 
     LohnzettelAuftrag lz;
@@ -291,6 +318,7 @@ Stapelergebnis AlleAbrechnungenNeuBerechnen(session::Session& s, const NeuBerech
     Stapelergebnis e;
     if (s.laufzeit.NurLesezugriff || auftrag.OhneRueckfragen) return e;
     Ausgabeschutz schutz(s);
+    Stellungsschutz stellung(s);
     for (;;) {
         const Button b = s.dialogs().askWithCaptions(
             MessageKind::Confirmation, NeuBerechnenFrage(auftrag.jahr), {Button::Yes, Button::No, Button::Cancel},
@@ -382,6 +410,7 @@ namespace {
 Stapelergebnis korrigiereListe(session::Session& s, const std::vector<Aufrollposten>& liste,
                                const std::function<bool()>& waehlePositionenUebernehmen, const Stapelsteuerung& st) {
     Stapelergebnis e;
+    Stellungsschutz stellung(s);
     KorrekturAuftrag k;
     k.SperreIgnorieren = true;
     k.PositionenUebernehmen = waehlePositionenUebernehmen ? waehlePositionenUebernehmen() : false;
@@ -403,6 +432,7 @@ Stapelergebnis korrigiereListe(session::Session& s, const std::vector<Aufrollpos
             r = KorrigiereAbrechnung(s, p.Abrechnungs_Nr, k);
         }
         if (r) {
+            if (p.Abrechnungs_Nr == stellung.abrechnung()) stellung.ersetzeAbrechnung(r->neu);
             e.erledigt << wer + QStringLiteral(" → %1").arg(r->neu);
         } else {
             const QString grund = r.fehler().isEmpty() ? mitschrift.letzter() : r.fehler();
@@ -486,14 +516,9 @@ Stapelergebnis KorrekturAbrechnungenKrankenkasse(session::Session& s, const Kass
                              .arg(kasse)
                              .arg(stand->Krankenkassen_Name1.value_or(QString()).trimmed(), ab.toString(QStringLiteral("dd.MM.yyyy")));
     if (!auftrag.bestaetigeListe || !auftrag.bestaetigeListe(kopf, liste)) return e;
-    // Each correction moves to its payroll's company and employee; the clerk is
-    // put back where the run began.
-    const qint64 mandant = s.mandantenNr(), personal = s.personalNr(), abrechnung = s.abrechnungsNr();
-    e = korrigiereListe(s, liste, auftrag.waehlePositionenUebernehmen, st);
-    if (s.mandantenNr() != mandant) s.setzeMandant(mandant);
-    if (s.personalNr() != personal) s.setzePersonal(personal);
-    s.setzeAbrechnung(abrechnung);
-    return e;
+    // Each correction moves to its payroll's company and employee; the list
+    // run puts the clerk back where the run began.
+    return korrigiereListe(s, liste, auftrag.waehlePositionenUebernehmen, st);
 }
 
 // --- Stored-hours run over one employee's payrolls ----------------------------
@@ -533,6 +558,7 @@ Stapelergebnis ArbeitszeitenInAbrechnungenUebernehmen(session::Session& s, const
         return e;
     e.gelaufen = true;
     e.gesamt = static_cast<int>(liste.size());
+    Stellungsschutz stellung(s);
     for (int i = 0; i < e.gesamt; ++i) {
         const Posten& p = liste[static_cast<std::size_t>(i)];
         const QString wer = QStringLiteral("Abrechnung %1").arg(p.nr);

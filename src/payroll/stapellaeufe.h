@@ -14,7 +14,10 @@
 // the run's summary lists what was done and what was refused.
 //
 // The output switches of the program (e-mail mode, print preview, the mail
-// confirmation) are restored by a guard whatever way the run leaves.
+// confirmation) are restored by a guard whatever way the run leaves. So is the
+// Session's place: every run ends on the company, employee and payroll it
+// started from, with the rows in force at the working date (a payroll the run
+// corrected is replaced by its new payroll).
 
 #include <QDate>
 #include <QString>

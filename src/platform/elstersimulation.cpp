@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 #include "core/text.h"
 #include "platform/schluesseldatei.h"
@@ -259,6 +260,75 @@ ElsterAufruf ElsterSimulation::pruefeWieEmpfaenger(const QByteArray& daten, bool
     return {};
 }
 
+namespace {
+
+// The protocol of a simulated check or send as a PDF: what the document is,
+// its data fields as name and value, and that nothing was sent. Written by
+// hand (Helvetica, WinAnsi), so that it needs neither fonts nor a GUI.
+bool schreibeProtokoll(const QString& ziel, const QByteArray& daten, const QByteArray& datenartVersion,
+                       const QByteArray& ticket) {
+    QStringList zeilen{QStringLiteral("Datenart: ") + QString::fromUtf8(datenartVersion)};
+    if (!ticket.isEmpty()) zeilen << QStringLiteral("Transferticket: ") + QString::fromUtf8(ticket);
+    zeilen << QStringLiteral("Erstellt: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))
+           << QString::fromUtf8(kSimulationsHinweis) << QString();
+    QXmlStreamReader r(daten);
+    QString element;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) element = r.name().toString();
+        else if (r.isCharacters() && !r.isWhitespace() && !element.isEmpty())
+            zeilen << element + QStringLiteral(": ") + r.text().toString().trimmed();
+        else if (r.isEndElement()) element.clear();
+    }
+    auto pdfText = [](const QString& t) {
+        QByteArray aus;
+        for (const QChar c : t) {
+            const char16_t u = c.unicode();
+            const char z = u < 256 ? static_cast<char>(u) : '?';
+            if (z == '(' || z == ')' || z == '\\') aus += '\\';
+            aus += z;
+        }
+        return aus;
+    };
+    constexpr int kZeilenJeSeite = 50;
+    QList<QByteArray> inhalte;
+    for (qsizetype i = 0; i < zeilen.size() || inhalte.isEmpty(); i += kZeilenJeSeite) {
+        QByteArray c = "BT /F1 14 Tf 50 790 Td (" + pdfText(QStringLiteral("Übertragungsprotokoll (Simulation)")) +
+                       ") Tj /F1 9 Tf 0 -28 Td 13 TL\n";
+        for (qsizetype k = i; k < std::min(zeilen.size(), i + kZeilenJeSeite); ++k)
+            c += "(" + pdfText(zeilen[k]) + ") '\n";
+        inhalte << c + "ET\n";
+    }
+    // Objects: 1 catalog, 2 pages, 3 font, then page and content per page.
+    QList<QByteArray> objekte{"<< /Type /Catalog /Pages 2 0 R >>", {},
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
+    QByteArray kinder;
+    for (qsizetype i = 0; i < inhalte.size(); ++i) {
+        const QByteArray seite = QByteArray::number(4 + 2 * i), inhalt = QByteArray::number(5 + 2 * i);
+        kinder += seite + " 0 R ";
+        objekte << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
+                   "/Contents " + inhalt + " 0 R >>";
+        objekte << "<< /Length " + QByteArray::number(inhalte[i].size()) + " >>\nstream\n" + inhalte[i] +
+                       "endstream";
+    }
+    objekte[1] = "<< /Type /Pages /Kids [" + kinder.trimmed() + "] /Count " + QByteArray::number(inhalte.size()) + " >>";
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> lagen;
+    for (qsizetype i = 0; i < objekte.size(); ++i) {
+        lagen << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objekte[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objekte.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype l : lagen) pdf += QByteArray::number(l).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objekte.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    QFile f(ziel);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(pdf) == pdf.size();
+}
+
+}  // namespace
+
 ElsterSimulation::ElsterSimulation(QString ordner, ElsterVerfahrensnamen namen)
     : m_ordner(std::move(ordner)), m_namen(std::move(namen)) {}
 
@@ -270,6 +340,8 @@ void ElsterSimulation::ottoLog(const QString& zeile) const { haengeAn(m_ottoLog,
 ElsterAufruf ElsterSimulation::EricInitialisiere(const QByteArray& pluginPfad, const QByteArray& logPfad) {
     m_ericLog = QString::fromUtf8(logPfad);
     m_initialisiert = true;
+    // A fresh program folder has no simulation folder yet.
+    QDir().mkpath(m_ordner);
     ericLog(QStringLiteral("EricInitialisiere Plugins=%1").arg(QString::fromUtf8(pluginPfad)));
     return {};
 }
@@ -301,7 +373,11 @@ ElsterZertifikat ElsterSimulation::EricGetHandleToCertificate(const QByteArray& 
     const QString p = QString::fromUtf8(pfad);
     const bool treiberName = !p.contains(u'/') && (p.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive) ||
                                                    p.endsWith(QLatin1String(".so")));
-    if (p.isEmpty()) z.ergebnis = ElsterAufruf::mitCode(elstercode::kParameter);
+    if (p == QLatin1String(kSimulationsZertifikat)) {
+        z.handle = m_naechsterHandle++;
+        z.pinUnterstuetzung = 0;
+        m_zertifikate.insert(z.handle, p);
+    } else if (p.isEmpty()) z.ergebnis = ElsterAufruf::mitCode(elstercode::kParameter);
     else if (!treiberName && !QFileInfo(p).isFile()) z.ergebnis = ElsterAufruf::mitCode(elstercode::kZertifikat);
     else {
         z.handle = m_naechsterHandle++;
@@ -322,6 +398,8 @@ ElsterText ElsterSimulation::EricGetPublicKey(const ElsterKrypto& krypto) {
     const auto it = m_zertifikate.constFind(krypto.zertifikat);
     if (it == m_zertifikate.constEnd()) {
         t.ergebnis = ElsterAufruf::mitCode(elstercode::kZertifikat);
+    } else if (*it == QLatin1String(kSimulationsZertifikat)) {
+        t.text = QByteArrayLiteral("SIMULATION");
     } else {
         const GeoeffneteSchluesseldatei datei = oeffneSchluesseldatei(*it, krypto.pin);
         if (datei.ok()) t.text = datei.oeffentlicherSchluessel;
@@ -470,6 +548,10 @@ QByteArray ElsterSimulation::postfach(const QByteArray& anfrage, bool abfrage) {
            rumpf + "</Datenabholung></Nutzdaten></Nutzdatenblock></DatenTeil></Elster>";
 }
 
+bool ElsterSimulation::simulationsZertifikat(quint32 handle) const {
+    return m_zertifikate.value(handle) == QLatin1String(kSimulationsZertifikat);
+}
+
 bool ElsterSimulation::pinPasst(const QByteArray& pin) const {
     const QByteArray soll = liesDatei(QDir(m_ordner).filePath(QStringLiteral("pin.txt"))).trimmed();
     return soll.isEmpty() ? !pin.isEmpty() : pin == soll;
@@ -502,7 +584,8 @@ ElsterVorgang ElsterSimulation::EricBearbeiteVorgang(const QByteArray& daten, co
     if (datenartVersion.startsWith("PostfachAnfrage_") || datenartVersion.startsWith("PostfachBestaetigung_")) {
         if (!krypto || !m_zertifikate.contains(krypto->zertifikat))
             return ende(ElsterAufruf::mitCode(elstercode::kZertifikat));
-        if (!pinPasst(krypto->pin)) return ende(ElsterAufruf::mitCode(elstercode::kPinFalsch));
+        if (!simulationsZertifikat(krypto->zertifikat) && !pinPasst(krypto->pin))
+            return ende(ElsterAufruf::mitCode(elstercode::kPinFalsch));
         // A refusal of the server holds for the mailbox as for a send.
         const QByteArray abweisung = liesDatei(QDir(m_ordner).filePath(QStringLiteral("abweisen.txt"))).trimmed();
         if (!abweisung.isEmpty()) {
@@ -524,7 +607,8 @@ ElsterVorgang ElsterSimulation::EricBearbeiteVorgang(const QByteArray& daten, co
     if (senden) {
         if (!krypto || !m_zertifikate.contains(krypto->zertifikat))
             return ende(ElsterAufruf::mitCode(elstercode::kZertifikat));
-        if (!pinPasst(krypto->pin)) return ende(ElsterAufruf::mitCode(elstercode::kPinFalsch));
+        if (!simulationsZertifikat(krypto->zertifikat) && !pinPasst(krypto->pin))
+            return ende(ElsterAufruf::mitCode(elstercode::kPinFalsch));
     }
     // What the receiver refuses is refused here, and nothing counts as sent.
     if (ElsterAufruf abweisung = pruefeWieEmpfaenger(daten, senden); !abweisung.ok()) {
@@ -551,7 +635,10 @@ ElsterVorgang ElsterSimulation::EricBearbeiteVorgang(const QByteArray& daten, co
         const QString quelle = QDir(m_ordner).filePath(QStringLiteral("protokoll.pdf"));
         const QString ziel = QFileInfo(QString::fromUtf8(druck->pdfDatei)).absoluteFilePath();
         QFile::remove(ziel);
-        if (druck->pdfDatei.isEmpty() || !QFile::copy(quelle, ziel))
+        const bool geschrieben = !druck->pdfDatei.isEmpty() &&
+                                 (QFileInfo(quelle).isFile() ? QFile::copy(quelle, ziel)
+                                                             : schreibeProtokoll(ziel, daten, datenartVersion, ticket));
+        if (!geschrieben)
             return ende(ElsterAufruf::mitCode(elstercode::kParameter,
                                               QStringLiteral("Das Protokoll %1 konnte nicht geschrieben werden.")
                                                   .arg(ziel)));

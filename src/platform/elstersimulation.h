@@ -5,13 +5,16 @@
 //
 //   <folder>/ticketnummer.txt   the last transfer ticket number given out
 //   <folder>/quittungen/        the receipt of each accepted send, by ticket
-//   <folder>/protokoll.pdf      the protocol PDF copied for a print request
+//   <folder>/protokoll.pdf      the protocol PDF copied for a print request;
+//                               missing: a protocol of the document is written
 //   <folder>/postfach/<id>.xml  the mailbox objects that Otto delivers; the
 //                               mailbox query lists them, its confirmation
 //                               notes their ids in postfach/bestaetigt.txt
 //   <folder>/datenarten.txt     accepted "data kind_version" lines; missing: any
 //   <folder>/pin.txt            the PIN a certificate needs; missing: any non-empty
 //
+// Nothing of the folder needs to be prepared: it is made when missing, and
+// eric.log exists from the initialisation on.
 // eric.log and otto.log are written into the log folders the callers name.
 // Secrets (PINs, proxy password) are never written to a log.
 
@@ -24,6 +27,9 @@ namespace platform {
 
 // The version that the simulation's Otto answers.
 inline constexpr char kOttoSimulationVersion[] = "Otto-Simulation 1.0";
+// The certificate of the simulation itself: a send without any
+// authentication set up goes through with it, without a PIN; nothing is sent.
+inline constexpr char kSimulationsZertifikat[] = "Simulationszertifikat";
 
 class ElsterSimulation : public ElsterClient {
 public:
@@ -71,6 +77,7 @@ private:
     void ericLog(const QString& zeile) const;
     void ottoLog(const QString& zeile) const;
     QByteArray naechstesTicket();
+    bool simulationsZertifikat(quint32 handle) const;
     bool pinPasst(const QByteArray& pin) const;
     QByteArray postfach(const QByteArray& anfrage, bool abfrage);
 

@@ -1,5 +1,6 @@
 #include "session/abrechnungsmonat.h"
 
+#include <QDate>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -141,6 +142,17 @@ bool PruefeFirma(Session& s) {
     return false;
 }
 
+namespace {
+// Once when a month begins: the figures the program lacks for it.
+void meldeFehlendeJahreswerte(Session& s) {
+    if (!s.dienste.fehlendeJahreswerte || s.ArbeitsJahr <= 0 || s.ArbeitsMonat < 1 || s.ArbeitsMonat > 12) return;
+    const QString text = s.dienste.fehlendeJahreswerte(QDate(s.ArbeitsJahr, s.ArbeitsMonat, 1));
+    if (text.isEmpty()) return;
+    s.log().add(text);
+    s.dialogs().warning(text);
+}
+}  // namespace
+
 bool Monatswechsel(Session& s) {
     if (!PruefeFirma(s)) return false;
     if (!frage(s, MonatswechselFrage())) return false;
@@ -164,6 +176,7 @@ bool Monatswechsel(Session& s) {
     }
     speichereMonat(s);
     Erinnerungen(s, s.ArbeitsJahr, s.ArbeitsMonat, Anlass::Monatswechsel);
+    meldeFehlendeJahreswerte(s);
     return true;
 }
 
@@ -199,6 +212,7 @@ void SetzeMonat(Session& s) {
     s.dialogs().information(QStringLiteral("Der Monat wurde auf ") + s.monat.LabelMonat + QStringLiteral(" / ") +
                             s.monat.LabelJahr + QStringLiteral(" gesetzt !"));
     Erinnerungen(s, s.monat.LabelJahr.toInt(), s.monat.LabelMonat.toInt(), Anlass::MonatSetzen);
+    meldeFehlendeJahreswerte(s);
 }
 
 int MonatNachUnten(int monat) { return monat <= 1 ? 12 : monat - 1; }

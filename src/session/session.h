@@ -109,6 +109,9 @@ struct Dienste {
     std::function<void(int jahr)> druckeResturlaubshinweis;
     // Shows the company's page "Umlagesätze zuordnen".
     std::function<void()> zeigeUmlagezuordnung;
+    // Which official figures the program lacks for the month beginning at
+    // the date, and how they come in; empty when none are missing.
+    std::function<QString(const QDate& monatsbeginn)> fehlendeJahreswerte;
 };
 
 class Stammpuffer;

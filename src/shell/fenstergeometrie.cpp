@@ -20,6 +20,16 @@ QSize StandardFenstergroesse(const QRect& frei) {
     return {std::clamp(frei.width() - kRand, 1, 1280), std::clamp(frei.height() - kFensterRahmen - kRand / 2, 1, 720)};
 }
 
+QSize MindestgroesseAufDemSchirm(const QSize& minimum, const QRect& frei) {
+    return minimum.boundedTo(QSize(std::max(1, frei.width()), std::max(1, frei.height() - kFensterRahmen)));
+}
+
+QRect PasseAnMindestgroesse(const QRect& rechteck, const QSize& minimum, const QRect& frei) {
+    const QRect r(rechteck.topLeft(), rechteck.size().expandedTo(minimum));
+    if (frei.contains(r.adjusted(0, 0, 0, kFensterRahmen))) return r;
+    return zentriert(r.size(), frei);
+}
+
 Fensterlage FensterlageBeimStart(const std::optional<core::FensterPosition>& gespeichert, const QRect& frei) {
     const QRect standard = zentriert(StandardFenstergroesse(frei), frei);
     if (!gespeichert) return {standard, false};

@@ -38,6 +38,15 @@ struct Fensterlage {
 // - anything else, and sizes below 200×150, open with the standard size centred.
 Fensterlage FensterlageBeimStart(const std::optional<core::FensterPosition>& gespeichert, const QRect& frei);
 
+// The window's layout asks for at least `minimum` (client size). On the free
+// area `frei` the window may ask for no more than the area leaves with the
+// frame: the minimum the window gets, so that it never opens past the screen.
+QSize MindestgroesseAufDemSchirm(const QSize& minimum, const QRect& frei);
+// The placement `rechteck` grown to `minimum` (already bounded by
+// MindestgroesseAufDemSchirm); when it then sticks out of the free area,
+// frame included, it is centred there.
+QRect PasseAnMindestgroesse(const QRect& rechteck, const QSize& minimum, const QRect& frei);
+
 // What the close saves: the normal placement, or the covered rectangle of a
 // maximised window (its frame geometry).
 core::FensterPosition FensterpositionZumSpeichern(const Fensterlage& lage, const QRect& maximiertBedeckt);

@@ -857,6 +857,44 @@ TEST_F(Bescheinigungsrahmen, MissingKeyFileStartsTheKeyFileProgram) {
     EXPECT_FALSE(dialogs.texts().contains(info));
 }
 
+// Over many employees a missing key is said once, before the first one: the
+// key-file program is started and the run stops; the runs of the batch do not
+// ask again, and one that fails names why.
+TEST_F(Bescheinigungsrahmen, FehlenderSchluesselEinmalVorDemStapel) {
+    vollstaendigeDaten();
+    core::MemoryActionLog iniLog;
+    core::ZidoIni ini(dir.filePath(QStringLiteral("zido.ini")), dir.path(), iniLog);
+    QString meldung;
+    auto eric = platform::elsterClientFuer(ini.file(), s->programmOrdner(), &meldung);
+    ASSERT_TRUE(eric) << meldung.toStdString();
+    elster::Bescheinigungsstart st;
+    st.eric = eric.get();
+    st.von = QDate(2026, 1, 1);
+    st.bis = QDate(2026, 12, 31);
+    int gestartet = 0;
+    st.starteSchluesselprogramm = [&gestartet] {
+        ++gestartet;
+        return true;
+    };
+    EXPECT_FALSE(elster::PruefeVorStapel(*s, ini, st));
+    EXPECT_EQ(gestartet, 1);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().front().contains(QStringLiteral("Es existiert noch kein Schlüssel")));
+
+    dialogs.clear();
+    st.stapelGeprueft = true;
+    QString grund;
+    EXPECT_FALSE(elster::ErstelleBescheinigungFuerArbeitnehmer(*s, ini, st, nullptr, &grund));
+    EXPECT_EQ(gestartet, 1);
+    EXPECT_TRUE(dialogs.texts().filter(QStringLiteral("Es existiert noch kein Schlüssel")).isEmpty());
+    EXPECT_TRUE(grund.startsWith(QStringLiteral("Der öffentliche Schlüssel der Schlüsseldatei"))) << grund.toStdString();
+
+    (void)schluesseldatei();
+    dialogs.clear();
+    EXPECT_TRUE(elster::PruefeVorStapel(*s, ini, st));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
 TEST_F(Bescheinigungsrahmen, WithoutTheElsterModuleTheRunOnlyPrints) {
     exec(QStringLiteral("UPDATE datei_personal_datum SET Vorname = 'Max', Geschlecht = 'M', Geburtsdatum = '1980-05-04'"));
     lohn(2026, 1, {{90002, "3000.00"}, {90100, "400.00"}});
@@ -898,6 +936,36 @@ TEST(Bescheinigungsstapel, ListsWhatIsMissingPerEmployee) {
               QStringLiteral("Diese Lohnsteuerbescheinigungen wurden nicht zum Senden abgelegt, weil Pflichtangaben "
                              "fehlen. Bitte ergänzen und die Bescheinigung neu erstellen:\nMuster, Max: Geburtsdatum\n"
                              "Beispiel, Eva: Steuer-ID, PLZ bzw. Auslands-PLZ"));
+}
+
+// A run over many: the preparation that fails stops it before the first
+// employee; otherwise one summary of what was made and what not, each
+// employee not made also in "Letzte Aktionen".
+TEST(Bescheinigungsstapel, VorbereitungUndZusammenfassung) {
+    core::ScriptedDialogs dialogs;
+    core::MemoryActionLog log;
+    qint64 aktuell = 0;
+    int laeufe = 0;
+    elster::Stapel st{{1, 2, 3}, {}, [&aktuell](qint64 nr) { aktuell = nr; return true; }, [&laeufe] { ++laeufe; }};
+    st.vorbereitung = [] { return false; };
+    dialogs.queueButton(core::Button::Yes);
+    EXPECT_EQ(elster::ErstelleAlleBescheinigungen(dialogs, log, st), 0);
+    EXPECT_EQ(laeufe, 0);
+
+    st.vorbereitung = [] { return true; };
+    st.nichtErstellt = [&aktuell]() -> QString {
+        return aktuell == 2 ? QStringLiteral("Beispiel, Eva: Pflichtangaben fehlen (Steuer-ID)") : QString();
+    };
+    dialogs.clear();
+    dialogs.queueButton(core::Button::Yes);
+    EXPECT_EQ(elster::ErstelleAlleBescheinigungen(dialogs, log, st), 3);
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("2 von 3 Lohnsteuerbescheinigungen erstellt.\n\nNicht erstellt:\nBeispiel, Eva: "
+                             "Pflichtangaben fehlen (Steuer-ID)\n\nBitte die Gründe beheben und für diese "
+                             "ArbeitnehmerInnen die Bescheinigung neu erstellen."));
+    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Lohnsteuerbescheinigung nicht erstellt: Beispiel, Eva: "
+                                                       "Pflichtangaben fehlen (Steuer-ID)"),
+                                        QStringLiteral("2 von 3 Lohnsteuerbescheinigungen erstellt.")}));
 }
 
 TEST(Bescheinigungsstapel, MarkedOrAllEmployees) {

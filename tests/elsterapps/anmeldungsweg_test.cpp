@@ -58,6 +58,62 @@ protected:
     std::unique_ptr<platform::ElsterSimulation> sim;
 };
 
+// A fresh installation: no simulation folder, no protocol to copy, no key
+// file, no authentication in the settings. The simulated return still goes
+// through both steps, without a PIN.
+class FrischeAnmeldung : public anmeldungstest::AnmeldungTest {
+protected:
+    void SetUp() override {
+        AnmeldungTest::SetUp();
+        maerz2026();
+        exec(QStringLiteral("DELETE FROM Datei_QZ_Zund"));
+        exec(QStringLiteral("INSERT INTO Datei_QZ_Zund (DL_Name, DL_Strasse, DL_PLZ, DL_Ort, DL_Email) "
+                            "VALUES ('Lohnbüro', 'Am Markt 3', '60311', 'Frankfurt', 'lohn@example.org')"));
+        QString fehler;
+        box = platform::SecretBox::open(dir.filePath(QStringLiteral("zido.key")), &fehler);
+        ASSERT_TRUE(box) << fehler.toStdString();
+        ini = std::make_unique<core::ZidoIni>(dir.filePath(QStringLiteral("zido.ini")), dir.path(), log);
+        sim = std::make_unique<platform::ElsterSimulation>(dir.filePath(QStringLiteral("elstersimulation")),
+                                                           platform::ElsterVerfahrensnamen::aus(ini->file()));
+        ini->file().writeString(QStringLiteral("ELSTER"), QStringLiteral("HerstellerID"), QStringLiteral("40123"));
+        s->setzeMandant(1);
+        s->zeichneProgrammordnerAuf(dir.path());
+        dialogs.clear();
+    }
+    std::unique_ptr<platform::SecretBox> box;
+    std::unique_ptr<core::ZidoIni> ini;
+    std::unique_ptr<platform::ElsterSimulation> sim;
+};
+
+TEST_F(FrischeAnmeldung, SimulationOhneVorbereitung) {
+    ASSERT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elstersimulation"))));
+    bool schritt1 = false, schritt2 = false, pinGefragt = false;
+    QString logDatei;
+    elster::AnmeldungslaufUmgebung lauf{*s, *ini, s->programmOrdner(), dir.filePath(QStringLiteral("zido.ini")),
+                                        [&](const QString&, const QString& ordner) {
+                                            elsterapps::brastel::BrastelUmgebung u{
+                                                dialogs, *ini, *box, log, dir.path(), ordner, sim.get(), {}, {}, {}};
+                                            u.pinFrage = [&pinGefragt](const QString&) {
+                                                pinGefragt = true;
+                                                return std::optional<QString>();
+                                            };
+                                            elsterapps::brastel::Brastel brastel(std::move(u));
+                                            brastel.Starte();
+                                            schritt1 = brastel.Schritt1();
+                                            schritt2 = schritt1 && brastel.Schritt2();
+                                            brastel.Beende();
+                                            return true;
+                                        }};
+    ASSERT_EQ(elster::ErstelleUndUebergebeAnmeldung(lauf, eingaben(), {true, false, false}), elster::LaufAusgang::Gestartet)
+        << dialogs.letzteMeldung().toStdString();
+    EXPECT_TRUE(schritt1) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(schritt2) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(pinGefragt);
+    EXPECT_TRUE(dialogs.texts().filter(QStringLiteral("konnte nicht geschrieben werden")).isEmpty());
+    EXPECT_TRUE(dialogs.texts().filter(QStringLiteral("Authentifizierung")).isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("eric.log"))).isFile());
+}
+
 TEST_F(AnmeldungswegTest, VonDerAbrechnungBisZumProtokoll) {
     elster::AnmeldungsprotokollEmpfang empfang(*s);
     QString fehler;

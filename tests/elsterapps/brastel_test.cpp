@@ -844,6 +844,7 @@ TEST_F(BrastelFenster, LogDateiPortalUndSupport) {
     ASSERT_TRUE(aktion("LogDateiericlogffnen1") && aktion("LogDateiercilogan1"));
     EXPECT_FALSE(aktion("LogDateiericlogffnen1")->isVisible());
     // No eric.log yet.
+    QFile::remove(QDir(dir.path()).filePath(QStringLiteral("eric.log")));
     aktion("LogDateiericlogffnen1")->trigger();
     EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Konnte die Datei eric.log nicht öffnen."));
     EXPECT_TRUE(oeffner.geoeffnet.isEmpty());
@@ -851,6 +852,12 @@ TEST_F(BrastelFenster, LogDateiPortalUndSupport) {
     aktion("LogDateiericlogffnen1")->trigger();
     ASSERT_EQ(oeffner.geoeffnet.size(), 1);
     EXPECT_EQ(oeffner.geoeffnet.last().fileName(), QStringLiteral("eric.log"));
+    // The one the library writes into the program folder comes first.
+    schreibe(QDir(dir.path()).filePath(QStringLiteral("eric.log")), "log");
+    aktion("LogDateiericlogffnen1")->trigger();
+    ASSERT_EQ(oeffner.geoeffnet.size(), 2);
+    EXPECT_EQ(oeffner.geoeffnet.last(), QUrl::fromLocalFile(QDir(dir.path()).filePath(QStringLiteral("eric.log"))));
+    oeffner.geoeffnet.removeLast();
     // For the support: the folder with eric.log, so that it can be attached.
     aktion("LogDateiercilogan1")->trigger();
     EXPECT_EQ(oeffner.geoeffnet.last(), QUrl::fromLocalFile(QFileInfo(arbeit).canonicalFilePath()));

@@ -725,6 +725,23 @@ TEST_F(TelvarTest, SimulierterVersandBleibtFuerDenEchtenOffen) {
     EXPECT_TRUE(meldungen.filter(QStringLiteral("simuliert")).isEmpty());
 }
 
+// A new clerk has no certificate: under the simulation the send needs none
+// and asks for no PIN; with the real library the settings are asked for.
+TEST_F(TelvarTest, SimulierterVersandOhneZertifikat) {
+    platform::ElsterSimulation simulation(simOrdner, platform::ElsterVerfahrensnamen::aus(ini->file()));
+    ASSERT_TRUE(simulation.EricInitialisiere("plugins2", dir.path().toUtf8()).ok());
+    TelvarUmgebung u = umgebung();
+    u.eric = &simulation;
+    Telvar simuliert(std::move(u), *ablage);
+    methode = 0;
+    zertifikat.clear();
+    const qint64 a = bescheinigung(QStringLiteral("Anna"));
+    simuliert.Senden(a);
+    EXPECT_EQ(zeile(a).Status, QStringLiteral("simuliert")) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(pinFragen, 0);
+    EXPECT_TRUE(dialogs.texts().filter(QStringLiteral("Authentifizierung")).isEmpty());
+}
+
 // What the tax office would refuse, the simulation refuses with its code, and the row stays waiting.
 TEST_F(TelvarTest, DieSimulationWeistAbWasDasFinanzamtAbweist) {
     platform::ElsterSimulation simulation(simOrdner, platform::ElsterVerfahrensnamen::aus(ini->file()));

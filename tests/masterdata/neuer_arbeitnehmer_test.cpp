@@ -9,6 +9,7 @@
 #include "masterdata/kinder.h"
 #include "masterdata/neuer_arbeitnehmer.h"
 #include "masterdata/personal_regeln.h"
+#include "masterdata/plausi.h"
 #include "personaltest.h"
 
 using namespace masterdata;
@@ -178,6 +179,48 @@ TEST_F(NeuerAN, MiniJobOhneSteuerklasse) {
               0.0);
     EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM datei_elstam")), 0);
     EXPECT_TRUE(r.hinweise.first().startsWith(QStringLiteral("Es wurden die Mini-Job Standardeinstellungen gesetzt.")));
+}
+
+// The clerk picks the employee's own health fund in the wizard, as it asks;
+// a mini-job and a short-term employment keep all seven roles on the
+// Minijob-Zentrale (fund 9) all the same, a regular employee takes the fund.
+TEST_F(NeuerAN, MinijobKassenBleibenBeiDerMinijobZentrale) {
+    struct Fall {
+        const char* name;
+        int gruppe;
+        qint64 gewaehlt, erwartet;
+    };
+    const Fall faelle[] = {{"minijob", 109, 5, 9}, {"kurzfristig", 110, 6, 9}, {"angestellter", 101, 6, 6}};
+    qint64 nr = 30;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto e = eingabe(++nr, f.gruppe);
+        e.Krankenkasse = f.gewaehlt;
+        const auto r = LegeArbeitnehmerAn(*s, e);
+        ASSERT_TRUE(r.angelegt) << r.fehler.toStdString();
+        const auto g = LadeGueltigkeit(s->lohn(), r.schluessel);
+        ASSERT_TRUE(g);
+        for (const char* k : {"Krankenkassen_Nr_KV", "Krankenkassen_Nr_RV", "Krankenkassen_Nr_AV", "Krankenkassen_Nr_PV",
+                              "Krankenkassen_Nr_UEins", "Krankenkassen_Nr_IU"})
+            EXPECT_EQ(g->zahl(QString::fromLatin1(k)), f.erwartet) << k;
+        EXPECT_EQ(MinijobKassenBefund(*g, MinijobZentraleAbfrage(*s)), QString());
+    }
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_personal_datum WHERE Personal_Nr = 31 AND "
+                                  "Krankenkassen_Nr_UZwei = 9"))
+                  .toInt(),
+              1);
+
+    // Without the agency among the funds the roles stay on the chosen fund and
+    // the clerk is told what to add.
+    exec(QStringLiteral("UPDATE datei_krankenkasse_datum SET Betriebsnummer = '12345678' WHERE Krankenkassen_Nr = 9"));
+    auto e = eingabe(++nr, 109);
+    e.Krankenkasse = 5;
+    const auto r = LegeArbeitnehmerAn(*s, e);
+    ASSERT_TRUE(r.angelegt) << r.fehler.toStdString();
+    EXPECT_TRUE(r.hinweise.contains(QStringLiteral(
+        "Es ist keine Minijob-Zentrale (Betriebsnummer 98000006) als Krankenkasse hinterlegt. Bitte die "
+        "Minijob-Zentrale als Krankenkasse anlegen und unter SV bei allen Kassen eintragen.")))
+        << r.hinweise.join(QLatin1Char('\n')).toStdString();
 }
 
 // The mini-job wage of a new employee comes from the computation values of the

@@ -278,6 +278,30 @@ TEST_F(Seiten, BildDerSeiten) {
     }
 }
 
+// The clerk scrolled down a page of one employee and chooses another: the
+// page shows him from its top, so that what is typed next goes into the field
+// the clerk sees first.
+TEST_F(Seiten, AndererArbeitnehmerVonObenAngezeigt) {
+    neuerArbeitnehmer(3);
+    neuerArbeitnehmer(4);
+    s->setzePersonal(3);
+    seiten->ladeAktuell();
+    seiten->resize(900, 300);
+    seiten->show();
+    auto* flaeche = qobject_cast<QAbstractScrollArea*>(seiten->PageControl2()->widget(0));
+    ASSERT_NE(flaeche, nullptr);
+    seiten->PageControl2()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    ASSERT_GT(flaeche->verticalScrollBar()->maximum(), 0);
+    flaeche->verticalScrollBar()->setValue(flaeche->verticalScrollBar()->maximum());
+    // The same employee again keeps the place.
+    seiten->folgeSitzung();
+    EXPECT_EQ(flaeche->verticalScrollBar()->value(), flaeche->verticalScrollBar()->maximum());
+    s->setzePersonal(4);
+    seiten->folgeSitzung();
+    EXPECT_EQ(flaeche->verticalScrollBar()->value(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -39,6 +39,43 @@ TEST(PlausiPersonal, GueltigerDatensatz) {
     EXPECT_EQ(r.zeilen[4], S("Frau Lena Berger"));
 }
 
+// A mini-job whose fund roles are not on the Minijob-Zentrale (fund 9 here) is
+// named with the roles; a regular employee on any fund is not.
+TEST(PlausiPersonal, MinijobKassenAufDerMinijobZentrale) {
+    const auto zentrale = [](qint64 nr) { return nr == 9; };
+    const char* rollen[] = {"Krankenkassen_Nr_KV", "Krankenkassen_Nr_RV", "Krankenkassen_Nr_AV", "Krankenkassen_Nr_PV",
+                            "Krankenkassen_Nr_UEins", "Krankenkassen_Nr_UZwei", "Krankenkassen_Nr_IU"};
+    struct Fall {
+        const char* name;
+        int pg;
+        qint64 kasse, u2;
+        const char* befund;
+    } faelle[] = {
+        {"minijob_zentrale", 109, 9, 9, ""},
+        {"minijob_falsch", 109, 5, 9,
+         "Warnung: Mini-Job (Personengruppe 109), aber die Kasse für KV, RV, AV, PV, U1, Insolvenzgeldumlage ist nicht "
+         "die Minijob-Zentrale (Betriebsnummer 98000006). Bitte unter SV die Kassen prüfen."},
+        {"kurzfristig_u2", 110, 9, 5,
+         "Warnung: Kurzfristige Beschäftigung (Personengruppe 110), aber die Kasse für U2 ist nicht die "
+         "Minijob-Zentrale (Betriebsnummer 98000006). Bitte unter SV die Kassen prüfen."},
+        {"angestellter", 101, 5, 5, ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        PersonalZeile p = gueltig();
+        p.setze(S("PGNr"), f.pg);
+        p.setze(S("SV_Gruppe"), S(f.pg == 110 ? "0000" : f.pg == 109 ? "6100" : "1111"));
+        for (const char* r : rollen) p.setze(S(r), f.kasse);
+        p.setze(S("Krankenkassen_Nr_UZwei"), f.u2);
+        const auto r = PlausiPersonal(p, std::nullopt, Pruefmodus::Weich, heute, zentrale);
+        if (*f.befund) {
+            EXPECT_TRUE(r.zeilen.contains(S(f.befund))) << r.zeilen.join(u'\n').toStdString();
+        } else {
+            EXPECT_TRUE(r.zeilen.filter(S("Minijob-Zentrale")).isEmpty()) << r.zeilen.join(u'\n').toStdString();
+        }
+    }
+}
+
 TEST(PlausiPersonal, Personengruppe) {
     struct Fall {
         const char* name;

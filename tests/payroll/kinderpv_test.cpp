@@ -126,3 +126,23 @@ TEST_F(Kinder, KorrekturenSindKeinDuplikat) {
 }
 
 }  // namespace
+
+namespace {
+// The figures the program lacks for a month: none for a month the care table
+// covers, the care rates and where they come from for a later one.
+TEST(FehlendeJahreswerte, NurWennDieTabelleEndet) {
+    EXPECT_TRUE(payroll::FehlendeJahreswerteText(QDate(2026, 12, 1)).isEmpty());
+    EXPECT_TRUE(payroll::FehlendeJahreswerteText(QDate(2020, 1, 1)).isEmpty());
+    const QString text = payroll::FehlendeJahreswerteText(QDate(2027, 1, 1));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Die Beitragssätze der Pflegeversicherung für 2027 sind im Programm noch "
+                                               "nicht hinterlegt; sie kommen mit dem nächsten Programm-Update")))
+        << text.toStdString();
+    EXPECT_TRUE(payroll::KeinePVSaetzeText(QDate(2027, 1, 1)).contains(QStringLiteral("für 2027")));
+    EXPECT_TRUE(payroll::KeinePVSaetzeText(QDate(2027, 1, 1)).endsWith(QStringLiteral("Die Abrechnung wird nicht erstellt.")));
+    struct Fall {
+        const char* gruppe;
+        bool ohne;
+    } faelle[] = {{"6100", true}, {"0110", true}, {"1111", false}, {"6500", true}, {"", false}, {"3111", false}};
+    for (const Fall& f : faelle) EXPECT_EQ(payroll::OhnePflegebeitrag(QString::fromLatin1(f.gruppe)), f.ohne) << f.gruppe;
+}
+}  // namespace

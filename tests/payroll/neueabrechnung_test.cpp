@@ -476,6 +476,33 @@ TEST_F(NeueAbrechnungTest, UnbekannterPVZeitraumLaesstNichts) {
     nichtsGeschrieben();
 }
 
+// Missing care rates hold up only who pays care contributions: a mini-job
+// (group 6100) and a privately insured employee (0110) are not refused.
+TEST_F(NeueAbrechnungTest, OhnePflegebeitragTrotzFehlenderPVSaetze) {
+    struct Fall {
+        const char* name;
+        const char* gruppe;
+        const char* bgkv;
+        const char* bgpv;
+    };
+    const Fall faelle[] = {{"minijob", "6100", "6 geringfügige Beschäftigung", "0 kein Beitrag"},
+                           {"privat", "0110", "0 kein Beitrag", "0 kein Beitrag"}};
+    bool erste = true;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (erste) stammdaten({}, {}, QStringLiteral("1"), 2027, 1);
+        erste = false;
+        exec(QStringLiteral("DELETE FROM datei_abrechnung"));
+        const bool minijob = QByteArray(f.gruppe).startsWith('6');
+        exec(QStringLiteral("UPDATE datei_personal_datum SET SV_Gruppe = ?, BGKV = ?, BGPV = ?, job620 = ?, PGNr = ?"),
+             {QString::fromUtf8(f.gruppe), QString::fromUtf8(f.bgkv), QString::fromUtf8(f.bgpv), minijob,
+              minijob ? 109 : 101});
+        auto r = neu(2027, 1);
+        ASSERT_TRUE(r.ok()) << r.fehler().toStdString();
+        EXPECT_EQ(spalte(*r, "PV_Satz_AN").toDouble(), 0.0);
+    }
+}
+
 TEST_F(NeueAbrechnungTest, FesteLohnarten) {
     stammdaten({{QStringLiteral("pkpv"), QStringLiteral("473.50")}, {QStringLiteral("uebungsleitereur"), QStringLiteral("3000")},
                 {QStringLiteral("VersorgungsbezuegeEur"), QStringLiteral("250")}});

@@ -17,6 +17,8 @@
 #include "payroll/berechnung.h"
 #include "payroll/jahrloeschen.h"
 #include "payroll/neueabrechnung.h"
+#include "payroll/positionen.h"
+#include "social/abrechnungsdaten.h"
 #include "payroll/stapellaeufe.h"
 #include "platform/pdfexport.h"
 #include "platform/secrets.h"
@@ -356,6 +358,65 @@ TEST_F(Stapel, AusgabeschalterNachDemLauf) {
     EXPECT_EQ(payroll::DruckeAbrechnungen(*s, a).erledigt.size(), 1);
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(gedruckt, 1);
+}
+
+// Every run walks the company's employees; afterwards the Session stands on the
+// employee and payroll the clerk had chosen, with that employee's rows, so that
+// an edit goes to the employee the window shows.
+TEST_F(Stapel, JederLaufEndetBeimGewaehltenArbeitnehmer) {
+    firma20();
+    lohnzettelVorlagen();
+    s->zeitraum.von = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    struct Lauf {
+        const char* name;
+        std::function<void()> starte;
+    };
+    const std::vector<Lauf> laeufe = {
+        {"monat_drucken",
+         [this] {
+             payroll::DrucklaufAuftrag a;
+             a.jahr = 2025;
+             a.monat = 1;
+             a.dienste = pdfDienste();
+             dialogs.queueButton(Button::Yes);
+             payroll::DruckeAbrechnungen(*s, a);
+         }},
+        {"jahr_als_pdf",
+         [this] {
+             payroll::DrucklaufAuftrag a;
+             a.art = payroll::Drucklauf::Jahr;
+             a.jahr = 2025;
+             a.PdfZielordner = dir.filePath(QStringLiteral("pdf"));
+             a.dienste = pdfDienste();
+             dialogs.queueButton(Button::No);
+             payroll::DruckeAbrechnungen(*s, a);
+         }},
+        {"neu_berechnen", [this] { payroll::AlleAbrechnungenNeuBerechnen(*s, neuBerechnen()); }},
+    };
+    for (const Lauf& l : laeufe) {
+        SCOPED_TRACE(l.name);
+        s->setzePersonal(5);
+        ASSERT_TRUE(s->GeheZuMandantPersonal(s->arbeitsdatum()));
+        s->setzeAbrechnung(januar[4]);
+        l.starte();
+        EXPECT_EQ(s->personalNr(), 5);
+        ASSERT_TRUE(s->personal().has_value());
+        EXPECT_EQ(s->personal()->Nachname.value_or(QString()), QStringLiteral("Muster05"));
+        EXPECT_EQ(s->abrechnungsNr(), januar[4]);
+        // The edit the window makes next: a position of the payroll shown.
+        const auto abrechnung = social::LadeAbrechnung(*s, s->abrechnungsNr());
+        ASSERT_TRUE(abrechnung.ok());
+        const auto zeile = payroll::FuegePositionEin(
+            *s, *abrechnung,
+            payroll::Position(10000, QStringLiteral("Gehalt"), core::Decimal::of("1"), std::nullopt,
+                              core::Decimal::of("10.00")));
+        ASSERT_TRUE(zeile.ok());
+        EXPECT_EQ(wert(QStringLiteral("SELECT a.Personal_Nr FROM datei_position p JOIN datei_abrechnung a ON "
+                                      "a.Abrechnungs_Nr = p.Abrechnungs_Nr WHERE p.rowid = ?"),
+                       QVariantList{*zeile})
+                      .toLongLong(),
+                  5);
+    }
 }
 
 TEST_F(Stapel, MonatslaufOhneFirma) {

@@ -203,6 +203,39 @@ TEST_F(ElsterSimulationTest, PrintCopiesTheProtocolOfTheFolder) {
     EXPECT_EQ(testsupport::readFile(dir.filePath(QStringLiteral("la_protokoll.pdf"))), QByteArray("%PDF-1.4 simulation"));
 }
 
+// A fresh program folder: no simulation folder, no protocol to copy, no key
+// file. The check with print writes a protocol of the document, eric.log is
+// there from the start, and a send with the simulation's own certificate
+// needs neither a key file nor a PIN.
+TEST(ElsterSimulationFrisch, ArbeitetOhneVorbereitetenOrdner) {
+    QTemporaryDir dir;
+    const QString ordner = dir.filePath(QStringLiteral("elstersimulation"));
+    ElsterSimulation sim(ordner, standardNamen());
+    ASSERT_TRUE(sim.EricInitialisiere("plugins2", (dir.path() + u'/').toUtf8()).ok());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("eric.log"))).isFile());
+    EXPECT_TRUE(QFileInfo(ordner).isDir());
+
+    const QString protokoll = dir.filePath(QStringLiteral("ElsterPrintPreview_1.pdf"));
+    ElsterDruck druck{true, protokoll.toUtf8(), "PDF Druck"};
+    const ElsterVorgang pruefung =
+        sim.EricBearbeiteVorgang(dokument(), "LStB_31", elsterflag::kPruefen | elsterflag::kDrucken, &druck, nullptr);
+    ASSERT_TRUE(pruefung.ergebnis.ok()) << pruefung.ergebnis.fehler.toStdString();
+    const QStringList seiten = testsupport::pdfPages(protokoll);
+    ASSERT_FALSE(seiten.isEmpty());
+    EXPECT_TRUE(seiten.front().contains(QStringLiteral("Übertragungsprotokoll (Simulation)")));
+    EXPECT_TRUE(seiten.front().contains(QStringLiteral("Name: Müller")));
+
+    const ElsterZertifikat z = sim.EricGetHandleToCertificate(kSimulationsZertifikat);
+    ASSERT_TRUE(z.ergebnis.ok());
+    EXPECT_EQ(z.pinUnterstuetzung, 0u);
+    const ElsterKrypto k{z.handle, {}};
+    EXPECT_TRUE(sim.EricGetPublicKey(k).ok());
+    const ElsterVorgang senden = sim.EricBearbeiteVorgang(
+        dokument(), "LStB_31", elsterflag::kPruefen | elsterflag::kSenden | elsterflag::kDrucken, &druck, &k);
+    ASSERT_TRUE(senden.ergebnis.ok()) << senden.ergebnis.fehler.toStdString();
+    EXPECT_TRUE(testsupport::pdfPages(protokoll).front().contains(QStringLiteral("Transferticket: sim-00000001")));
+}
+
 TEST_F(ElsterSimulationTest, PublicKeyOfTheKeyFileNeedsItsPin) {
     const ElsterText gut = sim->EricGetPublicKey(oeffne("geheim-1"));
     ASSERT_TRUE(gut.ok());

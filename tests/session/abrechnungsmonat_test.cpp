@@ -135,6 +135,30 @@ TEST_F(MonatTest, MonatswechselImDezemberGehtInDenJanuarDesNaechstenJahres) {
     EXPECT_TRUE(protokoll.readAll().startsWith("UPDATE datei_monatswechsel"));
 }
 
+// The month change says once which figures the program lacks for the new
+// month, and nothing when it lacks none.
+TEST_F(MonatTest, MonatswechselNenntFehlendeJahreswerte) {
+    std::vector<QDate> gefragt;
+    s->dienste.fehlendeJahreswerte = [&gefragt](const QDate& beginn) {
+        gefragt.push_back(beginn);
+        return beginn.year() >= 2027 ? QStringLiteral("Die Beitragssätze der Pflegeversicherung für 2027 fehlen.")
+                                     : QString();
+    };
+    gespeichert(11, 2026);
+    session::LeseArbeitsmonat(*s);
+    dialogs.queueButton(Button::Yes);
+    EXPECT_TRUE(session::Monatswechsel(*s));
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    dialogs.clear();
+    dialogs.queueButton(Button::Yes);
+    EXPECT_TRUE(session::Monatswechsel(*s));
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[1].kind, core::MessageKind::Warning);
+    EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("Die Beitragssätze der Pflegeversicherung für 2027 fehlen."));
+    EXPECT_EQ(gefragt, (std::vector<QDate>{QDate(2026, 12, 1), QDate(2027, 1, 1)}));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Die Beitragssätze der Pflegeversicherung für 2027 fehlen.")));
+}
+
 TEST_F(MonatTest, ErsterMonatswechselEinerFirmaLegtIhreZeileAn) {
     heuteImJanuar2025();
     session::LeseArbeitsmonat(*s);

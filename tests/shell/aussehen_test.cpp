@@ -373,6 +373,39 @@ namespace {
 
 // --- The main window's placement at start ------------------------------------------
 
+// A layout that asks for more than the laptop's free area (1348×720 client
+// size, as the main window did) gets no more than the area leaves with the
+// frame, and the window is centred: it never opens past the screen.
+TEST(Fensterlage, MindestgroesseDesLayoutsPasstAufDenSchirm) {
+    const QRect laptop(0, 0, 1366, 728);
+    const QSize standard = shell::StandardFenstergroesse(laptop);
+    const QRect mitte((1366 - standard.width()) / 2, (728 - standard.height() - shell::kFensterRahmen) / 2,
+                      standard.width(), standard.height());
+    struct Fall {
+        const char* name;
+        QSize layout;
+        QSize minimum;
+        QRect erwartet;
+    };
+    const Fall faelle[] = {
+        {"klein", QSize(900, 500), QSize(900, 500), mitte},
+        {"breiter_als_der_standard", QSize(1348, 600), QSize(1348, 600),
+         QRect((1366 - 1348) / 2, (728 - 600 - shell::kFensterRahmen) / 2, 1348, 600)},
+        {"hoeher_als_der_schirm", QSize(1348, 720), QSize(1348, 728 - shell::kFensterRahmen),
+         QRect((1366 - 1348) / 2, 0, 1348, 728 - shell::kFensterRahmen)},
+        {"breiter_als_der_schirm", QSize(1500, 400), QSize(1366, 400),
+         QRect(0, (728 - standard.height() - shell::kFensterRahmen) / 2, 1366, standard.height())},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QSize minimum = shell::MindestgroesseAufDemSchirm(f.layout, laptop);
+        EXPECT_EQ(minimum, f.minimum);
+        const QRect r = shell::PasseAnMindestgroesse(mitte, minimum, laptop);
+        EXPECT_EQ(r, f.erwartet);
+        EXPECT_TRUE(laptop.contains(r.adjusted(0, 0, 0, shell::kFensterRahmen)));
+    }
+}
+
 TEST(Fensterlage, SavedPlacementOnlyWhereItFitsTheScreen) {
     const QRect laptop(0, 0, 1366, 728);       // 1366×768 less a task bar
     const QRect gross(0, 0, 1600, 960);        // 1600×1000 less a task bar

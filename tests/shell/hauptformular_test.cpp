@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "masterdata/krankenkasse.h"
+
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QMouseEvent>
@@ -540,12 +542,18 @@ TEST_F(Updateinformation, NewContributionRateFileShowsItsButtonAndText) {
     fenster->close();
 }
 
-TEST_F(Updateinformation, CurrentVersionShowsNoButton) {
+// The rate download stays on the start page: the texts that send the clerk to
+// "Zusatzbeitrag und Umlagesätze downloaden" name a button that is there.
+TEST_F(Updateinformation, CurrentVersionShowsNoUpdateButtonButTheRateDownload) {
     HttpStub server(200, kUpdateXml.arg(QStringLiteral("2025.7.0"), QStringLiteral("2025-01-01")).toUtf8());
     auto fenster = zeige(server.url());
     ASSERT_TRUE(fenster);
     EXPECT_TRUE(kind<QPushButton>(fenster.get(), "UpdateButtonZido")->isHidden());
-    EXPECT_TRUE(kind<QPushButton>(fenster.get(), "UpdateButtonZusatzbeitrag")->isHidden());
+    auto* zb = kind<QPushButton>(fenster.get(), "UpdateButtonZusatzbeitrag");
+    EXPECT_FALSE(zb->isHidden());
+    EXPECT_EQ(zb->text(), QStringLiteral("Zusatzbeitrag und Umlagesätze downloaden"));
+    EXPECT_TRUE(masterdata::KeinVerzeichnisText().contains(QStringLiteral("\"") + zb->text() + QStringLiteral("\"")));
+    EXPECT_TRUE(masterdata::KeineUmlagesaetzeText().contains(QStringLiteral("\"") + zb->text() + QStringLiteral("\"")));
     fenster->close();
 }
 

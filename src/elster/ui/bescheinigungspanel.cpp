@@ -118,7 +118,8 @@ void Bescheinigungspanel::SpeedButton7Click() {
         if (m_u.bestaetigungsVorlage) m_u.bestaetigungsVorlage();
         if (m_u.starteTelvar) m_u.starteTelvar();
     };
-    (void)ErstelleBescheinigungFuerArbeitnehmer(m_u.s, m_u.ini, st, &m_fehlend);
+    st.stapelGeprueft = m_imStapel;
+    (void)ErstelleBescheinigungFuerArbeitnehmer(m_u.s, m_u.ini, st, &m_fehlend, &m_grund);
 }
 
 bool Bescheinigungspanel::DruckeMinijob() {
@@ -142,7 +143,21 @@ void Bescheinigungspanel::Label348Click() {
     };
     Stapel stapel{m_u.liste(), m_u.markiert ? m_u.markiert() : QList<qint64>{}, waehle, [this] { SpeedButton7Click(); },
                   m_u.zeigeListe, [this] { return m_fehlend; }};
+    stapel.vorbereitung = [this] {
+        Bescheinigungsstart st;
+        st.eric = m_u.eric.get();
+        st.von = m_u.zeitraum().first;
+        st.starteSchluesselprogramm = m_u.starteSchluesselprogramm;
+        return PruefeVorStapel(m_u.s, m_u.ini, st);
+    };
+    stapel.nichtErstellt = [this, &s] {
+        if (m_grund.isEmpty() || !s.personal()) return m_grund;
+        return s.personal()->Nachname.value_or(QString()).trimmed() + QStringLiteral(", ") +
+               s.personal()->Vorname.value_or(QString()).trimmed() + QStringLiteral(": ") + m_grund;
+    };
+    m_imStapel = true;
     (void)ErstelleAlleBescheinigungen(s.dialogs(), s.log(), stapel);
+    m_imStapel = false;
     s.setzePersonal(vorher);
     (void)s.GeheZuMandantPersonal(QDateTime(bis, QTime(0, 0)));
 }

@@ -96,6 +96,8 @@ private:
     QCheckBox* m_test;
     bool m_testErlaubt = false;  // [ZIDO] lb "Ja" shows the test case
     QString m_fehlend;           // what the last certificate run found missing
+    QString m_grund;             // why the last run made no certificate; empty when it did
+    bool m_imStapel = false;     // a run of "von allen": library and key looked at once
 };
 
 }  // namespace elster::ui

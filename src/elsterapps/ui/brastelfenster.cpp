@@ -82,7 +82,7 @@ TForm1::TForm1(Brastel& brastel, FensterUmgebung umgebung, QWidget* parent)
         (void)QDir().mkpath(protokollOrdner);
         oeffneAdresse(protokollOrdner);
     };
-    auto oeffneLog = [this] { OeffneEricLog(m_u.opener, m_u.dialogs, m_u.arbeitsOrdner); };
+    auto oeffneLog = [this] { OeffneEricLog(m_u.opener, m_u.dialogs, m_u.arbeitsOrdner, m_u.programmOrdner); };
     // The folder with eric.log, so that the file can be attached to a mail.
     auto logFuerSupport = [this] { oeffneAdresse(m_u.arbeitsOrdner); };
 

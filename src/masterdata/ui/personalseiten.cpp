@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QHeaderView>
@@ -704,6 +705,8 @@ PersonalZeile* PersonalSeiten::zeileVon(const Feld& f) {
 }
 
 void PersonalSeiten::ladeAktuell() {
+    const std::optional<qint64> vorher =
+        m_gueltigkeit ? std::optional<qint64>(m_schluessel.Personal_Nr) : std::nullopt;
     m_gueltigkeit.reset();
     m_personal.reset();
     const qint64 mandant = m_session.mandantenNr(), personal = m_session.personalNr();
@@ -722,6 +725,16 @@ void PersonalSeiten::ladeAktuell() {
         m_lohnvergleich = Lohnvergleich(*m_gueltigkeit);
     }
     zeigeAn();
+    // Another employee is shown from the top of every page: a page kept where
+    // it was scrolled put the clerk's typing into another field.
+    if (!m_gueltigkeit || vorher != m_schluessel.Personal_Nr) zeigeVonOben();
+}
+
+void PersonalSeiten::zeigeVonOben() {
+    for (QAbstractScrollArea* flaeche : m_seiten->findChildren<QAbstractScrollArea*>()) {
+        flaeche->verticalScrollBar()->setValue(0);
+        flaeche->horizontalScrollBar()->setValue(0);
+    }
 }
 
 void PersonalSeiten::zeigeGueltigkeit(const GueltigkeitsSchluessel& schluessel) {
@@ -731,12 +744,14 @@ void PersonalSeiten::zeigeGueltigkeit(const GueltigkeitsSchluessel& schluessel) 
     if (!speichere()) return;
     auto z = LadeGueltigkeit(m_session.lohn(), schluessel);
     if (!z) return;
+    const bool anderer = !m_gueltigkeit || m_schluessel.Personal_Nr != schluessel.Personal_Nr;
     m_gueltigkeit = std::move(z);
     m_schluessel = schluessel;
     m_lohnvergleich = Lohnvergleich(*m_gueltigkeit);
     if (!m_personal || m_personal->zahl(S("Personal_Nr")) != schluessel.Personal_Nr)
         m_personal = LadePersonal(m_session.lohn(), schluessel.Mandanten_Nr, schluessel.Personal_Nr);
     zeigeAn();
+    if (anderer) zeigeVonOben();
 }
 
 void PersonalSeiten::Label316Click() {
@@ -1018,7 +1033,8 @@ void PersonalSeiten::zeigeBericht(const PlausiBericht& bericht) { ZeigePlausiBer
 
 bool PersonalSeiten::vorTabwechsel() {
     if (!m_gueltigkeit || !hatAenderungen()) return true;
-    const PlausiBericht bericht = PlausiPersonal(*m_gueltigkeit, elstamInKraft(), Pruefmodus::Hart, m_session.heute());
+    const PlausiBericht bericht = PlausiPersonal(*m_gueltigkeit, elstamInKraft(), Pruefmodus::Hart, m_session.heute(),
+                                                   MinijobZentraleAbfrage(m_session));
     frageAvWechsel(bericht);
     if (!bericht.ergebnis) {
         m_seiten->setCurrentIndex(0);
@@ -1043,7 +1059,8 @@ void PersonalSeiten::Label30Click() {
     } else {
         dialogs.warning(S("Warnung: Im Feld Sozialversicherungsnummer ist nichts eingetragen."));
     }
-    const PlausiBericht bericht = PlausiPersonal(z, elstamInKraft(), Pruefmodus::Weich, m_session.heute());
+    const PlausiBericht bericht = PlausiPersonal(z, elstamInKraft(), Pruefmodus::Weich, m_session.heute(),
+                                                   MinijobZentraleAbfrage(m_session));
     if (frageAvWechsel(bericht)) speichere();
     for (const QString& zeile : bericht.zeilen) m_session.log().add(zeile);
     zeigeBericht(bericht);

@@ -168,6 +168,8 @@ private:
     // The choices of a fund or person-group box, read from the database.
     void fuelleAuswahl(QComboBox* box, Steuerelement art);
     void zeigeAn();
+    // Every scrolled page and list back to its top left.
+    void zeigeVonOben();
     void uebernimm(const Bindung& b);
     void nachFeld(const Feld& feld);
     PersonalZeile* zeileVon(const Feld& feld);

@@ -128,9 +128,14 @@ void SetzeFensterlage(QWidget& fenster, const core::ZidoIni& ini) {
                                              std::max(1, gespeichert->hoehe))
                                            .center()
                                      : QPoint();
-    const Fensterlage lage = FensterlageBeimStart(gespeichert, freieFlaeche(mitte));
-    fenster.move(lage.rechteck.topLeft());
-    fenster.resize(lage.rechteck.size());
+    const QRect frei = freieFlaeche(mitte);
+    const Fensterlage lage = FensterlageBeimStart(gespeichert, frei);
+    // The layout's minimum must not push the window past a small screen.
+    const QSize minimum = MindestgroesseAufDemSchirm(fenster.minimumSizeHint(), frei);
+    if (minimum != fenster.minimumSizeHint()) fenster.setMinimumSize(minimum);
+    const QRect r = PasseAnMindestgroesse(lage.rechteck, minimum, frei);
+    fenster.move(r.topLeft());
+    fenster.resize(r.size());
     if (lage.maximiert) fenster.setWindowState(fenster.windowState() | Qt::WindowMaximized);
 }
 

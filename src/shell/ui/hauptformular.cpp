@@ -61,6 +61,9 @@ namespace zk = core::zidoini;
 
 namespace {
 
+const QString kZusatzbeitragHinweis =
+    QStringLiteral("Zusatzbeiträge, Umlagesätze und Betriebsnummern der Krankenkassen herunterladen und einlesen");
+
 QPlainTextEdit* neuesMemo() {
     auto* memo = new QPlainTextEdit;
     memo->setObjectName(QStringLiteral("MemoLetzteAktionen"));
@@ -278,7 +281,8 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
         benannt(new QPushButton(QStringLiteral("Zusatzbeitrag und Umlagesätze downloaden"), start),
                 "UpdateButtonZusatzbeitrag");
     m_updateButtonZido->hide();
-    m_updateButtonZusatzbeitrag->hide();
+    // The rates can be fetched at any time; texts elsewhere send the clerk here.
+    m_updateButtonZusatzbeitrag->setToolTip(kZusatzbeitragHinweis);
     startLayout->addWidget(m_updateButtonZido);
     startLayout->addWidget(m_updateButtonZusatzbeitrag);
     m_memoPartner = benannt(new QPlainTextEdit(start), "MemoPartner");
@@ -876,7 +880,7 @@ void TForm_Hauptformular_QZ_ZUND::beende() {
 
 void TForm_Hauptformular_QZ_ZUND::pruefeAufUpdates() {
     m_updateButtonZido->hide();
-    m_updateButtonZusatzbeitrag->hide();
+    m_updateButtonZusatzbeitrag->setToolTip(kZusatzbeitragHinweis);
     m_labelUpdateInfo->setText(QStringLiteral("Update"));
     if (!m_ini.flag(zk::zido::UpdateCheck)) {
         m_labelUpdateInfo->setText(QStringLiteral("Automatisch auf Updates prüfen ist unter Einstellungen abgeschaltet."));
@@ -905,7 +909,6 @@ void TForm_Hauptformular_QZ_ZUND::pruefeAufUpdates() {
         m_memoPartner->setPlainText(info->updateinformation);
     }
     if (info->titlezb != m_ini.text(zk::zido::ZusatzBeitragDatum)) {
-        m_updateButtonZusatzbeitrag->show();
         m_updateButtonZusatzbeitrag->setToolTip(QStringLiteral("Neue Beitragssatzdatei vom : ") + info->titlezb);
         m_memoPartner->show();
         m_memoPartner->setPlainText(info->updateinformationzb);

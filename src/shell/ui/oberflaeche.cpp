@@ -72,6 +72,7 @@
 #include "masterdata/ui/kassenseite.h"
 #include "masterdata/ui/personallohnarten.h"
 #include "masterdata/ui/weiteredaten.h"
+#include "payroll/kinderpv.h"
 #include "payroll/lohnartexperte_position.h"
 #include "payroll/ui/abrechnungsseite.h"
 #include "payroll/rechner/ui/tformbav.h"
@@ -944,6 +945,8 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
             if (adresse.scheme() == QLatin1String("https") || adresse.scheme() == QLatin1String("http"))
                 fenster.opener().openUrl(adresse);
         };
+    // A new month names the official figures the program still lacks for it.
+    if (!session.dienste.fehlendeJahreswerte) session.dienste.fehlendeJahreswerte = payroll::FehlendeJahreswerteText;
     // Another company brings its own working month.
     o.listen->logik().geaendert = [vorher = std::move(o.listen->logik().geaendert), monat = QPointer(o.monat)] {
         if (vorher) vorher();
