@@ -431,6 +431,12 @@ platform::Result pruefeSystemdatenbank(const QString& name, const QString& datei
     if (pruefung.state != db::FileState::Usable)
         return platform::Result::failure(QStringLiteral("%1 in %2 kann nicht wiederhergestellt werden: %3")
                                              .arg(name, archiv, db::fileCheckCause(pruefung)));
+    // The start would build an empty schema in it and run on no data at all.
+    if (pruefung.tables == 0)
+        return platform::Result::failure(
+            QStringLiteral("%1 in %2 kann nicht wiederhergestellt werden: Die Datei enthält keine Tabellen und damit "
+                           "keine Daten. Bitte wählen Sie eine andere Sicherung.")
+                .arg(name, archiv));
     return platform::checkDatabaseFile(datei);
 }
 

@@ -564,20 +564,26 @@ TEST_F(Sicherung, RestoreThatFailsHalfWayLeavesEveryFileAsItWas) {
     EXPECT_EQ(shelltest::readFile(inst.file(QStringLiteral("zido.ini"))), iniVorher);
 }
 
-TEST_F(Sicherung, RestoreRefusesAForeignOrNewerDatabase) {
+TEST_F(Sicherung, RestoreRefusesAForeignNewerOrTablelessDatabase) {
     struct Fall {
         const char* name;
         QStringList aendern;
         const char* ursache;
+        bool ohneTabellen = false;  // a new, valid SQLite file that holds no table
     };
     const Fall faelle[] = {
         {"fremde_kennung", {QStringLiteral("PRAGMA application_id = 4711")}, "anderen Programm (Kennung 4711)"},
         {"neuer", {QStringLiteral("PRAGMA user_version = 99")}, "neueren Programmversion (Datenbankstand 99)"},
+        {"ohne_tabellen",
+         {QStringLiteral("CREATE TABLE x (a)"), QStringLiteral("DROP TABLE x")},
+         "lohndatenbank.s3db in %1 kann nicht wiederhergestellt werden: Die Datei enthält keine Tabellen und damit "
+         "keine Daten. Bitte wählen Sie eine andere Sicherung.",
+         true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const QString kopie = inst.file(QStringLiteral("kopie_%1.s3db").arg(QLatin1String(f.name)));
-        ASSERT_TRUE(platform::copyDatabase(inst.lohn(), kopie).ok());
+        if (!f.ohneTabellen) ASSERT_TRUE(platform::copyDatabase(inst.lohn(), kopie).ok());
         {
             QSqlDatabase k = inst.open(kopie);
             for (const QString& sql : f.aendern) shelltest::exec(k, sql);
@@ -592,7 +598,8 @@ TEST_F(Sicherung, RestoreRefusesAForeignOrNewerDatabase) {
         const QStringList vorher = inhalt(inst.lohn());
         const auto r = shell::restoreSystemArchive(archiv, inst.folder(), inst.folder());
         ASSERT_FALSE(r.ok());
-        EXPECT_TRUE(r.error.contains(QString::fromUtf8(f.ursache))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(f.ursache).replace(QStringLiteral("%1"), archiv)))
+            << r.error.toStdString();
         EXPECT_EQ(inhalt(inst.lohn()), vorher);
         EXPECT_TRUE(shelltest::readFile(inst.file(QStringLiteral("zido.ini"))).contains("Silver"));
     }
