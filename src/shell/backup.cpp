@@ -445,7 +445,10 @@ QStringList entferneReste(const QString& backupOrdner, const QString& datenbanko
     const auto sammle = [&](const QString& ordner, const QStringList& filter) {
         for (const QString& name : platform::removeLeftovers(ordner, filter)) entfernt << QDir(ordner).filePath(name);
     };
+    // Also libzip's temporary copy of an archive killed inside its close: the
+    // whole database, unencrypted without a ZIP password.
     sammle(backupOrdner, {QStringLiteral("*.zip") + QLatin1String(platform::kPartialSuffix),
+                          QStringLiteral("*.zip") + QLatin1String(platform::kPartialSuffix) + QStringLiteral(".*"),
                           QStringLiteral(".wiederherstellung-*"),
                           QString::fromLatin1(kKopienVorlage).replace(QStringLiteral("XXXXXX"), QStringLiteral("*"))});
     if (!datenbankordner.isEmpty()) sammle(datenbankordner, {QStringLiteral("*") + QLatin1String(kDanebenEndung)});

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSysInfo>
 
 #include "platform/backupzip.h"
 #include "platform/secrets.h"
@@ -185,6 +186,37 @@ TEST_F(Sicherung, AnArchiveCutShortIsNotRestoredAndLeftoversGoAtTheNextBackup) {
     EXPECT_EQ(QDir(standard()).entryList({QStringLiteral(".kopien-*"), QStringLiteral("*.part")},
                                          QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+// A backup killed inside the archive's close leaves libzip's temporary copy
+// (the database, unencrypted without a password) and the lock of the ended
+// program; the next backup removes both, but never those of a writer that
+// still runs.
+TEST_F(Sicherung, LibzipsTemporaryFileAndTheLockOfAKilledBackupGoAtTheNextBackup) {
+    auto u = umgebung();
+    QDir().mkpath(standard());
+    const QString teil = QDir(standard()).filePath(QStringLiteral("zido_systemdatenbank_30032025_091500.zip.part"));
+    const QString nurSperre = QDir(standard()).filePath(QStringLiteral("zido_PSE_dateien_29032025_091500.zip.part"));
+    const QString laeuft = QDir(standard()).filePath(QStringLiteral("zido_PSE_dateien_31032025_091400.zip.part"));
+    // Locks of a process that has ended: a number no process has, on this machine.
+    for (const QString& archiv : {teil, nurSperre})
+        shelltest::writeFile(archiv + QStringLiteral(".lock"),
+                             "2147483646\nzido\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    shelltest::writeFile(teil + QStringLiteral(".Xy12Ab"), "SQLite format 3");
+    // A writer of this process that still runs.
+    const auto lebt = platform::markInUse(laeuft);
+    ASSERT_TRUE(lebt->isLocked());
+    shelltest::writeFile(laeuft + QStringLiteral(".Qw34Er"), "halb");
+
+    ASSERT_EQ(shell::MacheMalEineDatensicherung(u, QString()).ausgang, SicherungsAusgang::Vollstaendig);
+    EXPECT_FALSE(QFileInfo::exists(teil + QStringLiteral(".Xy12Ab")));
+    EXPECT_FALSE(QFileInfo::exists(teil + QStringLiteral(".lock")));
+    EXPECT_FALSE(QFileInfo::exists(nurSperre + QStringLiteral(".lock")));
+    EXPECT_TRUE(QFileInfo::exists(laeuft + QStringLiteral(".Qw34Er")));
+    EXPECT_TRUE(QFileInfo::exists(laeuft + QStringLiteral(".lock")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Reste abgebrochener Sicherungen entfernt: ") + teil +
+                                     QStringLiteral(".Xy12Ab, ") + nurSperre + QStringLiteral(".lock")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Sicherung, InteractiveModeAsksForTheConfiguredFolderAndShowsIt) {
