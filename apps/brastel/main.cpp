@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Elster Modul:Ravolta QZ-Zido"));
     (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
+    // Payroll data: new files for their owner only (or the group, as zido.ini says).
+    (void)core::RichteDateirechteEin(installation);
     platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("brastel.html"));
     const QString arbeitsOrdner = QDir::currentPath();
     shell::QtDialogs dialogs;

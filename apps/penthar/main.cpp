@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     platform::RichteDatumseingabeEin();
     QApplication::setApplicationName(QStringLiteral("Schlüssel erzeugen"));
     const core::Installation installation = core::Installation::forRunningProgram();
+    // Payroll data: new files for their owner only (or the group, as zido.ini says).
+    (void)core::RichteDateirechteEin(installation);
     platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("penthar.html"));
     shell::QtDialogs dialogs;
     core::MemoryActionLog log;

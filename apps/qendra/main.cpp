@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Beitragssatzdatei downloaden"));
     (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
+    // Payroll data: new files for their owner only (or the group, as zido.ini says).
+    (void)core::RichteDateirechteEin(installation);
     platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("qendra.html"));
     const QString programmOrdner = installation.programFolder();
     core::MemoryActionLog log;

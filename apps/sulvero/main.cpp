@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QLatin1String(tools::sulvero::kTitel));
     (void)shell::SpracheEinrichten(app);
     const core::Installation installation = core::Installation::forRunningProgram();
+    // Payroll data: new files for their owner only (or the group, as zido.ini says).
+    (void)core::RichteDateirechteEin(installation);
     platform::richteHilfeEin(app, installation.programFolder(), QStringLiteral("sulvero.html"));
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);

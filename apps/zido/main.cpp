@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     (void)shell::SpracheEinrichten(app);
     (void)shell::StandardStil();
     const core::Installation installation = core::Installation::forRunningProgram();
+    // Payroll data: new files for their owner only (or the group, as zido.ini says).
+    (void)core::RichteDateirechteEin(installation);
     platform::richteHilfeEin(app, installation.programFolder());
     // A second start brings the running one to the front and ends without a message.
     platform::SingleInstance instance(QApplication::applicationName(), installation.programFolder());

@@ -1,6 +1,7 @@
 #include "core/inifile.h"
 
 #include <QFile>
+#include <sys/stat.h>
 #include <QLockFile>
 #include <QSaveFile>
 
@@ -30,6 +31,7 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
         rest.remove(0, utf8Bom.size());
     }
     qsizetype start = 0;
+    doc.m_lines.reserve(std::size_t(rest.count('\n') + 1));
     while (start < rest.size()) {
         const qsizetype nl = rest.indexOf('\n', start);
         if (nl < 0) {
@@ -45,7 +47,16 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
         }
         start = nl + 1;
     }
+    doc.m_parsed.reserve(doc.m_lines.size());
+    for (const auto& line : doc.m_lines) doc.m_parsed.push_back(classify(line.text));
     return doc;
+}
+
+std::vector<IniDocument::LangeZeile> IniDocument::zuLangeZeilen() const {
+    std::vector<LangeZeile> r;
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].text.size() > kMaxIniLine) r.push_back({qsizetype(i) + 1, m_lines[i].text.size()});
+    return r;
 }
 
 QByteArray IniDocument::toBytes() const {
@@ -56,6 +67,7 @@ QByteArray IniDocument::toBytes() const {
 }
 
 IniDocument::Parsed IniDocument::classify(const QByteArray& text) {
+    if (text.size() > kMaxIniLine) return {};
     const QString line = QString::fromUtf8(text).trimmed();
     Parsed p;
     if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) return p;
@@ -78,7 +90,7 @@ IniDocument::Parsed IniDocument::classify(const QByteArray& text) {
 
 qsizetype IniDocument::findSection(const QString& section) const {
     for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
-        const Parsed p = classify(m_lines[i].text);
+        const Parsed& p = m_parsed[std::size_t(i)];
         if (p.kind == Kind::Section && sameName(p.name, section)) return i;
     }
     return -1;
@@ -88,7 +100,7 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
     const qsizetype header = findSection(section);
     if (header < 0) return std::nullopt;
     for (qsizetype i = header + 1; i < qsizetype(m_lines.size()); ++i) {
-        const Parsed p = classify(m_lines[i].text);
+        const Parsed& p = m_parsed[std::size_t(i)];
         if (p.kind == Kind::Section) break;
         if (p.kind == Kind::Key && sameName(p.name, key)) return p.value;
     }
@@ -97,10 +109,8 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
 
 QStringList IniDocument::sections() const {
     QStringList names;
-    for (const auto& line : m_lines) {
-        const Parsed p = classify(line.text);
+    for (const Parsed& p : m_parsed)
         if (p.kind == Kind::Section && !names.contains(p.name, Qt::CaseInsensitive)) names << p.name;
-    }
     return names;
 }
 
@@ -109,7 +119,7 @@ QStringList IniDocument::keys(const QString& section) const {
     const qsizetype header = findSection(section);
     if (header < 0) return names;
     for (qsizetype i = header + 1; i < qsizetype(m_lines.size()); ++i) {
-        const Parsed p = classify(m_lines[i].text);
+        const Parsed& p = m_parsed[std::size_t(i)];
         if (p.kind == Kind::Section) break;
         if (p.kind == Kind::Key && !names.contains(p.name, Qt::CaseInsensitive)) names << p.name;
     }
@@ -129,29 +139,57 @@ void IniDocument::set(const QString& section, const QString& key, const QString&
         if (!m_lines.empty() && m_lines.back().ending.isEmpty()) m_lines.back().ending = ending;
         m_lines.push_back({QByteArray('[' + section.toUtf8() + ']'), ending});
         m_lines.push_back({key.toUtf8() + '=' + value.toUtf8(), ending});
+        m_parsed.push_back(classify(m_lines[m_lines.size() - 2].text));
+        m_parsed.push_back(classify(m_lines.back().text));
         return;
     }
     qsizetype lastFilled = header;
     for (qsizetype i = header + 1; i < qsizetype(m_lines.size()); ++i) {
-        const Parsed p = classify(m_lines[i].text);
+        const Parsed& p = m_parsed[std::size_t(i)];
         if (p.kind == Kind::Section) break;
         if (p.kind == Kind::Key && sameName(p.name, key)) {
             // Keep the spelling of the name already in the file.
-            m_lines[i].text = p.name.toUtf8() + '=' + value.toUtf8();
+            m_lines[std::size_t(i)].text = p.name.toUtf8() + '=' + value.toUtf8();
+            m_parsed[std::size_t(i)] = classify(m_lines[std::size_t(i)].text);
             return;
         }
         if (!m_lines[i].text.trimmed().isEmpty()) lastFilled = i;
     }
     if (m_lines[lastFilled].ending.isEmpty()) m_lines[lastFilled].ending = ending;
     m_lines.insert(m_lines.begin() + lastFilled + 1, Line{key.toUtf8() + '=' + value.toUtf8(), ending});
+    m_parsed.insert(m_parsed.begin() + lastFilled + 1, classify(m_lines[std::size_t(lastFilled) + 1].text));
 }
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
+// Every replacement of the file (ours and other programs' through a renamed
+// temporary file) gives it a new inode; an edit in place changes size or
+// times, to the nanosecond.
+IniFile::Stempel IniFile::stempel() const {
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0) return {};
+    return {true,
+            qint64(st.st_ino),
+            qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 IniDocument IniFile::read() const {
+    const Stempel jetzt = stempel();
+    if (m_doc && jetzt == m_stempel) return *m_doc;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return IniDocument::parse(file.readAll());
+    IniDocument doc;
+    if (file.open(QIODevice::ReadOnly)) doc = IniDocument::parse(file.readAll());
+    // Kept only when the file did not change while it was read.
+    if (stempel() == jetzt) {
+        m_doc = doc;
+        m_stempel = jetzt;
+    } else {
+        m_doc.reset();
+    }
+    ++m_generation;
+    return doc;
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
@@ -168,7 +206,8 @@ bool IniFile::validEntry(const IniEntry& e) {
     };
     return validName(e.section) && !e.section.contains(QLatin1Char(']')) && validName(e.key) &&
            !e.key.contains(QLatin1Char('=')) && !e.key.startsWith(QLatin1Char('[')) &&
-           !e.key.startsWith(QLatin1Char(';')) && !hasLineBreakOrNul(e.value);
+           !e.key.startsWith(QLatin1Char(';')) && !hasLineBreakOrNul(e.value) &&
+           e.key.toUtf8().size() + 1 + e.value.toUtf8().size() <= kMaxIniLine;
 }
 
 bool IniFile::write(const QList<IniEntry>& entries) {
@@ -197,7 +236,11 @@ bool IniFile::write(const QList<IniEntry>& entries) {
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    if (!out.commit()) return false;
+    m_doc = std::move(doc);
+    m_stempel = stempel();
+    ++m_generation;
+    return true;
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {

@@ -4,8 +4,12 @@
 // Section and key names compare without regard to case (the first occurrence
 // wins), names and values are trimmed, the text is UTF-8.
 //
-// Nothing is cached: every read opens, reads and closes the file, every write
-// reads it afresh, changes the lines of its keys and replaces the file. A write
+// A file is parsed once per change: an IniFile keeps the document it read
+// with the file's stamp (inode, size, modification and status-change time) and parses
+// again only when the stamp differs; every write reads the file afresh under
+// its lock, changes the lines of its keys and replaces the file. A line longer
+// than kMaxIniLine bytes is kept as it is but not read (an absurd line would
+// otherwise be decoded at every lookup). A write
 // keeps every other line byte for byte (comments, order, blank lines, line
 // endings, bytes that are not valid UTF-8); it goes to a temporary file that is
 // renamed over the old one, so a crash leaves either the old or the new file.
@@ -22,6 +26,9 @@
 
 namespace core {
 
+// The longest line that is read (64 KiB); a longer one is kept but ignored.
+inline constexpr qsizetype kMaxIniLine = 64 * 1024;
+
 // The lines of one settings file in memory. Parsing never fails: a line that is
 // neither a header, a comment nor a key line is kept and otherwise ignored.
 class IniDocument {
@@ -34,6 +41,13 @@ public:
     std::optional<QString> value(const QString& section, const QString& key) const;
     QStringList sections() const;
     QStringList keys(const QString& section) const;
+
+    // The lines that are too long to be read: 1-based number and length in bytes.
+    struct LangeZeile {
+        qsizetype zeile = 0;
+        qsizetype laenge = 0;
+    };
+    std::vector<LangeZeile> zuLangeZeilen() const;
 
     // Replaces the value of the key's line, or adds the key after the last
     // non-blank line of its section, or adds the section at the end. The caller
@@ -57,6 +71,7 @@ private:
     QByteArray newLineEnding() const;
 
     std::vector<Line> m_lines;
+    std::vector<Parsed> m_parsed;  // one per line, made when the line is read or set
     bool m_bom = false;
 };
 
@@ -72,7 +87,11 @@ public:
     const QString& path() const { return m_path; }
 
     // The file as it is now; a missing or unreadable file reads as empty.
+    // Parsed again only after the file changed.
     IniDocument read() const;
+    // Counts the parses of this object's reads and writes: unchanged while the
+    // file is not.
+    quint64 generation() const { return m_generation; }
     std::optional<QString> value(const QString& section, const QString& key) const;
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
 
@@ -86,11 +105,21 @@ public:
     // Names that survive a round trip: not empty, no surrounding blanks, no line
     // break or NUL; a section without "]", a key without "=" and not beginning
     // with "[" or ";". A value may hold anything but a line break or NUL (it
-    // would add lines to the file).
+    // would add lines to the file); the line must fit kMaxIniLine.
     static bool validEntry(const IniEntry& entry);
 
 private:
+    struct Stempel {
+        bool vorhanden = false;
+        qint64 inode = 0, groesse = -1, geaendert = 0, status = 0;
+        bool operator==(const Stempel&) const = default;
+    };
+    Stempel stempel() const;
+
     QString m_path;
+    mutable std::optional<IniDocument> m_doc;
+    mutable Stempel m_stempel;
+    mutable quint64 m_generation = 0;
 };
 
 // Value forms of the package's settings files.

@@ -1,5 +1,9 @@
 #include "core/paths.h"
 
+#include <sys/stat.h>
+
+#include "core/inifile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +40,13 @@ std::optional<QString> insideFolder(const QString& folder, const QString& relati
     const QString joined = QDir::cleanPath(base + QLatin1Char('/') + relative);
     if (!joined.startsWith(base + QLatin1Char('/'))) return std::nullopt;
     return joined;
+}
+
+unsigned RichteDateirechteEin(const Installation& installation) {
+    const bool gruppe = IniFile(installation.iniPath()).value(QStringLiteral("ZIDO"), QStringLiteral("Dateirechte")) ==
+                        QStringLiteral("Gruppe");
+    ::umask(gruppe ? 007 : 077);
+    return gruppe ? 0660 : 0600;
 }
 
 }  // namespace core

@@ -30,6 +30,15 @@ private:
     QString m_programFolder;
 };
 
+// The files the programs make (databases, backups, PDFs, zido.ini, exports)
+// hold payroll data: they are made readable and writable by their owner only,
+// or also by the owner's group when zido.ini of the installation says
+// [ZIDO] Dateirechte=Gruppe. Sets the process's file-mode mask, once at the
+// start before any file is made; a file that is replaced keeps its mode (the
+// replacements go through QSaveFile, which takes the old file's mode over).
+// Returns the mode of a new file.
+unsigned RichteDateirechteEin(const Installation& installation);
+
 // folder + "/" + relative, cleaned, when the result stays inside folder; an
 // absolute relative part, "..", or a name that leaves the folder gives nullopt.
 std::optional<QString> insideFolder(const QString& folder, const QString& relative);

@@ -142,6 +142,21 @@ ZidoIni::ZidoIni(const Installation& installation, ActionLog& log)
 ZidoIni::ZidoIni(QString iniPath, QString programFolder, ActionLog& log)
     : m_file(std::move(iniPath)), m_programFolder(std::move(programFolder)), m_log(log) {}
 
+IniDocument ZidoIni::dokument() const {
+    IniDocument doc = m_file.read();
+    if (m_gemeldet != m_file.generation()) {
+        m_gemeldet = m_file.generation();
+        for (const auto& z : doc.zuLangeZeilen())
+            m_log.add(QStringLiteral("zido.ini, Zeile %1: Die Zeile ist %2 Byte lang (erlaubt sind %3) und wird nicht "
+                                     "gelesen. Bitte kürzen oder löschen Sie diese Zeile in %4.")
+                          .arg(z.zeile)
+                          .arg(z.laenge)
+                          .arg(kMaxIniLine)
+                          .arg(QDir::toNativeSeparators(m_file.path())));
+    }
+    return doc;
+}
+
 void ZidoIni::logMalformed(const IniKey& key, const QString& value) const {
     m_log.add(QStringLiteral("zido.ini [%1] %2: \"%3\" ist keine ganze Zahl, es gilt der Vorgabewert %4.")
                   .arg(QString::fromUtf8(key.section), QString::fromUtf8(key.name), value, vorgabeText(key)));
@@ -169,22 +184,22 @@ bool ZidoIni::flagIn(const IniDocument& doc, const IniKey& key) const {
 
 QString ZidoIni::text(const IniKey& key) const {
     Q_ASSERT(key.form == IniForm::Text);
-    return textIn(m_file.read(), key);
+    return textIn(dokument(), key);
 }
 
 int ZidoIni::integer(const IniKey& key) const {
     Q_ASSERT(key.form == IniForm::Integer);
-    return integerIn(m_file.read(), key);
+    return integerIn(dokument(), key);
 }
 
 bool ZidoIni::flag(const IniKey& key) const {
     Q_ASSERT(key.form == IniForm::Bool);
-    return flagIn(m_file.read(), key);
+    return flagIn(dokument(), key);
 }
 
 bool ZidoIni::ja(const IniKey& key) const {
     Q_ASSERT(key.form == IniForm::JaNein);
-    return isJa(textIn(m_file.read(), key));
+    return isJa(textIn(dokument(), key));
 }
 
 bool ZidoIni::setText(const IniKey& key, const QString& value) {
@@ -228,7 +243,7 @@ bool ZidoIni::schreibeVersionen() {
 }
 
 FensterPosition ZidoIni::fensterPosition() const {
-    const IniDocument doc = m_file.read();
+    const IniDocument doc = dokument();
     FensterPosition p;
     for (const auto& f : positionFelder) p.*f.feld = integerIn(doc, *f.key);
     return p;
@@ -241,7 +256,7 @@ bool ZidoIni::setFensterPosition(const FensterPosition& position) {
 }
 
 Optionen ZidoIni::optionen() const {
-    const IniDocument doc = m_file.read();
+    const IniDocument doc = dokument();
     Optionen o;
     for (const auto& f : optionFelder) o.*f.feld = flagIn(doc, *f.key);
     return o;
@@ -254,7 +269,7 @@ bool ZidoIni::setOptionen(const Optionen& werte) {
 }
 
 StartEinstellungen ZidoIni::startEinstellungen() const {
-    const IniDocument doc = m_file.read();
+    const IniDocument doc = dokument();
     StartEinstellungen s;
     s.Mandant = textIn(doc, starteinstellungen::Mandant);
     for (const auto& p : panelTabelle) s.*p.feld = mitUntergrenze(p, integerIn(doc, *p.key));

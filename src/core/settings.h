@@ -273,10 +273,13 @@ private:
     bool flagIn(const IniDocument& doc, const IniKey& key) const;
     QString textIn(const IniDocument& doc, const IniKey& key) const;
     void logMalformed(const IniKey& key, const QString& value) const;
+    // The file's document; lines too long to be read are told once per change.
+    IniDocument dokument() const;
 
     IniFile m_file;
     QString m_programFolder;
     ActionLog& m_log;
+    mutable quint64 m_gemeldet = 0;  // the generation whose long lines were told
 };
 
 }  // namespace core

@@ -126,6 +126,7 @@ FileCheck inspect(FileCheck check, QSqlDatabase& connection, const schema::Datab
         !number(QStringLiteral("PRAGMA user_version"), &check.userVersion) ||
         !number(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), &tables))
         return failed();
+    check.tables = tables;
     q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     q.addBindValue(QString::fromLatin1(characteristicTable(database)));
     if (!q.exec() || !q.next()) return failed();

@@ -43,6 +43,10 @@ struct FileCheck {
     QString detail;         // the engine's text, or what was found
     int applicationId = 0;  // as found in the file
     int userVersion = 0;
+    // Tables found; -1 when the check did not get that far. A file of ours
+    // without any is what the start makes a new schema in: fine at a first
+    // start, never for a file taken from a backup.
+    int tables = -1;
     // The engine's quick check ran: always, unless the file is exactly as this
     // program left it at a clean close (see writeCleanCloseMarker).
     bool quickChecked = false;

@@ -819,7 +819,9 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
             positionen.push_back(Position(la, bez, menge, faktorLA, satz, z.masseinheit.toString()));
         }
         if (hat25100 && !hat25102) s.log().add(texte::DirektversicherungOhneZuschuss());
-        for (auto& p : PositionenAusExport(s, ze)) positionen.push_back(std::move(p));
+        auto export_ = PositionenAusExport(s, ze);
+        if (!export_) return stopp(export_.fehler());
+        for (const auto& p : *export_) positionen.push_back(p);
         for (auto& p : PositionenAusDateiZe(s, ze)) positionen.push_back(std::move(p));
     }
     if (betrag(P.pkpv) > Decimal(0))

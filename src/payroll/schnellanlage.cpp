@@ -1,9 +1,15 @@
 #include "payroll/schnellanlage.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <optional>
 
 #include "core/dialogs.h"
+#include "core/ortszeit.h"
 #include "db/queryfile.h"
 #include "db/sammellauf.h"
 #include "payroll/berechnung.h"
@@ -40,7 +46,87 @@ QString name(const Mitarbeiter& m) {
     return (m.vorname.trimmed() + QLatin1Char(' ') + m.nachname.trimmed()).trimmed();
 }
 
+struct Marke {
+    qint64 mandant = 0;
+    QDate von, bis;
+    int gesamt = 0;
+    QString beginn;  // as datei_abrechnung.Datum is written
+};
+
+std::optional<Marke> leseMarke(const session::Session& s) {
+    const QString pfad = SchnellErstellenMarke(s);
+    QFile f(pfad);
+    if (pfad.isEmpty() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(f.read(4096)).object();
+    Marke m{o.value(QLatin1String("mandant")).toVariant().toLongLong(),
+            QDate::fromString(o.value(QLatin1String("von")).toString(), Qt::ISODate),
+            QDate::fromString(o.value(QLatin1String("bis")).toString(), Qt::ISODate),
+            o.value(QLatin1String("gesamt")).toInt(), o.value(QLatin1String("beginn")).toString()};
+    if (!m.von.isValid() || !m.bis.isValid() || m.beginn.isEmpty()) return std::nullopt;
+    return m;
+}
+
+void schreibeMarke(const session::Session& s, const Marke& m) {
+    const QString pfad = SchnellErstellenMarke(s);
+    if (pfad.isEmpty()) return;
+    QSaveFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QJsonObject o{{QStringLiteral("mandant"), m.mandant},
+                  {QStringLiteral("von"), m.von.toString(Qt::ISODate)},
+                  {QStringLiteral("bis"), m.bis.toString(Qt::ISODate)},
+                  {QStringLiteral("gesamt"), m.gesamt},
+                  {QStringLiteral("beginn"), m.beginn}};
+    f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    f.commit();
+}
+
+// The payroll of the period that the interrupted run made for the employee:
+// its number and whether it was calculated.
+std::optional<std::pair<qint64, bool>> imLaufErstellt(const session::Session& s, const Marke& m, qint64 personal) {
+    QSqlQuery q(s.lohn());
+    q.prepare(QStringLiteral("SELECT Abrechnungs_Nr, MyTag FROM datei_abrechnung WHERE Mandanten_Nr = ? AND "
+                             "Personal_Nr = ? AND Abrechnungs_Monat = ? AND Abrechnungs_Jahr = ? AND "
+                             "AbTyp = 'Abrechnung' AND Datum >= ? ORDER BY Abrechnungs_Nr LIMIT 1"));
+    q.addBindValue(m.mandant);
+    q.addBindValue(personal);
+    q.addBindValue(m.von.month());
+    q.addBindValue(m.von.year());
+    q.addBindValue(m.beginn);
+    if (!q.exec() || !q.next()) return std::nullopt;
+    return std::pair{q.value(0).toLongLong(), q.value(1).toString().trimmed() == QLatin1String("berechnet")};
+}
+
 }  // namespace
+
+QString SchnellErstellenMarke(const session::Session& s) {
+    const QString db = s.lohn().databaseName();
+    if (db.isEmpty() || db == QLatin1String(":memory:")) return {};
+    return QFileInfo(db).absolutePath() + QStringLiteral("/schnellerstellen.lauf");
+}
+
+QString UnterbrocheneSchnellErstellung(session::Session& s) {
+    const auto m = leseMarke(s);
+    if (!m) return {};
+    QSqlQuery q(s.lohn());
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM datei_abrechnung WHERE Mandanten_Nr = ? AND Abrechnungs_Monat = ? "
+                             "AND Abrechnungs_Jahr = ? AND AbTyp = 'Abrechnung' AND Datum >= ?"));
+    q.addBindValue(m->mandant);
+    q.addBindValue(m->von.month());
+    q.addBindValue(m->von.year());
+    q.addBindValue(m->beginn);
+    const int erstellt = q.exec() && q.next() ? q.value(0).toInt() : 0;
+    const QDateTime beginn = QDateTime::fromString(m->beginn.left(19), Qt::ISODate);
+    return QStringLiteral("Das Erstellen der Abrechnungen mit \"schnell erstellen\" für den Zeitraum %1 bis %2 "
+                          "(Firma %3), begonnen am %4 um %5 Uhr, wurde unterbrochen.\r\nBis dahin wurden %6 von %7 "
+                          "Abrechnungen erstellt und berechnet.\r\nBitte starten Sie \"schnell erstellen\" für diesen "
+                          "Zeitraum noch einmal: die schon erstellten Abrechnungen werden dann als erledigt gemeldet.")
+        .arg(m->von.toString(QStringLiteral("dd.MM.yyyy")), m->bis.toString(QStringLiteral("dd.MM.yyyy")))
+        .arg(m->mandant)
+        .arg(beginn.date().toString(QStringLiteral("dd.MM.yyyy")), beginn.time().toString(QStringLiteral("HH:mm")))
+        .arg(erstellt)
+        .arg(m->gesamt);
+}
 
 QString SchnellErstellenFrage(const QString& vorname, const QString& nachname) {
     return QStringLiteral("Abrechnung von ") + vorname + QLatin1Char(' ') + nachname + QStringLiteral(" erstellen ?");
@@ -70,6 +156,12 @@ QString SchnellErstellenBerichtText(const SchnellErstellenBericht& bericht) {
         teile << liste(bericht.ohneJahresausgleich,
                        QStringLiteral("Für folgende Mitarbeiter wurde der Dezember ohne Lohnsteuerjahresausgleich "
                                       "abgerechnet:\r\n"));
+    if (!bericht.bereitsErstellt.empty()) {
+        QString t = QStringLiteral("Bereits im unterbrochenen Lauf erstellt (erledigt):\r\n");
+        for (const auto& a : bericht.bereitsErstellt)
+            t += QStringLiteral("\r\n%1 (Personal Nr. %2): %3").arg(a.name).arg(a.Personal_Nr).arg(a.grund);
+        teile << t;
+    }
     return teile.join(QStringLiteral("\r\n\r\n"));
 }
 
@@ -115,8 +207,30 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
     const qint64 bisherigerMitarbeiter = s.personalNr();
     const auto liste = mitarbeiter(s);
     const int gesamt = static_cast<int>(liste.size());
+    // An earlier run of this company and period that was killed: what it
+    // made is done, not a duplicate.
+    std::optional<Marke> unterbrochen = leseMarke(s);
+    if (unterbrochen && (unterbrochen->mandant != s.mandantenNr() || unterbrochen->von.month() != auftrag.von.month() ||
+                         unterbrochen->von.year() != auftrag.von.year()))
+        unterbrochen.reset();
+    Marke marke{s.mandantenNr(), auftrag.von, auftrag.bis, gesamt,
+                unterbrochen ? unterbrochen->beginn : core::Ortszeit::jetzt().iso()};
+    schreibeMarke(s, marke);
     bool alle = auftrag.JahresdruckLaeuft;
-    // One employee; false when the user aborts the run at his question.
+    // The question on one employee, asked outside any transaction; false
+    // when he is not current or the user answers No (or Abort: `abbruch`).
+    auto frage = [&](const Mitarbeiter& m, bool& abbruch) {
+        s.setzePersonal(m.nr);
+        if (!Beschaeftigungszeitraum(s, auftrag.von, auftrag.bis)) return false;
+        // Done by the interrupted run: reported, not asked again.
+        if (unterbrochen && imLaufErstellt(s, *unterbrochen, m.nr)) return true;
+        const Button b = s.dialogs().ask(core::MessageKind::Confirmation, SchnellErstellenFrage(m.vorname, m.nachname),
+                                         {Button::Yes, Button::No, Button::Abort, Button::All}, Button::Yes);
+        if (b == Button::Abort) abbruch = true;
+        if (b == Button::All) alle = true;
+        return b == Button::Yes || b == Button::All;
+    };
+    // One employee's payroll, created and calculated.
     auto einer = [&](const Mitarbeiter& m) {
         // The query files of one employee's period, new payroll and
         // calculation are looked up in one round.
@@ -125,15 +239,21 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
         // As a clerk enters it: from the entry or to the exit within the period.
         const auto zeitraum = Beschaeftigungszeitraum(s, auftrag.von, auftrag.bis);
         if (!zeitraum) return true;
-        if (!alle) {
-            const Button b = s.dialogs().ask(core::MessageKind::Confirmation, SchnellErstellenFrage(m.vorname, m.nachname),
-                                             {Button::Yes, Button::No, Button::Abort, Button::All}, Button::Yes);
-            if (b == Button::Abort) return false;
-            if (b == Button::No) return true;
-            if (b == Button::All) alle = true;
-            // A new round: the user may have changed a file while the question waited.
-            runde.emplace();
-        }
+        if (unterbrochen)
+            if (const auto da = imLaufErstellt(s, *unterbrochen, m.nr)) {
+                QString grund = QStringLiteral("Abrechnung %1").arg(da->first);
+                Berechnungsoptionen o;
+                o.SchnellErstellenLaeuft = true;
+                if (!da->second) {
+                    OhneRueckfrage still(s.log(), name(m), &s.dialogs());
+                    DialogUmleitung umleitung(s, still);
+                    const auto st = BerechneAbrechnung(s, da->first, o);
+                    grund += st ? QStringLiteral(", jetzt berechnet") : QStringLiteral(", nicht berechnet: ") + st.fehler();
+                    if (st) ++bericht.berechnet;
+                }
+                bericht.bereitsErstellt.push_back({m.nr, name(m), grund});
+                return true;
+            }
         // Only what askAlways asks reaches the user (the annual adjustment).
         OhneRueckfrage still(s.log(), name(m), &s.dialogs());
         DialogUmleitung umleitung(s, still);
@@ -165,13 +285,22 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
     };
     // While a question may come, one employee after the other, each
     // committed on his own; from "Alle" on the rest in groups of one commit.
+    // Either way a payroll is created and calculated in one transaction, so
+    // that a kill between the two leaves no uncalculated payroll that a
+    // rerun would pass over as a duplicate.
     int i = 0;
     for (; i < gesamt && !alle; ++i) {
         fortschritt(i);
-        if (!einer(liste[static_cast<std::size_t>(i)])) {
+        bool abbruch = false;
+        const bool erstellen = frage(liste[static_cast<std::size_t>(i)], abbruch);
+        if (abbruch) {
             bericht.abgebrochen = true;
             break;
         }
+        if (!erstellen) continue;
+        db::Sammellauf(
+            s.lohn(), i, i + 1, bericht, [&](int k) { einer(liste[static_cast<std::size_t>(k)]); }, {},
+            auftrag.gruppen);
     }
     if (!bericht.abgebrochen && i < gesamt && auftrag.ohneFragen) auftrag.ohneFragen();
     if (!bericht.abgebrochen) {
@@ -186,6 +315,8 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
             fortschritt, auftrag.gruppen);
     }
     fortschritt(gesamt);
+    // The run ended (also by Abort): no mark of an interrupted one stays.
+    if (const QString pfad = SchnellErstellenMarke(s); !pfad.isEmpty()) QFile::remove(pfad);
     if (bisherigerMitarbeiter != s.personalNr()) s.setzePersonal(bisherigerMitarbeiter);
     s.log().add(QStringLiteral("Schnell erstellen: %1 Abrechnungen erstellt, %2 berechnet.")
                     .arg(bericht.erstellt)

@@ -65,11 +65,24 @@ struct SchnellErstellenBericht {
     // December: the employees with a tax class whose payroll was calculated
     // without the annual wage-tax adjustment, and why.
     std::vector<SchnellErstellenAbgelehnt> ohneJahresausgleich;
+    // The rerun of an interrupted run of the same company and period: the
+    // employees whose payroll that run made (calculated now if it was not).
+    std::vector<SchnellErstellenAbgelehnt> bereitsErstellt;
 };
 
 QString SchnellErstellenFrage(const QString& vorname, const QString& nachname);
-// The closing message on the refused employees and, in December, on those
-// calculated without the annual adjustment; empty when there are none.
+// A run leaves a mark beside the database file while it goes (company,
+// period, employees, start); it is removed when the run ends, so a mark found
+// later is that of a run that was killed. The next run of the same company
+// and period reports the payrolls that run made as done, not as duplicates.
+QString SchnellErstellenMarke(const session::Session& session);
+// The message for the next start on an interrupted run: its period, company,
+// start and how many of its employees have their payroll; empty when none.
+QString UnterbrocheneSchnellErstellung(session::Session& session);
+
+// The closing message on the refused employees, in December on those
+// calculated without the annual adjustment, and those a rerun found done;
+// empty when there are none.
 QString SchnellErstellenBerichtText(const SchnellErstellenBericht& bericht);
 
 // Runs the quick creation; nothing in read-only mode or with a period that is

@@ -1,5 +1,6 @@
 #include "payroll/zeiterfassung.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,7 +19,11 @@ namespace {
 
 using core::Decimal;
 
-struct Lesefehler {};
+// A line that cannot be taken: its number (1 = the file's first line) and why.
+struct Lesefehler {
+    int zeile = 0;
+    QString grund;
+};
 
 // The fields of a line: only a field followed by ";" counts.
 QStringList felder(const QString& zeile) {
@@ -29,12 +34,38 @@ QStringList felder(const QString& zeile) {
 
 QString feld(const QStringList& f, int i) { return i < f.size() ? f[i].trimmed() : QString(); }
 
-Decimal zahl(const QString& text) {
+// `was` names the field in the refusal ("die Menge").
+Decimal zahl(const QString& text, const char* was) {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     const auto d = Decimal::parse(t.toStdString());
-    if (!d) throw Lesefehler{};
+    if (!d) throw Lesefehler{0, QStringLiteral("%1 \"%2\" ist keine Zahl").arg(QLatin1String(was), text.trimmed())};
     return *d;
+}
+
+// Hours or days of an export: a negative quantity would turn into a deduction
+// nobody entered.
+Decimal menge(const QString& text) {
+    const Decimal m = zahl(text, "die Menge");
+    if (m.signum() < 0) throw Lesefehler{0, QStringLiteral("die Menge \"%1\" ist negativ").arg(text.trimmed())};
+    return m;
+}
+
+int lohnartNr(const QString& text) {
+    bool ok = false;
+    const int la = text.trimmed().toInt(&ok);
+    if (!ok || la <= 0)
+        throw Lesefehler{0, QStringLiteral("die Lohnart \"%1\" ist keine Lohnartnummer").arg(text.trimmed())};
+    return la;
+}
+
+// An export is text; control characters other than tab and line ends mean
+// some other file was chosen (or the export was cut or damaged).
+int ersteZeileMitSteuerzeichen(const QStringList& zeilen) {
+    for (int i = 0; i < zeilen.size(); ++i)
+        for (const QChar c : zeilen[i])
+            if (c.unicode() < 0x20 && c != QLatin1Char('\t')) return i + 1;
+    return 0;
 }
 
 // The lines of an export, UTF-8 or, as older systems write them, Windows-1252.
@@ -49,12 +80,15 @@ std::optional<QStringList> zeilen(const QString& pfad) {
     return r;
 }
 
-// A line that cannot be read makes the whole export unusable: none of its
-// positions reach the payroll, not only those after the line.
-void importGescheitert(session::Session& s, std::vector<db::row::datei_position>& r) {
-    r.clear();
-    s.dialogs().warning(ZeiterfassungFehlerText());
+using Exportergebnis = social::Ergebnis<std::vector<db::row::datei_position>>;
+
+// A line that cannot be read makes the whole export unusable: a payroll from
+// the other lines would pay the wrong amount as if it were right.
+Exportergebnis importGescheitert(session::Session& s, const QString& pfad, const Lesefehler& f) {
+    const QString t = ExportFehlerText(pfad, f.zeile, f.grund);
+    s.dialogs().warning(t);
     s.log().add(QStringLiteral("Es wurden keine Positionen aus der Zeiterfassung übernommen."));
+    return Exportergebnis::fehler(t);
 }
 
 int kwpLohnart(const QString& code) {
@@ -63,10 +97,7 @@ int kwpLohnart(const QString& code) {
     if (code == QLatin1String("98")) return 10001;
     if (code == QLatin1String("20")) return 8910;
     if (code == QLatin1String("5")) return 8950;
-    bool ok = false;
-    const int la = code.toInt(&ok);
-    if (!ok) throw Lesefehler{};
-    return la;
+    return lohnartNr(code);
 }
 
 db::row::datei_position position(const Zeiterfassungsauftrag& a, int lohnart, const QString& text, const Decimal& menge,
@@ -108,11 +139,30 @@ QStringList gitterzeile(const QString& zeile) {
 QString ZeiterfassungFehlerText() {
     return QStringLiteral("Beim Einlesen der Lohnarten aus der Zeiterfassung ist ein Fehler aufgetreten.");
 }
+QString ExportFehlerText(const QString& pfad, int zeile, const QString& grund) {
+    return ZeiterfassungFehlerText() +
+           QStringLiteral("\r\nDatei %1, Zeile %2: %3.\r\nEs wurde keine Abrechnung erstellt. Bitte korrigieren Sie "
+                          "die Datei oder exportieren Sie die Zeiten neu und erstellen Sie die Abrechnung dann noch "
+                          "einmal.")
+               .arg(QDir::toNativeSeparators(pfad))
+               .arg(zeile)
+               .arg(grund);
+}
+QString ExportOhneMonatText(const QString& pfad, int monat, int jahr) {
+    return ZeiterfassungFehlerText() +
+           QStringLiteral("\r\nDie Datei %1 enthält keine Zeile für den Monat %2/%3.\r\nEs wurde keine Abrechnung "
+                          "erstellt. Bitte exportieren Sie die Zeiten dieses Monats aus der Zeiterfassung und "
+                          "erstellen Sie die Abrechnung dann noch einmal.")
+               .arg(QDir::toNativeSeparators(pfad))
+               .arg(monat)
+               .arg(jahr);
+}
 QString DateiZeFehlerText() {
     return QStringLiteral("Beim Einlesen der Lohnarten aus der Zeiterfassungsdatei (datei_ze) ist ein Fehler aufgetreten.");
 }
 
-std::vector<db::row::datei_position> PositionenAusExport(session::Session& s, const Zeiterfassungsauftrag& a) {
+social::Ergebnis<std::vector<db::row::datei_position>> PositionenAusExport(session::Session& s,
+                                                                          const Zeiterfassungsauftrag& a) {
     std::vector<db::row::datei_position> r;
     const QString typ = a.ZE_Typ.trimmed();
     const QString monat = QString::number(a.Monat), jahr = QString::number(a.Jahr);
@@ -121,41 +171,47 @@ std::vector<db::row::datei_position> PositionenAusExport(session::Session& s, co
         const auto datei = zeilen(a.ZE_Pfad);
         if (!datei) {
             s.dialogs().information(a.ZE_Pfad + QStringLiteral(" wurde nicht gefunden"));
-            return r;
+            return Exportergebnis::wert(std::move(r));
         }
+        if (const int z = ersteZeileMitSteuerzeichen(*datei))
+            return importGescheitert(s, a.ZE_Pfad, {z, QStringLiteral("die Datei ist keine Textdatei")});
         const bool loco = typ == QLatin1String("Loco");
-        const QStringList inhalt = datei->mid(loco ? 7 : 1);
+        const int kopf = loco ? 7 : 1;
+        const QStringList inhalt = datei->mid(kopf);
         // The grid's first row and, for Loco, its last give nothing.
         const int ende = loco ? static_cast<int>(inhalt.size()) - 1 : static_cast<int>(inhalt.size());
+        int i = 1;
         try {
-            for (int i = 1; i < ende; ++i) {
+            for (; i < ende; ++i) {
                 const QStringList z = gitterzeile(inhalt[i]);
                 if (z[0] != personal) continue;
                 if (loco) {
                     for (const auto& sp : kLoco) {
-                        const Decimal menge = zahl(z[sp.spalte]);
-                        if (menge.signum() > 0)
-                            r.push_back(position(a, sp.lohnart, QString::fromUtf8(sp.text), menge, Decimal(0), Decimal(100)));
+                        const Decimal m = zahl(z[sp.spalte], "die Menge");
+                        if (m.signum() > 0)
+                            r.push_back(position(a, sp.lohnart, QString::fromUtf8(sp.text), m, Decimal(0), Decimal(100)));
                     }
                 } else {
-                    const Decimal menge = zahl(z[3]);
-                    if (menge.signum() <= 0) continue;
+                    const Decimal m = zahl(z[3], "die Menge");
+                    if (m.signum() <= 0) continue;
                     const QString text = z.size() > 5 && z[5] != QLatin1String("0") ? z[5] : QString();
-                    bool ok = false;
-                    const int la = z[2].toInt(&ok);
-                    if (!ok) throw Lesefehler{};
-                    r.push_back(position(a, la, text, menge, zahl(z[4]), Decimal(100)));
+                    r.push_back(position(a, lohnartNr(z[2]), text, m, zahl(z[4], "der Lohnsatz"), Decimal(100)));
                 }
             }
-        } catch (const Lesefehler&) {
-            importGescheitert(s, r);
+        } catch (Lesefehler& f) {
+            f.zeile = kopf + i + 1;
+            return importGescheitert(s, a.ZE_Pfad, f);
         }
-        return r;
+        return Exportergebnis::wert(std::move(r));
     }
-    if (a.ZE_Pfad.length() <= 5 || typ == QLatin1String("keine") || !QFile::exists(a.ZE_Pfad)) return r;
+    if (a.ZE_Pfad.length() <= 5 || typ == QLatin1String("keine") || !QFile::exists(a.ZE_Pfad))
+        return Exportergebnis::wert(std::move(r));
     const auto datei = zeilen(a.ZE_Pfad);
-    if (!datei) return r;
+    if (!datei) return Exportergebnis::wert(std::move(r));
+    if (const int z = ersteZeileMitSteuerzeichen(*datei))
+        return importGescheitert(s, a.ZE_Pfad, {z, QStringLiteral("die Datei ist keine Textdatei")});
     const bool kwp = typ == QLatin1String("KWP");
+    const int kopf = kwp ? 6 : 0;
     QStringList inhalt;
     if (kwp) {
         // Each line after the first six with the payroll's personnel number in front.
@@ -164,28 +220,42 @@ std::vector<db::row::datei_position> PositionenAusExport(session::Session& s, co
     } else {
         inhalt = *datei;
     }
+    // An export without a line of the payroll's month is one of another month:
+    // a payroll from it would have no hours at all.
+    bool monatGefunden = false;
+    int i = 1;
     try {
-        for (int i = 1; i < inhalt.size(); ++i) {
+        for (; i < inhalt.size(); ++i) {
             const QStringList f = felder(inhalt[i]);
             if (kwp) {
                 s.log().add(QStringLiteral("LA") + feld(f, 9));
-                if (feld(f, 9) != monat || feld(f, 8) != jahr || feld(f, 1) != firma || feld(f, 0) != personal) continue;
+                if (feld(f, 9) != monat || feld(f, 8) != jahr) continue;
+                monatGefunden = true;
+                if (feld(f, 1) != firma || feld(f, 0) != personal) continue;
                 const QString faktor = feld(f, 7);
-                r.push_back(position(a, kwpLohnart(feld(f, 3)), feld(f, 4), zahl(feld(f, 5)), zahl(feld(f, 6)),
-                                     faktor.isEmpty() ? Decimal(100) : zahl(faktor)));
+                r.push_back(position(a, kwpLohnart(feld(f, 3)), feld(f, 4), menge(feld(f, 5)),
+                                     zahl(feld(f, 6), "der Lohnsatz"),
+                                     faktor.isEmpty() ? Decimal(100) : zahl(faktor, "der Faktor")));
             } else {
                 s.log().add(QStringLiteral("verwende zum Import der Zeiten die Datei ") + a.ZE_Pfad);
-                if (feld(f, 0) != monat || feld(f, 1) != jahr || feld(f, 2) != firma || feld(f, 3) != personal) continue;
-                bool ok = false;
-                const int la = feld(f, 4).toInt(&ok);
-                if (!ok) throw Lesefehler{};
-                r.push_back(position(a, la, feld(f, 6), zahl(feld(f, 5)), Decimal(0), Decimal(100)));
+                if (feld(f, 0) != monat || feld(f, 1) != jahr) continue;
+                monatGefunden = true;
+                if (feld(f, 2) != firma || feld(f, 3) != personal) continue;
+                const int la = lohnartNr(feld(f, 4));
+                r.push_back(position(a, la, feld(f, 6), menge(feld(f, 5)), Decimal(0), Decimal(100)));
             }
         }
-    } catch (const Lesefehler&) {
-        importGescheitert(s, r);
+    } catch (Lesefehler& f) {
+        f.zeile = kopf + i + 1;
+        return importGescheitert(s, a.ZE_Pfad, f);
     }
-    return r;
+    if (!monatGefunden) {
+        const QString t = ExportOhneMonatText(a.ZE_Pfad, a.Monat, a.Jahr);
+        s.dialogs().warning(t);
+        s.log().add(QStringLiteral("Es wurden keine Positionen aus der Zeiterfassung übernommen."));
+        return Exportergebnis::fehler(t);
+    }
+    return Exportergebnis::wert(std::move(r));
 }
 
 std::vector<db::row::datei_position> PositionenAusDateiZe(session::Session& s, const Zeiterfassungsauftrag& a) {

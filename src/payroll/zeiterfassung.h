@@ -15,6 +15,7 @@
 
 #include "core/decimal.h"
 #include "db/generated/rows.h"
+#include "social/ergebnis.h"
 
 namespace session {
 class Session;
@@ -48,12 +49,25 @@ QString ZeiterfassungFehlerText();
 // "Beim Einlesen der Lohnarten aus der Zeiterfassungsdatei (datei_ze) ist ein Fehler aufgetreten."
 QString DateiZeFehlerText();
 
+// ZeiterfassungFehlerText() with the file, the line (1 = the first line of the
+// file) and why it cannot be taken, and what to do.
+QString ExportFehlerText(const QString& pfad, int zeile, const QString& grund);
+// ZeiterfassungFehlerText() for an export without a line of the month.
+QString ExportOhneMonatText(const QString& pfad, int monat, int jahr);
+
 // The positions of the export, in file order (rate, factor and quantity set;
-// the post rule rounds them when they are stored). A line that cannot be read
-// ends the import with ZeiterfassungFehlerText() (warning) and no positions at
-// all. The file is read as UTF-8 when it is valid UTF-8, otherwise as
-// Windows-1252. Lines to "Letzte Aktionen" as the import reads.
-std::vector<db::row::datei_position> PositionenAusExport(session::Session& session, const Zeiterfassungsauftrag& auftrag);
+// the post rule rounds them when they are stored). The file is read as UTF-8
+// when it is valid UTF-8, otherwise as Windows-1252. Lines to "Letzte
+// Aktionen" as the import reads.
+//
+// Refused (the text shown as a warning) when a line cannot be taken: a
+// quantity, rate or factor that is no number, a negative quantity, a wage type
+// that is no number, control characters (no text file); and for the generic
+// and KWP exports when no line has the payroll's month and year. A refusal
+// gives no positions at all: a payroll from the other lines would pay the
+// wrong amount as if it were right, so the new payroll is not created.
+social::Ergebnis<std::vector<db::row::datei_position>> PositionenAusExport(session::Session& session,
+                                                                          const Zeiterfassungsauftrag& auftrag);
 
 // The rows of datei_ze of the payroll's month; a failure shows DateiZeFehlerText().
 std::vector<db::row::datei_position> PositionenAusDateiZe(session::Session& session, const Zeiterfassungsauftrag& auftrag);

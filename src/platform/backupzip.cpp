@@ -193,20 +193,46 @@ std::unique_ptr<QLockFile> markInUse(const QString& item) {
     return lock;
 }
 
+namespace {
+
+// The lock that guards a leftover: its own, or for libzip's temporary copy of
+// an archive being closed ("<archive>.part.XXXXXX") the lock of the archive
+// being written, which its writer holds until it has ended.
+QString lockOf(const QString& path) {
+    const QString teil = QLatin1String(kPartialSuffix) + QLatin1Char('.');
+    const qsizetype i = path.lastIndexOf(teil);
+    if (i >= 0) return path.left(i) + QLatin1String(kPartialSuffix) + QStringLiteral(".lock");
+    return path + QStringLiteral(".lock");
+}
+
+}  // namespace
+
 QStringList removeLeftovers(const QString& folder, const QStringList& nameFilters) {
     QStringList removed;
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists()) return removed;
-    for (const QString& name :
-         dir.entryList(nameFilters, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+    const auto filter = QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden;
+    for (const QString& name : dir.entryList(nameFilters, filter, QDir::Name)) {
         if (name.endsWith(QLatin1String(".lock"))) continue;
         const QString path = dir.filePath(name);
-        QLockFile lock(path + QStringLiteral(".lock"));
+        QLockFile lock(lockOf(path));
         lock.setStaleLockTime(0);
         if (!lock.tryLock(0)) continue;  // its program still runs
         const bool ok = QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
         lock.unlock();
         if (ok) removed << name;
+    }
+    // The lock of a program that ended while its item was already gone (a
+    // kill inside the archive's close): taking a stale lock removes it.
+    QStringList sperren;
+    for (const QString& f : nameFilters) sperren << f + QStringLiteral(".lock") << f;
+    for (const QString& name : dir.entryList(sperren, QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!name.endsWith(QLatin1String(".lock")) || QFileInfo::exists(dir.filePath(name.chopped(5)))) continue;
+        QLockFile lock(dir.filePath(name).chopped(5) + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) continue;
+        lock.unlock();
+        if (!QFileInfo::exists(dir.filePath(name))) removed << name;
     }
     return removed;
 }

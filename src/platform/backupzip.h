@@ -49,8 +49,9 @@ Result replaceFile(const QString& from, const QString& to);
 // until the returned lock is released; the lock lies beside it as item + ".lock".
 std::unique_ptr<QLockFile> markInUse(const QString& item);
 // Removes the files and folders in folder that match one of nameFilters and
-// whose owner no longer runs (no lock, or the lock of an ended process); the
-// names removed, in order.
+// whose owner no longer runs (no lock, or the lock of an ended process; for
+// libzip's temporary "<archive>.part.XXXXXX" the archive's lock), then the
+// locks of ended processes whose item is gone; the names removed.
 QStringList removeLeftovers(const QString& folder, const QStringList& nameFilters);
 
 // ---- ZIP ----

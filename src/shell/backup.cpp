@@ -431,6 +431,12 @@ platform::Result pruefeSystemdatenbank(const QString& name, const QString& datei
     if (pruefung.state != db::FileState::Usable)
         return platform::Result::failure(QStringLiteral("%1 in %2 kann nicht wiederhergestellt werden: %3")
                                              .arg(name, archiv, db::fileCheckCause(pruefung)));
+    // The start would build an empty schema in it and run on no data at all.
+    if (pruefung.tables == 0)
+        return platform::Result::failure(
+            QStringLiteral("%1 in %2 kann nicht wiederhergestellt werden: Die Datei enthält keine Tabellen und damit "
+                           "keine Daten. Bitte wählen Sie eine andere Sicherung.")
+                .arg(name, archiv));
     return platform::checkDatabaseFile(datei);
 }
 
@@ -439,7 +445,10 @@ QStringList entferneReste(const QString& backupOrdner, const QString& datenbanko
     const auto sammle = [&](const QString& ordner, const QStringList& filter) {
         for (const QString& name : platform::removeLeftovers(ordner, filter)) entfernt << QDir(ordner).filePath(name);
     };
+    // Also libzip's temporary copy of an archive killed inside its close: the
+    // whole database, unencrypted without a ZIP password.
     sammle(backupOrdner, {QStringLiteral("*.zip") + QLatin1String(platform::kPartialSuffix),
+                          QStringLiteral("*.zip") + QLatin1String(platform::kPartialSuffix) + QStringLiteral(".*"),
                           QStringLiteral(".wiederherstellung-*"),
                           QString::fromLatin1(kKopienVorlage).replace(QStringLiteral("XXXXXX"), QStringLiteral("*"))});
     if (!datenbankordner.isEmpty()) sammle(datenbankordner, {QStringLiteral("*") + QLatin1String(kDanebenEndung)});

@@ -117,8 +117,8 @@ SicherungsErgebnis eubp(BetriebspruefungsUmgebung& umgebung, const QString& Ordn
 // The one check of a database taken from a system archive before it replaces
 // anything, for the payroll program and the backup program alike: name is
 // "lohndatenbank.s3db" or "xmlfiles.s3db", datei the extracted copy; it must be
-// a file of this program (not empty, not another program's), of a version it
-// knows, and intact.
+// a file of this program (not empty, not another program's, holding tables), of
+// a version it knows, and intact.
 platform::Result pruefeSystemdatenbank(const QString& name, const QString& datei, const QString& archiv);
 
 // The leftovers of backups and restores that were killed: partial archives,

@@ -243,3 +243,35 @@ TEST(IniWertformen, DatumUndUhrzeit) {
     EXPECT_EQ(core::formatIniDateTime(QDateTime(QDate(2025, 3, 7), QTime(8, 5, 9))), "07.03.2025 08:05:09");
     EXPECT_EQ(core::formatIniDateTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 0))), "31.12.2025 23:59:00");
 }
+
+// A 10 MB line made every read decode it again, for every key: the file is
+// parsed once per change, the long line is kept but not read.
+TEST_F(IniFileTest, EinmalGelesenJeAenderungUndZuLangeZeilenWerdenNichtGelesen) {
+    const QByteArray lang = "muell=" + QByteArray(10 * 1024 * 1024, 'x');
+    writeBytes(path, "[ZIDO]\r\nstyle=Silver\r\n" + lang + "\r\nfarbe=blau\r\n");
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(ini.value("ZIDO", "style"), QStringLiteral("Silver"));
+    EXPECT_EQ(ini.generation(), 1u);
+    EXPECT_FALSE(ini.value("ZIDO", "muell").has_value());
+    EXPECT_EQ(ini.value("ZIDO", "farbe"), QStringLiteral("blau"));
+    const auto lange = ini.read().zuLangeZeilen();
+    ASSERT_EQ(lange.size(), 1u);
+    EXPECT_EQ(lange[0].zeile, 3);
+    EXPECT_EQ(lange[0].laenge, lang.size());
+
+    // Our own write keeps the line byte for byte and needs no parse afterwards.
+    ASSERT_TRUE(ini.writeString("ZIDO", "style", "Gold"));
+    const quint64 nachDemSchreiben = ini.generation();
+    EXPECT_EQ(ini.value("ZIDO", "style"), QStringLiteral("Gold"));
+    EXPECT_EQ(ini.generation(), nachDemSchreiben);
+    EXPECT_TRUE(readBytes(path).contains("\r\n" + lang + "\r\n"));
+
+    // Another program's write of a value of the same length: read anew.
+    IniFile andere(path);
+    ASSERT_TRUE(andere.writeString("ZIDO", "style", "Blei"));
+    EXPECT_EQ(ini.value("ZIDO", "style"), QStringLiteral("Blei"));
+    EXPECT_EQ(ini.generation(), nachDemSchreiben + 1);
+
+    // A value that would make a line too long is not written.
+    EXPECT_FALSE(ini.writeString("ZIDO", "neu", QString(core::kMaxIniLine, QLatin1Char('y'))));
+    EXPECT_FALSE(ini.value("ZIDO", "neu").has_value());
+}

@@ -363,3 +363,18 @@ TEST_F(ZidoIniTest, ZeitstempelImFormatTagMonatJahr) {
     EXPECT_TRUE(form.match(text).hasMatch()) << text.toStdString();
     EXPECT_EQ(QDateTime::fromString(text, "dd.MM.yyyy hh:mm:ss"), jetzt.addMSecs(-jetzt.time().msec()));
 }
+
+// An absurd line is told once per change of the file, naming the file, the
+// line and what to do, however many keys are read.
+TEST_F(ZidoIniTest, ZuLangeZeileWirdEinmalGemeldet) {
+    schreibe("[ZIDO]\r\nstyle=Silver\r\nx=" + QByteArray(100000, 'y') + "\r\n");
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(ini.text(keys::zido::style), QStringLiteral("Silver"));
+    const QString meldung = QStringLiteral("zido.ini, Zeile 3: Die Zeile ist 100002 Byte lang (erlaubt sind 65536) und "
+                                           "wird nicht gelesen. Bitte kürzen oder löschen Sie diese Zeile in ") +
+                            QDir::toNativeSeparators(installation.iniPath()) + QLatin1Char('.');
+    EXPECT_EQ(log.lines(), QStringList{meldung});
+    // A change of the file: told again while the line is still there.
+    ASSERT_TRUE(ini.setText(keys::zido::style, QStringLiteral("Gold")));
+    EXPECT_EQ(ini.text(keys::zido::style), QStringLiteral("Gold"));
+    EXPECT_EQ(log.lines(), (QStringList{meldung, meldung}));
+}

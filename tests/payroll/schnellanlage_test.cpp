@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProgressDialog>
 #include <QSqlDriver>
 #include <QTabWidget>
@@ -16,6 +17,7 @@
 #include "payroll/pruefungen.h"
 #include "payroll/schnellanlage.h"
 #include "payroll/ui/abrechnungsseite.h"
+#include "payroll/zeiterfassung.h"
 #include "tax/jahresausgleich.h"
 
 namespace {
@@ -109,6 +111,40 @@ TEST_F(SchnellanlageTest, FuenfzigMitarbeiterDreiAbgelehnt) {
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Schnell erstellen: 46 Abrechnungen erstellt, 46 berechnet.")));
 }
 
+// A bad line in the time-recording export for one employee: his payroll is
+// not created and the report names him, the file and the line; the others get
+// theirs with their hours.
+TEST_F(SchnellanlageTest, UnlesbareZeiterfassungLehntNurDiesenMitarbeiterAb) {
+    belegschaft(3);
+    lohnart(15000, QStringLiteral("Stundenlohn"), "1", "20.00");
+    const QString pfad = dir.path() + QStringLiteral("/zeiten.csv");
+    {
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Monat;Jahr;Firma;Personal;Lohnart;Menge;Text;\n"
+                "2;2025;1;7;15000;160;Stunden;\n"
+                "2;2025;1;8;15000;120;Stunden;\n"
+                "2;2025;1;8;15000;abc;Stunden;\n"
+                "2;2025;1;9;15000;80;Stunden;\n");
+    }
+    if (anzahl(QStringLiteral("Datei_Ini")) == 0) exec(QStringLiteral("INSERT INTO Datei_Ini (ZE_Typ) VALUES ('keine')"));
+    exec(QStringLiteral("UPDATE Datei_Ini SET ZE_Typ = 'andere', ZE_Pfad = ?"), {pfad});
+    s->setzePersonal(7);
+    dialogs.queueButton(Button::All);
+
+    const auto bericht = SchnellErstellen(*s, februar());
+
+    EXPECT_EQ(bericht.erstellt, 2);
+    ASSERT_EQ(bericht.abgelehnt.size(), 1u);
+    EXPECT_EQ(bericht.abgelehnt[0].Personal_Nr, 8);
+    const QString grund = payroll::ExportFehlerText(pfad, 4, QStringLiteral("die Menge \"abc\" ist keine Zahl"));
+    EXPECT_EQ(bericht.abgelehnt[0].grund, grund);
+    EXPECT_TRUE(dialogs.shown().back().text.contains(QStringLiteral("Max Muster (Personal Nr. 8): ")));
+    EXPECT_TRUE(dialogs.shown().back().text.contains(QStringLiteral("Zeile 4: die Menge \"abc\" ist keine Zahl.")));
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_abrechnung WHERE Personal_Nr = 8")).toInt(), 0);
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Lohnart_Nr = 15000")).toInt(), 2);
+}
+
 // After "Alle" the employees are committed in groups: the payrolls are the
 // same as when each is confirmed and committed alone, and a group whose
 // commit fails is made again one by one, each payroll once.
@@ -152,6 +188,116 @@ TEST_F(SchnellanlageTest, GruppenWieEinzeln) {
     EXPECT_EQ(ergebnis(), einzeln);
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(DISTINCT Personal_Nr) || '/' || COUNT(*) FROM datei_abrechnung")).toString(),
               QStringLiteral("6/6"));
+}
+
+// The run's log, which lets a test stop at one line of it.
+class LogMitHaken : public core::ActionLog {
+public:
+    std::function<void(const QString&)> haken;
+    void add(const QString& line) override {
+        m_lines << line;
+        if (haken) haken(line);
+    }
+    QStringList lines() const override { return m_lines; }
+
+private:
+    QStringList m_lines;
+};
+
+// A kill as the calculation of an asked employee starts (before "Alle" and
+// after it): what survives is what another connection sees committed at that
+// moment, and that holds no payroll of the employee without its calculation,
+// which a rerun would pass over as a duplicate for ever.
+TEST_F(SchnellanlageTest, KillVorDerBerechnungHinterlaesstKeineUnberechneteAbrechnung) {
+    belegschaft(2);
+    struct Fall {
+        const char* name;
+        bool jahresdruck;
+    };
+    for (const Fall& f : {Fall{"gefragt", false}, Fall{"ohne Fragen", true}}) {
+        SCOPED_TRACE(f.name);
+        exec(QStringLiteral("DELETE FROM datei_position"));
+        exec(QStringLiteral("DELETE FROM datei_abrechnung"));
+        LogMitHaken protokoll;
+        session::Session lauf(s->lohn(), s->xml(), s->installation(), dialogs, protokoll);
+        lauf.laufzeit = s->laufzeit;
+        lauf.setzeMandant(1);
+        std::vector<int> gesehen;
+        protokoll.haken = [&](const QString& zeile) {
+            if (zeile != QLatin1String("Abrechnung starten:")) return;
+            QSqlDatabase andere = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nach_kill"));
+            andere.setDatabaseName(s->lohn().databaseName());
+            ASSERT_TRUE(andere.open());
+            {
+                QSqlQuery q(andere);
+                ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM datei_abrechnung WHERE MyTag IS NOT 'berechnet'")));
+                ASSERT_TRUE(q.next());
+                gesehen.push_back(q.value(0).toInt());
+            }
+            andere.close();
+            andere = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("nach_kill"));
+        };
+        auto a = februar();
+        a.JahresdruckLaeuft = f.jahresdruck;
+        dialogs.clear();
+        dialogs.queueButton(Button::Yes);
+        dialogs.queueButton(Button::Yes);
+        EXPECT_EQ(SchnellErstellen(lauf, a).berechnet, 2);
+        EXPECT_EQ(gesehen, (std::vector<int>{0, 0}));
+    }
+}
+
+struct Kill {};
+
+// A run killed while the second of three employees is calculated: the next
+// start hears how far it got, and the rerun reports the first employee as
+// done (calculating his payroll when the killed run had not) instead of a
+// duplicate, creates the other two and leaves no mark.
+TEST_F(SchnellanlageTest, UnterbrochenerLaufWirdBeimNaechstenStartGemeldetUndFortgesetzt) {
+    belegschaft(3);
+    LogMitHaken protokoll;
+    session::Session lauf(s->lohn(), s->xml(), s->installation(), dialogs, protokoll);
+    lauf.laufzeit = s->laufzeit;
+    lauf.setzeMandant(1);
+    int berechnungen = 0;
+    protokoll.haken = [&](const QString& zeile) {
+        if (zeile == QLatin1String("Abrechnung starten:") && ++berechnungen == 2) throw Kill{};
+    };
+    for (int i = 0; i < 3; ++i) dialogs.queueButton(Button::Yes);
+    EXPECT_THROW(SchnellErstellen(lauf, februar()), Kill);
+    protokoll.haken = nullptr;
+    ASSERT_EQ(wert(QStringLiteral("SELECT group_concat(Personal_Nr) FROM datei_abrechnung")).toString(), QStringLiteral("7"));
+    EXPECT_TRUE(QFile::exists(payroll::SchnellErstellenMarke(*s)));
+    EXPECT_TRUE(payroll::UnterbrocheneSchnellErstellung(*s).startsWith(
+        QStringLiteral("Das Erstellen der Abrechnungen mit \"schnell erstellen\" für den Zeitraum 01.02.2025 bis "
+                       "28.02.2025 (Firma 1), begonnen am ")));
+    EXPECT_TRUE(payroll::UnterbrocheneSchnellErstellung(*s).contains(
+        QStringLiteral("wurde unterbrochen.\r\nBis dahin wurden 1 von 3 Abrechnungen erstellt und berechnet.\r\n")));
+    // As an older run left it: created, not calculated.
+    exec(QStringLiteral("UPDATE datei_abrechnung SET MyTag = NULL"));
+    const qint64 erste = wert(QStringLiteral("SELECT Abrechnungs_Nr FROM datei_abrechnung")).toLongLong();
+
+    dialogs.clear();
+    dialogs.queueButton(Button::Yes);
+    dialogs.queueButton(Button::Yes);
+    const auto bericht = SchnellErstellen(*s, februar());
+
+    EXPECT_TRUE(bericht.abgelehnt.empty());
+    EXPECT_EQ(bericht.erstellt, 2);
+    EXPECT_EQ(bericht.berechnet, 3);
+    ASSERT_EQ(bericht.bereitsErstellt.size(), 1u);
+    EXPECT_EQ(bericht.bereitsErstellt[0].Personal_Nr, 7);
+    EXPECT_EQ(bericht.bereitsErstellt[0].grund, QStringLiteral("Abrechnung %1, jetzt berechnet").arg(erste));
+    // Two questions (employees 8 and 9), then the report.
+    ASSERT_EQ(dialogs.shown().size(), 3u);
+    EXPECT_EQ(dialogs.shown()[2].text,
+              QStringLiteral("Bereits im unterbrochenen Lauf erstellt (erledigt):\r\n\r\nMax Muster (Personal Nr. 7): "
+                             "Abrechnung %1, jetzt berechnet")
+                  .arg(erste));
+    EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_abrechnung WHERE MyTag = 'berechnet'")).toInt(), 3);
+    EXPECT_FALSE(QFile::exists(payroll::SchnellErstellenMarke(*s)));
+    EXPECT_EQ(payroll::UnterbrocheneSchnellErstellung(*s), QString());
 }
 
 TEST_F(SchnellanlageTest, FragenProMitarbeiter) {

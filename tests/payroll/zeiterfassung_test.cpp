@@ -41,7 +41,11 @@ protected:
         a.lohnarten[15000] = {Decimal::of("20.00"), QStringLiteral("Stundenlohn")};
         return a;
     }
-    // "Lohnart:Menge:Satz:Faktor:Bezeichnung" of each position.
+    // "Lohnart:Menge:Satz:Faktor:Bezeichnung" of each position; the refusal's
+    // text when the export was refused.
+    static QString text(const social::Ergebnis<std::vector<db::row::datei_position>>& e) {
+        return e ? text(*e) : QStringLiteral("abgelehnt: ") + e.fehler();
+    }
     static QString text(const std::vector<db::row::datei_position>& p) {
         QStringList r;
         for (const auto& x : p)
@@ -72,35 +76,103 @@ TEST_F(Zeiterfassung, AllgemeinerExport) {
 TEST_F(Zeiterfassung, KeineOderKurzerPfadLiestNichts) {
     stammdaten();
     const QString pfad = datei("export.csv", "x;\n3;2025;1;7;15000;160;Stunden;\n");
-    EXPECT_TRUE(PositionenAusExport(*s, auftrag("keine", pfad)).empty());
-    EXPECT_TRUE(PositionenAusExport(*s, auftrag("andere", QStringLiteral("a.c"))).empty());
-    EXPECT_TRUE(PositionenAusExport(*s, auftrag("andere", dir.path() + QStringLiteral("/fehlt.csv"))).empty());
+    EXPECT_EQ(text(PositionenAusExport(*s, auftrag("keine", pfad))), QString());
+    EXPECT_EQ(text(PositionenAusExport(*s, auftrag("andere", QStringLiteral("a.c")))), QString());
+    EXPECT_EQ(text(PositionenAusExport(*s, auftrag("andere", dir.path() + QStringLiteral("/fehlt.csv")))), QString());
 }
 
-// A bad line after good ones: the payroll gets none of the file's positions,
-// in every export form.
-TEST_F(Zeiterfassung, UnlesbareZeileBeendetDenImport) {
+// A bad line after good ones: the export is refused whole, with the file, the
+// line and what is wrong with it, in every export form; no position is taken.
+TEST_F(Zeiterfassung, UnlesbareZeileLehntDenExportAb) {
     stammdaten();
     struct Fall {
         const char* typ;
         QByteArray inhalt;
+        int zeile;
+        const char* grund;
     };
     const Fall faelle[] = {
-        {"andere", "Kopf;\n3;2025;1;7;15000;160;Stunden;\n3;2025;1;7;15001;viel;Text;\n3;2025;1;7;15002;1;x;\n"},
-        {"andere", "Kopf;\n3;2025;1;7;15000;160;Stunden;\n3;2025;1;7;Lohn;1;x;\n"},
-        {"KWP", "1\n2\n3\n4\n5\n6\nx\n1;E77;1;Stunden;10;12,50;125;2025;3;\n1;E77;x1;Stunden;10;12;100;2025;3;\n"},
-        {"Huber", "Export\nNr x Lohnart Menge Satz Text\n7 a 15000 8 12,50 Nacht\n7 a 15020 vier 3,10\n"},
-        {"Loco", "1\n2\n3\n4\n5\n6\n7\nNr Name x\n7 Muster 0 0 0 0 0 3\n7 Muster 0 0 0 0 0 drei\nSumme\n"},
+        {"andere", "Kopf;\n3;2025;1;7;15000;160;Stunden;\n3;2025;1;7;15001;viel;Text;\n3;2025;1;7;15002;1;x;\n", 3,
+         "die Menge \"viel\" ist keine Zahl"},
+        {"andere", "Kopf;\n3;2025;1;7;15000;160;Stunden;\n3;2025;1;7;15000;abc;x;\n", 3,
+         "die Menge \"abc\" ist keine Zahl"},
+        {"andere", "Kopf;\n3;2025;1;7;15000;1e6;x;\n", 2, "die Menge \"1e6\" ist keine Zahl"},
+        {"andere", "Kopf;\n3;2025;1;7;15000;160;Stunden;\n3;2025;1;7;15x00;1;x;\n", 3,
+         "die Lohnart \"15x00\" ist keine Lohnartnummer"},
+        {"andere", "Kopf;\n3;2025;1;7;15000;160;Stunden;\n3;2025;1;7;Lohn;1;x;\n", 3,
+         "die Lohnart \"Lohn\" ist keine Lohnartnummer"},
+        // A deduction of 3,200 EUR nobody entered.
+        {"andere", "Kopf;\n3;2025;1;7;15000;-160;Stunden;\n", 2, "die Menge \"-160\" ist negativ"},
+        {"KWP", "1\n2\n3\n4\n5\n6\nx\n1;E77;1;Stunden;10;12,50;125;2025;3;\n1;E77;x1;Stunden;10;12;100;2025;3;\n", 9,
+         "die Lohnart \"x1\" ist keine Lohnartnummer"},
+        {"KWP", "1\n2\n3\n4\n5\n6\nx\n1;E77;1;Stunden;-10;12,50;125;2025;3;\n", 8, "die Menge \"-10\" ist negativ"},
+        {"Huber", "Export\nNr x Lohnart Menge Satz Text\n7 a 15000 8 12,50 Nacht\n7 a 15020 vier 3,10\n", 4,
+         "die Menge \"vier\" ist keine Zahl"},
+        {"Loco", "1\n2\n3\n4\n5\n6\n7\nNr Name x\n7 Muster 0 0 0 0 0 3\n7 Muster 0 0 0 0 0 drei\nSumme\n", 10,
+         "die Menge \"drei\" ist keine Zahl"},
+        {"andere", QByteArray("Kopf;\n3;2025;1;7;15000;160;Stunden;\n\x01\x9f\x00\xff;;;\n", 43), 3,
+         "die Datei ist keine Textdatei"},
     };
     datei("personalpersonal.txt", "Zuordnung;\nextern;intern;\nE77;7;\n");
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.typ) + ": " + f.inhalt.toStdString());
         dialogs.clear();
-        const auto p = PositionenAusExport(*s, auftrag(f.typ, datei("export.csv", f.inhalt)));
-        EXPECT_EQ(text(p), QString());
-        EXPECT_EQ(dialogs.letzteMeldung(), payroll::ZeiterfassungFehlerText());
+        const QString pfad = datei("export.csv", f.inhalt);
+        const auto p = PositionenAusExport(*s, auftrag(f.typ, pfad));
+        const QString erwartet = payroll::ExportFehlerText(pfad, f.zeile, QString::fromUtf8(f.grund));
+        EXPECT_EQ(text(p), QStringLiteral("abgelehnt: ") + erwartet);
+        EXPECT_EQ(dialogs.letzteMeldung(), erwartet);
         EXPECT_EQ(log.lines().last(), QStringLiteral("Es wurden keine Positionen aus der Zeiterfassung übernommen."));
     }
+}
+
+TEST_F(Zeiterfassung, FehlerTextNenntDateiZeileUndWasZuTunIst) {
+    EXPECT_EQ(payroll::ExportFehlerText(QStringLiteral("/daten/zeit.csv"), 3, QStringLiteral("die Menge \"abc\" ist keine Zahl")),
+              QStringLiteral("Beim Einlesen der Lohnarten aus der Zeiterfassung ist ein Fehler aufgetreten.\r\n"
+                             "Datei /daten/zeit.csv, Zeile 3: die Menge \"abc\" ist keine Zahl.\r\n"
+                             "Es wurde keine Abrechnung erstellt. Bitte korrigieren Sie die Datei oder exportieren Sie "
+                             "die Zeiten neu und erstellen Sie die Abrechnung dann noch einmal."));
+}
+
+// Random bytes, an empty file or an export of another month give no line of
+// the payroll's month: refused, not a payroll without hours.
+TEST_F(Zeiterfassung, ExportOhneZeileDesMonatsWirdAbgelehnt) {
+    stammdaten();
+    QByteArray zufall;
+    quint32 x = 12345;
+    for (int i = 0; i < 300 * 1024; ++i) {
+        x = x * 1103515245u + 12345u;
+        zufall.append(static_cast<char>(x >> 24));
+    }
+    struct Fall {
+        const char* name;
+        const char* typ;
+        QByteArray inhalt;
+        bool keineTextdatei;
+    };
+    const Fall faelle[] = {
+        {"zufall", "andere", zufall, true},
+        {"leer", "andere", QByteArray(), false},
+        {"nur kopf", "andere", "Monat;Jahr;Firma;Personal;Lohnart;Menge;Text;\n", false},
+        {"anderer monat", "andere", "Kopf;\n2;2025;1;7;15000;160;Stunden;\n3;2024;1;7;15000;160;Stunden;\n", false},
+        {"kwp anderer monat", "KWP", "1\n2\n3\n4\n5\n6\nx\n1;E77;1;Stunden;10;12,50;125;2025;2;\n", false},
+    };
+    datei("personalpersonal.txt", "Zuordnung;\nextern;intern;\nE77;7;\n");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialogs.clear();
+        const QString pfad = datei("export.csv", f.inhalt);
+        const auto p = PositionenAusExport(*s, auftrag(f.typ, pfad));
+        ASSERT_FALSE(p.ok());
+        if (f.keineTextdatei)
+            EXPECT_TRUE(p.fehler().contains(QStringLiteral(": die Datei ist keine Textdatei."))) << p.fehler().toStdString();
+        else
+            EXPECT_EQ(p.fehler(), payroll::ExportOhneMonatText(pfad, 3, 2025));
+        EXPECT_EQ(dialogs.letzteMeldung(), p.fehler());
+    }
+    // Lines of the month for other employees only: this employee has no hours.
+    const auto andere = PositionenAusExport(*s, auftrag("andere", datei("export.csv", "Kopf;\n3;2025;1;8;15000;160;x;\n")));
+    EXPECT_EQ(text(andere), QString());
 }
 
 // Exports of older systems come in Windows-1252 (Latin-1 for the umlauts).
@@ -120,8 +192,9 @@ TEST_F(Zeiterfassung, EinExportInWindows1252BehaeltSeineUmlaute) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const auto p = PositionenAusExport(*s, auftrag("andere", datei("export.csv", f.bytes)));
-        ASSERT_EQ(p.size(), 1u);
-        EXPECT_EQ(p[0].Lohnart_Bezeichnung.value_or(QString()), text);
+        ASSERT_TRUE(p.ok());
+        ASSERT_EQ(p->size(), 1u);
+        EXPECT_EQ((*p)[0].Lohnart_Bezeichnung.value_or(QString()), text);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSysInfo>
 
 #include "platform/backupzip.h"
 #include "platform/secrets.h"
@@ -185,6 +186,37 @@ TEST_F(Sicherung, AnArchiveCutShortIsNotRestoredAndLeftoversGoAtTheNextBackup) {
     EXPECT_EQ(QDir(standard()).entryList({QStringLiteral(".kopien-*"), QStringLiteral("*.part")},
                                          QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+// A backup killed inside the archive's close leaves libzip's temporary copy
+// (the database, unencrypted without a password) and the lock of the ended
+// program; the next backup removes both, but never those of a writer that
+// still runs.
+TEST_F(Sicherung, LibzipsTemporaryFileAndTheLockOfAKilledBackupGoAtTheNextBackup) {
+    auto u = umgebung();
+    QDir().mkpath(standard());
+    const QString teil = QDir(standard()).filePath(QStringLiteral("zido_systemdatenbank_30032025_091500.zip.part"));
+    const QString nurSperre = QDir(standard()).filePath(QStringLiteral("zido_PSE_dateien_29032025_091500.zip.part"));
+    const QString laeuft = QDir(standard()).filePath(QStringLiteral("zido_PSE_dateien_31032025_091400.zip.part"));
+    // Locks of a process that has ended: a number no process has, on this machine.
+    for (const QString& archiv : {teil, nurSperre})
+        shelltest::writeFile(archiv + QStringLiteral(".lock"),
+                             "2147483646\nzido\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    shelltest::writeFile(teil + QStringLiteral(".Xy12Ab"), "SQLite format 3");
+    // A writer of this process that still runs.
+    const auto lebt = platform::markInUse(laeuft);
+    ASSERT_TRUE(lebt->isLocked());
+    shelltest::writeFile(laeuft + QStringLiteral(".Qw34Er"), "halb");
+
+    ASSERT_EQ(shell::MacheMalEineDatensicherung(u, QString()).ausgang, SicherungsAusgang::Vollstaendig);
+    EXPECT_FALSE(QFileInfo::exists(teil + QStringLiteral(".Xy12Ab")));
+    EXPECT_FALSE(QFileInfo::exists(teil + QStringLiteral(".lock")));
+    EXPECT_FALSE(QFileInfo::exists(nurSperre + QStringLiteral(".lock")));
+    EXPECT_TRUE(QFileInfo::exists(laeuft + QStringLiteral(".Qw34Er")));
+    EXPECT_TRUE(QFileInfo::exists(laeuft + QStringLiteral(".lock")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Reste abgebrochener Sicherungen entfernt: ") + teil +
+                                     QStringLiteral(".Xy12Ab, ") + nurSperre + QStringLiteral(".lock")))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Sicherung, InteractiveModeAsksForTheConfiguredFolderAndShowsIt) {
@@ -564,20 +596,26 @@ TEST_F(Sicherung, RestoreThatFailsHalfWayLeavesEveryFileAsItWas) {
     EXPECT_EQ(shelltest::readFile(inst.file(QStringLiteral("zido.ini"))), iniVorher);
 }
 
-TEST_F(Sicherung, RestoreRefusesAForeignOrNewerDatabase) {
+TEST_F(Sicherung, RestoreRefusesAForeignNewerOrTablelessDatabase) {
     struct Fall {
         const char* name;
         QStringList aendern;
         const char* ursache;
+        bool ohneTabellen = false;  // a new, valid SQLite file that holds no table
     };
     const Fall faelle[] = {
         {"fremde_kennung", {QStringLiteral("PRAGMA application_id = 4711")}, "anderen Programm (Kennung 4711)"},
         {"neuer", {QStringLiteral("PRAGMA user_version = 99")}, "neueren Programmversion (Datenbankstand 99)"},
+        {"ohne_tabellen",
+         {QStringLiteral("CREATE TABLE x (a)"), QStringLiteral("DROP TABLE x")},
+         "lohndatenbank.s3db in %1 kann nicht wiederhergestellt werden: Die Datei enthält keine Tabellen und damit "
+         "keine Daten. Bitte wählen Sie eine andere Sicherung.",
+         true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const QString kopie = inst.file(QStringLiteral("kopie_%1.s3db").arg(QLatin1String(f.name)));
-        ASSERT_TRUE(platform::copyDatabase(inst.lohn(), kopie).ok());
+        if (!f.ohneTabellen) ASSERT_TRUE(platform::copyDatabase(inst.lohn(), kopie).ok());
         {
             QSqlDatabase k = inst.open(kopie);
             for (const QString& sql : f.aendern) shelltest::exec(k, sql);
@@ -592,7 +630,8 @@ TEST_F(Sicherung, RestoreRefusesAForeignOrNewerDatabase) {
         const QStringList vorher = inhalt(inst.lohn());
         const auto r = shell::restoreSystemArchive(archiv, inst.folder(), inst.folder());
         ASSERT_FALSE(r.ok());
-        EXPECT_TRUE(r.error.contains(QString::fromUtf8(f.ursache))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(f.ursache).replace(QStringLiteral("%1"), archiv)))
+            << r.error.toStdString();
         EXPECT_EQ(inhalt(inst.lohn()), vorher);
         EXPECT_TRUE(shelltest::readFile(inst.file(QStringLiteral("zido.ini"))).contains("Silver"));
     }

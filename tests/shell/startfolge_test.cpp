@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "shell/datenbankordner.h"
 #include "hilfen.h"
+#include "payroll/schnellanlage.h"
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/listen.h"
 #include "shell/ui/oberflaeche.h"
@@ -152,6 +153,27 @@ TEST_F(Startfolge, ShowFirstThenTheDialogsInOrderWithTheGaugeAndTheSplashHidden)
         EXPECT_TRUE(dialog->isHidden()) << klasse;
     }
     fenster->close();
+}
+
+// A quick creation killed on the way left its mark: the start says so once
+// its dialogs are made.
+TEST_F(Startfolge, AnInterruptedQuickCreationIsToldAtTheStart) {
+    auto fenster = TForm_Hauptformular_QZ_ZUND::erzeuge(umgebung);
+    ASSERT_TRUE(fenster) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    const QString marke = payroll::SchnellErstellenMarke(fenster->sitzung());
+    ASSERT_FALSE(marke.isEmpty());
+    QFile f(marke);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"mandant":1,"von":"2025-02-01","bis":"2025-02-28","gesamt":12,"beginn":"2025-02-27T10:15:00"})");
+    f.close();
+    dialogs.clear();
+    shell::Startfolge(*fenster, shell::BaueOberflaeche(*fenster), &splash);
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Das Erstellen der Abrechnungen mit \"schnell erstellen\" für den Zeitraum 01.02.2025 bis "
+                             "28.02.2025 (Firma 1), begonnen am 27.02.2025 um 10:15 Uhr, wurde unterbrochen.\r\nBis "
+                             "dahin wurden 0 von 12 Abrechnungen erstellt und berechnet.\r\nBitte starten Sie \"schnell "
+                             "erstellen\" für diesen Zeitraum noch einmal: die schon erstellten Abrechnungen werden "
+                             "dann als erledigt gemeldet."));
 }
 
 TEST_F(Startfolge, TheSqlMenuShowsTheConsoleOfTheRegistryEachTime) {

@@ -148,6 +148,22 @@ TEST(Beitragssatzdatei, BadFilesAreRefusedWhole) {
         {"tief_verschachtelt", "<Beitragssatzdatei>" + QByteArray("<a>").repeated(400000) +
                                    QByteArray("</a>").repeated(400000) + "</Beitragssatzdatei>",
          "tiefer als 64 Ebenen verschachtelt"},
+        // Every record twice at contradictory rates: each number would be
+        // stored twice and the later rate would win.
+        {"kasse_doppelt",
+         "<Beitragssatzdatei><K/><ADR bn=\"10000001\" kassenart=\"AOK\"/><ADR bn=\"10000002\" kassenart=\"BKK\"/>"
+         "<ADR bn=\"10000001\" kassenart=\"AOK\"/></Beitragssatzdatei>",
+         "Die Beitragssatzdatei enthält Datensätze mehrfach: Krankenkassen (ADR) der Betriebsnummern 10000001. Die Datei "
+         "wird nicht eingelesen; die Tabellen bleiben unverändert."},
+        {"umlage_doppelt",
+         "<Beitragssatzdatei><K/><UME bn=\"1\" gueltig_ab=\"2025-01-01\"/><UME bn=\"2\" gueltig_ab=\"2025-01-01\"/>"
+         "<UME bn=\"1\" gueltig_ab=\"2026-01-01\"/><UME bn=\"2\" gueltig_ab=\"2025-01-01\"/></Beitragssatzdatei>",
+         "Umlagesätze (UME) der Betriebsnummern 2."},
+        {"zusatzbeitrag_doppelt",
+         "<Beitragssatzdatei><K/><KIBS bn=\"1\" letzte_aenderung=\"2025-01-01\"><Beitragssatz>2,5</Beitragssatz>"
+         "</KIBS><KIBS bn=\"1\" letzte_aenderung=\"2025-02-01\"><Beitragssatz>9,99</Beitragssatz></KIBS>"
+         "</Beitragssatzdatei>",
+         "Zusatzbeiträge (KIBS) der Betriebsnummern 1."},
         {"zusatzbeitrag_negativ",
          "<Beitragssatzdatei><K/><KIBS bn=\"1\" letzte_aenderung=\"2025-01-01\"><Beitragssatz>-0,1</Beitragssatz>"
          "</KIBS></Beitragssatzdatei>",

@@ -217,6 +217,80 @@ TEST(Updatelauf, WhetherTheFileIsDownloaded) {
     }
 }
 
+// Without a download the refusal names the local file, not a server or a firewall.
+TEST(Updatelauf, WithoutDownloadABadLocalFileIsNamed) {
+    struct Fall {
+        const char* name;
+        QByteArray inhalt;
+        const char* grund;
+    };
+    const Fall faelle[] = {
+        {"abgeschnitten", lies(werkzeugtest::beispiel(QStringLiteral("bs2024_abgeschnitten.XML"))), "unvollständig"},
+        {"doppelt",
+         lokaleDatei().replace("</Beitragssatzdatei>", "<ADR bn=\"10000001\" kassenart=\"AOK\"/></Beitragssatzdatei>"),
+         "Krankenkassen (ADR) der Betriebsnummern 10000001"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Installation i;
+        i.ini.setText(kMitInternet, QStringLiteral("Nein"));
+        schreibe(i.datei("bs2024.XML"), f.inhalt);
+        auto u = i.umgebung();
+        EXPECT_EQ(UpdateStarten(u, false).ausgang, LaufAusgang::Fehlgeschlagen);
+        const QString m = i.dialogs.letzteMeldung();
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(i.datei("bs2024.XML")) +
+                                 QStringLiteral(" kann nicht eingelesen werden:\n")))
+            << m.toStdString();
+        EXPECT_TRUE(m.contains(QString::fromUtf8(f.grund))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("Server"))) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("Firewall"))) << m.toStdString();
+        EXPECT_EQ(i.db.wert(QStringLiteral("SELECT count(*) FROM krankenkassen")).toInt(), 0);
+    }
+}
+
+// Funds the new file no longer holds: listed in the log; when a company's
+// fund uses one, the user is asked first and No changes nothing.
+TEST(Updatelauf, FundsThatWouldVanishAreListedAndAskedForWhenInUse) {
+    struct Fall {
+        const char* name;
+        bool verwendet;
+        Button antwort;
+        LaufAusgang ausgang;
+        int kassenDanach;
+    };
+    const Fall faelle[] = {
+        {"unbenutzt", false, Button::Yes, LaufAusgang::Fertig, 4},
+        {"benutzt_ja", true, Button::Yes, LaufAusgang::Fertig, 4},
+        {"benutzt_nein", true, Button::No, LaufAusgang::Abgebrochen, 5},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Installation i;
+        i.ini.setText(kMitInternet, QStringLiteral("Nein"));
+        schreibe(i.datei("bs2024.XML"), lokaleDatei());
+        for (const char* bn : {"10000001", "10000002", "10000004", "10000007", "19999999"})
+            i.db.exec(QStringLiteral("INSERT INTO krankenkassen (Betriebsnummer, Kurzbezeichnung) VALUES (?, ?)"),
+                      {QLatin1String(bn), QStringLiteral("Kasse %1").arg(QLatin1String(bn))});
+        if (f.verwendet) i.db.kasse(9, QStringLiteral("19999999"), QStringLiteral("2024-01-01"), QStringLiteral("Alte BKK"));
+        if (f.verwendet) i.dialogs.queueButton(f.antwort);
+        i.dialogs.queueButton(Button::Cancel);  // no second run
+        auto u = i.umgebung();
+        EXPECT_EQ(UpdateStarten(u, false).ausgang, f.ausgang);
+        const QString frage = QStringLiteral(
+            "Die Beitragssatzdatei enthält 1 Krankenkassen nicht mehr. Davon werden im Kassenstamm verwendet:\n"
+            "19999999 Kasse 19999999\n\nSollen diese Krankenkassen trotzdem aus den Tabellen krankenkassen, "
+            "betriebsnummer, umlagesatz und zusatzbeitrag entfernt werden? Bei Nein bleibt alles unverändert.");
+        EXPECT_EQ(i.dialogs.texts().contains(frage), f.verwendet);
+        EXPECT_EQ(i.db.wert(QStringLiteral("SELECT count(*) FROM krankenkassen")).toInt(), f.kassenDanach);
+        if (f.ausgang == LaufAusgang::Fertig) {
+            EXPECT_TRUE(QString::fromUtf8(lies(i.datei("qzlohn.log")))
+                            .contains(QStringLiteral("Nicht mehr in der Beitragssatzdatei, entfernt: 19999999 Kasse 19999999")));
+            EXPECT_EQ(i.status.last(), QStringLiteral("Fertig. 1 Krankenkassen sind nicht mehr in der Beitragssatzdatei "
+                                                      "und wurden entfernt (siehe qzlohn.log)."));
+        }
+    }
+}
+
 TEST(Updatelauf, WithoutDownloadTheLocalFileMustBeThere) {
     Installation i;
     i.ini.setText(kMitInternet, QStringLiteral("Nein"));

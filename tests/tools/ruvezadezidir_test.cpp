@@ -118,6 +118,15 @@ TEST(Ruvezadezidir, ABadRecordMakesTheWholeFileBad) {
                                    : LeseUnfallkassen(z).fehler;
         EXPECT_EQ(fehler, QLatin1String(f.fehler));
     }
+    // A carrier file cut inside its last line, wherever the cut falls: every
+    // column is required, not only the date.
+    const QStringList ganz = zeilen(QStringLiteral("UVSD.txt"));
+    for (const int laenge : {290, 287, 250, 200, 160, 13}) {
+        SCOPED_TRACE(laenge);
+        QStringList z = ganz;
+        z.last() = z.last().left(laenge);
+        EXPECT_EQ(LeseUnfallkassen(z).fehler, QStringLiteral("UVSD.txt, Zeile 3: Die Zeile ist zu kurz."));
+    }
     // A tariff line that ends inside a valid-to date is short, too.
     QString kurz = zeilen(QStringLiteral("UVGT.txt"))[1].left(590);
     EXPECT_EQ(LeseGefahrtarifstellen({kurz}).fehler, QStringLiteral("UVGT.txt, Zeile 1: Die Zeile ist zu kurz."));

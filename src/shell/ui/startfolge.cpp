@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QTabWidget>
 
+#include "payroll/schnellanlage.h"
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/listen.h"
 #include "shell/ui/oberflaeche.h"
@@ -196,6 +197,9 @@ void Startfolge(TForm_Hauptformular_QZ_ZUND& fenster, const Oberflaeche& oberfla
         if (zeile.gaugeDanach) splash->setzeGauge(zeile.gaugeDanach);
     }
     if (splash) splash->hide();
+    // A quick creation killed on the way: said at the next start.
+    if (const QString t = payroll::UnterbrocheneSchnellErstellung(fenster.sitzung()); !t.isEmpty())
+        fenster.sitzung().dialogs().information(t);
 }
 
 }  // namespace shell

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -231,7 +233,41 @@ Ergebnis<Beitragssatzdatei> LeseBeitragssatzdatei(const QString& pfad) {
                 return true;
             });
     if (!ok) return R::fehler(fehler);
+    if (const QString doppelt = DoppelteDatensaetze(inhalt); !doppelt.isEmpty()) return R::fehler(doppelt);
     return R::wert(std::move(inhalt));
+}
+
+QString DoppelteDatensaetze(const Beitragssatzdatei& datei) {
+    QStringList teile;
+    // The company numbers whose key comes more than once, in file order.
+    auto pruefe = [&teile](const char* was, const auto& zeilen, auto schluessel) {
+        QSet<QString> gesehen, doppelt;
+        QStringList nummern;
+        for (const auto& z : zeilen) {
+            const QString k = schluessel(z);
+            if (!gesehen.contains(k)) {
+                gesehen.insert(k);
+            } else if (!doppelt.contains(z.bn)) {
+                doppelt.insert(z.bn);
+                nummern << z.bn;
+            }
+        }
+        if (nummern.isEmpty()) return;
+        const qsizetype n = nummern.size();
+        QString liste = QStringList(nummern.mid(0, 10)).join(QStringLiteral(", "));
+        if (n > 10) liste += QStringLiteral(" und %1 weitere").arg(n - 10);
+        teile << QStringLiteral("%1 der Betriebsnummern %2").arg(QString::fromUtf8(was), liste);
+    };
+    auto datum = [](const std::optional<QDate>& d) { return d ? d->toString(Qt::ISODate) : QString(); };
+    pruefe("Krankenkassen (ADR)", datei.kassen, [](const Kasseneintrag& k) { return k.bn; });
+    pruefe("Umlagesätze (UME)", datei.umlagen,
+           [](const Umlagezeile& u) { return u.bn + QLatin1Char('|') + u.gueltigAb.toString(Qt::ISODate); });
+    pruefe("Zusatzbeiträge (KIBS)", datei.zusatzbeitraege, [&datum](const Zusatzbeitragszeile& z) {
+        return z.bn + QLatin1Char('|') + datum(z.AG_gueltig_ab) + QLatin1Char('|') + datum(z.ZS_gueltig_ab);
+    });
+    if (teile.isEmpty()) return {};
+    return QStringLiteral("Die Beitragssatzdatei enthält Datensätze mehrfach: ") + teile.join(QStringLiteral("; ")) +
+           QStringLiteral(". Die Datei wird nicht eingelesen; die Tabellen bleiben unverändert.");
 }
 
 Nachfolger SucheNachfolgeBetriebsnummer(const Beitragssatzdatei& datei, const QString& betriebsnummer) {

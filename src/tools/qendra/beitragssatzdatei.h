@@ -64,7 +64,13 @@ social::Ergebnis<std::optional<QDate>> LeseDatum(const QString& text);
 // characters are a failure.
 social::Ergebnis<std::optional<core::Decimal>> LeseSatz(const QString& text);
 
-// Reads and checks the whole file at pfad. A failure names what is wrong (not
+// Why the file must not be imported because a record comes twice: a fund
+// directory entry of the same company number, levy rates of the same number
+// and valid-from date, additional rates of the same number and dates. Each
+// would be stored twice and the later one would win. Empty when none does.
+QString DoppelteDatensaetze(const Beitragssatzdatei& datei);
+
+// Reads and checks the whole file at pfad (DoppelteDatensaetze included). A failure names what is wrong (not
 // well-formed, truncated, another root, a record without company number, a
 // bad date or rate) and where.
 social::Ergebnis<Beitragssatzdatei> LeseBeitragssatzdatei(const QString& pfad);

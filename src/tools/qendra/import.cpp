@@ -1,5 +1,6 @@
 #include "tools/qendra/import.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 #include "db/rowvalue.h"
@@ -54,6 +55,42 @@ QString PruefeVollstaendigkeit(const Beitragssatzdatei& datei, const ImportZahle
             !grund.isEmpty())
             return grund;
     return {};
+}
+
+social::Ergebnis<EntfallendeKassen> SucheEntfallendeKassen(QSqlDatabase db, const Beitragssatzdatei& datei) {
+    using R = social::Ergebnis<EntfallendeKassen>;
+    QSet<QString> inDatei;
+    for (const Kasseneintrag& k : datei.kassen) inDatei.insert(k.bn.trimmed());
+    QSet<QString> inStamm;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT DISTINCT trim(Betriebsnummer) FROM datei_krankenkasse WHERE Betriebsnummer "
+                                   "IS NOT NULL")))
+            return R::fehler(QStringLiteral("Die Tabelle datei_krankenkasse konnte nicht gelesen werden."));
+        while (q.next()) inStamm.insert(q.value(0).toString());
+    }
+    EntfallendeKassen e;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT trim(Betriebsnummer), trim(Kurzbezeichnung) FROM krankenkassen ORDER BY "
+                               "Betriebsnummer")))
+        return R::fehler(QStringLiteral("Die Tabelle krankenkassen konnte nicht gelesen werden."));
+    while (q.next()) {
+        const QString bn = q.value(0).toString();
+        if (bn.isEmpty() || inDatei.contains(bn)) continue;
+        const QString eintrag = (bn + QLatin1Char(' ') + q.value(1).toString()).trimmed();
+        e.alle << eintrag;
+        if (inStamm.contains(bn)) e.verwendet << eintrag;
+    }
+    return R::wert(e);
+}
+
+QString EntfallendeKassenFrage(const EntfallendeKassen& kassen) {
+    return QStringLiteral("Die Beitragssatzdatei enthält %1 Krankenkassen nicht mehr. Davon werden im Kassenstamm "
+                          "verwendet:\n%2\n\nSollen diese Krankenkassen trotzdem aus den Tabellen krankenkassen, "
+                          "betriebsnummer, umlagesatz und zusatzbeitrag entfernt werden? Bei Nein bleibt alles "
+                          "unverändert.")
+        .arg(kassen.alle.size())
+        .arg(kassen.verwendet.join(QLatin1Char('\n')));
 }
 
 social::Ergebnis<ImportZahlen> ImportiereBeitragssatzdatei(QSqlDatabase db, const Beitragssatzdatei& datei,

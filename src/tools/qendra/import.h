@@ -4,6 +4,7 @@
 // file's version in zido.ini.
 
 #include <QSqlDatabase>
+#include <QStringList>
 
 #include "core/settings.h"
 #include "social/ergebnis.h"
@@ -24,6 +25,17 @@ social::Ergebnis<ImportZahlen> ZaehleBestand(QSqlDatabase db);
 // boundary is well formed but short, so a section with less than half the rows
 // its table holds now is refused too.
 QString PruefeVollstaendigkeit(const Beitragssatzdatei& datei, const ImportZahlen& bisher);
+
+// The funds of the directory (krankenkassen) that the file no longer holds:
+// the import would remove them from all four tables. `verwendet` are those of
+// them that a company's fund (datei_krankenkasse) names by its company number.
+// Each entry is "<Betriebsnummer> <Kurzbezeichnung>".
+struct EntfallendeKassen {
+    QStringList alle, verwendet;
+};
+social::Ergebnis<EntfallendeKassen> SucheEntfallendeKassen(QSqlDatabase db, const Beitragssatzdatei& datei);
+// The question before funds in use are removed (Yes removes them).
+QString EntfallendeKassenFrage(const EntfallendeKassen& kassen);
 
 // Replaces the rows of the four tables by the file's records, in file order,
 // all in one transaction: on any failure, and for a file that

@@ -139,13 +139,32 @@ LaufErgebnis Aktualisiere(LaufUmgebung& u, bool ohneDownload) {
             return e;
         }
         if (!pruefe(datei).ok()) {
-            u.dialogs.information(kUnvollstaendig + QLatin1Char('\n') + pruefFehler);
+            // No server was involved: the file in the working folder is the one refused.
+            u.dialogs.information(LokaleDateiFehler(datei, pruefFehler));
             return e;
         }
     }
     p.zeile(QStringLiteral("DL fertig"));
     u.status(QStringLiteral("Datei ist vollständig."));
     if (abbruch()) return e;
+
+    // Funds the file no longer holds go from all four tables: said in the
+    // log, and asked first when a company's fund names one of them.
+    const auto entfallen = SucheEntfallendeKassen(db, *inhalt);
+    if (!entfallen) {
+        u.dialogs.information(entfallen.fehler());
+        u.status(QString());
+        return e;
+    }
+    if (!entfallen->verwendet.isEmpty() &&
+        u.dialogs.ask(core::MessageKind::Warning, EntfallendeKassenFrage(*entfallen), {core::Button::Yes, core::Button::No},
+                      core::Button::No) != core::Button::Yes) {
+        u.status(QStringLiteral("Abgebrochen."));
+        e.ausgang = LaufAusgang::Abgebrochen;
+        return e;
+    }
+    for (const QString& k : entfallen->alle)
+        p.zeile(QStringLiteral("Nicht mehr in der Beitragssatzdatei, entfernt: ") + k);
 
     u.status(QStringLiteral("Daten werden eingelesen..."));
     const auto eingelesen = ImportiereBeitragssatzdatei(db, *inhalt, u.fortschritt);
@@ -200,7 +219,12 @@ LaufErgebnis Aktualisiere(LaufUmgebung& u, bool ohneDownload) {
     if (!p.fehlerfrei()) log.prepend(QStringLiteral("Der Lauf ist mit Fehlern beendet worden."));
     (void)schreibeZeilen(QDir(u.arbeitsOrdner).filePath(QLatin1String(kLogDatei)), log);
     if (p.fehlerfrei()) {
-        u.status(QStringLiteral("Fertig."));
+        u.status(entfallen->alle.isEmpty()
+                     ? QStringLiteral("Fertig.")
+                     : QStringLiteral("Fertig. %1 Krankenkassen sind nicht mehr in der Beitragssatzdatei und wurden "
+                                      "entfernt (siehe %2).")
+                           .arg(entfallen->alle.size())
+                           .arg(QLatin1String(kLogDatei)));
         e.ausgang = LaufAusgang::Fertig;
     } else {
         u.status(QStringLiteral("Fertig, mit Fehlern."));

@@ -8,6 +8,7 @@
 // run writes its log to "qzlohn.log"; a run with failures says so there and
 // to the user.
 
+#include <QDir>
 #include <QString>
 #include <functional>
 
@@ -37,6 +38,13 @@ inline const QString kUnvollstaendig = QStringLiteral(
     "Die Datei wurde nicht erfolgreich vom Server geladen. Blockiert eine Firewall oder Anti-Virenprogramm?");
 inline const QString kNochmalsFrage =
     QStringLiteral("Da neue Betriebsnummern gefunden wurden, sollte der Updater nochmals durchlaufen.");
+
+// The refusal of the file in the working folder when nothing was downloaded.
+inline QString LokaleDateiFehler(const QString& pfad, const QString& grund) {
+    return QStringLiteral("Die Datei %1 kann nicht eingelesen werden:\n%2\n\nBitte laden Sie die Datei neu oder "
+                          "starten Sie das Update mit Download.")
+        .arg(QDir::toNativeSeparators(pfad), grund);
+}
 
 struct LaufUmgebung {
     core::Dialogs& dialogs;

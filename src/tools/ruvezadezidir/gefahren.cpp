@@ -30,6 +30,8 @@ QString fehlerZeile(qsizetype nr, const QString& datei, const QString& text) {
     return QStringLiteral("%1, Zeile %2: %3").arg(datei).arg(nr).arg(text);
 }
 
+constexpr int kUnfallkassenZeilenlaenge = 291;
+
 QString zuKurz() { return QStringLiteral("Die Zeile ist zu kurz."); }
 
 // A decimal number with a comma or a point; blanks around it are allowed.
@@ -90,10 +92,12 @@ Gelesen<Unfallkasse> LeseUnfallkassen(const QStringList& zeilen) {
     const QString datei = QLatin1String(kKassenDatei);
     for (qsizetype i = 0; i < zeilen.size(); ++i) {
         const QString& z = zeilen[i];
-        // The name and address fields may end early: a short line leaves them short.
         auto feld = [&z](int von, int bis) { return z.mid(von - 1, bis - von + 1); };
         const auto datum = spalten(z, 5, 12);
-        if (!datum) {
+        // Every column up to the last field (Vollarbeiterrichtwert, 288-291):
+        // a line cut short would give a carrier without address, JAV and
+        // Vollarbeiterrichtwert.
+        if (!datum || z.size() < kUnfallkassenZeilenlaenge) {
             g.fehler = fehlerZeile(i + 1, datei, zuKurz());
             return g;
         }

@@ -58,7 +58,7 @@ std::optional<QString> DatumText(const QString& jjjjmmtt);
 std::optional<QStringList> LeseZeilen(const QString& pfad, QString* fehler);
 
 // Records of the two files from their lines. A line that is too short for its
-// fields, holds a date that is no date or a carrier field out of its form
+// fields (a carrier line must reach its last column, 291), holds a date that is no date or a carrier field out of its form
 // (company numbers of eight digits, postcode, amounts) makes the whole file bad.
 Gelesen<Unfallkasse> LeseUnfallkassen(const QStringList& zeilen);
 Gelesen<Gefahrtarifstelle> LeseGefahrtarifstellen(const QStringList& zeilen);
