@@ -83,9 +83,9 @@ Ergebnis<Jahresausgleich> BerechneJahresausgleich(const Lohnsteuerdaten& d, cons
         anteile.geteilt = IstEhegattenteilung(konfession, konfessionEhegatte, land);
     }
 
-    // December's tax: the year's less what was paid, never above the month's own
-    // (no additional charge; R 42b Abs. 3 LStR lets the difference stand only
-    // where it refunds).
+    // December's tax: the year's less what was paid, never above the month's own.
+    // That is December taxed as a month and then refunded what the year withheld
+    // too much (§ 42b Abs. 1 Satz 1 EStG), so the adjustment never charges more.
     const auto hoechstens = [&](Decimal differenz, const Decimal Jahresausgleichswerte::Monat::*monat) {
         if (w.dezember && differenz.compareTo((*w.dezember).*monat) > 0) return (*w.dezember).*monat;
         return differenz;
