@@ -478,6 +478,34 @@ TEST_F(Durchgang, ErgebniszeilenUndAbwesenheiten) {
     EXPECT_EQ(s->personal()->Resturlaub, dez("17"));
 }
 
+// The monthly tax allowance (90001) follows the wage-tax days: whole in a whole
+// month whose absences left 20 social-insurance days (R 39b.5 Abs. 2 Satz 3
+// LStR), 21/30 of it from an entry on the 11th (R 39b.5 Abs. 3 LStR: the
+// allowance of the period worked out from the monthly one).
+TEST_F(Durchgang, FreibetragNachLohnsteuertagen) {
+    struct Fall {
+        const char* name;
+        int vonTag;
+        int svTage;
+        const char* zeile;
+    };
+    const Fall faelle[] = {
+        {"ganzer_monat_mit_krankengeld", 1, 20, "89002:30 90000:1000 90001:300 90002:700"},
+        {"eintritt_am_elften", 11, 16, "89002:21 90000:1000 90001:210 90002:790"},
+    };
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const qint64 nr = abrechnung(2025, 3, {{QStringLiteral("Freibetrag_MonatEur"), 300},
+                                               {QStringLiteral("Abrechnungs_Zeitraum_Von"),
+                                                QDate(2025, 3, f.vonTag).toString(Qt::ISODate)}});
+        position(nr, 10000, "1000");
+        ASSERT_TRUE(rechne(nr, f.svTage).ok()) << dialogs.letzteMeldung().toStdString();
+        EXPECT_TRUE(positionen(nr, 89002).contains(QLatin1String(f.zeile))) << positionen(nr, 89002).toStdString();
+    }
+}
+
 // The remaining leave is lowered once per payroll, not once per pass.
 TEST_F(Durchgang, ResturlaubEinmalJeAbrechnung) {
     stamm();
