@@ -65,6 +65,16 @@ bool BerechneSVTage(int Art, const QString& Gruppe, bool MitFwRV, const QDate& V
     return true;
 }
 
+int LStTageDesZeitraums(const QDate& Von, const QDate& Bis) {
+    if (!Von.isValid() || !Bis.isValid() || Von > Bis || Von.year() != Bis.year() || Von.month() != Bis.month())
+        return 0;
+    return IstTeilmonat(Von, Bis) ? Bis.day() - Von.day() + 1 : 30;
+}
+
+bool IstTeilmonat(const QDate& Von, const QDate& Bis) {
+    return Von.isValid() && Bis.isValid() && (Von.day() != 1 || Bis.day() != Bis.daysInMonth());
+}
+
 QString SVTageFehlerText() { return QStringLiteral("Kann die SV- und LSt-Tage nicht eingetragen"); }
 
 namespace {
@@ -79,6 +89,11 @@ Status schreibeSVTage(session::Session& session, db::row::datei_abrechnung& abre
     const bool miniLSt = (*personal)->job620.value_or(false) && (*personal)->MiniLSTKarte.value_or(false);
 
     const int d = SVTage;
+    // The absences reduce the social-insurance days only; the wage tax keeps
+    // the calendar days of employment in the period.
+    const int lstTage = LStTageDesZeitraums(abrechnung.Abrechnungs_Zeitraum_Von.value_or(QDate()),
+                                            abrechnung.Abrechnungs_Zeitraum_Bis.value_or(QDate()));
+    const int lst = lstTage > 0 ? lstTage : d;
     const QString gruppe = GruppenschluesselOderNull(abrechnung.SV_Gruppe.value_or(QString()));
     const int kv = versichert(gruppe, 0) ? d : 0;
     const int rv = versichert(gruppe, 1) ? d : 0;
@@ -96,7 +111,7 @@ Status schreibeSVTage(session::Session& session, db::row::datei_abrechnung& abre
     spalten.insert(spalten.end(), {{"SVTage_KV", zahl(kv)}, {"SVTage_PV", zahl(pv)}, {"SVTage_AV", zahl(av)},
                                    {"SVTage_RV", zahl(rv)}, {"SV_Tage", zahl(rv)}});
     if (apotheker) spalten.push_back({"SVTage_fwRV", zahl(rvbv)});
-    if (!miniLSt) spalten.push_back({"LSt_Tage", zahl(d)});
+    if (!miniLSt) spalten.push_back({"LSt_Tage", zahl(lst)});
     // The days as stored go into the caller's row once all is written.
     db::row::datei_abrechnung gespeichert = abrechnung;
     if (const Status s = SchreibeAbrechnungsspalten(session, gespeichert, spalten); !s) return scheitern(s.fehler());
@@ -109,7 +124,7 @@ Status schreibeSVTage(session::Session& session, db::row::datei_abrechnung& abre
     std::vector<Zeile> zeilen{{89010, "SV Tage KV", kv}, {89011, "SV Tage PV", pv}, {89012, "SV Tage AV", av},
                               {89013, "SV Tage RV", rv}};
     if (apotheker) zeilen.push_back({89014, "SV Tage RV BV", rvbv});
-    zeilen.push_back({89002, "LSt Tage", miniLSt ? 0 : d});
+    zeilen.push_back({89002, "LSt Tage", miniLSt ? 0 : lst});
     std::vector<Ergebnisposten> positionen;
     positionen.reserve(zeilen.size());
     for (const Zeile& z : zeilen)

@@ -48,6 +48,18 @@ struct SVTageWerte {
 bool BerechneSVTage(int Art, const QString& Gruppe, bool MitFwRV, const QDate& Von, const QDate& Bis,
                     SVTageWerte& werte);
 
+// The wage-tax days of a payroll period inside one month: 30 for the whole
+// month, else its calendar days (the days of employment when the employment
+// begins or ends in it); 0 for an invalid period or one across two months.
+// Days without pay while the employment goes on count along (sick pay,
+// parental leave, unpaid leave: R 39b.5 Abs. 2 Satz 3 LStR), so an
+// interruption leaves a whole month a monthly pay period.
+int LStTageDesZeitraums(const QDate& Von, const QDate& Bis);
+
+// True for a valid period that does not run from the month's first to its
+// last day: a part month of entry or exit, taxed with the daily table.
+bool IstTeilmonat(const QDate& Von, const QDate& Bis);
+
 // "Kann die SV- und LSt-Tage nicht eingetragen"
 QString SVTageFehlerText();
 
@@ -55,7 +67,8 @@ QString SVTageFehlerText();
 // evaluation, split by the payroll's SV_Gruppe (a key shorter than four
 // characters counts as "0000"), into SVTage_KV, SVTage_PV, SVTage_AV,
 // SVTage_RV (and SVTage_FWRV for an employee with RV_Apotheker), SV_Tage (the
-// pension days) and LSt_Tage (unchanged for a mini-job with Job620 and
+// pension days) and LSt_Tage (the payroll period's LStTageDesZeitraums, not
+// the reduced days; unchanged for a mini-job with Job620 and
 // MiniLSTKarte), each with its day line 89010, 89011, 89012, 89013, 89014 and
 // 89002 (rate 0). GanzerMonatOhneSVTage is set when the four branches have no
 // days while the key is not "0000".

@@ -7,6 +7,7 @@
 
 #include "core/text.h"
 #include "session/session.h"
+#include "social/svtage.h"
 #include "tax/kirchensteuer.h"
 #include "tax/lohnsteuerlaufend.h"
 #include "tax/programmablauf.h"
@@ -40,12 +41,21 @@ public:
         const Ergebnis<Ablauf> ablauf = WaehleProgrammablauf(jahr, monat);
         if (!ablauf) return ablauf.weiter<Suche>();
         s.m_ablauf = *ablauf;
-        const int tage = static_cast<int>(oderNull(a.LSt_Tage).setScale(0, RoundingMode::Down).longValue());
+        int tage = static_cast<int>(oderNull(a.LSt_Tage).setScale(0, RoundingMode::Down).longValue());
         if (tage < 1)
             return E::fehler(QStringLiteral("Die Abrechnung hat keine Lohnsteuertage; die Netto-Brutto Rechnung "
                                             "ist nicht möglich."));
-        s.m_tage = tage < 30 ? tage : 1;
-        const int teiler = tage < 30 ? 30 : 1;
+        // The period's calendar days, as the payroll's wage tax takes them: days
+        // without pay in a whole month leave it monthly, also in a payroll whose
+        // stored days an absence reduced; a part month of entry or exit is daily,
+        // also with 30 calendar days (from the 2nd of a month of 31; R 39b.5
+        // Abs. 2 LStR).
+        const QDate von = a.Abrechnungs_Zeitraum_Von.value_or(QDate());
+        const QDate bis = a.Abrechnungs_Zeitraum_Bis.value_or(QDate());
+        if (const int kalendertage = social::LStTageDesZeitraums(von, bis); kalendertage > 0) tage = kalendertage;
+        const bool taeglich = tage < 30 || social::IstTeilmonat(von, bis);
+        s.m_tage = taeglich ? tage : 1;
+        const int teiler = taeglich ? 30 : 1;
 
         const bool schweiz = d.personalOhneDatum.schweiz.value_or(false);
         const Ergebnis<int> stkl = Steuerklasse(d.elstam.Steuerklasse, schweiz);
@@ -62,7 +72,7 @@ public:
         // Only "--" means no church; an empty confession counts as a member.
         const bool kirche = d.elstam.konfession.value_or(QString()).trimmed() != QLatin1String("--");
         e.R = kirche ? 1 : 0;
-        e.LZZ = tage < 30 ? 4 : 2;
+        e.LZZ = taeglich ? 4 : 2;
         e.ZKF = Kinderfreibetraege(d.elstam.Kinderfreibetrag, dialogs);
         e.LZZFREIB = geteilt(Cent(d.elstam.Steuerfreibetrag_Monat), teiler);
         e.LZZHINZU = geteilt(Cent(d.elstam.Hinzubetrag_Monat), teiler);
@@ -108,7 +118,7 @@ public:
         // The period's ceilings: a twelfth of the yearly ones, or a 360th per day.
         const bool ost = core::FeldnameOst(d.mandant.OstWest.value_or(QString()), QStringLiteral("x")) !=
                          QLatin1String("x");
-        const int perioden = tage < 30 ? 360 : 12;
+        const int perioden = taeglich ? 360 : 12;
         auto grenze = [&](const std::optional<Decimal>& west, const std::optional<Decimal>& ostWert) {
             return oderNull(ost ? ostWert : west).divide(Decimal(perioden), 2, RoundingMode::Down);
         };

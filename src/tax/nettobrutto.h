@@ -39,7 +39,7 @@ struct NettoBrutto {
 };
 
 // The net of one candidate gross (euros, per period of the search: the month, or the day
-// when LSt_Tage is below 30) by the search's rules: G − KV − RV − AV − PV − wage tax −
+// when LSt_Tage is below 30 or the period a part month of entry or exit) by the search's rules: G − KV − RV − AV − PV − wage tax −
 // surcharge − church tax, the contributions each rounded to the cent (half up) on the
 // candidate up to the period's ceiling, the taxes by the flow of the payroll's year and
 // month. Refused for a year or month without a flow.
@@ -47,7 +47,7 @@ Ergebnis<core::Decimal> NettoBeiBrutto(const NettoBruttoDaten& daten, const core
 
 // The search: a gross in whole cents from 1.00 to 60,100.10 per period whose net is the
 // wanted one, the smallest of those near it; where no gross gives it to the cent (a wanted
-// net of a day with a fraction of a cent), the one whose net is nearest below it. In the daily kind (LSt_Tage below 30) the wanted net is divided by the days,
+// net of a day with a fraction of a cent), the one whose net is nearest below it. In the daily kind (LSt_Tage below 30, or a part month) the wanted net is divided by the days,
 // the search runs per day and the result is the daily gross times the days. Refused for a
 // year without a flow, and when the wanted net lies below the net of 1.00 or above that of
 // 60,100.10.

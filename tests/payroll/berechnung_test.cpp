@@ -15,6 +15,7 @@
 #include "payroll/neueabrechnung.h"
 #include "social/sozialregeln.h"
 #include "social/svtage.h"
+#include "tax/lohnsteuerpap.h"
 
 namespace {
 
@@ -782,6 +783,85 @@ TEST_F(Fehlzeiten, UrlaubFragtNachDenTagen) {
                   core::Decimal::parse(f.tage));
     }
 }
+
+// Days of sick pay (Krankengeld) in a whole month of employment reduce the
+// social-insurance days, not the wage tax's pay period: the month stays a
+// monthly pay period and the days without pay count along (R 39b.5 Abs. 2
+// Satz 3 LStR; Hartz/Meeßen/Wolf, ABC-Führer Lohnsteuer, "Lohnzahlungszeitraum"
+// Rz. 10 and 19), so the monthly table applies without the daily-table
+// question. An entry on the 11th is a part month: the daily table for its 21
+// calendar days, whatever absence falls into them. Expected taxes: the
+// ministry's program flow 2025 called directly (class 1, additional health
+// rate 2.5 %), LZZ 2 for the month, LZZ 4 for a day of the part month times
+// its days. By hand, § 32a EStG 2025 on the yearly wage less 1,230 + 36 and
+// the Vorsorgepauschale (9.3 % + 8.25 % + 1.8 %): 2,200.00 a month gives
+// 20,025 euros taxable, 1,645 a year, 137.08 a month; 100.00 a day gives
+// 27,768 euros, 3,678 a year, 10.21 a day, 214.41 for 21 days.
+struct TeilmonatFall {
+    const char* name;
+    const char* eintritt;
+    int vonTag;
+    const char* lohn;  // the monthly salary; the part month's is cut to its days (3,000.00 to 2,100.00)
+    const char* krankVon;
+    const char* krankBis;
+    int svTage, lstTage;
+    int lzz;
+    std::int64_t re4Cent;  // pay of the period given to the flow
+    int tage;              // the flow's tax times this
+    const char* lohnsteuer;
+};
+
+const TeilmonatFall teilmonatFaelle[] = {
+    {"ganzer_monat_zehn_tage_krankengeld", "2020-04-01", 1, "2200.00", "2025-03-10", "2025-03-19", 21, 30, 2, 220000,
+     1, "137.08"},
+    {"eintritt_am_elften_mit_krankengeld", "2025-03-11", 11, "3000.00", "2025-03-20", "2025-03-24", 16, 21, 4, 10000,
+     21, "214.41"},
+};
+
+class Lohnzahlungszeitraum : public Berechnung, public ::testing::WithParamInterface<TeilmonatFall> {};
+
+TEST_P(Lohnzahlungszeitraum, KrankengeldUndEintritt) {
+    const TeilmonatFall& f = GetParam();
+    const QString frage =
+        QStringLiteral("Nicht voller Abrechnungszeitraum (LSt-Tage kleiner 30).\nSoll die Tagestabelle angewendet werden?");
+    core::ScriptedDialogs pap;
+    tax::LohnsteuerPAP2025Eingaben e;
+    e.af = 0;
+    e.STKL = 1;
+    e.KVZ = Decimal::of("2.5");
+    e.LZZ = f.lzz;
+    e.RE4 = Decimal(f.re4Cent);
+    const Decimal lohnsteuer = tax::LohnsteuerPAP2025(e, pap)->LSTLZZ.multiply(Decimal(f.tage)).divide(Decimal(100));
+    ASSERT_EQ(lohnsteuer, Decimal::of(f.lohnsteuer));
+
+    stammdaten({{QStringLiteral("Eintritt"), QString::fromLatin1(f.eintritt)}}, {}, QStringLiteral("1"), 2025, 3);
+    lohnart(10000, QStringLiteral("Gehalt"), "1", f.lohn);
+    payroll::NeueAbrechnungAuftrag auftrag;
+    auftrag.von = QDate(2025, 3, f.vonTag);
+    auftrag.bis = QDate(2025, 3, 31);
+    const auto neueNr = payroll::NeueAbrechnung(*s, auftrag);
+    ASSERT_TRUE(neueNr.ok()) << neueNr.fehler().toStdString();
+    const qint64 nr = *neueNr;
+    // Entered after the payroll was made, so the salary is not cut by the days.
+    exec(QStringLiteral("INSERT INTO Datei_Fehlzeitart (Nummer, Text, Lohnart_Nr, SV, LSt) VALUES "
+                        "(41, 'Krankengeld', 8940, '0', '0')"));
+    exec(QStringLiteral("INSERT INTO datei_fehlzeiten (Mandanten_Nr, Personal_Nr, FehlzeitVon, FehlzeitBis, Art, "
+                        "Unterbrechung, Bezeichnung, Lohnart_Nr) VALUES (1, 7, ?, ?, 41, 'Nein', 'Krankengeld', 8940)"),
+         {QString::fromLatin1(f.krankVon), QString::fromLatin1(f.krankBis)});
+    dialogs.clear();
+    ASSERT_TRUE(payroll::BerechneAbrechnung(*s, nr).ok());
+    EXPECT_EQ(wert(QStringLiteral("SELECT SV_Tage FROM datei_abrechnung WHERE Abrechnungs_Nr = ?"), {nr}).toInt(),
+              f.svTage);
+    EXPECT_EQ(wert(QStringLiteral("SELECT LSt_Tage FROM datei_abrechnung WHERE Abrechnungs_Nr = ?"), {nr}).toInt(),
+              f.lstTage);
+    EXPECT_EQ(dialogs.texts().contains(frage), f.lzz == 4) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    const QString ist = ergebnis(nr);
+    EXPECT_TRUE(ist.split(QLatin1Char(' ')).contains(QStringLiteral("90100=") + QLatin1String(f.lohnsteuer)))
+        << ist.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Lohnzahlungszeitraum, ::testing::ValuesIn(teilmonatFaelle),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Answers as the scripted dialogs do and notes at each text shown whether
 // another program could write the file at that moment.

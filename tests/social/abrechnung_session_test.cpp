@@ -33,6 +33,7 @@ TEST_F(Abrechnung, SchreibeSVTageNachGruppe) {
         const char* spalten;  // SVTage_KV PV AV RV SV_Tage LSt_Tage
         const char* zeilen;
         bool ganzerMonat;
+        int vonTag = 1;  // the period's first day in March 2025
     };
     const Fall faelle[] = {
         {"voll", "1111", {}, 30, "30 30 30 30 30 30",
@@ -40,10 +41,17 @@ TEST_F(Abrechnung, SchreibeSVTageNachGruppe) {
         {"ohne_rv", "1011", {}, 30, "30 30 30 0 0 30", "89010:30 89011:30 89012:30 89013:0 89002:30", false},
         {"apotheker", "1011", {{QStringLiteral("RV_Apotheker"), 1}}, 30, "30 30 30 0 0 30",
          "89010:30 89011:30 89012:30 89013:0 89014:30 89002:30", false},
-        {"null_tage_versichert", "1111", {}, 0, "0 0 0 0 0 0", "89010:0 89011:0 89012:0 89013:0 89002:0", true},
-        {"null_tage_ohne_gruppe", "0000", {}, 0, "0 0 0 0 0 0", "89010:0 89011:0 89012:0 89013:0 89002:0", false},
-        {"zwoelf_tage", "1111", {}, 12, "12 12 12 12 12 12",
-         "89010:12 89011:12 89012:12 89013:12 89002:12", false},
+        // A whole month of employment keeps its 30 wage-tax days when absences
+        // leave fewer social-insurance days (R 39b.5 Abs. 2 Satz 3 LStR).
+        {"null_tage_versichert", "1111", {}, 0, "0 0 0 0 0 30", "89010:0 89011:0 89012:0 89013:0 89002:30", true},
+        {"null_tage_ohne_gruppe", "0000", {}, 0, "0 0 0 0 0 30", "89010:0 89011:0 89012:0 89013:0 89002:30", false},
+        {"zwoelf_tage", "1111", {}, 12, "12 12 12 12 12 30",
+         "89010:12 89011:12 89012:12 89013:12 89002:30", false},
+        // A part month: its calendar days, here from the entry on the 20th.
+        {"eintritt_am_zwanzigsten", "1111", {}, 12, "12 12 12 12 12 12",
+         "89010:12 89011:12 89012:12 89013:12 89002:12", false, 20},
+        {"eintritt_mit_abwesenheit", "1111", {}, 7, "7 7 7 7 7 12", "89010:7 89011:7 89012:7 89013:7 89002:12",
+         false, 20},
         {"kurzer_schluessel", "11", {}, 30, "0 0 0 0 0 30", "89010:0 89011:0 89012:0 89013:0 89002:30", false},
         {"minijob_mit_lohnsteuerkarte", "1111",
          {{QStringLiteral("job620"), 1}, {QStringLiteral("MiniLSTKarte"), 1}}, 30, "30 30 30 30 30 9",
@@ -56,7 +64,9 @@ TEST_F(Abrechnung, SchreibeSVTageNachGruppe) {
         stamm(f.personal);
         inKraft(QDate(2025, 3, 1));
         const qint64 nr = abrechnung(2025, 3, {{QStringLiteral("SV_Gruppe"), QString::fromLatin1(f.gruppe)},
-                                               {QStringLiteral("LSt_Tage"), 9}});
+                                               {QStringLiteral("LSt_Tage"), 9},
+                                               {QStringLiteral("Abrechnungs_Zeitraum_Von"),
+                                                QDate(2025, 3, f.vonTag).toString(Qt::ISODate)}});
         auto abr = lade(nr);
         bool ganzerMonat = !f.ganzerMonat;
         ASSERT_TRUE(social::SchreibeSVTage(*s, abr, f.tage, ganzerMonat).ok());
@@ -466,6 +476,34 @@ TEST_F(Durchgang, ErgebniszeilenUndAbwesenheiten) {
     EXPECT_EQ(summen.UVEntgelt, dez("1000"));
     EXPECT_EQ(resturlaub().toInt(), 17);
     EXPECT_EQ(s->personal()->Resturlaub, dez("17"));
+}
+
+// The monthly tax allowance (90001) follows the wage-tax days: whole in a whole
+// month whose absences left 20 social-insurance days (R 39b.5 Abs. 2 Satz 3
+// LStR), 21/30 of it from an entry on the 11th (R 39b.5 Abs. 3 LStR: the
+// allowance of the period worked out from the monthly one).
+TEST_F(Durchgang, FreibetragNachLohnsteuertagen) {
+    struct Fall {
+        const char* name;
+        int vonTag;
+        int svTage;
+        const char* zeile;
+    };
+    const Fall faelle[] = {
+        {"ganzer_monat_mit_krankengeld", 1, 20, "89002:30 90000:1000 90001:300 90002:700"},
+        {"eintritt_am_elften", 11, 16, "89002:21 90000:1000 90001:210 90002:790"},
+    };
+    stamm();
+    inKraft(QDate(2025, 3, 1));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const qint64 nr = abrechnung(2025, 3, {{QStringLiteral("Freibetrag_MonatEur"), 300},
+                                               {QStringLiteral("Abrechnungs_Zeitraum_Von"),
+                                                QDate(2025, 3, f.vonTag).toString(Qt::ISODate)}});
+        position(nr, 10000, "1000");
+        ASSERT_TRUE(rechne(nr, f.svTage).ok()) << dialogs.letzteMeldung().toStdString();
+        EXPECT_TRUE(positionen(nr, 89002).contains(QLatin1String(f.zeile))) << positionen(nr, 89002).toStdString();
+    }
 }
 
 // The remaining leave is lowered once per payroll, not once per pass.

@@ -87,4 +87,33 @@ TEST(BerechneSVTage, TageJeZweig) {
     EXPECT_EQ(w.TagePV, 0);
 }
 
+// The wage tax's days of a period: 30 for a whole month of any length, the
+// calendar days of a part month (R 39b.5 Abs. 2 LStR), 0 where the period is
+// not one inside a month.
+TEST(LStTageDesZeitraums, GanzerMonatUndTeilmonat) {
+    struct Fall {
+        const char* name;
+        QDate von, bis;
+        int tage;
+        bool teilmonat;
+    };
+    const Fall faelle[] = {
+        {"januar", {2025, 1, 1}, {2025, 1, 31}, 30, false},
+        {"februar", {2025, 2, 1}, {2025, 2, 28}, 30, false},
+        {"februar_schaltjahr", {2024, 2, 1}, {2024, 2, 29}, 30, false},
+        {"eintritt_am_zweiten_31_tage", {2025, 1, 2}, {2025, 1, 31}, 30, true},
+        {"eintritt_am_elften", {2025, 3, 11}, {2025, 3, 31}, 21, true},
+        {"austritt_am_zwanzigsten", {2025, 8, 1}, {2025, 8, 20}, 20, true},
+        {"ein_tag", {2025, 4, 30}, {2025, 4, 30}, 1, true},
+        {"ueber_zwei_monate", {2025, 1, 15}, {2025, 2, 14}, 0, true},
+        {"bis_vor_von", {2025, 3, 20}, {2025, 3, 10}, 0, true},
+        {"ungueltig", {}, {2025, 3, 31}, 0, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(social::LStTageDesZeitraums(f.von, f.bis), f.tage);
+        EXPECT_EQ(social::IstTeilmonat(f.von, f.bis), f.teilmonat);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lohnsteuerfall.h"
 #include "steuersession.h"
 #include "tax/kirchensteuer.h"
@@ -137,6 +139,51 @@ TEST(NettoBrutto, Tagesart) {
     EXPECT_GT(r->netto, Decimal::of("1199.00"));
     EXPECT_EQ(r->text.size(), 10);
     EXPECT_EQ(r->text.trimmed(), QString::fromStdString(r->brutto.setScale(2, RoundingMode::Unnecessary).toString()));
+}
+
+// The kind of the period follows the payroll's wage tax: a part month of entry
+// with 30 calendar days (from the 2nd of May) is daily, as R 39b.5 Abs. 2 LStR
+// shortens the pay period at the start of employment; a whole month is monthly,
+// also where an absence left fewer days stored (days without pay count along).
+// Without contributions and church the gross less the net is the flow's tax:
+// for the part month 30 times the tax of a day (LZZ 4), for the month LZZ 2.
+TEST(NettoBrutto, TeilmonatDesEintrittsTaeglich) {
+    struct Fall {
+        const char* name;
+        int vonTag;
+        int gespeicherteTage;  // LSt_Tage of the row
+        int lzz;
+        int tage;
+    };
+    const Fall faelle[] = {{"ganzer_monat", 1, 30, 2, 1},
+                           {"eintritt_am_zweiten", 2, 30, 4, 30},
+                           {"ganzer_monat_mit_zehn_tagen_krankengeld", 1, 20, 2, 1}};
+    std::vector<Decimal> brutto;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        tax::NettoBruttoDaten d = daten(2025, 5);
+        for (auto* feld : {&d.abrechnung.BGKV, &d.abrechnung.BGRV, &d.abrechnung.BGAV, &d.abrechnung.BGPV})
+            *feld = QStringLiteral("0 kein Beitrag");
+        d.elstam.konfession = QStringLiteral("--");
+        d.abrechnung.Abrechnungs_Zeitraum_Von = QDate(2025, 5, f.vonTag);
+        d.abrechnung.Abrechnungs_Zeitraum_Bis = QDate(2025, 5, 31);
+        d.abrechnung.LSt_Tage = Decimal(f.gespeicherteTage);
+        core::ScriptedDialogs dialogs;
+        const auto r = tax::NettoBruttoRechnung(d, Decimal::of("4500.00"), dialogs);
+        ASSERT_TRUE(r.ok()) << r.fehler().toStdString();
+        tax::LohnsteuerPAP2025Eingaben e;
+        e.af = 0;
+        e.LZZ = f.lzz;
+        e.RE4 = r->brutto.divide(Decimal(f.tage), 2, RoundingMode::Down).multiply(Decimal(100));
+        e.STKL = 1;
+        e.KVZ = Decimal::of("2.5");
+        const auto fl = *tax::LohnsteuerPAP2025(e, dialogs);
+        EXPECT_EQ(r->brutto - r->netto, (fl.LSTLZZ + fl.SOLZLZZ).multiply(Decimal(f.tage)).divide(Decimal(100)));
+        brutto.push_back(r->brutto);
+    }
+    ASSERT_EQ(brutto.size(), 3u);
+    EXPECT_NE(brutto[0], brutto[1]);
+    EXPECT_EQ(brutto[0], brutto[2]);
 }
 
 TEST(NettoBrutto, Dezember2024UndJanuar2025) {
