@@ -253,34 +253,45 @@ TEST_F(Fenster, ZeitenlisteAlsBericht) {
 
 // The sum of both lists stands in the highlight colour of the settings.
 TEST_F(Fenster, SummeInDerHervorhebungsfarbe) {
-    if (wert(QStringLiteral("SELECT count(*) FROM Datei_Margin")).toInt() == 0)
-        exec(QStringLiteral("INSERT INTO Datei_Margin (a_hintergrund_farbe) VALUES ('255')"));
-    else
-        exec(QStringLiteral("UPDATE Datei_Margin SET a_hintergrund_farbe = '255'"));
-    std::vector<QColor> farben;
-    auto gibAus = [&](platform::report::Report& r) {
-        const auto [band, item] = r.currentTemplate().findItem(QStringLiteral("MemoSumme"));
-        farben.push_back(band < 0 ? QColor() : r.currentTemplate().bands[band].items[item].style.highlight);
-        return platform::Result{};
-    };
-    onlinezeit::ui::Zeiterfassungsumgebung u;
-    u.session = s.get();
-    u.box = box.get();
-    u.dienst = dienst.get();
-    u.jetzt = [] { return QDateTime(QDate(2024, 1, 15), QTime(9, 30, 12)); };
-    u.gibAus = gibAus;
+    // The colour numbers the settings store for "Rot", "Blau" and "Gelb".
+    struct Fall { const char* name; const char* gespeichert; QColor farbe; };
+    const Fall faelle[] = {{"rot", "255", QColor(255, 0, 0)},
+                           {"blau", "16711680", QColor(0, 0, 255)},
+                           {"gelb", "65535", QColor(255, 255, 0)}};
     exec(QStringLiteral("INSERT INTO projekte (ProjektID, Mandanten_Nr, FirmenID, Bezeichnung) VALUES ('P-12', 1, 'FIRMA1', 'Bau')"));
     exec(QStringLiteral("INSERT INTO zeiten (ZeitenID, Mandanten_Nr, Personal_Nr, UnixAnfangZeit, UnixEndeZeit, ProjektID) "
                         "VALUES (5, 1, 7, ?, ?, 'P-12')"),
          {sek(2024, 1, 3, 8), sek(2024, 1, 3, 12)});
-    TFormZeiterfassungDB fenster(u);
-    klick(fenster, "Button13");
-    fenster.aktualisiereProjekte();
-    finde<QSpinBox>(fenster, "SpinEditMonatVon")->setValue(1);
-    klick(fenster, "Button6");
-    ASSERT_EQ(farben.size(), 2u);
-    EXPECT_EQ(farben[0], QColor(255, 0, 0));
-    EXPECT_EQ(farben[1], QColor(255, 0, 0));
+    const QString bilder = qEnvironmentVariable("ZIDO_BILDORDNER");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (wert(QStringLiteral("SELECT count(*) FROM Datei_Margin")).toInt() == 0)
+            exec(QStringLiteral("INSERT INTO Datei_Margin (a_hintergrund_farbe) VALUES (?)"), {QString::fromLatin1(f.gespeichert)});
+        else
+            exec(QStringLiteral("UPDATE Datei_Margin SET a_hintergrund_farbe = ?"), {QString::fromLatin1(f.gespeichert)});
+        std::vector<QColor> farben;
+        auto gibAus = [&](platform::report::Report& r) {
+            const auto [band, item] = r.currentTemplate().findItem(QStringLiteral("MemoSumme"));
+            farben.push_back(band < 0 ? QColor() : r.currentTemplate().bands[band].items[item].style.highlight);
+            if (!bilder.isEmpty())
+                (void)r.exportPdf(bilder + QStringLiteral("/liste_%1_%2.pdf").arg(QLatin1String(f.name)).arg(farben.size()), {});
+            return platform::Result{};
+        };
+        onlinezeit::ui::Zeiterfassungsumgebung u;
+        u.session = s.get();
+        u.box = box.get();
+        u.dienst = dienst.get();
+        u.jetzt = [] { return QDateTime(QDate(2024, 1, 15), QTime(9, 30, 12)); };
+        u.gibAus = gibAus;
+        TFormZeiterfassungDB fenster(u);
+        klick(fenster, "Button13");
+        fenster.aktualisiereProjekte();
+        finde<QSpinBox>(fenster, "SpinEditMonatVon")->setValue(1);
+        klick(fenster, "Button6");
+        ASSERT_EQ(farben.size(), 2u);
+        EXPECT_EQ(farben[0], f.farbe);
+        EXPECT_EQ(farben[1], f.farbe);
+    }
 }
 
 // The access card only after the question; its QR code reads back as the access data.

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QToolButton>
@@ -242,6 +243,23 @@ TEST_F(Fensterstart, StartseitenLabelsFuehrenZuIhrenBefehlen) {
         EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Zido wird jetzt geschlossen. Weiter ?"));
         EXPECT_FALSE(s().laufzeit.KeineSicherungBeimBeenden);
     }
+}
+
+// Choosing a style in the settings brings the main window to its start page.
+TEST_F(Fensterstart, StilwahlZeigtDieStartseite) {
+    starte();
+    fenster->pageControl()->setCurrentWidget(kind<QWidget>("TabSheetTermine"));
+    bool gesehen = false;
+    beimModalenFenster([&gesehen](QWidget* dialog) {
+        auto* stil = dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        gesehen = stil != nullptr;
+        if (!stil) return;
+        stil->setCurrentIndex(0);
+        emit stil->textActivated(stil->currentText());
+    });
+    ASSERT_TRUE(waehle("Einstellungen1"));
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(fenster->pageControl()->currentWidget()->objectName(), QStringLiteral("TabSheetService"));
 }
 
 // The console's audit exports are usable; "Abbruch" in their parameter dialog

@@ -65,6 +65,11 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
     connect(aktualisieren, &QPushButton::clicked, this, [this] { m_A_Akt(); });
     connect(drucken, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonAbrechnungDruckenClick);
     connect(leeren, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButtonDeletePositionClick);
+    // "PDF" of the positions panel, in the row of "Drucken" below.
+    auto* pdfPositionen = new QPushButton(QStringLiteral("PDF"), positionsBefehle->parentWidget());
+    pdfPositionen->setObjectName(QStringLiteral("SpeedButton227"));
+    pdfPositionen->setToolTip(QStringLiteral("Abrechnung als PDF Datei exportieren"));
+    connect(pdfPositionen, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButton225Click);
     // "In die Cloud laden" beside a button of each panel, so that the panels keep their height.
     for (auto [layout, nachbar, name] : {std::tuple{listenBefehle, jahr, "SpeedButton257"},
                                          std::tuple{positionsBefehle, drucken, "SpeedButton257Positionen"}}) {
@@ -78,6 +83,7 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
         auto* paar = new QHBoxLayout;
         paar->addWidget(nachbar, 1);
         paar->addWidget(cloud);
+        if (nachbar == drucken) paar->addWidget(pdfPositionen);
         layout->insertLayout(platz, paar);
     }
 
@@ -97,28 +103,21 @@ Abrechnungsbefehle::Abrechnungsbefehle(session::Session& session, QTableWidget* 
         layout->insertLayout(platz, paar);
     }
 
-    // "drucken" and "PDF" of the list panel share a row, as do "Drucken" and "PDF"
-    // of the positions panel, so that the panels keep their height.
-    for (auto [layout, nachbar, name, text, hinweis] :
-         {std::tuple{listenBefehle, static_cast<QPushButton*>(nullptr), "SpeedButton225", QStringLiteral("PDF"),
-                     QStringLiteral("Markierte Abrechnung als PDF Datei exportieren")},
-          std::tuple{positionsBefehle, drucken, "SpeedButton227", QStringLiteral("PDF"),
-                     QStringLiteral("Abrechnung als PDF Datei exportieren")}}) {
-        if (!nachbar) {
-            nachbar = knopf(layout, "SpeedButton20", QStringLiteral("Abrechnung drucken"),
-                            QStringLiteral("Markierte Abrechnung drucken"));
-            connect(nachbar, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButton20Click);
-        }
-        auto* pdfKnopf = new QPushButton(text, layout->parentWidget());
-        pdfKnopf->setObjectName(QString::fromLatin1(name));
-        pdfKnopf->setToolTip(hinweis);
-        connect(pdfKnopf, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButton225Click);
-        const int platz = layout->indexOf(nachbar);
-        layout->removeWidget(nachbar);
+    // "drucken" and "PDF" of the list panel share a row.
+    {
+        auto* druckenListe = knopf(listenBefehle, "SpeedButton20", QStringLiteral("Abrechnung drucken"),
+                                   QStringLiteral("Markierte Abrechnung drucken"));
+        connect(druckenListe, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButton20Click);
+        auto* pdfListe = new QPushButton(QStringLiteral("PDF"), listenBefehle->parentWidget());
+        pdfListe->setObjectName(QStringLiteral("SpeedButton225"));
+        pdfListe->setToolTip(QStringLiteral("Markierte Abrechnung als PDF Datei exportieren"));
+        connect(pdfListe, &QPushButton::clicked, this, &Abrechnungsbefehle::SpeedButton225Click);
+        const int platz = listenBefehle->indexOf(druckenListe);
+        listenBefehle->removeWidget(druckenListe);
         auto* paar = new QHBoxLayout;
-        paar->addWidget(nachbar, 1);
-        paar->addWidget(pdfKnopf);
-        layout->insertLayout(platz, paar);
+        paar->addWidget(druckenListe, 1);
+        paar->addWidget(pdfListe);
+        listenBefehle->insertLayout(platz, paar);
     }
 
     m_popupListe = new QMenu(liste);

@@ -157,7 +157,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     auto* schnell = benannt(new QPushButton(QStringLiteral("schnell erstellen"), befehle), "SpeedButton38");
     schnell->setToolTip(QStringLiteral("Die Abrechnungen aller Mitarbeiter erstellen und berechnen"));
     lb->addWidget(korrektur);
-    lb->addWidget(schnell);
+    // "schnell erstellen" shares its row with "Memo - Manager" (below), so that
+    // the panel has room for "drucken" and "PDF" at 768 px.
+    auto* schnellZeile = new QHBoxLayout;
+    schnellZeile->addWidget(schnell, 1);
+    lb->addLayout(schnellZeile);
     // The runs over many payrolls share one button with a menu, so that the
     // panel keeps its height beside the overview at 768 px.
     auto* stapel = benannt(new QPushButton(QStringLiteral("Alle Abrechnungen …"), befehle), "ButtonStapellaeufe");
@@ -190,7 +194,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     memo->setToolTip(m_u.memoManager ? QStringLiteral("Memo in die Abrechnung übernehmen")
                                      : QStringLiteral("noch nicht verfügbar"));
     memo->setEnabled(static_cast<bool>(m_u.memoManager));
-    lb->addWidget(memo);
+    schnellZeile->addWidget(memo, 1);
     lb->addStretch();
     if (m_u.ohneAbrechnung) {
         // Under the list, where the command panel has no room left: a link-like
