@@ -390,7 +390,7 @@ TEST(Fensterlage, MindestgroesseDesLayoutsPasstAufDenSchirm) {
     const Fall faelle[] = {
         {"klein", QSize(900, 500), QSize(900, 500), mitte},
         {"breiter_als_der_standard", QSize(1348, 600), QSize(1348, 600),
-         QRect((1366 - 1348) / 2, (728 - 600 - shell::kFensterRahmen) / 2, 1348, 600)},
+         QRect((1366 - 1348) / 2, (728 - standard.height() - shell::kFensterRahmen) / 2, 1348, standard.height())},
         {"hoeher_als_der_schirm", QSize(1348, 720), QSize(1348, 728 - shell::kFensterRahmen),
          QRect((1366 - 1348) / 2, 0, 1348, 728 - shell::kFensterRahmen)},
         {"breiter_als_der_schirm", QSize(1500, 400), QSize(1366, 400),

@@ -131,8 +131,13 @@ TEST_F(Hauptformular, FirstStartOnAFreshFolderAsksForTheTermsAndOpensTheWindow) 
     const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
     const shell::Fensterlage lage = shell::FensterlageBeimStart(std::nullopt, frei);
     EXPECT_FALSE(lage.maximiert);
-    EXPECT_EQ(fenster->pos(), lage.rechteck.topLeft());
-    EXPECT_EQ(fenster->size(), lage.rechteck.size().expandedTo(fenster->minimumSizeHint()));
+    const QRect erwartet = shell::PasseAnMindestgroesse(
+        lage.rechteck, shell::MindestgroesseAufDemSchirm(fenster->minimumSizeHint(), frei), frei);
+    EXPECT_EQ(fenster->pos(), erwartet.topLeft());
+    EXPECT_EQ(fenster->size(), erwartet.size());
+    // It fits the 1366×768 screen with its title bar, whatever its layout asks for.
+    EXPECT_TRUE(frei.contains(QRect(fenster->pos(), fenster->size()).adjusted(0, 0, 0, shell::kFensterRahmen)))
+        << fenster->minimumSizeHint().width() << "x" << fenster->minimumSizeHint().height();
     EXPECT_EQ(kind<QLabel>(fenster.get(), "StatusBar1Panel5")->text(), ordner.datei("lohndatenbank.s3db"));
     const QStringList zeilen = kind<QPlainTextEdit>(fenster.get(), "MemoLetzteAktionen")->toPlainText().split('\n');
     ASSERT_GE(zeilen.size(), 5);

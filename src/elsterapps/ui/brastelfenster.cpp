@@ -176,7 +176,7 @@ TForm1::TForm1(Brastel& brastel, FensterUmgebung umgebung, QWidget* parent)
     elster::ui::SeitenForm form;
     form.authTitel = QStringLiteral("Authentifizierung");
     form.weiteresTitel.clear();
-    form.proxyTitel = QStringLiteral("Proxi Server");
+    form.proxyTitel = QStringLiteral("Proxy-Server");
     form.kartentypLabel = QStringLiteral("Signatur-Kartentyp:");
     form.portalText = QStringLiteral("Sie können Ihr Soft-Zertifikat und Ihre PIN im Elster Online Portal prüfen :");
     form.kartentypEditierbar = true;

@@ -48,7 +48,7 @@ constexpr Zeile kZeilen[] = {
     {"U1", "Umlage Krankheitsaufwendungen", "DBEditU1_000", "BitBtn12", 1},
     {"U2", "Umlage Mutterschaftsaufwendungen", "DBEditU2_009", "BitBtn13", 0},
     {"INSO", "Umlage Insolvenzgeldversicherung", "DBEditUI_0050", "BitBtn14", 0},
-    {"Pauschst.", "Einheitliche Pauschsteier für geringfügig entl. Besch.", "DBEditplst", "BitBtn16", 1},
+    {"Pauschst.", "Einheitliche Pauschsteuer für geringfügig entl. Besch.", "DBEditplst", "BitBtn16", 1},
     {"FW KV", "KV Beitrag für freiwillig Versicherte", "DBEditFw_KV", "BitBtn20", 1},
     {"FW ZBF", "Zusatzbeitrag für freiwillig Versicherte", "DBEditZBF", "BitBtn22", 0},
     {"FW PV", "Pflegeversicherung für freiwillig Versicherte", "DBEditFw_PV", "BitBtn21", 0},
