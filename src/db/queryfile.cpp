@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 #include <unordered_map>
 
+#include "db/sqlstep.h"
+
 #include "db/skript.h"
 
 #include <cerrno>
@@ -433,21 +435,21 @@ std::optional<QSqlQuery> Abfragedateien::fuehreAus(const QString& name, const Ab
     const int letzte = static_cast<int>(anweisungen.size()) - 1;
     if (letzte > 0) {
         QSqlQuery schritt(m_database);
-        if (!schritt.exec(QStringLiteral("SAVEPOINT abfragedatei"))) return scheitern(schritt.lastError().text());
+        if (!schritt.exec(QStringLiteral("SAVEPOINT abfragedatei"))) return scheitern(Datenbankfehler(schritt.lastError()));
         for (int i = 0; i < letzte; ++i) {
             QSqlQuery q(m_database);
             if (!bereite(q, i)) {
-                const QString meldung = q.lastError().text();
+                const QString meldung = Datenbankfehler(q.lastError());
                 q.finish();
                 schritt.exec(QStringLiteral("ROLLBACK TO abfragedatei"));
                 schritt.exec(QStringLiteral("RELEASE abfragedatei"));
                 return scheitern(meldung);
             }
         }
-        if (!schritt.exec(QStringLiteral("RELEASE abfragedatei"))) return scheitern(schritt.lastError().text());
+        if (!schritt.exec(QStringLiteral("RELEASE abfragedatei"))) return scheitern(Datenbankfehler(schritt.lastError()));
     }
     QSqlQuery query(m_database);
-    if (!bereite(query, letzte)) return scheitern(query.lastError().text());
+    if (!bereite(query, letzte)) return scheitern(Datenbankfehler(query.lastError()));
     return query;
 }
 
@@ -494,13 +496,13 @@ bool Abfragedateien::liesZeilen(const QString& name, const AbfrageParameterListe
     bool neu = false;
     if (!eintrag) {
         auto angelegt = std::make_unique<Anweisungen::Eintrag>();
-        if (!bereite(*angelegt)) return scheitern(angelegt->query.lastError().text());
+        if (!bereite(*angelegt)) return scheitern(Datenbankfehler(angelegt->query.lastError()));
         eintrag = angelegt.get();
         eintraege[sql] = std::move(angelegt);
         jeDatei.emplace(datei.get(), Anweisungen::JeDatei{datei, eintrag});
         neu = true;
     } else if (eigener) {
-        if (!bereite(*eintrag)) return scheitern(eintrag->query.lastError().text());
+        if (!bereite(*eintrag)) return scheitern(Datenbankfehler(eintrag->query.lastError()));
         neu = true;
     }
     const QStringList& namen = datei->namen.front();
@@ -509,9 +511,9 @@ bool Abfragedateien::liesZeilen(const QString& name, const AbfrageParameterListe
     if (!eintrag->query.exec()) {
         // A kept statement fails after its connection was closed and opened
         // again; prepared anew it runs on the connection as it is now.
-        if (neu || !bereite(*eintrag)) return scheitern(eintrag->query.lastError().text());
+        if (neu || !bereite(*eintrag)) return scheitern(Datenbankfehler(eintrag->query.lastError()));
         binde(eintrag->query, namen, platzhalter, *werte);
-        if (!eintrag->query.exec()) return scheitern(eintrag->query.lastError().text());
+        if (!eintrag->query.exec()) return scheitern(Datenbankfehler(eintrag->query.lastError()));
     }
     eintrag->belegt = true;
     struct Freigabe {

@@ -1,5 +1,7 @@
 #include "db/sqlstep.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 #include <QMetaType>
@@ -31,14 +33,56 @@ QVariantList toVariants(std::span<const schema::Value> values) {
     return list;
 }
 
+QString Datenbankfehler(const QSqlError& fehler) {
+    if (!fehler.isValid()) return {};
+    const QString text = fehler.databaseText().isEmpty() ? fehler.text() : fehler.databaseText();
+    bool ok = false;
+    const int code = fehler.nativeErrorCode().toInt(&ok) & 0xFF;
+    switch (ok ? code : -1) {
+    case 5:
+        return QStringLiteral("Die Datenbank wird gerade von einem anderen Programm verwendet.");
+    case 6:
+        return QStringLiteral("Eine Tabelle der Datenbank ist gerade gesperrt.");
+    case 8:
+        return QStringLiteral("Die Datenbank ist schreibgeschützt: Es fehlen die Schreibrechte auf die Datei oder "
+                              "ihren Ordner.");
+    case 10:
+        return QStringLiteral("Die Datenbankdatei konnte nicht gelesen oder geschrieben werden.");
+    case 11:
+        return QStringLiteral("Die Datenbankdatei ist beschädigt.");
+    case 13:
+        return QStringLiteral("Der Datenträger ist voll.");
+    case 14:
+        return QStringLiteral("Die Datenbankdatei kann nicht geöffnet werden.");
+    case 19:
+        return QStringLiteral("Eine Regel der Tabelle ist verletzt (%1).").arg(text);
+    case 26:
+        return QStringLiteral("Die Datei ist keine Datenbank.");
+    default:
+        break;
+    }
+    static const QRegularExpression syntax(QStringLiteral("^near \"(.*)\": syntax error"));
+    static const QRegularExpression tabelle(QStringLiteral("^no such table: (\\S+)"));
+    static const QRegularExpression spalte(QStringLiteral("^no such column: (\\S+)"));
+    if (const auto m = syntax.match(text); m.hasMatch())
+        return QStringLiteral("Syntaxfehler bei \"%1\".").arg(m.captured(1));
+    if (const auto m = tabelle.match(text); m.hasMatch())
+        return QStringLiteral("Die Tabelle %1 gibt es nicht.").arg(m.captured(1));
+    if (const auto m = spalte.match(text); m.hasMatch())
+        return QStringLiteral("Die Spalte %1 gibt es nicht.").arg(m.captured(1));
+    if (text.startsWith(QLatin1String("incomplete input")))
+        return QStringLiteral("Die Anweisung ist unvollständig.");
+    return QStringLiteral("SQL-Fehler: ") + text;
+}
+
 bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
     if (!query.prepare(sql)) {
-        if (error) *error = query.lastError().text();
+        if (error) *error = Datenbankfehler(query.lastError());
         return false;
     }
     for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(static_cast<int>(i), values[i]);
     if (!query.exec()) {
-        if (error) *error = query.lastError().text();
+        if (error) *error = Datenbankfehler(query.lastError());
         return false;
     }
     return true;
@@ -55,7 +99,7 @@ bool hasRow(const QSqlDatabase& connection, const QString& sql, const QVariantLi
     if (!execBound(query, sql, values, error)) return false;
     *found = query.next();
     if (query.lastError().isValid()) {
-        if (error) *error = query.lastError().text();
+        if (error) *error = Datenbankfehler(query.lastError());
         return false;
     }
     return true;
@@ -86,7 +130,7 @@ bool savepointAnweisung(const QSqlDatabase& connection, const QString& sql, QStr
     }
     QSqlQuery query(connection);
     if (query.exec(sql)) return true;
-    if (error) *error = query.lastError().text();
+    if (error) *error = Datenbankfehler(query.lastError());
     return false;
 }
 
@@ -219,7 +263,7 @@ bool Transaction::beginWith(const QString& statement, QString* error) {
     }
     QSqlQuery query(m_connection);
     if (!query.exec(statement)) {
-        if (error) *error = query.lastError().text();
+        if (error) *error = Datenbankfehler(query.lastError());
         return false;
     }
     m_open = true;
@@ -237,7 +281,7 @@ bool Transaction::commit(QString* error) {
     if (!query.exec(QStringLiteral("COMMIT"))) {
         // The transaction stays open (for example when another program holds a
         // lock); the destructor or the caller rolls it back.
-        if (error) *error = query.lastError().text();
+        if (error) *error = Datenbankfehler(query.lastError());
         return false;
     }
     m_open = false;
@@ -285,7 +329,7 @@ Savepoint::Savepoint(const QSqlDatabase& connection, const QString& name) : m_co
     }
     QSqlQuery query(m_connection);
     m_open = query.exec(m_setzen);
-    if (!m_open) m_error = query.lastError().text();
+    if (!m_open) m_error = Datenbankfehler(query.lastError());
 }
 
 Savepoint::~Savepoint() {
@@ -300,7 +344,7 @@ bool Savepoint::release(QString* error) {
     }
     QSqlQuery query(m_connection);
     if (!query.exec(m_freigeben)) {
-        if (error) *error = query.lastError().text();
+        if (error) *error = Datenbankfehler(query.lastError());
         return false;
     }
     m_open = false;

@@ -1,8 +1,9 @@
 #pragma once
 // Small helpers for running built-in statements with bound values and
-// transactions; every failure comes back as the engine's text.
+// transactions; every failure comes back as a German text (Datenbankfehler).
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -20,8 +21,15 @@ sqlite3* SqliteHandle(const QSqlDatabase& connection);
 
 QVariant toVariant(const schema::Value& value);
 
+// The engine's error in German, for the clerk: the kind of failure by the
+// SQLite result code (read-only, busy, full disk, damaged file, not a
+// database, a violated constraint) and, for a statement the engine refuses,
+// what it names ("Syntaxfehler bei \"SELEKT\"", "die Tabelle x gibt es nicht").
+// An error the table does not know keeps the engine's text after "SQL-Fehler: ".
+QString Datenbankfehler(const QSqlError& fehler);
+
 // Prepares and runs sql with the values bound in order. On failure returns
-// false and sets *error to the engine's text.
+// false and sets *error to Datenbankfehler's text.
 bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
 bool execBound(const QSqlDatabase& connection, const QString& sql, const QVariantList& values, QString* error);
 QVariantList toVariants(std::span<const schema::Value> values);

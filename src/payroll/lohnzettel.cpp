@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include "db/sqlstep.h"
 #include "db/generated/rows.h"
 #include "db/queryfile.h"
 #include "db/rowvalue.h"
@@ -54,16 +55,15 @@ std::optional<QSqlQuery> fuehreLohnzettelAbfrageAus(const session::Session& s, c
     sql += QStringLiteral("\n Order by datei_position.lohnart_nr");
     QSqlQuery q(s.lohn());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        *fehler = q.lastError().text();
+    // The file and the engine's cause in German.
+    auto scheitert = [&] {
+        *fehler = s.abfragen().pfad(datei) + QStringLiteral(" fehlerhaft: ") + db::Datenbankfehler(q.lastError());
         return std::nullopt;
-    }
+    };
+    if (!q.prepare(sql)) return scheitert();
     for (const auto& w : werte)
         if (sql.contains(QLatin1Char(':') + w.name)) q.bindValue(QLatin1Char(':') + w.name, w.wert);
-    if (!q.exec()) {
-        *fehler = q.lastError().text();
-        return std::nullopt;
-    }
+    if (!q.exec()) return scheitert();
     return q;
 }
 
@@ -259,12 +259,14 @@ LohnzettelErgebnis DruckeLohnzettel(session::Session& s, qint64 abrechnungsNr, c
          {QStringLiteral("ParameterMandantenKey"), db::row::toVariant(firma.MandantenKey)},
          {QStringLiteral("ParameterAbrechnungsKey"), db::row::toVariant(a.AbrechnungsKey)}},
         &fehler);
-    if (lohnzettel) {
-        zeilen = platform::report::tableFromQuery(*lohnzettel);
-    } else {
+    // A payslip without its lines is not printed: the one message names the
+    // file and the cause (an empty one would only add the engine's
+    // complaint about the missing columns).
+    if (!lohnzettel) {
         s.dialogs().error(QStringLiteral("Fehler: ") + fehler);
-        zeilen = std::make_shared<platform::report::TableData>(QStringList{});
+        return ergebnis;
     }
+    zeilen = platform::report::tableFromQuery(*lohnzettel);
 
     const QString vorlagenOrdner = s.installation().templateFolder();
     platform::report::Report bericht;

@@ -775,8 +775,13 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         db::AbfrageFehler fehler;
         const auto stehende = leseStehendeLohnarten(s, &fehler);
         if (!stehende) {
-            db::ZeigeFehlergrund(s.abfragen(), s.dialogs(), QStringLiteral("81"));
-            return stopp(fehler.text());
+            // The file and what is wrong with it, not a numbered text that names neither.
+            const QString t = QStringLiteral("Die Lohnarten des Arbeitnehmers konnten nicht gelesen werden: ") +
+                              fehler.text() +
+                              (fehler.datenbankMeldung.isEmpty() ? QString() : QStringLiteral(": ") + fehler.datenbankMeldung) +
+                              QStringLiteral(". Es wurde keine Abrechnung erstellt.");
+            s.dialogs().information(t);
+            return stopp(t);
         }
         Zeiterfassungsauftrag ze;
         leseZeiterfassung(s, ze);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -83,12 +84,58 @@ Result copyInto(sqlite3* from, const QString& targetPath, int busyTimeoutMs) {
 
 // ---- libzip ----
 
-QString zipErrorText(zip_t* zip) { return QString::fromUtf8(zip_error_strerror(zip_get_error(zip))); }
+// libzip's failure in German; the system's cause of a failed file operation
+// by its error number where it is a common one.
+QString zipErrorText(zip_error_t* error) {
+    const int code = zip_error_code_zip(error);
+    QString text;
+    switch (code) {
+    case ZIP_ER_NOZIP: text = QStringLiteral("Die Datei ist keine ZIP-Datei."); break;
+    case ZIP_ER_INCONS: text = QStringLiteral("Die ZIP-Datei ist beschädigt (Inhaltsverzeichnis passt nicht)."); break;
+    case ZIP_ER_NOPASSWD: text = QStringLiteral("Für die ZIP-Datei ist ein Passwort nötig."); break;
+    case ZIP_ER_WRONGPASSWD: text = QStringLiteral("Das Passwort der ZIP-Datei ist falsch."); break;
+    case ZIP_ER_CRC: text = QStringLiteral("Die Prüfsumme eines Eintrags stimmt nicht; die ZIP-Datei ist beschädigt."); break;
+    case ZIP_ER_EOF: text = QStringLiteral("Die ZIP-Datei ist zu kurz (abgeschnitten)."); break;
+    case ZIP_ER_NOENT: text = QStringLiteral("Der Eintrag oder die Datei wurde nicht gefunden."); break;
+    case ZIP_ER_EXISTS: text = QStringLiteral("Die Datei ist schon vorhanden."); break;
+    case ZIP_ER_OPEN: text = QStringLiteral("Die Datei kann nicht geöffnet werden."); break;
+    case ZIP_ER_TMPOPEN: text = QStringLiteral("Die temporäre Datei kann nicht angelegt werden."); break;
+    case ZIP_ER_READ: text = QStringLiteral("Lesefehler."); break;
+    case ZIP_ER_WRITE: text = QStringLiteral("Schreibfehler."); break;
+    case ZIP_ER_SEEK: text = QStringLiteral("Positionierfehler in der Datei."); break;
+    case ZIP_ER_CLOSE: text = QStringLiteral("Die ZIP-Datei kann nicht geschlossen werden."); break;
+    case ZIP_ER_RENAME: text = QStringLiteral("Die temporäre Datei kann nicht umbenannt werden."); break;
+    case ZIP_ER_REMOVE: text = QStringLiteral("Die Datei kann nicht gelöscht werden."); break;
+    case ZIP_ER_MEMORY: text = QStringLiteral("Nicht genug Arbeitsspeicher."); break;
+    case ZIP_ER_ZLIB: text = QStringLiteral("Fehler beim Packen oder Entpacken."); break;
+    case ZIP_ER_COMPNOTSUPP: text = QStringLiteral("Die Packmethode wird nicht unterstützt."); break;
+    case ZIP_ER_ENCRNOTSUPP: text = QStringLiteral("Die Verschlüsselungsmethode wird nicht unterstützt."); break;
+    case ZIP_ER_RDONLY: text = QStringLiteral("Die ZIP-Datei ist schreibgeschützt."); break;
+    case ZIP_ER_INVAL: text = QStringLiteral("Ungültiger Aufruf."); break;
+    case ZIP_ER_CHANGED: text = QStringLiteral("Der Eintrag wurde geändert."); break;
+    default:
+        text = QStringLiteral("ZIP-Fehler %1.").arg(code);
+        break;
+    }
+    if (zip_error_system_type(error) == ZIP_ET_SYS) {
+        switch (zip_error_code_system(error)) {
+        case ENOENT: text += QStringLiteral(" Die Datei oder der Ordner fehlt."); break;
+        case EACCES:
+        case EPERM: text += QStringLiteral(" Es fehlen die Zugriffsrechte."); break;
+        case ENOSPC: text += QStringLiteral(" Der Datenträger ist voll."); break;
+        case EROFS: text += QStringLiteral(" Der Datenträger ist schreibgeschützt."); break;
+        default: break;
+        }
+    }
+    return text;
+}
+
+QString zipErrorText(zip_t* zip) { return zipErrorText(zip_get_error(zip)); }
 
 QString zipErrorText(int code) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    const QString text = zipErrorText(&error);
     zip_error_fini(&error);
     return text;
 }
@@ -526,7 +573,7 @@ bool readEntry(zip_t* zip, const QString& name, QString* error, Write write) {
     }
     if (ok && n < 0) {
         ok = false;
-        if (error) *error = QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_error_strerror(zip_file_get_error(file))));
+        if (error) *error = QStringLiteral("%1: %2").arg(name, zipErrorText(zip_file_get_error(file)));
     }
     zip_fclose(file);
     return ok;

@@ -384,17 +384,30 @@ TEST_F(Lohnzettel, Verweigerungen) {
                                            QStringLiteral("/SQL_Datei_JS.txt fehlerhaft"));
     EXPECT_EQ(vorschauen, 0);
 
-    // A failing payslip query: "Fehler: " with the database's text; a payslip
-    // without its lines' columns cannot be laid out, which the engine says.
+    // A failing payslip query: one message in German naming the file and the
+    // cause, and no payslip without its lines.
     loescheAbfrage(QStringLiteral("SQL_Datei_JS.txt"));
     schreibeAbfrage(QStringLiteral("SQL_Datei_JS.txt"), "SELECT 1 AS JS_Netto");
-    schreibeAbfrage(QStringLiteral("abrechnung2_Teil4_neu.sql"), "SELECT * FROM keine_tabelle WHERE 1");
-    dialogs.clear();
-    (void)payroll::DruckeLohnzettel(*s, nr, auftrag, dienste());
-    ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Fehler: "))) << dialogs.texts()[0].toStdString();
-    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("keine_tabelle")));
-    EXPECT_EQ(vorschauen, 0);
+    struct Fall {
+        const char* name;
+        const char* sql;
+        const char* ursache;
+    };
+    const Fall faelle[] = {
+        {"tabelle_fehlt", "SELECT * FROM keine_tabelle WHERE 1", "Die Tabelle keine_tabelle gibt es nicht."},
+        {"syntax", "SELEKT * FROM datei_position WHERE 1", "Syntaxfehler bei \"SELEKT\"."},
+        {"spalte_fehlt", "SELECT gibtsnicht FROM datei_position WHERE 1", "Die Spalte gibtsnicht gibt es nicht."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        schreibeAbfrage(QStringLiteral("abrechnung2_Teil4_neu.sql"), f.sql);
+        dialogs.clear();
+        (void)payroll::DruckeLohnzettel(*s, nr, auftrag, dienste());
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Fehler: ") + s->abfragen().ordner() +
+                                               QStringLiteral("/abrechnung2_Teil4_neu.sql fehlerhaft: ") +
+                                               QString::fromUtf8(f.ursache)});
+        EXPECT_EQ(vorschauen, 0);
+    }
 }
 
 TEST_F(Lohnzettel, DruckenBerechnenRechnetVorDemDruck) {

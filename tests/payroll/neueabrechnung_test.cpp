@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "abrechnungstest.h"
 #include "core/fragehilfe.h"
 #include "payroll/kinderpv.h"
@@ -165,6 +167,23 @@ TEST_F(NeueAbrechnungTest, ZaehlerLaeuftWeiter) {
     ASSERT_TRUE(r.ok()) << r.fehler().toStdString();
     EXPECT_EQ(*r, 121);
     EXPECT_EQ(zaehler(), 121);
+}
+
+// The query file of the standing wage types is missing: the message names
+// it, and no payroll is made.
+TEST_F(NeueAbrechnungTest, FehlendeLohnartenabfrageNenntDieDatei) {
+    stammdaten();
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");
+    const QString datei = s->abfragen().pfad(QStringLiteral("SQL_Lite_Personal_Lohnarten.txt"));
+    ASSERT_TRUE(QFile::remove(datei));
+    dialogs.clear();
+    const auto r = neu(2025, 1);
+    const QString t = QStringLiteral("Die Lohnarten des Arbeitnehmers konnten nicht gelesen werden: ") + datei +
+                      QStringLiteral(" wurde nicht gefunden. Es wurde keine Abrechnung erstellt.");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.fehler(), t);
+    EXPECT_EQ(dialogs.texts(), QStringList{t});
+    nichtsGeschrieben();
 }
 
 TEST_F(NeueAbrechnungTest, BelegteNummerLaesstNichtsZurueck) {

@@ -280,6 +280,19 @@ TEST_F(Zip, LeftoversOfEndedRunsAreRemovedThoseInUseStay) {
     EXPECT_EQ(platform::removeLeftovers(dir.path(), {QStringLiteral("*.part")}), QStringList{QStringLiteral("b.zip.part")});
 }
 
+// What libzip reports reaches the clerk in German.
+TEST_F(Zip, FailuresAreToldInGerman) {
+    write(QStringLiteral("kein.zip"), "Das ist keine ZIP-Datei, nur Text.");
+    QString error;
+    EXPECT_FALSE(ZipReader::open(path(QStringLiteral("kein.zip")), &error));
+    EXPECT_TRUE(error.endsWith(QStringLiteral("Die Datei ist keine ZIP-Datei."))) << error.toStdString();
+    EXPECT_FALSE(ZipReader::open(path(QStringLiteral("fehlt.zip")), &error));
+    EXPECT_FALSE(error.contains(QStringLiteral("No such"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Die Datei oder der Ordner fehlt")) ||
+                error.contains(QStringLiteral("nicht gefunden")))
+        << error.toStdString();
+}
+
 TEST(ZipNames, EqualNamesBecomeUnique) {
     QSet<QString> used;
     EXPECT_EQ(platform::uniqueEntryName(used, QStringLiteral("Vertrag.pdf")), QStringLiteral("Vertrag.pdf"));

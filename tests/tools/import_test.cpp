@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include "core/actionlog.h"
@@ -70,6 +71,27 @@ TEST(Import, AFailureChangesNoTable) {
     EXPECT_TRUE(r.fehler().contains(QStringLiteral("zusatzbeitrag"))) << r.fehler().toStdString();
     EXPECT_EQ(db.zeilen(QStringLiteral("SELECT * FROM krankenkassen")), vorher);
     EXPECT_EQ(db.wert(QStringLiteral("SELECT count(*) FROM zusatzbeitrag")).toInt(), 4);
+}
+
+// A database the updater may only read: the clerk reads why in German, not
+// the engine's English.
+TEST(Import, AReadOnlyDatabaseIsToldInGerman) {
+    werkzeugtest::Lohndatenbank db;
+    ASSERT_TRUE(ImportiereBeitragssatzdatei(db.db(), gut()).ok());
+    const QStringList vorher = db.zeilen(QStringLiteral("SELECT * FROM krankenkassen"));
+    {
+        QSqlDatabase nurLesen = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nur_lesen"));
+        nurLesen.setDatabaseName(db.datei());
+        nurLesen.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        ASSERT_TRUE(nurLesen.open());
+        const auto r = ImportiereBeitragssatzdatei(nurLesen, gut());
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.fehler().contains(QStringLiteral("Die Datenbank ist schreibgeschützt"))) << r.fehler().toStdString();
+        EXPECT_FALSE(r.fehler().contains(QStringLiteral("readonly"))) << r.fehler().toStdString();
+        nurLesen.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("nur_lesen"));
+    EXPECT_EQ(db.zeilen(QStringLiteral("SELECT * FROM krankenkassen")), vorher);
 }
 
 // Well-formed files that are not whole: the tables keep what they hold.

@@ -285,8 +285,7 @@ TEST(Updatelauf, FundsThatWouldVanishAreListedAndAskedForWhenInUse) {
         if (f.ausgang == LaufAusgang::Fertig) {
             EXPECT_TRUE(QString::fromUtf8(lies(i.datei("qzlohn.log")))
                             .contains(QStringLiteral("Nicht mehr in der Beitragssatzdatei, entfernt: 19999999 Kasse 19999999")));
-            EXPECT_EQ(i.status.last(), QStringLiteral("Fertig. 1 Krankenkassen sind nicht mehr in der Beitragssatzdatei "
-                                                      "und wurden entfernt (siehe qzlohn.log)."));
+            EXPECT_EQ(i.status.last(), QStringLiteral("Fertig. 1 Krankenkassen entfernt, siehe qzlohn.log."));
         }
     }
 }

@@ -99,8 +99,9 @@ social::Ergebnis<ImportZahlen> ImportiereBeitragssatzdatei(QSqlDatabase db, cons
     QString fehler;
     db::Transaction t(db);
     if (!t.beginImmediate(&fehler))
-        return R::fehler(QStringLiteral("Die Datenbank ist belegt. Falls Zido im Hintergrund geöffnet ist, das "
-                                        "schließen und dann hier nochmals versuchen. ") + fehler);
+        return R::fehler(QStringLiteral("Die Datenbank kann nicht beschrieben werden: ") + fehler +
+                         QStringLiteral(" Falls Zido im Hintergrund geöffnet ist, das schließen und dann hier "
+                                        "nochmals versuchen."));
     auto scheitert = [&](const char* tabelle) {
         return R::fehler(QStringLiteral("Fehler beim Einlesen in die Tabelle ") + QLatin1String(tabelle) +
                          QStringLiteral(": ") + fehler);

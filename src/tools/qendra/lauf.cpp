@@ -221,8 +221,7 @@ LaufErgebnis Aktualisiere(LaufUmgebung& u, bool ohneDownload) {
     if (p.fehlerfrei()) {
         u.status(entfallen->alle.isEmpty()
                      ? QStringLiteral("Fertig.")
-                     : QStringLiteral("Fertig. %1 Krankenkassen sind nicht mehr in der Beitragssatzdatei und wurden "
-                                      "entfernt (siehe %2).")
+                     : QStringLiteral("Fertig. %1 Krankenkassen entfernt, siehe %2.")
                            .arg(entfallen->alle.size())
                            .arg(QLatin1String(kLogDatei)));
         e.ausgang = LaufAusgang::Fertig;
