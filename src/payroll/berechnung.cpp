@@ -138,11 +138,6 @@ private:
         if (!m_heute.isValid()) m_heute = s.heute();
         return m_heute;
     }
-    // Its text in the log lines of the funds, formatted once.
-    const QString& heuteText() {
-        if (m_heuteText.isNull()) m_heuteText = core::PunktDatum(heute());
-        return m_heuteText;
-    }
 
     void durchlauf(int durchlauf, int durchlaeufe, db::row::datei_abrechnung& a);
     void positioniere(const db::row::datei_abrechnung& a);
@@ -168,7 +163,6 @@ private:
     qint64 VorjahresAbrechnungsNr = 0;
     bool GanzerMonatFehlzeit = false;
     QDate m_heute;
-    QString m_heuteText;
     // The frozen rates, not yet written: they go with the social-insurance days.
     social::Spaltenwerte m_saetze;
 };
@@ -204,10 +198,13 @@ void waehleUmlage(const Kasse& k, const QString& art, const Umlagestufe (&stufen
         }
 }
 
-QString kassenzeile(const char* anfang, const db::row::datei_krankenkasse_datum& k, const QString& heute) {
+// The fund and its rate with the date the rate row holds from: the date that
+// tells the clerk whether the rate is the one in force (today's date told nothing).
+QString kassenzeile(const char* anfang, const db::row::datei_krankenkasse_datum& k) {
     return QLatin1String(anfang) + QString::number(k.Krankenkassen_Nr.value_or(0)) + QLatin1Char(' ') +
            text(k.Krankenkassen_Name1) + QStringLiteral(" (") + social::ZahlText(wert(k.Zusatzbeitrag)) +
-           QStringLiteral(")  ") + heute;
+           QStringLiteral(")") +
+           (k.DATUM ? QStringLiteral(" gültig ab ") + core::PunktDatum(*k.DATUM) : QString());
 }
 
 void Lauf::positioniere(const db::row::datei_abrechnung& a) {
@@ -238,11 +235,11 @@ void Lauf::positioniere(const db::row::datei_abrechnung& a) {
                        session::KassenRolle::UEins})
         kasse(amVon, rolle);
     if (const auto& u = s.kasse(session::KassenRolle::UEins))
-        s.log().add(kassenzeile("Krankenkasse Umlage : ", *u, heuteText()));
+        s.log().add(kassenzeile("Krankenkasse Umlage : ", *u));
     kasse(imDezember, session::KassenRolle::UEins_VJ);
     kasse(amVon, session::KassenRolle::KV);
     if (const auto& k = s.kasse(session::KassenRolle::KV))
-        s.log().add(kassenzeile("Krankenkasse Zusatzbeitrag : ", *k, heuteText()));
+        s.log().add(kassenzeile("Krankenkasse Zusatzbeitrag : ", *k));
 
     // Rates are frozen from these rows: none may be missing.
     const QString gruppe = text(a.SV_Gruppe);
@@ -270,7 +267,7 @@ void Lauf::friereSaetzeEin(db::row::datei_abrechnung& a) {
     const auto& kv = s.kasse(session::KassenRolle::KV);
     const auto& kvVJ = s.kasse(session::KassenRolle::KV_VJ);
     if (jahr > 2013) {
-        if (kv) s.log().add(kassenzeile("Krankenkasse und Zusatzbeitrag : ", *kv, heuteText()));
+        // The fund's line was written when the rows were looked up; once is enough.
         w.push_back({"Beitragssatz_Zusatz", v(kv ? wert(kv->Zusatzbeitrag) : Decimal(0))});
         w.push_back({"Beitragssatz_Zusatz_vj", v(kvVJ ? wert(kvVJ->Zusatzbeitrag) : Decimal(0))});
     } else {

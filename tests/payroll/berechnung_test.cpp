@@ -198,6 +198,23 @@ TEST_F(Berechnung, ErgebnisVollstaendigUndWiederholbar) {
     EXPECT_EQ(wert(QStringLiteral("SELECT Arbeitstage_AbMonat FROM datei_abrechnung")).toInt(), 31);
 }
 
+// The action list names the fund of a payroll once, with the date its rate
+// row holds from (fund 200 from 01.01.2020), not with today's date.
+TEST_F(Berechnung, KassenzeileMitGueltigkeitEinmalJeAbrechnung) {
+    stammdaten();
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");
+    const qint64 nr = neu(2025, 1);
+    log.clear();
+    ASSERT_TRUE(payroll::BerechneAbrechnung(*s, nr).ok());
+    const QStringList kv = log.lines().filter(QStringLiteral("Zusatzbeitrag : "));
+    ASSERT_EQ(kv.size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(kv.front().startsWith(QStringLiteral("Krankenkasse Zusatzbeitrag : 200 "))) << kv.front().toStdString();
+    EXPECT_TRUE(kv.front().endsWith(QStringLiteral(" gültig ab 01.01.2020"))) << kv.front().toStdString();
+    const QStringList umlage = log.lines().filter(QStringLiteral("Krankenkasse Umlage : "));
+    ASSERT_EQ(umlage.size(), 1);
+    EXPECT_TRUE(umlage.front().endsWith(QStringLiteral(" gültig ab 01.01.2020"))) << umlage.front().toStdString();
+}
+
 // "Kinderlos" set in the master data after the payroll was made: the next
 // calculation takes it (the childless surcharge of 0.6 % in care insurance,
 // § 55 Abs. 3 SGB XI: 19.20 euros on 3,200.00), and takes it back when children
