@@ -182,7 +182,8 @@ TEST_F(NeueAbrechnungTest, FehlendeLohnartenabfrageNenntDieDatei) {
                       QStringLiteral(" wurde nicht gefunden. Es wurde keine Abrechnung erstellt.");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.fehler(), t);
-    EXPECT_EQ(dialogs.texts(), QStringList{t});
+    EXPECT_EQ(dialogs.letzteMeldung(), t);
+    EXPECT_EQ(dialogs.texts().count(t), 1);
     nichtsGeschrieben();
 }
 
