@@ -238,6 +238,14 @@ TEST_F(Seite, PositionLoeschenFragtZuerst) {
     dialogs.queueButton(core::Button::Yes);
     QTest::mouseClick(finde<QToolButton>("SpeedButton89"), Qt::LeftButton);
     EXPECT_EQ(anzahl(QStringLiteral("datei_position")), 0);
+    // "+" and at once "LA Löschen": the row has no wage type yet, and the
+    // question says so instead of naming an empty number.
+    QTest::mouseClick(finde<QToolButton>("DBNavigator5Insert"), Qt::LeftButton);
+    g->setCurrentCell(0, 0);
+    dialogs.queueButton(core::Button::Yes);
+    QTest::mouseClick(finde<QToolButton>("SpeedButton89"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Soll die leere Position (noch ohne Lohnart) wirklich gelöscht werden ?"));
+    EXPECT_EQ(anzahl(QStringLiteral("datei_position")), 0);
 }
 
 // "LA Einfügen": the looked-up wage type becomes a position with quantity 1 and

@@ -563,10 +563,14 @@ void Abrechnungsseite::SpeedButton89Click() {
     }
     const int z = m_grid->currentRow();
     if (m_grid->rowCount() == 0 || z < 0) return;
-    if (m_s.dialogs().ask(core::MessageKind::Warning,
-                          QStringLiteral("Soll die Position mit der Lohnart ") + m_grid->item(z, kLohnart)->text() +
-                              QStringLiteral(" wirklich gelöscht werden ?"),
-                          {core::Button::Yes, core::Button::No}, core::Button::No) != core::Button::Yes)
+    // A row just inserted with "+" has no wage type yet.
+    const QString lohnart = m_grid->item(z, kLohnart) ? m_grid->item(z, kLohnart)->text().trimmed() : QString();
+    const QString frage = lohnart.isEmpty() ? QStringLiteral("Soll die leere Position (noch ohne Lohnart) wirklich "
+                                                             "gelöscht werden ?")
+                                            : QStringLiteral("Soll die Position mit der Lohnart ") + lohnart +
+                                                  QStringLiteral(" wirklich gelöscht werden ?");
+    if (m_s.dialogs().ask(core::MessageKind::Warning, frage, {core::Button::Yes, core::Button::No}, core::Button::No) !=
+        core::Button::Yes)
         return;
     (void)LoeschePosition(m_s, nr, m_grid->item(z, 0)->data(Qt::UserRole).toLongLong());
     PositionenAkt();
