@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
         if (!seite.isEmpty()) oeffne(seite + QStringLiteral("/pdf/") + QLatin1String(elsterapps::brastel::kDatenschutzPdf));
     });
     pinDialog.alsTelvar();
+    fu.aktuellePin = [&pinZustand] { return pinZustand.ElsterPIN; };
     fu.pinFrage = [&pinDialog](const QString& methode) {
         return pinDialog.frage(methode + QStringLiteral(": bitte Ihre PIN für die Authentifizierung eingeben."));
     };

@@ -112,25 +112,22 @@ std::optional<DlsErgebnis> DlsExport(session::Session& s, const DlsUmgebung& u) 
     verarbeite();
     status(QStringLiteral("Fertig."));
 
-    // The password: at least ten characters, or none after a warning.
+    // The password the user chooses, or none after a warning. The ten characters
+    // the dialog names are a recommendation: refusing a shorter one would only
+    // push towards the unencrypted archive, which stays open to the user anyway.
     QString passwort;
-    for (;;) {
+    {
         const auto eintrag = u.passwort ? u.passwort() : std::nullopt;
         if (!eintrag || eintrag->isEmpty()) {
             d.warning(QStringLiteral("Achtung: Die ZIP Datei wurde nicht verschlüsselt."));
-            break;
-        }
-        if (eintrag->size() < kMindestPasswortLaenge) {
-            d.warning(QStringLiteral("Das Passwort muss mindestens %1 Zeichen lang sein.").arg(kMindestPasswortLaenge));
-            continue;
-        }
-        passwort = *eintrag;
+        } else {
+            passwort = *eintrag;
         const QString umbruch = QStringLiteral("\n\r\n\r");
         d.information(QStringLiteral("Die ZIP Datei wird mit dem Passwort") + QStringLiteral(" verschlüsselt.") + umbruch +
                       QStringLiteral("Der Prüferin das Kennwort per Telefon mitteilen und danach erst die ZIP Datei "
                                      "aus dem Ordner Zido senden: ") +
                       umbruch + QDir::toNativeSeparators(zipName));
-        break;
+        }
     }
 
     DlsErgebnis e{*ordner, zipPfad, false, !passwort.isEmpty()};

@@ -32,9 +32,6 @@ struct DlsErgebnis {
     bool verschluesselt = false;
 };
 
-// The shortest password the archive takes.
-inline constexpr int kMindestPasswortLaenge = 10;
-
 struct DlsUmgebung {
     // The parameter dialog; nullopt for "Abbruch".
     std::function<std::optional<DlsEingabe>()> parameter;

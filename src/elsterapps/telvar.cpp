@@ -714,7 +714,8 @@ Telvar::Sitzung Telvar::oeffneSitzung(bool imSenden) {
             const std::optional<QString> pin = m_u.pinFrage ? m_u.pinFrage() : std::nullopt;
             if (!pin) {
                 m_pinAbgebrochen = true;
-                m_aktuellePin.clear();
+                // The operation stops; later ones of the run go on with the stored PIN.
+                m_aktuellePin = m_u.aktuellePin ? m_u.aktuellePin() : QString();
                 (void)m_u.eric->EricCloseHandleToCertificate(z.handle);
                 return s;
             }

@@ -259,6 +259,8 @@ struct TelvarUmgebung {
     std::function<void(int erledigt, int gesamt)> fortschritt = {};
     // The proxy scheme for Otto as the settings page shows it.
     std::function<QString()> proxyAuthent = {};
+    // The PIN dialog's current PIN after a cancel: the stored PIN its showing loaded.
+    std::function<QString()> aktuellePin = {};
 };
 
 class Telvar {

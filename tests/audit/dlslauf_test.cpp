@@ -188,17 +188,22 @@ TEST_F(DlsLauf, ArchivMitPasswort) {
     EXPECT_FALSE(dialogs.texts().join(QString()).contains(QStringLiteral("Prüfung-2025!")));
 }
 
-TEST_F(DlsLauf, KurzesPasswortWirdNichtGenommen) {
-    passwoerter = {QStringLiteral("abc"), std::nullopt};
+// The ten characters the dialog names are a recommendation: a short password
+// is taken at once and encrypts the archive.
+TEST_F(DlsLauf, KurzesPasswortWirdGenommen) {
+    passwoerter = {QStringLiteral("abc")};
     ASSERT_TRUE(audit::DlsExport(*s, umgebung));
-    EXPECT_TRUE(dialogs.texts().contains(QStringLiteral("Das Passwort muss mindestens 10 Zeichen lang sein.")));
-    EXPECT_EQ(dialogs.letzteMeldung(), QStringLiteral("Achtung: Die ZIP Datei wurde nicht verschlüsselt."));
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(QStringLiteral("Die ZIP Datei wird mit dem Passwort verschlüsselt.")));
+    EXPECT_FALSE(dialogs.texts().contains(QStringLiteral("Achtung: Die ZIP Datei wurde nicht verschlüsselt.")));
     QString fehler;
     auto z = platform::ZipReader::open(zip(), &fehler);
     ASSERT_TRUE(z);
-    for (const auto& e : z->entries()) EXPECT_FALSE(e.encrypted);
-    EXPECT_TRUE(z->read(QStringLiteral("dls/programminfo.csv"), &fehler));
-    EXPECT_FALSE(abschluss->verschluesselt);
+    for (const auto& e : z->entries()) EXPECT_TRUE(e.encrypted);
+    EXPECT_FALSE(z->read(QStringLiteral("dls/programminfo.csv"), &fehler));
+    auto mit = platform::ZipReader::open(zip(), &fehler, QStringLiteral("abc"));
+    ASSERT_TRUE(mit);
+    EXPECT_TRUE(mit->read(QStringLiteral("dls/programminfo.csv"), &fehler)) << fehler.toStdString();
+    EXPECT_TRUE(abschluss->verschluesselt);
 }
 
 TEST_F(DlsLauf, AbbruchUndLeereMandantennummer) {

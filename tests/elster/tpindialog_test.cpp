@@ -71,16 +71,42 @@ TEST_F(PinDialog, OkWithoutConsentKeepsTheDialogOpen) {
     EXPECT_FALSE(pin);
 }
 
-TEST_F(PinDialog, CancelClearsThePinInUse) {
+TEST_F(PinDialog, CancelLeavesTheCurrentPin) {
     zustand.ElsterPIN = QStringLiteral("vorher");
     zustand.PinBestaetigt = true;
     const auto pin = frageMit([this] { QTest::mouseClick(feld<QPushButton>("Button2"), Qt::LeftButton); });
     EXPECT_FALSE(pin);
     EXPECT_FALSE(zustand.PinBestaetigt);
-    EXPECT_TRUE(zustand.ElsterPIN.isEmpty());
+    EXPECT_EQ(zustand.ElsterPIN, QStringLiteral("vorher"));
     // Closing the window counts as cancel.
-    zustand.ElsterPIN = QStringLiteral("vorher");
+    zustand.PinBestaetigt = true;
     EXPECT_FALSE(frageMit([this] { dialog->close(); }));
+    EXPECT_FALSE(zustand.PinBestaetigt);
+    EXPECT_EQ(zustand.ElsterPIN, QStringLiteral("vorher"));
+}
+
+// Telvar: each showing makes the stored PIN the current one, and a cancel keeps
+// it; the ini file still holds it only protected.
+TEST_F(PinDialog, TelvarShowingMakesTheStoredPinCurrent) {
+    dialog->alsTelvar();
+    ASSERT_TRUE(platform::writeIniSecret(ini->file(), *box, platform::secretini::NEUPINELSTER, QStringLiteral("9999"))
+                    .ok());
+    EXPECT_FALSE(frageMit([this] {
+        EXPECT_EQ(zustand.ElsterPIN, QStringLiteral("9999"));
+        QTest::mouseClick(feld<QPushButton>("Button2"), Qt::LeftButton);
+    }));
+    EXPECT_FALSE(zustand.PinBestaetigt);
+    EXPECT_EQ(zustand.ElsterPIN, QStringLiteral("9999"));
+    EXPECT_TRUE(platform::SecretBox::isProtected(roh("ELSTER", "NEUPINELSTER")));
+    EXPECT_FALSE(roh("ELSTER", "NEUPINELSTER").contains(QStringLiteral("9999")));
+}
+
+// The payroll program's and Brastel's dialog ask every time: a showing does not
+// make the stored PIN current.
+TEST_F(PinDialog, WithoutTelvarShowingLeavesTheCurrentPin) {
+    ASSERT_TRUE(platform::writeIniSecret(ini->file(), *box, platform::secretini::NEUPINELSTER, QStringLiteral("9999"))
+                    .ok());
+    EXPECT_FALSE(frageMit([this] { QTest::mouseClick(feld<QPushButton>("Button2"), Qt::LeftButton); }));
     EXPECT_TRUE(zustand.ElsterPIN.isEmpty());
 }
 

@@ -259,6 +259,7 @@ protected:
             ++pinFragen;
             return pin;
         };
+        u.aktuellePin = [this] { return dialogPin; };
         u.meldung = [this](const QString& z) { meldungen << z; };
         u.jetzt = [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12)); };
         u.oeffne = [this](const QString& p) { geoeffnet << p; };
@@ -311,6 +312,7 @@ protected:
     QString arbeit, simOrdner, zertifikat, datei;
     int methode = 1;
     std::optional<QString> pin = QStringLiteral("1234");
+    QString dialogPin;  // what the PIN dialog holds after a cancel
     int pinFragen = 0;
     int kennungen = 0;
     QStringList meldungen, geoeffnet, gestartet, gedruckt;
@@ -530,6 +532,22 @@ TEST_F(TelvarTest, SendenOhneMethodeAbgebrochenePinUndNichtWartendeZeile) {
     telvar->Senden(gelb);
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(zeile(gelb).tt, QString());
+}
+
+// A cancel stops the send at hand; the stored PIN that the dialog's showing
+// loaded serves the later operations of the run without asking again.
+TEST_F(TelvarTest, AbbruchBehaeltDieGespeichertePinFuerDenLauf) {
+    schreibe(simOrdner + QStringLiteral("/pin.txt"), "9999");
+    const qint64 a = bescheinigung(QStringLiteral("Anna"));
+    pin.reset();
+    dialogPin = QStringLiteral("9999");
+    telvar->Senden(a);
+    EXPECT_TRUE(telvar->pinAbgebrochen());
+    EXPECT_EQ(zeile(a).Status, QStringLiteral("sendebereit"));
+    EXPECT_EQ(pinFragen, 1);
+    telvar->Senden(a);
+    EXPECT_EQ(pinFragen, 1);
+    EXPECT_EQ(zeile(a).Status, QStringLiteral("gesendet"));
 }
 
 TEST_F(TelvarTest, AbgewiesenerSendeversuchVergisstDiePin) {

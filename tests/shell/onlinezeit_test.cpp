@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include "fenstertest.h"
+#include "platform/secrets.h"
+#include "shell/einstellungen.h"
+#include "shell/smtpmail.h"
 #include "shell/ui/listen.h"
+#include "smtpstub.h"
 #include "onlinezeit/ui/kontoseiten.h"
 #include "onlinezeit/ui/tformzeiterfassungdb.h"
 
@@ -120,6 +125,76 @@ TEST_F(Onlinezeit, CodeBildGehtMitDemArbeitnehmer) {
     s().setzePersonal(8);
     oberflaeche.listen->logik().geaendert();
     EXPECT_TRUE(fenster->ausweisBild().isNull());
+}
+
+// "Zeitenliste an Arbeitnehmer senden" from the main window: the list goes by
+// mail to the employee, and its PDF opens with the employee's own password,
+// not with the general PDF password of the settings.
+TEST_F(Onlinezeit, ZeitenlisteGehtMitDemPasswortDesArbeitnehmersPerMail) {
+    QTemporaryDir zertifikatOrdner;
+    const smtpstub::Certificates zertifikate = smtpstub::makeCertificates(zertifikatOrdner.path());
+    smtpstub::Options o;
+    o.certFile = zertifikate.certFile;
+    o.keyFile = zertifikate.keyFile;
+    smtpstub::Server server(o);
+    umgebung.mailZertifikate = zertifikate.caFile;
+    starteMitArbeitnehmer();
+
+    QString fehler;
+    const auto box = platform::SecretBox::open(platform::SecretBox::keyFileFor(s().installation()), &fehler);
+    ASSERT_TRUE(box) << fehler.toStdString();
+    exec(QStringLiteral("UPDATE Datei_Margin SET emailhost = ?, emailport = ?, emailusername = ?"),
+         {QStringLiteral("127.0.0.1"), server.port(), o.user});
+    ASSERT_TRUE(shell::speichereMailPasswort(s().lohn(), *box, o.password).ok());
+    exec(QStringLiteral("UPDATE mandant SET eMail = ?"), {QStringLiteral("buero@example.org")});
+    exec(QStringLiteral("UPDATE datei_personal_datum SET email = ?"), {QStringLiteral("anna@example.org")});
+    exec(QStringLiteral("UPDATE datei_personal SET EmailPasswort = ?"), {box->protect(QStringLiteral("Anna-eigen-7")).text});
+    {
+        QSqlQuery q(s().lohn());
+        if (q.exec(QStringLiteral("SELECT count(*) FROM Datei_Ini")) && q.next() && q.value(0).toInt() == 0)
+            exec(QStringLiteral("INSERT INTO Datei_Ini (AnzahlKopien) VALUES (1)"));
+        shell::IniZeile zeile;
+        ASSERT_TRUE(shell::leseIniZeile(s().lohn(), *box, zeile).ok());
+        zeile.PDFPasswort = QStringLiteral("Allgemein-1");
+        ASSERT_TRUE(shell::schreibeIniZeile(s().lohn(), *box, zeile).isEmpty());
+    }
+    ASSERT_TRUE(QDir().mkpath(installation.templateFolder()));
+    ASSERT_TRUE(QFile::copy(testpfade::quelle("/data/reports/zeiten.xml"), installation.templateFolder() + QStringLiteral("/zeiten.xml")));
+
+    ASSERT_TRUE(waehle("OnlineZeiterfassung1"));
+    auto* zeiterfassung = fenster->findChild<onlinezeit::ui::TFormZeiterfassungDB*>();
+    ASSERT_NE(zeiterfassung, nullptr);
+    dialogs.queueButton(core::Button::Yes);
+    QTest::mouseClick(zeiterfassung->findChild<QPushButton*>(QStringLiteral("Button8")), Qt::LeftButton);
+    // The one question before the mail names the file and the employee's address.
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Die Datei ")));
+    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("per E-Mail an")));
+    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("anna@example.org")));
+
+    ASSERT_EQ(server.messages().size(), 1u) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(server.messages()[0].recipients, QStringList{QStringLiteral("anna@example.org")});
+    const smtpstub::ParsedMail mail = smtpstub::parseWithPython(server.messages()[0].data);
+    ASSERT_TRUE(mail.ok) << mail.error.toStdString();
+    EXPECT_EQ(mail.subject, QStringLiteral("Arbeitszeiten Liste"));
+    ASSERT_EQ(mail.attachments.size(), 1u);
+    EXPECT_TRUE(mail.attachments[0].fileName.startsWith(QStringLiteral("Arbeitszeitenliste_Zander_Anna_")))
+        << mail.attachments[0].fileName.toStdString();
+    const QString pdf = datei(QStringLiteral("empfangen.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mail.attachments[0].data);
+    }
+    // qpdf --requires-password: 0 needed, 2 not encrypted, 3 encrypted without.
+    const auto qpdf = [](const QStringList& argumente) {
+        QProcess p;
+        p.start(QStringLiteral("qpdf"), argumente);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    EXPECT_EQ(qpdf({QStringLiteral("--requires-password"), pdf}), 0);
+    EXPECT_EQ(qpdf({QStringLiteral("--check"), QStringLiteral("--password=Anna-eigen-7"), pdf}), 0);
+    EXPECT_NE(qpdf({QStringLiteral("--check"), QStringLiteral("--password=Allgemein-1"), pdf}), 0);
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ void TPINDialog::FormShow(const QString& methodenText) {
     if (gespeichert.ok()) {
         m_gespeichert = gespeichert.text;
         m_edit1->setText(gespeichert.text);
+        if (m_telvar) m_zustand.ElsterPIN = gespeichert.text;
         if (gespeichert.wasClearText && !gespeichert.text.isEmpty())
             (void)platform::writeIniSecret(m_ini.file(), m_box, platform::secretini::NEUPINELSTER, gespeichert.text);
     }
@@ -163,7 +164,6 @@ void TPINDialog::Button2Click() { reject(); }
 
 void TPINDialog::reject() {
     m_zustand.PinBestaetigt = false;
-    m_zustand.ElsterPIN.clear();
     QDialog::reject();
 }
 

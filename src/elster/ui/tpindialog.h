@@ -3,7 +3,8 @@
 // needs the PIN, offers the stored PIN, requires the confirmation that the
 // data-protection information was read, and stores the confirmed PIN
 // protected as [ELSTER] NEUPINELSTER (the older key PIN is written empty).
-// A cancel clears the PIN in use, so that no later call goes on with it.
+// In Telvar each showing makes the stored PIN the current one; a cancel
+// leaves the current PIN as it is (it lives in memory only, for the run).
 
 #include <QDialog>
 #include <QPoint>
@@ -22,7 +23,7 @@ namespace elster {
 
 // The PIN of the run, shared by the dialog and its callers.
 struct PinZustand {
-    QString ElsterPIN;           // the PIN confirmed last; empty after a cancel
+    QString ElsterPIN;           // the current PIN: confirmed last, in Telvar also the one a showing loaded
     bool PinBestaetigt = false;  // the last showing ended with OK
 };
 

@@ -508,6 +508,7 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
         return m_u.dialogs.prompt(QStringLiteral("PIN"), methode + QStringLiteral(": bitte Ihre PIN für die "
                                                                                  "Authentifizierung eingeben."));
     };
+    tu.aktuellePin = m_u.aktuellePin;
     tu.oeffne = m_u.oeffne;
     tu.starte = m_u.starte;
     tu.drucke = [this](const QString& seite, bool mitDialog) { return m_drucke && m_drucke(seite, mitDialog); };

@@ -53,6 +53,8 @@ struct FensterUmgebung {
     // The PIN dialog for the method's text; nothing after a cancel. Without it
     // the PIN is asked in a plain prompt.
     std::function<std::optional<QString>(const QString& methode)> pinFrage = {};
+    // The dialog's current PIN after a cancel.
+    std::function<QString()> aktuellePin = {};
 };
 
 // A saved window placement moved and shrunk into the free screen area, so that

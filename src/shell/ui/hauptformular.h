@@ -97,6 +97,8 @@ struct Startumgebung {
     std::function<void()> beenden = nullptr;
     // Today for the Session; null: the machine's date (tests fix it).
     std::function<QDate()> heute = nullptr;
+    // A CA the mails of the window trust instead of the system's roots; empty in the program.
+    QString mailZertifikate = {};
 };
 
 class TForm_Hauptformular_QZ_ZUND : public QMainWindow {
@@ -117,6 +119,7 @@ public:
     QTabWidget* pageControl() const { return m_seiten; }
     platform::UrlOpener& opener() { return m_umgebung.opener ? *m_umgebung.opener : m_standardOpener; }
     platform::HttpClient& http() { return m_umgebung.http ? *m_umgebung.http : m_standardHttp; }
+    const QString& mailZertifikate() const { return m_umgebung.mailZertifikate; }
     // The window-title test between the programs of the installation.
     bool programmLaeuft(const QString& titel) const;
     QWidget* linkesPanel() const { return m_panel7; }

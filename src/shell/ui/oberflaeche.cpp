@@ -299,6 +299,7 @@ void MaileZeitenliste(TForm_Hauptformular_QZ_ZUND& fenster, session::Session& se
     mail.transport = std::make_shared<platform::CurlMailTransport>();
     mail.opener = &fenster.opener();
     mail.fenster = &fenster;
+    mail.caFile = fenster.mailZertifikate();
     const auto dienste = LohnzettelDiensteFuer(session, mail);
     Berichtsmail b;
     b.EMailModus = true;
