@@ -60,6 +60,45 @@ public:
     }
 };
 
+// Passes every call on to another Dialogs and keeps the text of the last
+// message shown, so a run can name why an item failed after the user read it.
+class Mitschrift : public Dialogs {
+public:
+    explicit Mitschrift(Dialogs& innen) : m_innen(innen) {}
+    void message(MessageKind kind, const QString& text, const QString& caption = {}) override {
+        m_letzter = text;
+        m_innen.message(kind, text, caption);
+    }
+    Button ask(MessageKind kind, const QString& text, const std::vector<Button>& buttons, Button vorgabe,
+               const QString& caption = {}) override {
+        return m_innen.ask(kind, text, buttons, vorgabe, caption);
+    }
+    Button askWithCaptions(MessageKind kind, const QString& text, const std::vector<Button>& buttons,
+                           const QStringList& captions, Button vorgabe, const QString& caption = {}) override {
+        return m_innen.askWithCaptions(kind, text, buttons, captions, vorgabe, caption);
+    }
+    Button askAlways(MessageKind kind, const QString& text, const std::vector<Button>& buttons, Button vorgabe,
+                     const QString& caption = {}) override {
+        return m_innen.askAlways(kind, text, buttons, vorgabe, caption);
+    }
+    std::optional<QString> prompt(const QString& caption, const QString& label, const QString& initial = {}) override {
+        return m_innen.prompt(caption, label, initial);
+    }
+    std::optional<QString> chooseOpenFile(const QString& c, const QString& f, const QString& filter = {}) override {
+        return m_innen.chooseOpenFile(c, f, filter);
+    }
+    std::optional<QString> chooseSaveFile(const QString& c, const QString& f, const QString& filter = {}) override {
+        return m_innen.chooseSaveFile(c, f, filter);
+    }
+    std::optional<QString> chooseFolder(const QString& c, const QString& f) override { return m_innen.chooseFolder(c, f); }
+    const QString& letzter() const { return m_letzter; }
+    void vergiss() { m_letzter.clear(); }
+
+private:
+    Dialogs& m_innen;
+    QString m_letzter;
+};
+
 // For tests: every call is recorded; answers come from queues in order. A question
 // with no queued answer gets its default button, a prompt or chooser an empty
 // optional; both are counted in unanswered so a test can see it.

@@ -47,39 +47,7 @@ QString bibliotheksName(const core::ZidoIni& ini) {
     return datei.isEmpty() ? QStringLiteral("ericapi.dll") : QFileInfo(datei).fileName();
 }
 
-// Passes everything on and keeps the last text shown, the reason of a run
-// that made nothing.
-class Mitschrift : public core::Dialogs {
-public:
-    explicit Mitschrift(core::Dialogs& innen) : m_innen(innen) {}
-    void message(core::MessageKind kind, const QString& text, const QString& caption) override {
-        m_letzter = text;
-        m_innen.message(kind, text, caption);
-    }
-    core::Button ask(core::MessageKind kind, const QString& text, const std::vector<core::Button>& buttons,
-                     core::Button vorgabe, const QString& caption) override {
-        return m_innen.ask(kind, text, buttons, vorgabe, caption);
-    }
-    core::Button askWithCaptions(core::MessageKind kind, const QString& text, const std::vector<core::Button>& buttons,
-                                 const QStringList& captions, core::Button vorgabe, const QString& caption) override {
-        return m_innen.askWithCaptions(kind, text, buttons, captions, vorgabe, caption);
-    }
-    std::optional<QString> prompt(const QString& caption, const QString& label, const QString& initial) override {
-        return m_innen.prompt(caption, label, initial);
-    }
-    std::optional<QString> chooseOpenFile(const QString& c, const QString& f, const QString& filter) override {
-        return m_innen.chooseOpenFile(c, f, filter);
-    }
-    std::optional<QString> chooseSaveFile(const QString& c, const QString& f, const QString& filter) override {
-        return m_innen.chooseSaveFile(c, f, filter);
-    }
-    std::optional<QString> chooseFolder(const QString& c, const QString& f) override { return m_innen.chooseFolder(c, f); }
-    const QString& letzter() const { return m_letzter; }
-
-private:
-    core::Dialogs& m_innen;
-    QString m_letzter;
-};
+using core::Mitschrift;
 
 void zeigeNurDruckHinweis(session::Session& s, core::ZidoIni& ini, const Bescheinigungsstart& st) {
     s.dialogs().information(ElsterBibliothekFehltText(st.von.year(), bibliotheksName(ini)) +

@@ -19,40 +19,7 @@ namespace {
 using core::Button;
 using core::MessageKind;
 
-// Passes everything on to the Session's Dialogs and keeps the last text, so
-// that a refused payroll can name its reason in the summary.
-class Mitschrift : public core::Dialogs {
-public:
-    explicit Mitschrift(core::Dialogs& innen) : m_innen(innen) {}
-    void message(MessageKind kind, const QString& text, const QString& caption) override {
-        m_letzter = text;
-        m_innen.message(kind, text, caption);
-    }
-    Button ask(MessageKind kind, const QString& text, const std::vector<Button>& buttons, Button vorgabe,
-               const QString& caption) override {
-        return m_innen.ask(kind, text, buttons, vorgabe, caption);
-    }
-    Button askWithCaptions(MessageKind kind, const QString& text, const std::vector<Button>& buttons,
-                           const QStringList& captions, Button vorgabe, const QString& caption) override {
-        return m_innen.askWithCaptions(kind, text, buttons, captions, vorgabe, caption);
-    }
-    std::optional<QString> prompt(const QString& caption, const QString& label, const QString& initial) override {
-        return m_innen.prompt(caption, label, initial);
-    }
-    std::optional<QString> chooseOpenFile(const QString& c, const QString& f, const QString& filter) override {
-        return m_innen.chooseOpenFile(c, f, filter);
-    }
-    std::optional<QString> chooseSaveFile(const QString& c, const QString& f, const QString& filter) override {
-        return m_innen.chooseSaveFile(c, f, filter);
-    }
-    std::optional<QString> chooseFolder(const QString& c, const QString& f) override { return m_innen.chooseFolder(c, f); }
-    const QString& letzter() const { return m_letzter; }
-    void vergiss() { m_letzter.clear(); }
-
-private:
-    core::Dialogs& m_innen;
-    QString m_letzter;
-};
+using core::Mitschrift;
 
 // The program's output switches as they were before the run, put back on
 // every way out (an early return and an exception included).

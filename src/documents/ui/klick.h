@@ -9,17 +9,17 @@
 
 namespace documents {
 
-class Klick : public QObject {
+// Runs a command on one kind of mouse event of the left button on a widget.
+class Mausbefehl : public QObject {
 public:
-    Klick(QWidget* ziel, std::function<void()> befehl) : QObject(ziel), m_befehl(std::move(befehl)) {
+    Mausbefehl(QWidget* ziel, std::function<void()> befehl, QEvent::Type art)
+        : QObject(ziel), m_befehl(std::move(befehl)), m_art(art) {
         ziel->installEventFilter(this);
-        ziel->setCursor(Qt::PointingHandCursor);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (event->type() == m_art && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_befehl();
             return true;
         }
@@ -28,27 +28,22 @@ protected:
 
 private:
     std::function<void()> m_befehl;
+    QEvent::Type m_art;
+};
+
+class Klick : public Mausbefehl {
+public:
+    Klick(QWidget* ziel, std::function<void()> befehl)
+        : Mausbefehl(ziel, std::move(befehl), QEvent::MouseButtonRelease) {
+        ziel->setCursor(Qt::PointingHandCursor);
+    }
 };
 
 // A double click on a label runs its command.
-class Doppelklick : public QObject {
+class Doppelklick : public Mausbefehl {
 public:
-    Doppelklick(QWidget* ziel, std::function<void()> befehl) : QObject(ziel), m_befehl(std::move(befehl)) {
-        ziel->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_befehl();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_befehl;
+    Doppelklick(QWidget* ziel, std::function<void()> befehl)
+        : Mausbefehl(ziel, std::move(befehl), QEvent::MouseButtonDblClick) {}
 };
 
 }  // namespace documents
