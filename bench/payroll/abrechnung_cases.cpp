@@ -70,6 +70,7 @@
 #include "session/stammpuffer.h"
 #include "social/abrechnungsdaten.h"
 #include "social/stammdatenpruefung.h"
+#include "tax/jahresausgleich.h"
 #include "zido_benchpfade.h"
 
 namespace {
@@ -83,7 +84,10 @@ QString S(const char* text) { return QString::fromUtf8(text); }
 // remembered too, so that a refusal can be reported with the text the user saw.
 class Antworten : public core::Dialogs {
 public:
-    void message(core::MessageKind, const QString& text, const QString&) override { letzteMeldung = text; }
+    void message(core::MessageKind, const QString& text, const QString&) override {
+        letzteMeldung = text;
+        if (jahresausgleich && text.startsWith(verbotenAnfang())) fragen << text;
+    }
     core::Button ask(core::MessageKind, const QString& text, const std::vector<core::Button>&,
                      core::Button defaultButton, const QString&) override {
         fragen << text;
@@ -92,6 +96,18 @@ public:
     }
     core::Button askWithCaptions(core::MessageKind kind, const QString& text, const std::vector<core::Button>& buttons,
                                  const QStringList&, core::Button defaultButton, const QString& caption) override {
+        return ask(kind, text, buttons, defaultButton, caption);
+    }
+    // The December question whether to make the annual adjustment gets the case's
+    // answer (Yes when the month asks for it); a refusal of the adjustment that the
+    // case asked for is listed too, as the program's answer to it.
+    core::Button askAlways(core::MessageKind kind, const QString& text, const std::vector<core::Button>& buttons,
+                           core::Button defaultButton, const QString& caption) override {
+        if (jahresausgleich && text == tax::JahresausgleichFrage(jahr)) {
+            fragen << text;
+            letzteMeldung = text;
+            return core::Button::Yes;
+        }
         return ask(kind, text, buttons, defaultButton, caption);
     }
     std::optional<QString> prompt(const QString&, const QString& label, const QString& initial) override {
@@ -104,6 +120,14 @@ public:
 
     QStringList fragen;
     QString letzteMeldung;
+    bool jahresausgleich = false;  // the month's answer to the December question
+    int jahr = 0;
+
+private:
+    QString verbotenAnfang() const {
+        const QString t = tax::JahresausgleichVerbotenText(jahr, QString());
+        return t.left(t.indexOf(QLatin1String("weil:")));
+    }
 };
 
 // A refusal of the case: its text is the "fehler" of the output.
@@ -191,6 +215,7 @@ struct Position {
 struct Monat {
     int jahr = 0, monat = 0;
     std::vector<Position> positionen;
+    bool jahresausgleich = false;  // December: Yes to the annual adjustment
 };
 
 struct Fall {
@@ -287,9 +312,11 @@ Fall liesFall(const QJsonObject& o, std::vector<Monat> monate) {
     const QJsonArray abrechnungen = o.value(QStringLiteral("abrechnungen")).toArray();
     for (qsizetype i = 0; i < abrechnungen.size(); ++i) {
         const QJsonObject a = abrechnungen[i].toObject();
-        nurBekannte(a, "abrechnungen[].", {"jahr", "monat", "positionen"});
+        nurBekannte(a, "abrechnungen[].", {"jahr", "monat", "positionen", "jahresausgleich"});
         Monat& m = f.monate[static_cast<std::size_t>(i)];
         if (!QDate(m.jahr, m.monat, 1).isValid()) throw Abbruch{S("Feld jahr oder monat ist ungültig")};
+        m.jahresausgleich = schalter(a, "jahresausgleich", false);
+        if (m.jahresausgleich && m.monat != 12) throw Abbruch{S("Feld jahresausgleich gilt nur für Dezember")};
         const QJsonValue ps = a.value(QStringLiteral("positionen"));
         if (!ps.isArray() && !ps.isUndefined()) throw Abbruch{S("Feld positionen ist keine Liste")};
         for (const QJsonValue& pw : ps.toArray()) {
@@ -372,6 +399,8 @@ public:
                 }
             }
             jahr = m.jahr;
+            m_dialogs.jahresausgleich = m.jahresausgleich;
+            m_dialogs.jahr = m.jahr;
             // The first employee alone, committed before its output is read;
             // the others in batches.
             neueFrage();

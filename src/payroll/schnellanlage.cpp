@@ -11,6 +11,8 @@
 #include "payroll/ohnerueckfrage.h"
 #include "session/session.h"
 #include "session/stammpuffer.h"
+#include "social/abrechnungsdaten.h"
+#include "tax/jahresausgleich.h"
 
 namespace payroll {
 
@@ -45,15 +47,60 @@ QString SchnellErstellenFrage(const QString& vorname, const QString& nachname) {
 }
 
 QString SchnellErstellenBerichtText(const SchnellErstellenBericht& bericht) {
-    if (bericht.abgelehnt.empty()) return {};
-    QString t = QStringLiteral("Für folgende Mitarbeiter wurde keine Abrechnung erstellt oder berechnet:\r\n");
-    for (const auto& a : bericht.abgelehnt)
-        t += QStringLiteral("\r\n%1 (Personal Nr. %2): %3")
-                 .arg(a.name)
-                 .arg(a.Personal_Nr)
-                 .arg(QString(a.grund).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified());
-    return t;
+    auto liste = [](const std::vector<SchnellErstellenAbgelehnt>& mitarbeiter, const QString& kopf) {
+        QString t = kopf;
+        for (const auto& a : mitarbeiter) {
+            // One line an employee; the reasons of several lines joined.
+            QStringList gruende;
+            const QString text = QString(a.grund).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            for (const QString& g : text.split(QLatin1Char('\n')))
+                if (!g.simplified().isEmpty()) gruende << g.simplified();
+            t += QStringLiteral("\r\n%1 (Personal Nr. %2): %3")
+                     .arg(a.name)
+                     .arg(a.Personal_Nr)
+                     .arg(gruende.join(QStringLiteral("; ")));
+        }
+        return t;
+    };
+    QStringList teile;
+    if (!bericht.abgelehnt.empty())
+        teile << liste(bericht.abgelehnt,
+                       QStringLiteral("Für folgende Mitarbeiter wurde keine Abrechnung erstellt oder berechnet:\r\n"));
+    if (!bericht.ohneJahresausgleich.empty())
+        teile << liste(bericht.ohneJahresausgleich,
+                       QStringLiteral("Für folgende Mitarbeiter wurde der Dezember ohne Lohnsteuerjahresausgleich "
+                                      "abgerechnet:\r\n"));
+    return teile.join(QStringLiteral("\r\n\r\n"));
 }
+
+namespace {
+
+// Why a calculated December payroll of a tax class has no annual adjustment;
+// empty when it has one, or when the payroll has no tax class (flat tax).
+std::optional<QString> ohneJahresausgleichGrund(session::Session& s, qint64 nr) {
+    const auto a = social::LadeAbrechnung(s, nr);
+    if (!a || a->Abrechnungs_Monat.value_or(0) != 12) return std::nullopt;
+    const QString klasse = a->Lohnsteuerklasse.value_or(QString()).trimmed();
+    if (klasse == QLatin1String("5") || klasse == QLatin1String("6"))
+        return QStringLiteral("Steuerklasse V oder VI (§ 42b Abs. 1 Satz 3 Nr. 2 EStG)");
+    if (klasse != QLatin1String("1") && klasse != QLatin1String("2") && klasse != QLatin1String("3") &&
+        klasse != QLatin1String("4"))
+        return std::nullopt;
+    QSqlQuery q(s.lohn());
+    q.prepare(QStringLiteral("SELECT 1 FROM datei_position WHERE Abrechnungs_Nr = ? AND Lohnart_Nr = 90100 AND "
+                             "Lohnart_Bezeichnung = ? LIMIT 1"));
+    q.addBindValue(nr);
+    q.addBindValue(QStringLiteral("LSt nach Jahresaugleich"));
+    if (q.exec() && q.next()) return std::nullopt;
+    QString gruende;
+    bool verboten = false;
+    const auto r = tax::PruefeJahresausgleich(s, *a, gruende, &verboten);
+    if (!r) return r.fehler();
+    if (verboten) return gruende;
+    return QStringLiteral("Die Frage nach dem Jahresausgleich wurde mit Nein beantwortet");
+}
+
+}  // namespace
 
 SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErstellenAuftrag& auftrag) {
     SchnellErstellenBericht bericht;
@@ -103,8 +150,11 @@ SchnellErstellenBericht SchnellErstellen(session::Session& s, const SchnellErste
         o.SchnellErstellenLaeuft = true;
         o.Mindestlohnwarnung = s.laufzeit.Optionen.Mindestlohn;
         auto st = BerechneAbrechnung(s, *nr, o);
-        if (st) ++bericht.berechnet;
-        else if (!st.fehler().isEmpty())
+        if (st) {
+            ++bericht.berechnet;
+            if (const auto grund = ohneJahresausgleichGrund(s, *nr))
+                bericht.ohneJahresausgleich.push_back({m.nr, name(m), *grund});
+        } else if (!st.fehler().isEmpty())
             bericht.abgelehnt.push_back({m.nr, name(m), QStringLiteral("Abrechnung %1 erstellt, aber nicht berechnet: %2")
                                                             .arg(*nr)
                                                             .arg(st.fehler())});

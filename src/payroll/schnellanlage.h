@@ -10,7 +10,9 @@
 // question asked with askAlways (whether December gets the annual wage-tax
 // adjustment), which is put to the user with the employee's name; a refused
 // employee is noted with the reason and the run goes on. At the end one
-// message lists the refused employees and why.
+// message lists the refused employees and why, and in December the employees
+// calculated without the annual adjustment and why (an exclusion of § 42b
+// Abs. 1 EStG, or the answer No).
 //
 // An employee who left before the period or enters after it is not current
 // and is passed over without a question. One who enters or leaves within the
@@ -60,10 +62,14 @@ struct SchnellErstellenBericht {
     int berechnet = 0;
     bool abgebrochen = false;  // Abort answered
     std::vector<SchnellErstellenAbgelehnt> abgelehnt;
+    // December: the employees with a tax class whose payroll was calculated
+    // without the annual wage-tax adjustment, and why.
+    std::vector<SchnellErstellenAbgelehnt> ohneJahresausgleich;
 };
 
 QString SchnellErstellenFrage(const QString& vorname, const QString& nachname);
-// The closing message on the refused employees; empty when none was refused.
+// The closing message on the refused employees and, in December, on those
+// calculated without the annual adjustment; empty when there are none.
 QString SchnellErstellenBerichtText(const SchnellErstellenBericht& bericht);
 
 // Runs the quick creation; nothing in read-only mode or with a period that is

@@ -9,6 +9,7 @@
 #include "db/anweisungen.h"
 #include "session/session.h"
 #include "tax/jahresausgleich.h"
+#include "tax/kirchensteuer.h"
 #include "tax/lohnsteuerlaufend.h"
 
 namespace tax {
@@ -45,6 +46,37 @@ Status fuehreAus(const session::Session& session, const QString& sql, const QVar
     for (const QVariant& w : werte) q.addBindValue(w);
     if (!q.exec()) return Status::fehler(DatenbankFehlerText(q.lastError().text()));
     return erledigt();
+}
+
+// What December's own monthly computation withholds, each tax in euros: the most
+// the adjustment may leave for December. Other pay of the month by the annual
+// table, as § 39b Abs. 3 EStG has it. Its messages are the adjustment's own, shown
+// by the adjustment's flow call; here they are not shown again.
+Ergebnis<Jahresausgleichswerte::Monat> dezemberImMonat(const session::Session& session, const Jahressummen& J,
+                                                       const db::row::datei_abrechnung& a, const Abrechnungssummen& S,
+                                                       const db::row::datei_personal_datum& personal,
+                                                       const db::row::datei_personal& personalOhneDatum) {
+    const Decimal eins(1);
+    Lohnsteuerwahl wahl;
+    wahl.jahrestabelle = S.Einmalzahlungen.compareTo(eins) > 0 || S.Entschaedigung.compareTo(eins) > 0 ||
+                         S.MehrjahresArbeitslohn.compareTo(eins) > 0 || S.Betrag24901.compareTo(eins) > 0;
+    wahl.fuenftelregelung = S.MehrjahresArbeitslohn.compareTo(eins) > 0 && a.Abrechnungs_Jahr.value_or(0) <= 2024;
+    const Lohnsteuerdaten daten{a, *session.mandant(), personal, personalOhneDatum};
+    core::ScriptedDialogs still;
+    const Ergebnis<LaufendeLohnsteuer> r = BerechneLaufendeLohnsteuer(S, daten, wahl, J, still);
+    if (!r) return r.weiter<Jahresausgleichswerte::Monat>();
+    const int konfession = Konfessionscode(a.Kirche_Arbeitnehmer);
+    const int ehegatte = Konfessionscode(a.Kirchen_Ehegatte);
+    Jahresausgleichswerte::Monat m;
+    for (const Ergebnisposition& p : r->positionen) {
+        if (p.lohnart == 90100) m.lohnsteuer = m.lohnsteuer + p.betrag;
+        else if (p.lohnart == 90102) m.soli = m.soli + p.betrag;
+        else if (konfession != 0 && p.lohnart == LohnartKirchensteuer(konfession))
+            m.kirchensteuerAN = m.kirchensteuerAN + p.betrag;
+        else if (ehegatte != 0 && p.lohnart == LohnartKirchensteuerEhegatte(ehegatte))
+            m.kirchensteuerEhegatte = m.kirchensteuerEhegatte + p.betrag;
+    }
+    return Ergebnis<Jahresausgleichswerte::Monat>::wert(m);
 }
 
 // The employer's annual adjustment with the year's figures (steps 6.1 to 6.4).
@@ -130,6 +162,12 @@ Status jahresausgleich(session::Session& session, const Jahressummen& J, core::D
     w.vorsorgepauschaleBisher = J.Vorsorgepauschale;
     w.entschaedigungBisher = J.Entschaedigung;
     w.zuschussPKV = S.PKVZuschuss;
+    const Ergebnis<Jahresausgleichswerte::Monat> monat = dezemberImMonat(session, J, a, S, personal, personalOhneDatum);
+    if (!monat) {
+        dialogs.warning(monat.fehler());
+        return monat.weiter<std::monostate>();
+    }
+    w.dezember = *monat;
     return LohnsteuerJahresausgleich(session, a, *session.mandant(), personal, w, arbeitgeberSteuern,
                                      personalOhneDatum);
 }
@@ -207,13 +245,18 @@ Status BerechneLohnsteuer(session::Session& session, const Jahressummen& J, int 
         const Decimal eins(1);
         if (S.Einmalzahlungen.compareTo(eins) > 0 || S.Entschaedigung.compareTo(eins) > 0 ||
             S.MehrjahresArbeitslohn.compareTo(eins) > 0 || S.Betrag24901.compareTo(eins) > 0) {
+            // Only Yes is lawful: the default, and the text says why.
             const QString frage =
-                QStringLiteral("Es sollen für %1 im Monat %2/%3 Sonstige Bezüge abgerechnet werden "
-                               "(Lohnart 19000.., 23900, 24900).\n\nJahreslohnsteuertabelle anwenden ?\n\n")
+                QStringLiteral("Es sollen für %1 im Monat %2/%3 Sonstige Bezüge abgerechnet werden (Einmalzahlungen, "
+                               "Entschädigungen, Arbeitslohn für mehrere Jahre).\n\nJahreslohnsteuertabelle anwenden "
+                               "?\n\nDie Lohnsteuer von sonstigen Bezügen ist nach § 39b Abs. 3 EStG mit der "
+                               "Jahreslohnsteuertabelle zu ermitteln; mit Nein würden sie wie laufender Arbeitslohn "
+                               "des Monats besteuert.")
                     .arg(session.personal()->Nachname.value_or(QString()))
                     .arg(monat)
                     .arg(jahr);
-            if (dialogs.confirm(frage)) {
+            if (dialogs.ask(core::MessageKind::Confirmation, frage, {core::Button::Yes, core::Button::No},
+                            core::Button::Yes) == core::Button::Yes) {
                 jahrestabelle = true;
                 session.log().add(QStringLiteral("Lohnsteuerberechnung für Sonstige Bezüge/Einmalzahlungen..."));
             }

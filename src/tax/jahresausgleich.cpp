@@ -64,6 +64,7 @@ Ergebnis<Jahresausgleich> BerechneJahresausgleich(const Lohnsteuerdaten& d, cons
     if (r->VKVLZZ) out.jahresVorsorgepauschale = ganzeCent(*r->VKVLZZ);
 
     Kirchensteueranteile anteile;
+    const QString land = d.mandant.Bundesland.value_or(QString());
     if (konfession != 0) {
         const std::optional<Kirchensteuerregeln> regeln =
             KirchensteuerregelnFuer(d.mandant.Bundesland.value_or(QString()), jahr);
@@ -77,21 +78,33 @@ Ergebnis<Jahresausgleich> BerechneJahresausgleich(const Lohnsteuerdaten& d, cons
         fall.steuerklasse = *stkl;
         fall.konfession = konfession;
         out.kirchensteuer = WendeMindestkirchensteuerAn(fall, regeln);
-        anteile = TeileKirchensteuer(out.kirchensteuer, konfession, konfessionEhegatte);
+        anteile = TeileKirchensteuer(out.kirchensteuer, konfession, konfessionEhegatte, land);
     } else {
-        anteile.geteilt = IstEhegattenteilung(konfession, konfessionEhegatte);
+        anteile.geteilt = IstEhegattenteilung(konfession, konfessionEhegatte, land);
     }
 
+    // December's tax: the year's less what was paid, never above the month's own.
+    // That is December taxed as a month and then refunded what the year withheld
+    // too much (§ 42b Abs. 1 Satz 1 EStG), so the adjustment never charges more.
+    const auto hoechstens = [&](Decimal differenz, const Decimal Jahresausgleichswerte::Monat::*monat) {
+        if (w.dezember && differenz.compareTo((*w.dezember).*monat) > 0) return (*w.dezember).*monat;
+        return differenz;
+    };
+    using M = Jahresausgleichswerte::Monat;
     std::vector<Ergebnisposition>& p = out.positionen;
-    p.push_back({90100, QStringLiteral("LSt nach Jahresaugleich"), euro(out.jahresLohnsteuer) - w.lohnsteuerGezahlt});
-    p.push_back({90102, QStringLiteral("SolZ nach Jahresaugleich"), euro(out.jahresSoli) - w.soliGezahlt});
+    p.push_back({90100, QStringLiteral("LSt nach Jahresaugleich"),
+                 hoechstens(euro(out.jahresLohnsteuer) - w.lohnsteuerGezahlt, &M::lohnsteuer)});
+    p.push_back({90102, QStringLiteral("SolZ nach Jahresaugleich"),
+                 hoechstens(euro(out.jahresSoli) - w.soliGezahlt, &M::soli)});
     if (out.jahresVorsorgepauschale) {
         const Decimal differenz = euro(*out.jahresVorsorgepauschale) - w.vorsorgepauschaleBisher;
         if (differenz.signum() > 0)
             p.push_back({90050, QStringLiteral("Vorsorgep. nach J.ausgleich LB Zeile 28"), differenz});
     }
-    const Decimal an = euro(anteile.arbeitnehmer) - w.kirchensteuerANGezahlt;
-    const Decimal ehe = euro(anteile.ehegatte) - w.kirchensteuerEhegatteGezahlt;
+    // Each church's share on its own: they are the taxes of two creditors.
+    const Decimal an = hoechstens(euro(anteile.arbeitnehmer) - w.kirchensteuerANGezahlt, &M::kirchensteuerAN);
+    const Decimal ehe =
+        hoechstens(euro(anteile.ehegatte) - w.kirchensteuerEhegatteGezahlt, &M::kirchensteuerEhegatte);
     if (anteile.geteilt) {
         if (IstKonfession(konfession))
             p.push_back({LohnartKirchensteuer(konfession),
@@ -112,9 +125,10 @@ Ergebnis<Jahresausgleich> BerechneJahresausgleich(const Lohnsteuerdaten& d, cons
 }
 
 QString JahresausgleichFrage(int jahr) {
-    // Without a help file the question names the exclusions itself; they have been checked.
+    // "Hilfe" opens the page on the adjustment and its exclusions (context 332211).
     return QStringLiteral("Soll jetzt für 12/%1 ein Lohnsteuerjahresausgleich gemacht werden?\n"
-                          "Beachten Sie aber die gesetzlichen Ausschlussfälle (§ 42b Abs. 1 EStG).")
+                          "Beachten Sie aber die gesetzlichen Ausschlussfälle.\n\n"
+                          "Im Zweifel bitte auf Hilfe klicken.")
         .arg(jahr);
 }
 
@@ -150,12 +164,14 @@ Ergebnis<bool> PruefeJahresausgleich(const session::Session& session, const db::
         const char* grund;
         bool zusatzbeitrag;
     };
+    // A class other than I is no exclusion on its own (§ 42b Abs. 1 Satz 3 Nr. 2 and 3
+    // EStG): class V or VI and a class for part of the year are among the cases of
+    // JahresausgleichAusschluesse; II, III or IV for the whole year are allowed.
     static constexpr Pruefung kPruefungen[] = {
-        {"SQL_JAG_Lohnsteuerklasse.txt", "Lohnsteuerklasse muss in der Regel 1 sein", false},
-        {"SQL_JAG_Zusatzbeitrag.txt", ",Zusatzbeitrag hat sich geändert", true},
-        {"SQL_JAG_Steuerfreibetrag.txt", ",Steuerfreibetrag wurde abgerechnet", false},
-        {"SQL_JAG_Hinzurechnungsbetrag.txt", ",Hinzurechnungsbetrag wurde abgerechnet", false},
-        {"SQL_JAG_Faktor.txt", ",Faktor wurde verwendet", false},
+        {"SQL_JAG_Zusatzbeitrag.txt", "Zusatzbeitrag hat sich geändert", true},
+        {"SQL_JAG_Steuerfreibetrag.txt", "Steuerfreibetrag wurde abgerechnet", false},
+        {"SQL_JAG_Hinzurechnungsbetrag.txt", "Hinzurechnungsbetrag wurde abgerechnet", false},
+        {"SQL_JAG_Faktor.txt", "Faktor wurde verwendet", false},
     };
     auto nichtGeprueft = [&](const QString& grund) {
         const QString text = grund + QStringLiteral("\nDie Ausschlussfälle des Lohnsteuerjahresausgleichs konnten "
@@ -164,9 +180,8 @@ Ergebnis<bool> PruefeJahresausgleich(const session::Session& session, const db::
         return Ergebnis<bool>::fehler(text);
     };
     gruende.clear();
-    // Only the first query is a rule of thumb; the others are cases of
-    // § 42b Abs. 1 Satz 3 EStG (Nr. 3a, 3b and 5), in which the law forbids it.
-    bool klasse = false, verboten = false;
+    // The cases of § 42b Abs. 1 Satz 3 EStG (Nr. 3a, 3b and 5), in which the law forbids it.
+    QStringList liste;
     for (const Pruefung& p : kPruefungen) {
         db::AbfrageParameterListe parameter = {
             {QStringLiteral("ParameterPersonalnummer"), QVariant::fromValue(a.Personal_Nr.value_or(0))},
@@ -178,28 +193,15 @@ Ergebnis<bool> PruefeJahresausgleich(const session::Session& session, const db::
         db::AbfrageFehler fehler;
         std::optional<QSqlQuery> q = session.abfragen().fuehreAus(QString::fromLatin1(p.datei), parameter, &fehler);
         if (!q) return nichtGeprueft(fehler.text());
-        if (q->next()) {
-            if (p.datei == kPruefungen[0].datei) {
-                klasse = true;
-                gruende = QString::fromUtf8(p.grund);
-            } else {
-                verboten = true;
-                gruende += QString::fromUtf8(p.grund);
-            }
-        }
+        if (q->next()) liste << QString::fromUtf8(p.grund);
     }
     const Ergebnis<QStringList> weitere = JahresausgleichAusschluesse(session, a);
     if (!weitere) return nichtGeprueft(weitere.fehler());
-    for (const QString& grund : *weitere) gruende += QLatin1Char(',') + grund;
-    if (!weitere->isEmpty()) verboten = true;
+    liste << *weitere;
+    gruende = liste.join(QLatin1Char('\n'));
+    const bool verboten = !liste.isEmpty();
     if (verbotenAus) *verbotenAus = verboten;
-    if (verboten) return Ergebnis<bool>::wert(false);
-    if (!klasse) return Ergebnis<bool>::wert(true);
-    const QString frage = QStringLiteral("Der Jahresausgleich kann/darf nicht gemacht werden, weil:\n\n") + gruende +
-                          QStringLiteral("\n\nSoll der Jahresausgleich trotzdem gemacht werden ?");
-    const core::Button antwort = session.dialogs().ask(core::MessageKind::Information, frage,
-                                                       {core::Button::Yes, core::Button::No}, core::Button::No);
-    return Ergebnis<bool>::wert(antwort == core::Button::Yes);
+    return Ergebnis<bool>::wert(!verboten);
 }
 
 }  // namespace tax

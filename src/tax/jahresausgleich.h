@@ -4,6 +4,7 @@
 // this year by this and earlier employers, charged or refunded in the December payroll.
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "core/decimal.h"
@@ -30,6 +31,14 @@ struct Jahresausgleichswerte {
     // The employer's subsidy to a private health and care insurance, a month (the 2026
     // flow's PKPVAGZ).
     core::Decimal zuschussPKV;
+    // What December's own monthly computation withholds. Given, each tax of December
+    // is at most this amount: the adjustment only refunds (§ 42b Abs. 1 Satz 1 EStG,
+    // § 3 Abs. 5 SolZG, the church-tax laws of the states), it never charges more
+    // than the month's regular tax.
+    struct Monat {
+        core::Decimal lohnsteuer, soli, kirchensteuerAN, kirchensteuerEhegatte;
+    };
+    std::optional<Monat> dezember;
 };
 
 // What the adjustment gives, in cents; the positions in euros.
@@ -54,14 +63,15 @@ Status LohnsteuerJahresausgleich(session::Session& session, const db::row::datei
                                  const Jahresausgleichswerte& werte, core::Decimal& ArbeitgeberSteuern,
                                  const db::row::datei_personal& PersonalOhneDatum);
 
-// The exclusion checks of the adjustment: the five query files beside the program
-// with ParameterPersonalnummer, ParameterMandantennummer and ParameterJahr (the second
-// also ParameterZusatzbeitrag; an exclusion applies when its query returns a row),
-// then JahresausgleichAusschluesse. `gruende` receives the reasons text.
-// The first query (a tax class other than I) is a rule of thumb: when it is the
-// only reason, the user is asked whether to carry the adjustment out anyway
-// (default No). Every other reason is a case in which § 42b Abs. 1 EStG forbids
-// it: false without a question, and *verboten (when given) true.
+// The exclusion checks of the adjustment: the exclusion query files beside the
+// program with ParameterPersonalnummer, ParameterMandantennummer and ParameterJahr
+// (the additional rate's also ParameterZusatzbeitrag; an exclusion applies when its
+// query returns a row), then JahresausgleichAusschluesse. `gruende` receives the
+// reasons, one a line, without leading punctuation. Every reason is a case in
+// which § 42b Abs. 1 EStG forbids the adjustment: false without a question, and
+// *verboten (when given) true. A tax class II, III or IV for the whole year is no
+// reason (Satz 3 Nr. 3 excludes them only for a part of the year); class V or VI
+// and a change of class are found by JahresausgleichAusschluesse.
 // A query that fails is shown with its text and the check is refused: an
 // adjustment that could not be checked is not made.
 Ergebnis<bool> PruefeJahresausgleich(const session::Session& session, const db::row::datei_abrechnung& Abrechnung,
@@ -70,7 +80,7 @@ Ergebnis<bool> PruefeJahresausgleich(const session::Session& session, const db::
 // The message that the December of `jahr` is computed without the adjustment.
 QString JahresausgleichVerbotenText(int jahr, const QString& gruende);
 
-// The question whether the adjustment is made for 12/`jahr` (Yes/No, default No).
+// The question whether the adjustment is made for 12/`jahr` (Yes, No, Help; default No).
 QString JahresausgleichFrage(int jahr);
 
 }  // namespace tax

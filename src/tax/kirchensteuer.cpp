@@ -94,13 +94,19 @@ Decimal WendeMindestkirchensteuerAn(const Mindestfall& fall, const std::optional
     return fall.mindest;
 }
 
-bool IstEhegattenteilung(int konfessionArbeitnehmer, int konfessionEhegatte) {
+bool IstEhegattenteilung(int konfessionArbeitnehmer, int konfessionEhegatte, const QString& bundesland) {
+    // No half-sharing in the wage-tax deduction of these states (their church-tax
+    // laws; Hartz/Meeßen/Wolf, ABC-Führer Lohnsteuer, "Kirchensteuer" Rz. 34).
+    static const QStringList ohneTeilung = {QStringLiteral("Bayern"), QStringLiteral("Bremen"),
+                                            QStringLiteral("Niedersachsen")};
+    if (ohneTeilung.contains(bundesland.trimmed())) return false;
     return konfessionEhegatte != 0 && konfessionEhegatte != konfessionArbeitnehmer;
 }
 
 Kirchensteueranteile TeileKirchensteuer(const Decimal& kirchensteuer, int konfessionArbeitnehmer,
-                                        int konfessionEhegatte) {
-    if (!IstEhegattenteilung(konfessionArbeitnehmer, konfessionEhegatte)) return {kirchensteuer, Decimal(0), false};
+                                        int konfessionEhegatte, const QString& bundesland) {
+    if (!IstEhegattenteilung(konfessionArbeitnehmer, konfessionEhegatte, bundesland))
+        return {kirchensteuer, Decimal(0), false};
     const Decimal ehegatte = kirchensteuer.divide(Decimal(2), 0, RoundingMode::Floor);
     return {kirchensteuer - ehegatte, ehegatte, true};
 }

@@ -74,14 +74,16 @@ core::Decimal WendeMindestkirchensteuerAn(const Mindestfall& fall, const std::op
 // The split between the employee and a spouse of another confession, in whole cents:
 // the spouse bears half of K rounded down to the cent, the employee the rest, so the
 // two add up to K. Without a split (no spouse code, or the same confession) the
-// employee bears K.
+// employee bears K. Bayern, Bremen and Niedersachsen (the company's state, where the
+// wage tax is withheld) do not split the church tax of the wage tax: all of it goes
+// to the employee's church.
 struct Kirchensteueranteile {
     core::Decimal arbeitnehmer;
     core::Decimal ehegatte;
     bool geteilt = false;
 };
-bool IstEhegattenteilung(int konfessionArbeitnehmer, int konfessionEhegatte);
+bool IstEhegattenteilung(int konfessionArbeitnehmer, int konfessionEhegatte, const QString& bundesland);
 Kirchensteueranteile TeileKirchensteuer(const core::Decimal& kirchensteuer, int konfessionArbeitnehmer,
-                                        int konfessionEhegatte);
+                                        int konfessionEhegatte, const QString& bundesland);
 
 }  // namespace tax

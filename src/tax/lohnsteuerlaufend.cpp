@@ -302,7 +302,8 @@ Ergebnis<LaufendeLohnsteuer> BerechneLaufendeLohnsteuer(const Abrechnungssummen&
         fall.steuerklasse = *stkl;
         fall.konfession = konfession;
         out.kirchensteuer = WendeMindestkirchensteuerAn(fall, regeln);
-        anteile = TeileKirchensteuer(out.kirchensteuer, konfession, konfessionEhegatte);
+        anteile = TeileKirchensteuer(out.kirchensteuer, konfession, konfessionEhegatte,
+                                     d.mandant.Bundesland.value_or(QString()));
         if (out.sonstigeKirchenbasis.signum() > 0)
             kistSonstige = KirchensteuerAusBasis(out.sonstigeKirchenbasis, satz);
         if (out.fuenftelKirchenbasis.signum() > 0)
@@ -336,7 +337,8 @@ Ergebnis<LaufendeLohnsteuer> BerechneLaufendeLohnsteuer(const Abrechnungssummen&
     if (kistSonstige.signum() > 0)
         p.push_back({90108, QStringLiteral("Anteil Kirchenst. aus Sonst.Bezug"), euro(kistSonstige)});
     if (out.fuenftelKirchenbasis.signum() > 0) {
-        const Kirchensteueranteile f = TeileKirchensteuer(kistFuenftel, konfession, konfessionEhegatte);
+        const Kirchensteueranteile f = TeileKirchensteuer(kistFuenftel, konfession, konfessionEhegatte,
+                                                             d.mandant.Bundesland.value_or(QString()));
         p.push_back({90164, QStringLiteral("Anteil Kirchenst. aus 1/5 Regelung"), euro(f.arbeitnehmer)});
         if (f.geteilt)
             p.push_back({90166, QStringLiteral("Anteil Kirchenst. Ehegatte aus 1/5 Regelung"), euro(f.ehegatte)});

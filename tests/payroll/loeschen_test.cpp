@@ -275,11 +275,12 @@ TEST_F(Loeschen, JahresausgleichImDezemberNenntDieGruende) {
     const qint64 nr = abrechnung(2025, 12, {{QStringLiteral("Lohnsteuerklasse"), QStringLiteral("3")}});
     dialogs.queueButton(Button::No);
     EXPECT_FALSE(payroll::PruefeJahresausgleichDerAbrechnung(*s, nr));
-    // The query's reason first, then what the law excludes besides (here the
-    // months without a payroll in the program).
+    // Class III for the whole year is no reason (§ 42b Abs. 1 Satz 3 Nr. 3 EStG); the
+    // months without a payroll in the program are.
     EXPECT_TRUE(dialogs.letzteMeldung().startsWith(
-        QStringLiteral("Kein Jahresausgleich möglich, weil : Lohnsteuerklasse muss in der Regel 1 sein,")))
+        QStringLiteral("Kein Jahresausgleich möglich, weil : Es sind nicht alle Abrechnungen des Jahres im Programm")))
         << dialogs.letzteMeldung().toStdString();
+    EXPECT_FALSE(dialogs.letzteMeldung().contains(QStringLiteral("Lohnsteuerklasse")));
     EXPECT_TRUE(dialogs.letzteMeldung().contains(QStringLiteral("es fehlen die Monate 1, 2")));
 }
 

@@ -385,6 +385,13 @@ TEST_F(SchnellanlageTest, JahresausgleichsfrageErreichtDenBenutzer) {
     EXPECT_EQ(frage(), QString());
     EXPECT_EQ(lohnsteuer(), QStringLiteral("Lohnsteuer"));
     EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("es fehlen die Monate 1, 2, 3")));
+    // The clerk is told at the end, not only in the action list.
+    ASSERT_EQ(bericht.ohneJahresausgleich.size(), 1u);
+    EXPECT_TRUE(dialogs.letzteMeldung().startsWith(
+        QStringLiteral("Für folgende Mitarbeiter wurde der Dezember ohne Lohnsteuerjahresausgleich abgerechnet:\r\n\r\n"
+                       "Max Muster (Personal Nr. 7): Es sind nicht alle Abrechnungen des Jahres im Programm, es fehlen "
+                       "die Monate 1, 2, 3")))
+        << dialogs.letzteMeldung().toStdString();
 
     // January to November in the program as well: the question comes, named.
     const qint64 nr = wert(QStringLiteral("SELECT Abrechnungs_Nr FROM datei_abrechnung WHERE Abrechnungs_Monat = 12"))
@@ -403,6 +410,44 @@ TEST_F(SchnellanlageTest, JahresausgleichsfrageErreichtDenBenutzer) {
     ASSERT_EQ(bericht.berechnet, 1);
     EXPECT_EQ(frage(), QStringLiteral("Max Muster:\n\n") + tax::JahresausgleichFrage(2025));
     EXPECT_EQ(lohnsteuer(), QStringLiteral("LSt nach Jahresaugleich"));
+    EXPECT_TRUE(bericht.ohneJahresausgleich.empty());
+}
+
+// December of two employees with all the year's payrolls: one answers No, the
+// other's additional health rate changed in the year (§ 42b Abs. 1 Satz 3 Nr. 5
+// EStG). One message at the end names both with the reason, in German without
+// stray punctuation; before, the reasons began with a comma
+// (",Zusatzbeitrag hat sich geändert") and stood in the action list only.
+TEST_F(SchnellanlageTest, DezemberOhneJahresausgleichImBericht) {
+    belegschaft(2);
+    s->setzePersonal(7);
+    payroll::SchnellErstellenAuftrag dezember;
+    dezember.von = QDate(2025, 12, 1);
+    dezember.bis = QDate(2025, 12, 31);
+    dialogs.queueButton(Button::All);
+    ASSERT_EQ(SchnellErstellen(*s, dezember).berechnet, 2);
+    // January to November of both in the program, copied from their Decembers.
+    exec(QStringLiteral("CREATE TEMP TABLE kopie AS SELECT * FROM datei_abrechnung WHERE Abrechnungs_Monat = 12"));
+    for (int m = 1; m <= 11; ++m) {
+        exec(QStringLiteral("UPDATE kopie SET Abrechnungs_Nr = ? + Personal_Nr * 100, Abrechnungs_Monat = ?"), {9000 + m, m});
+        exec(QStringLiteral("INSERT INTO datei_abrechnung SELECT * FROM kopie"));
+    }
+    exec(QStringLiteral("UPDATE datei_abrechnung SET Beitragssatz_Zusatz = 9.9 WHERE Personal_Nr = 8 AND "
+                        "Abrechnungs_Monat = 3"));
+    exec(QStringLiteral("DELETE FROM datei_position WHERE Abrechnungs_Nr IN (SELECT Abrechnungs_Nr FROM "
+                        "datei_abrechnung WHERE Abrechnungs_Monat = 12)"));
+    exec(QStringLiteral("DELETE FROM datei_abrechnung WHERE Abrechnungs_Monat = 12"));
+    dialogs.clear();
+    dialogs.queueButton(Button::All);  // "Abrechnung von Max Muster erstellen ?"
+    dialogs.queueButton(Button::No);   // employee 7's annual adjustment
+    const auto bericht = SchnellErstellen(*s, dezember);
+    ASSERT_EQ(bericht.berechnet, 2);
+    ASSERT_EQ(bericht.ohneJahresausgleich.size(), 2u);
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Für folgende Mitarbeiter wurde der Dezember ohne Lohnsteuerjahresausgleich abgerechnet:"
+                             "\r\n\r\nMax Muster (Personal Nr. 7): Die Frage nach dem Jahresausgleich wurde mit Nein "
+                             "beantwortet\r\nMax Muster (Personal Nr. 8): Zusatzbeitrag hat sich geändert"));
+    EXPECT_FALSE(dialogs.letzteMeldung().contains(QStringLiteral(",Zusatzbeitrag")));
 }
 
 // On the payroll page: the questions come first and no progress window lies

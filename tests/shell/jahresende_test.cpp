@@ -217,8 +217,8 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
     monatswechsel();
     ASSERT_FALSE(HasFatalFailure());
     dialogs.clear();
-    // The annual adjustment is not offered plainly: class III is one of its exclusions,
-    // and the office declines it; the bonus is taxed by the annual table (Yes).
+    // The annual adjustment is offered (class III all year), and the office declines
+    // it; the bonus is taxed by the annual table (Yes).
     dialogs.queueButton(Button::No);
     dialogs.queueButton(Button::Yes);
     abrechnung("Müller", 12, [this] {
@@ -246,8 +246,10 @@ TEST_F(Jahresende, VomJanuarUeberDenJahreswechselZurBescheinigung) {
     zeigeUnterseite("PageControll", "TabSheetPositionen");
     bild(QStringLiteral("j03_dezember"));
     const QString fragen = meldungen();
-    EXPECT_TRUE(fragen.contains(QStringLiteral("Der Jahresausgleich kann/darf nicht gemacht werden, weil:"))) << fragen.toStdString();
-    EXPECT_TRUE(fragen.contains(QStringLiteral("Lohnsteuerklasse muss in der Regel 1 sein"))) << fragen.toStdString();
+    // Class III for the whole year may have the adjustment: it is offered plainly.
+    EXPECT_TRUE(fragen.contains(QStringLiteral("Soll jetzt für 12/2026 ein Lohnsteuerjahresausgleich gemacht werden?")))
+        << fragen.toStdString();
+    EXPECT_FALSE(fragen.contains(QStringLiteral("Lohnsteuerklasse muss in der Regel 1 sein"))) << fragen.toStdString();
     EXPECT_TRUE(fragen.contains(QStringLiteral("Jahreslohnsteuertabelle anwenden ?"))) << fragen.toStdString();
 
     // The other-pay method (§ 39b Abs. 3 EStG): the year's regular wage is 12 × 4,000.00
@@ -539,13 +541,16 @@ TEST_F(Jahresende, JahresausgleichImDezember) {
     ASSERT_FALSE(dialogs.shown().empty());
     EXPECT_EQ(dialogs.shown().front().text,
               QStringLiteral("Soll jetzt für 12/2026 ein Lohnsteuerjahresausgleich gemacht werden?\nBeachten Sie aber die "
-                             "gesetzlichen Ausschlussfälle (§ 42b Abs. 1 EStG)."))
+                             "gesetzlichen Ausschlussfälle.\n\nIm Zweifel bitte auf Hilfe klicken."))
         << meldungen().toStdString();
     EXPECT_FALSE(meldungen().contains(QStringLiteral("kann/darf nicht"))) << meldungen().toStdString();
     // The year's wage 12 × 2,800.00 = 33,600.00 € by the 2026 flow with the yearly pay
-    // period, less the eleven monthly taxes withheld; Soli stays 0.
+    // period, less the eleven monthly taxes withheld, but never more than December's
+    // own monthly tax (the adjustment only refunds, § 42b Abs. 1 Satz 1 EStG; with
+    // constant pay the cut monthly cents would otherwise be charged); Soli stays 0.
     const Decimal jahr = euro(pap2026(1, Decimal(3360000), 1, false).LSTLZZ);
-    const Decimal dezember = jahr.subtract(lstMonat.multiply(Decimal(11)));
+    const Decimal rest = jahr.subtract(lstMonat.multiply(Decimal(11)));
+    const Decimal dezember = rest.compareTo(lstMonat) > 0 ? lstMonat : rest;
     EXPECT_EQ(position(90100), geld(dezember)) << meldungen().toStdString();
     EXPECT_EQ(position(90100, 1), QStringLiteral("LSt nach Jahresaugleich"));
     EXPECT_EQ(jahressumme(2, 90100), jahr);

@@ -121,16 +121,15 @@ TEST_F(BerechneLohnsteuerTest, Monat2026GegenDenProgrammablauf) {
     const Decimal k = kist(f.BK, 8);
     ASSERT_GT(k, Decimal(0));
 
+    // Bayern does not split the church tax with a spouse of another confession: all
+    // of it goes to the employee's church.
     const auto p = positionen();
-    ASSERT_EQ(p.size(), 4u);
+    ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(*p[0].BetragEUR, euro(f.LSTLZZ));
     EXPECT_EQ(*p[1].BetragEUR, euro(f.SOLZLZZ));
     EXPECT_EQ(*p[2].Lohnart_Nr, 90112);
-    EXPECT_EQ(*p[2].Lohnart_Bezeichnung, QStringLiteral("Kirchensteuer AN rk"));
-    EXPECT_EQ(*p[3].Lohnart_Nr, 90131);
-    EXPECT_EQ(*p[3].Lohnart_Bezeichnung, QStringLiteral("Kirchensteuer Ehegatte ev"));
-    EXPECT_EQ(*p[2].BetragEUR + *p[3].BetragEUR, euro(k));
-    EXPECT_EQ(*p[3].BetragEUR, euro(k.divide(Decimal(2), 0, RoundingMode::Floor)));
+    EXPECT_EQ(*p[2].Lohnart_Bezeichnung, QStringLiteral("Kirchensteuer rk"));
+    EXPECT_EQ(*p[2].BetragEUR, euro(k));
 }
 
 TEST_F(BerechneLohnsteuerTest, JahrOhneAblaufSchreibtNichts) {
@@ -254,14 +253,18 @@ TEST_F(BerechneLohnsteuerTest, SonstigeBezuegeAufNachfrage) {
     tax::Abrechnungssummen s = summen("5500.00");
     s.Einmalzahlungen = Decimal::of("2000.00");
     jahr.Steuerbrutto = Decimal::of("17500.00");
+    // The reason in the text, no wage-type numbers; Yes, the only lawful answer, is the default.
     const QString frage = QStringLiteral(
-        "Es sollen für Muster im Monat 6/2025 Sonstige Bezüge abgerechnet werden (Lohnart 19000.., 23900, 24900)."
-        "\n\nJahreslohnsteuertabelle anwenden ?\n\n");
+        "Es sollen für Muster im Monat 6/2025 Sonstige Bezüge abgerechnet werden (Einmalzahlungen, Entschädigungen, "
+        "Arbeitslohn für mehrere Jahre).\n\nJahreslohnsteuertabelle anwenden ?\n\nDie Lohnsteuer von sonstigen "
+        "Bezügen ist nach § 39b Abs. 3 EStG mit der Jahreslohnsteuertabelle zu ermitteln; mit Nein würden sie wie "
+        "laufender Arbeitslohn des Monats besteuert.");
 
     db::row::datei_abrechnung a = payroll(2025, 6, 1);
-    dialogs.queueButton(core::Button::Yes);
     ASSERT_TRUE(los(a, s).ok());
     EXPECT_EQ(dialogs.shown().at(0).text, frage);
+    EXPECT_EQ(dialogs.shown().at(0).buttons, (std::vector<core::Button>{core::Button::Yes, core::Button::No}));
+    EXPECT_EQ(dialogs.unanswered(), 1);  // the default answered it
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Lohnsteuerberechnung für Sonstige Bezüge/Einmalzahlungen...")));
     bool sonstige = false;
     for (const auto& p : positionen(1)) sonstige = sonstige || *p.Lohnart_Nr == 90106;
@@ -325,10 +328,13 @@ protected:
     }
     const QString frage = QStringLiteral(
         "Soll jetzt für 12/2025 ein Lohnsteuerjahresausgleich gemacht werden?\nBeachten Sie aber die gesetzlichen "
-        "Ausschlussfälle (§ 42b Abs. 1 EStG).");
+        "Ausschlussfälle.\n\nIm Zweifel bitte auf Hilfe klicken.");
 };
 
 TEST_F(JahresausgleichTest, ErstattungUndKirchensteuer) {
+    // More church tax withheld than the year's: refunded (less, and December's own
+    // church tax would be the most December keeps, see KeineNachbelastung).
+    jahr.Kirchensteuer = Decimal::of("350.00");
     db::row::datei_abrechnung a = payroll(2025, 12);
     dialogs.queueButton(core::Button::Yes);
     ASSERT_TRUE(los(a, summen("3000.00")).ok()) << dialogs.letzteMeldung().toStdString();
@@ -352,7 +358,8 @@ TEST_F(JahresausgleichTest, ErstattungUndKirchensteuer) {
     EXPECT_EQ(*p[1].Lohnart_Bezeichnung, QStringLiteral("SolZ nach Jahresaugleich"));
     EXPECT_EQ(*p[2].Lohnart_Nr, 90111);
     EXPECT_EQ(*p[2].Lohnart_Bezeichnung, QStringLiteral("KiSt ev n. Jahresausgleich"));
-    EXPECT_EQ(*p[2].BetragEUR, euro(kist(f.BK, 9)) - Decimal::of("300.00"));
+    EXPECT_EQ(*p[2].BetragEUR, euro(kist(f.BK, 9)) - Decimal::of("350.00"));
+    EXPECT_LT(*p[2].BetragEUR, Decimal(0));
     // The earlier employers' amounts that were empty are 0 now.
     const auto pd = personalZeile();
     EXPECT_EQ(pd.LSt_anderer_AGEur, Decimal(0));
@@ -413,8 +420,8 @@ TEST_F(JahresausgleichTest, AusschlussgruendeVerhindernOhneFrage) {
     ASSERT_TRUE(los(a, summen("3000.00")).ok());
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].kind, core::MessageKind::Information);
-    EXPECT_EQ(dialogs.shown()[0].text, tax::JahresausgleichVerbotenText(2025, QStringLiteral(",Zusatzbeitrag hat sich "
-                                                                                             "geändert")));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              tax::JahresausgleichVerbotenText(2025, QStringLiteral("Zusatzbeitrag hat sich geändert")));
     EXPECT_EQ(*positionen().at(0).Lohnart_Bezeichnung, QStringLiteral("Lohnsteuer"));
 }
 
@@ -434,30 +441,61 @@ TEST_F(JahresausgleichTest, AusschlussgruendeAlle) {
     EXPECT_FALSE(*r);
     EXPECT_TRUE(verboten);
     EXPECT_TRUE(dialogs.shown().empty());
-    EXPECT_EQ(gruende, QStringLiteral("Lohnsteuerklasse muss in der Regel 1 sein,Zusatzbeitrag hat sich geändert,"
-                                      "Steuerfreibetrag wurde abgerechnet,Hinzurechnungsbetrag wurde abgerechnet,"
-                                      "Faktor wurde verwendet,Die Steuerklasse hat sich im Lauf des Jahres geändert"));
+    // One reason a line, none with a leading comma.
+    EXPECT_EQ(gruende, QStringLiteral("Zusatzbeitrag hat sich geändert\nSteuerfreibetrag wurde abgerechnet\n"
+                                      "Hinzurechnungsbetrag wurde abgerechnet\nFaktor wurde verwendet\n"
+                                      "Die Steuerklasse hat sich im Lauf des Jahres geändert"));
 }
 
-// A tax class other than I for the whole year is allowed by the law; the query's
-// rule of thumb asks, and only Yes makes the adjustment.
-TEST_F(JahresausgleichTest, SteuerklasseDreiDasGanzeJahrWirdGefragt) {
-    exec(QStringLiteral("UPDATE datei_abrechnung SET Lohnsteuerklasse = '3'"));
-    anpassen = [](auto& a) {
-        a.Kirche_Arbeitnehmer = Decimal(1);
-        a.Freibetrag_JahrEur = Decimal(0);
-        a.Lohnsteuerklasse = QStringLiteral("3");
-    };
+// A tax class II, III or IV for the whole year is allowed by the law (§ 42b Abs. 1
+// Satz 3 Nr. 3 EStG excludes them only for a part of the year): the adjustment is
+// offered plainly, without a warning that the clerk would have to overrule.
+TEST_F(JahresausgleichTest, SteuerklassenZweiBisVierDasGanzeJahrSindErlaubt) {
+    for (const char* klasse : {"2", "3", "4"}) {
+        SCOPED_TRACE(klasse);
+        exec(QStringLiteral("DELETE FROM datei_abrechnung"));
+        exec(QStringLiteral("DELETE FROM datei_position"));
+        anpassen = [&](auto& a) {
+            a.Kirche_Arbeitnehmer = Decimal(1);
+            a.Freibetrag_JahrEur = Decimal(0);
+            a.Lohnsteuerklasse = QString::fromLatin1(klasse);
+        };
+        for (int m = 1; m <= 11; ++m) vormonat(m);
+        db::row::datei_abrechnung a = payroll(2025, 12);
+        dialogs.clear();
+        dialogs.queueButton(core::Button::Yes);
+        ASSERT_TRUE(los(a, summen("3000.00")).ok());
+        ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(dialogs.shown()[0].text, frage);
+        EXPECT_EQ(*positionen().at(0).Lohnart_Bezeichnung, QStringLiteral("LSt nach Jahresaugleich"));
+    }
+}
+
+// The adjustment only refunds (§ 42b Abs. 1 Satz 1 EStG, § 3 Abs. 5 SolZG): where the
+// year's tax less what January to November withheld is more than December's own
+// tax, December keeps its monthly tax; the year's tax on 12 × 3,000.00 € here is
+// above the 100.00 € withheld before, and no additional charge is made.
+TEST_F(JahresausgleichTest, KeineNachbelastung) {
+    jahr.Lohnsteuer = Decimal::of("100.00");
+    jahr.Kirchensteuer = Decimal::of("9.00");
     db::row::datei_abrechnung a = payroll(2025, 12);
     dialogs.queueButton(core::Button::Yes);
-    dialogs.queueButton(core::Button::Yes);
-    ASSERT_TRUE(los(a, summen("3000.00")).ok());
-    ASSERT_EQ(dialogs.shown().size(), 2u);
-    EXPECT_EQ(dialogs.shown()[0].text,
-              QStringLiteral("Der Jahresausgleich kann/darf nicht gemacht werden, weil:\n\nLohnsteuerklasse muss in "
-                             "der Regel 1 sein\n\nSoll der Jahresausgleich trotzdem gemacht werden ?"));
-    EXPECT_EQ(dialogs.shown()[1].text, frage);
-    EXPECT_EQ(*positionen().at(0).Lohnart_Bezeichnung, QStringLiteral("LSt nach Jahresaugleich"));
+    ASSERT_TRUE(los(a, summen("3000.00")).ok()) << dialogs.letzteMeldung().toStdString();
+    tax::LohnsteuerPAP2025Eingaben e;
+    e.af = 0;
+    e.LZZ = 2;
+    e.RE4 = Decimal(300000);
+    e.STKL = 1;
+    e.R = 1;
+    e.KVZ = Decimal::of("2.5");
+    core::ScriptedDialogs d;
+    const auto monat = *tax::LohnsteuerPAP2025(e, d);
+    const auto p = positionen();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(*p[0].Lohnart_Bezeichnung, QStringLiteral("LSt nach Jahresaugleich"));
+    EXPECT_EQ(*p[0].BetragEUR, euro(monat.LSTLZZ));
+    EXPECT_EQ(*p[1].BetragEUR, euro(monat.SOLZLZZ));
+    EXPECT_EQ(*p[2].BetragEUR, euro(kist(monat.BK, 9)));
 }
 
 // The clerk's December: an employee entered years ago whose earlier payrolls of

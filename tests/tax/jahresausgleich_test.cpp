@@ -66,6 +66,46 @@ TEST(Jahresausgleich, ErstattungUndNachzahlung) {
     }
 }
 
+// With December's own monthly taxes given, each tax of December is the smaller of
+// the difference and the month's tax: a refund stands, an additional charge does not
+// (§ 42b Abs. 1 Satz 1 EStG; § 3 Abs. 5 SolZG). Each church's share on its own.
+TEST(Jahresausgleich, HoechstensDieSteuerDesMonats) {
+    const auto f = jahr2025(4800000);
+    const Decimal k = kist(f.BK, 9);
+    const Decimal ehegatte = k.divide(Decimal(2), 0, RoundingMode::Floor);
+    struct Fall {
+        const char* name;
+        Decimal mehr;         // paid this much less than the year's tax (negative: more)
+        Decimal monat;        // December's own tax of each kind
+        Decimal erwartet;     // December's wage tax after the adjustment
+    };
+    const Fall faelle[] = {
+        {"erstattung_bleibt", Decimal(-150), Decimal(400), Decimal(-150)},
+        {"differenz_unter_monat", Decimal(300), Decimal(400), Decimal(300)},
+        {"differenz_ueber_monat", Decimal(500), Decimal(400), Decimal(400)},
+        {"cent_mehr_bei_gleichem_lohn", Decimal::of("400.04"), Decimal(400), Decimal(400)},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        Ausgleich a;
+        a.d.abrechnung.Kirche_Arbeitnehmer = Decimal(1);
+        a.d.abrechnung.Kirchen_Ehegatte = Decimal(2);
+        a.w.jahresSteuerbrutto = Decimal(48000);
+        a.w.lohnsteuerGezahlt = euro(f.LSTLZZ) - fall.mehr;
+        a.w.soliGezahlt = euro(f.SOLZLZZ) - fall.mehr;
+        a.w.kirchensteuerANGezahlt = euro(k - ehegatte) - fall.mehr;
+        a.w.kirchensteuerEhegatteGezahlt = euro(ehegatte) + Decimal(1);
+        a.w.dezember = tax::Jahresausgleichswerte::Monat{fall.monat, fall.monat, fall.monat, Decimal(0)};
+        const tax::Jahresausgleich j = a.ok();
+        ASSERT_EQ(j.positionen.size(), 4u);
+        EXPECT_EQ(j.positionen[0].betrag, fall.erwartet);
+        EXPECT_EQ(j.positionen[1].betrag, fall.erwartet);
+        EXPECT_EQ(j.positionen[2].betrag, fall.erwartet);
+        // The spouse's church paid a euro too much: refunded, whatever the employee's share does.
+        EXPECT_EQ(j.positionen[3].betrag, Decimal(-1));
+    }
+}
+
 // ev with a Catholic spouse: the year's church tax split in cents, less each one's paid.
 TEST(Jahresausgleich, KirchensteuerGeteilt) {
     const auto f = jahr2025(4800000);

@@ -129,25 +129,34 @@ TEST(Kirchensteuer, JedesLandJedesJahr) {
     EXPECT_FALSE(tax::KirchensteuerregelnFuer(QStringLiteral("bayern"), 2025).has_value());
 }
 
+// The split of a confession-mixed marriage; Bayern, Bremen and Niedersachsen do not
+// split in the wage-tax deduction (Hartz/Meeßen/Wolf, ABC-Führer Lohnsteuer,
+// "Kirchensteuer" Rz. 34; also lohnexperte.de, "Konfessionen in der Entgeltabrechnung").
 TEST(Kirchensteuer, EhegattenteilungInGanzenCent) {
     struct Fall {
         const char* name;
+        const char* land;
         int k;
         int an, ehe;
         int arbeitnehmer, ehegatte;
         bool geteilt;
     };
     const Fall faelle[] = {
-        {"ungerade", 5, 1, 2, 3, 2, true},       // 0.05: 0.03 + 0.02, never 0.02 + 0.02
-        {"gerade", 9000, 1, 2, 4500, 4500, true},
-        {"ein_cent", 1, 1, 2, 1, 0, true},
-        {"gleiche_konfession", 9000, 1, 1, 9000, 0, false},
-        {"ohne_ehegatte", 9000, 2, 0, 9000, 0, false},
-        {"ehegatte_ohne_eigene", 4321, 0, 2, 2161, 2160, true},
+        {"ungerade", "Nordrhein-Westfalen", 5, 1, 2, 3, 2, true},  // 0.05: 0.03 + 0.02, never 0.02 + 0.02
+        {"gerade", "Nordrhein-Westfalen", 9000, 1, 2, 4500, 4500, true},
+        {"ein_cent", "Nordrhein-Westfalen", 1, 1, 2, 1, 0, true},
+        {"gleiche_konfession", "Nordrhein-Westfalen", 9000, 1, 1, 9000, 0, false},
+        {"ohne_ehegatte", "Nordrhein-Westfalen", 9000, 2, 0, 9000, 0, false},
+        {"ehegatte_ohne_eigene", "Nordrhein-Westfalen", 4321, 0, 2, 2161, 2160, true},
+        {"hessen", "Hessen", 9000, 2, 1, 4500, 4500, true},
+        {"bayern", "Bayern", 9000, 2, 1, 9000, 0, false},
+        {"bremen", "Bremen", 9000, 1, 2, 9000, 0, false},
+        {"niedersachsen", "Niedersachsen", 9000, 1, 2, 9000, 0, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const tax::Kirchensteueranteile a = tax::TeileKirchensteuer(Decimal(f.k), f.an, f.ehe);
+        const tax::Kirchensteueranteile a =
+            tax::TeileKirchensteuer(Decimal(f.k), f.an, f.ehe, QString::fromUtf8(f.land));
         EXPECT_EQ(a.arbeitnehmer, Decimal(f.arbeitnehmer));
         EXPECT_EQ(a.ehegatte, Decimal(f.ehegatte));
         EXPECT_EQ(a.geteilt, f.geteilt);
