@@ -123,6 +123,21 @@ Status postFehler(const QString& text) {
 }  // namespace
 
 Status SpeichereMandantGueltigkeit(session::Session& session, db::row::mandant_datum& zeile) {
+    // The program's chamber rate, left as it was, stays the program's when the validity's
+    // date or state changes: it becomes the table's rate there, not a rate of the company's own.
+    if (zeile.Mandanten_Nr && zeile.DatumZeit)
+        if (const auto alt = LeseZeile(session.lohn(),
+                                       QStringLiteral("SELECT Datum, Bundesland, Arbeitskammer FROM mandant_datum "
+                                                      "WHERE Mandanten_Nr = ? AND DatumZeit = ?"),
+                                       {*zeile.Mandanten_Nr, zeitWert(*zeile.DatumZeit)})) {
+            const std::optional<QDate> ab = db::row::readDate(alt->value(0));
+            const QString land = db::row::readText(alt->value(1)).value_or(QString());
+            const std::optional<Decimal> satz = db::row::readDecimal(alt->value(2), 4);
+            if (ab && satz && zeile.Arbeitskammer == satz && tax::IstArbeitskammerVorgabe(satz, land, *ab) &&
+                zeile.Datum && (*zeile.Datum != *ab || zeile.Bundesland.value_or(QString()) != land))
+                if (const auto neu = tax::ArbeitskammerSatz(zeile.Bundesland.value_or(QString()), *zeile.Datum))
+                    zeile.Arbeitskammer = *neu;
+        }
     if (const Status s = MandantVorSpeichern(session, zeile); !s) return s;
     if (!zeile.DatumZeit)
         zeile.DatumZeit = FreierZeitstempel(session.lohn(), QStringLiteral("mandant_datum"),
@@ -475,6 +490,18 @@ Status MerkeArbeitsbeginn(session::Session& session, qint64 mandant) {
                    {datumWert(session.heute()), mandant}, &fehler))
         return Status::fehler(QStringLiteral("Fehler : ") + fehler);
     return social::erledigt();
+}
+
+QString ArbeitskammerSatzHinweis(const db::row::mandant_datum& zeile, const QDate& datum) {
+    const QString land = zeile.Bundesland.value_or(QString());
+    const QDate ab = zeile.Datum.value_or(QDate());
+    if (!datum.isValid() || !ab.isValid() || datum < ab || !tax::IstArbeitskammerVorgabe(zeile.Arbeitskammer, land, ab))
+        return {};
+    const std::optional<Decimal> gesetz = tax::ArbeitskammerSatz(land, datum);
+    if (!gesetz || zeile.Arbeitskammer == gesetz) return {};
+    return QStringLiteral("Satz nach Gesetz für %1: %2 %")
+        .arg(datum.year())
+        .arg(QString::fromStdString(gesetz->stripTrailingZeros().toString(',')));
 }
 
 QString MandantNameAnzeige(const db::row::mandant_datum& zeile) {

@@ -47,8 +47,16 @@ Status MandantVorSpeichern(session::Session& session, db::row::mandant_datum& ze
 // Saves a validity: the save rules, then the validity and the summary columns
 // of the undated row in one transaction. A database failure is refused with
 // "Konnte den Datensatz nicht eintragen. Grund:" + the database's text and
-// leaves both rows as they were. The row receives what the rules set.
+// leaves both rows as they were. The row receives what the rules set. The
+// program's chamber rate, left unchanged while the date or the state changes,
+// becomes the table's rate at the new date and stays the program's.
 Status SpeichereMandantGueltigkeit(session::Session& session, db::row::mandant_datum& zeile);
+
+// The hint beside a validity's chamber rate where payrolls of `datum` apply another one:
+// "Satz nach Gesetz für 2025: 0,12 %" for the program's default of an earlier year (see
+// tax::ArbeitskammerSatzAm); empty for a rate of the company's own, a state without a
+// chamber, the same rate, or a date before the validity.
+QString ArbeitskammerSatzHinweis(const db::row::mandant_datum& zeile, const QDate& datum);
 
 // The validities of a company, newest Datum first.
 std::vector<db::row::mandant_datum> MandantGueltigkeiten(session::Session& session, qint64 mandant);

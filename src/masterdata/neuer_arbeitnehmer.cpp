@@ -131,12 +131,18 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
     }
     // The tax data go through the checks of the ELStAM dialog: nothing of the employee
     // is stored with values the dialog refuses.
+    std::optional<core::Decimal> faktor = e.Faktor;
+    if (!faktor && !e.FaktorText.trimmed().isEmpty())
+        faktor = core::Decimal::parse(e.FaktorText.trimmed().replace(u',', u'.').toStdString());
     {
         PersonalZeile steuer;
         steuer.setze(S("SteuerIDNr"), e.IdNr);
         steuer.setze(S("Steuerklasse"), e.Steuerklasse);
         steuer.setze(S("Kinderfreibetrag"), e.Kinderfreibetrag);
-        if (e.Faktor) steuer.setze(S("Faktor"), db::row::toVariant(e.Faktor));
+        if (faktor)
+            steuer.setze(S("Faktor"), db::row::toVariant(faktor));
+        else if (!e.FaktorText.trimmed().isEmpty())
+            steuer.setze(S("Faktor"), e.FaktorText.trimmed());
         steuer.setze(S("konfession"), e.konfession);
         steuer.setze(S("ehegkonfession"), e.ehegkonfession);
         if (const QString grund = PruefeElstamWerte(steuer); !grund.isEmpty())
@@ -272,7 +278,7 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
         el.setze(S("SteuerIDNr"), e.IdNr);
         el.setze(S("Steuerklasse"), e.Steuerklasse);
         el.setze(S("Kinderfreibetrag"), e.Kinderfreibetrag);
-        if (e.Faktor) el.setze(S("Faktor"), db::row::toVariant(e.Faktor));
+        if (faktor) el.setze(S("Faktor"), db::row::toVariant(faktor));
         BereiteNeueElstamZeile(el);
         el.setze(S("konfession"), e.konfession);
         el.setze(S("ehegkonfession"), e.ehegkonfession);

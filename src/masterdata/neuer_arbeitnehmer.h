@@ -37,6 +37,9 @@ struct NeuerArbeitnehmer {
     QString Steuerklasse;        // "1" … "6", "0", or empty
     QString Kinderfreibetrag;    // "0", "0,5", … ; empty is "0"
     std::optional<core::Decimal> Faktor;  // tax class 4 only
+    // The factor as the wizard's field holds it (decimal comma), read where Faktor is
+    // not given, so that text which is no number is refused like the ELStAM dialog does.
+    QString FaktorText;
     QString konfession;          // church codes as stored ("ev", "rk", "--", …)
     QString ehegkonfession;
 };

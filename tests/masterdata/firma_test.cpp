@@ -4,6 +4,7 @@
 
 #include "masterdata/firma.h"
 #include "masterdata/personal_pruefungen.h"
+#include "tax/arbeitskammer.h"
 #include "sessiontest.h"
 
 namespace {
@@ -344,6 +345,69 @@ TEST_F(FirmaTest, KammersatzBeimSpeichernUndNeuerGueltigkeit) {
     const auto bayern = masterdata::NeueMandantGueltigkeit(*s, 2, {2025, 1, 1});
     ASSERT_TRUE(bayern);
     EXPECT_FALSE(bayern->Arbeitskammer.has_value());
+}
+
+// The hint beside the chamber rate: a Bremen company of 2020 with the program's 0,15 sees
+// what payrolls of each year apply; a rate of its own, a state without a chamber and a date
+// before the validity get none. Rates: Bremen 0.15 % until 2022, 0.14 % from 2023, 0.12 % from
+// 2025 (Die Senatorin für Finanzen Bremen, "Beiträge zur Arbeitnehmerkammer").
+TEST_F(FirmaTest, KammersatzHinweisDesJahres) {
+    struct Fall {
+        const char* land;
+        const char* satz;  // empty: none stored
+        QDate datum;
+        const char* hinweis;
+    };
+    const Fall faelle[] = {
+        {"Bremen", "0.15", {2025, 9, 1}, "Satz nach Gesetz für 2025: 0,12 %"},
+        {"Bremen", "0.15", {2023, 3, 1}, "Satz nach Gesetz für 2023: 0,14 %"},
+        {"Bremen", "0.15", {2022, 12, 1}, ""},
+        {"Bremen", "", {2025, 1, 1}, "Satz nach Gesetz für 2025: 0,12 %"},
+        {"Bremen", "0.16", {2025, 9, 1}, ""},
+        {"Bremen", "0.15", {2019, 6, 1}, ""},
+        {"Saarland", "0.15", {2025, 9, 1}, ""},
+        {"Bayern", "", {2025, 9, 1}, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.land) + " " + f.satz + " " + f.datum.toString(Qt::ISODate).toStdString());
+        db::row::mandant_datum z;
+        z.Datum = QDate(2020, 1, 1);
+        z.Bundesland = QString::fromUtf8(f.land);
+        if (*f.satz) z.Arbeitskammer = Decimal::of(f.satz);
+        EXPECT_EQ(masterdata::ArbeitskammerSatzHinweis(z, f.datum), QString::fromUtf8(f.hinweis));
+    }
+}
+
+// Saving a validity whose program rate was left as it was keeps it the program's: with the
+// same date it stays 0,15 (payrolls of 2025 still take 0,12); moved to 2025 it becomes that
+// year's rate, not 0,15 as a rate of the company's own. A rate typed by hand stays on a move.
+TEST_F(FirmaTest, KammersatzBleibtVorgabeBeimSpeichern) {
+    db::row::mandant_datum z;
+    z.Mandanten_Nr = 1;
+    z.Datum = QDate(2020, 1, 1);
+    z.Bundesland = QStringLiteral("Bremen");
+    ASSERT_TRUE(masterdata::SpeichereMandantGueltigkeit(*s, z));
+    ASSERT_EQ(z.Arbeitskammer, Decimal::of("0.15"));
+    z.Firmen_Ort = QStringLiteral("Bremen");
+    ASSERT_TRUE(masterdata::SpeichereMandantGueltigkeit(*s, z));
+    auto gespeichert = masterdata::MandantGueltigkeiten(*s, 1);
+    ASSERT_EQ(gespeichert.size(), 1u);
+    EXPECT_EQ(gespeichert[0].Arbeitskammer, Decimal::of("0.15"));
+    EXPECT_EQ(tax::ArbeitskammerSatzAm(gespeichert[0].Arbeitskammer, gespeichert[0], {2025, 9, 1}), Decimal::of("0.12"));
+
+    z.Datum = QDate(2025, 1, 1);
+    ASSERT_TRUE(masterdata::SpeichereMandantGueltigkeit(*s, z));
+    gespeichert = masterdata::MandantGueltigkeiten(*s, 1);
+    ASSERT_EQ(gespeichert.size(), 1u);
+    EXPECT_EQ(gespeichert[0].Arbeitskammer, Decimal::of("0.12"));
+
+    z.Arbeitskammer = Decimal::of("0.13");
+    ASSERT_TRUE(masterdata::SpeichereMandantGueltigkeit(*s, z));
+    z.Datum = QDate(2023, 1, 1);
+    ASSERT_TRUE(masterdata::SpeichereMandantGueltigkeit(*s, z));
+    gespeichert = masterdata::MandantGueltigkeiten(*s, 1);
+    ASSERT_EQ(gespeichert.size(), 1u);
+    EXPECT_EQ(gespeichert[0].Arbeitskammer, Decimal::of("0.13"));
 }
 
 TEST_F(FirmaTest, NeueFirmaAbgelehnt) {

@@ -128,6 +128,19 @@ TEST_F(NeuerAN, UnbrauchbareEingabenAbgelehnt) {
              e.Faktor = core::Decimal::of("-0.5");
          },
          "Faktor -0,5: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1"},
+        // As the wizard's field gives it: text that is no number is no factor either.
+        {"faktor_text",
+         [](NeuerArbeitnehmer& e) {
+             e.Steuerklasse = QStringLiteral("4");
+             e.FaktorText = QStringLiteral("abc");
+         },
+         "Faktor „abc“: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1 (§ 39f EStG)."},
+        {"faktor_text_5",
+         [](NeuerArbeitnehmer& e) {
+             e.Steuerklasse = QStringLiteral("4");
+             e.FaktorText = QStringLiteral("5,0");
+         },
+         "Faktor 5,0: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1"},
         {"eintritt_9999", [](NeuerArbeitnehmer& e) { e.Eintritt = QDate(9999, 12, 31); },
          "Eintrittsdatum 31.12.9999: Das Eintrittsdatum liegt mehr als ein Jahr in der Zukunft (nach dem 31.12.2026)."},
         {"eintritt_0001", [](NeuerArbeitnehmer& e) { e.Eintritt = QDate(1, 1, 1); },

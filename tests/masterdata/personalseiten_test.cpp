@@ -226,6 +226,51 @@ TEST_F(Seiten, VomAnlegenBisZumLoeschen) {
     EXPECT_TRUE(kasse.isEmpty());
 }
 
+// The wizard's class-IV factor as typed: text that is no number is refused with the
+// ELStAM dialog's message and nothing is stored; a factor with the decimal comma is kept.
+TEST_F(Seiten, FaktorDesAssistentenWieGetippt) {
+    struct Fall {
+        const char* getippt;
+        const char* meldung;  // empty: entered
+    };
+    const Fall faelle[] = {
+        {"abc", "Faktor „abc“: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1 (§ 39f EStG).\n\rDer "
+                "Arbeitnehmer wurde nicht angelegt."},
+        {"1,5", "Faktor 1,5: Der Faktor der Steuerklasse 4 liegt über 0 und unter 1 (§ 39f EStG).\n\rDer "
+                "Arbeitnehmer wurde nicht angelegt."},
+        {"0,912", ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        dialog = [&f](QDialog& d) {
+            finde<QPushButton>(&d, "ButtonPersonalNummerPruefen")->click();
+            finde<QLineEdit>(&d, "EditNachname")->setText(QStringLiteral("Berger"));
+            finde<QLineEdit>(&d, "EditIdNr")->setText(QStringLiteral("86095742719"));
+            finde<QDateEdit>(&d, "DateTimePickerEintritt")->setDate(QDate(2025, 2, 1));
+            finde<QDateEdit>(&d, "DateTimePickerGeburtsdatum")->setDate(QDate(1985, 4, 3));
+            QComboBox* kasse = finde<QComboBox>(&d, "DBLookupComboBoxKrankenkasse");
+            kasse->setCurrentIndex(kasse->findText(QStringLiteral("AOK")));
+            QComboBox* klasse = finde<QComboBox>(&d, "ComboBoxSteuerklasse");
+            klasse->setCurrentIndex(klasse->findText(QStringLiteral("4")));
+            QLineEdit* faktor = finde<QLineEdit>(&d, "EditFaktor");
+            faktor->setFocus();
+            QTest::keyClicks(faktor, QString::fromUtf8(f.getippt));
+            finde<QPushButton>(&d, "Button1")->click();
+        };
+        finde<QPushButton>(seiten.get(), "Label302")->click();
+        if (*f.meldung) {
+            EXPECT_EQ(dialogs.letzteMeldung(), QString::fromUtf8(f.meldung));
+            for (const char* tabelle : {"datei_personal", "datei_personal_datum", "datei_elstam"})
+                EXPECT_EQ(anzahl(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabelle))), 0) << tabelle;
+        } else {
+            EXPECT_EQ(v(QStringLiteral("SELECT Steuerklasse FROM datei_elstam WHERE Personal_Nr = 1")),
+                      QStringLiteral("4"));
+            EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT Faktor FROM datei_elstam WHERE Personal_Nr = 1")).toDouble(),
+                             0.912);
+        }
+    }
+}
+
 TEST_F(Seiten, PersonengruppeFragtVorDenVorgaben) {
     neuerArbeitnehmer(3);
     s->setzePersonal(3);

@@ -32,6 +32,7 @@
 #include "masterdata/ui/tformneuermandant.h"
 #include "platform/hilfe.h"
 #include "sessiontest.h"
+#include "tax/arbeitskammer.h"
 #include "zido_testpfade.h"
 
 namespace {
@@ -240,6 +241,48 @@ TEST_F(SeitenTest, ArbeitskammerSatzImFirmenstamm) {
     klick(fenster, "ButtonSpeichern");
     EXPECT_EQ(wert(QStringLiteral("SELECT Arbeitskammer FROM mandant_datum WHERE Mandanten_Nr = 1")).toString(),
               QStringLiteral("0.16"));
+}
+
+// A Bremen company of 2020 with the program's 0,15: at a working date of 2025 the page
+// shows the rate payrolls apply beside the stored one; saving the page keeps the stored rate
+// the program's (payrolls of 2025 go on taking 0,12). Rates as in firma_test.cpp.
+TEST_F(SeitenTest, ArbeitskammerSatzDesJahresAngezeigt) {
+    firma(1, {2020, 1, 1}, QStringLiteral("Weser Werft"), QStringLiteral("2020-01-01 08:00:00.000"));
+    exec(QStringLiteral("UPDATE mandant_datum SET Bundesland = ?, Arbeitskammer = ?"),
+         {QStringLiteral("Bremen"), QStringLiteral("0.15")});
+    exec(QStringLiteral("INSERT INTO mandant (Mandanten_Nr, Firmen_Name1) VALUES (1, 'Weser Werft')"));
+    s->setzeMandant(1);
+    s->zeitraum.von = sessiontest::am(2025, 9, 1);
+    firmen->zeigeMandant();
+    fenster.show();
+    pageControl4->setCurrentWidget(firmen->TabSheetMandantDaten());
+    auto* reiter = finde<QTabWidget>(fenster, "PageControlMandant");
+    reiter->setCurrentIndex(2);
+    auto* satz = finde<QLineEdit>(fenster, "DBEditArbeitskammer");
+    auto* hinweis = finde<QLabel>(fenster, "LabelArbeitskammerGesetz");
+    ASSERT_TRUE(satz && hinweis);
+    EXPECT_EQ(satz->text(), QStringLiteral("0,15"));
+    EXPECT_TRUE(hinweis->isVisible());
+    EXPECT_EQ(hinweis->text(), QStringLiteral("Satz nach Gesetz für 2025: 0,12 %"));
+    bild(fenster, QStringLiteral("firma_arbeitskammer_hinweis"));
+
+    klick(fenster, "ButtonSpeichern");
+    const auto z = masterdata::MandantGueltigkeiten(*s, 1);
+    ASSERT_EQ(z.size(), 1u);
+    EXPECT_EQ(z[0].Arbeitskammer, core::Decimal::of("0.15"));
+    EXPECT_TRUE(tax::IstArbeitskammerVorgabe(z[0].Arbeitskammer, QStringLiteral("Bremen"), QDate(2020, 1, 1)));
+    EXPECT_TRUE(finde<QLabel>(fenster, "LabelArbeitskammerGesetz")->isVisible());
+
+    // A rate of the company's own: payrolls apply it, no hint.
+    finde<QLineEdit>(fenster, "DBEditArbeitskammer")->setText(QStringLiteral("0,16"));
+    klick(fenster, "ButtonSpeichern");
+    EXPECT_FALSE(finde<QLabel>(fenster, "LabelArbeitskammerGesetz")->isVisible());
+    // At a working date of 2022 the stored default is the law's rate.
+    finde<QLineEdit>(fenster, "DBEditArbeitskammer")->setText(QStringLiteral("0,15"));
+    klick(fenster, "ButtonSpeichern");
+    s->zeitraum.von = sessiontest::am(2022, 6, 1);
+    firmen->zeigeMandant();
+    EXPECT_FALSE(finde<QLabel>(fenster, "LabelArbeitskammerGesetz")->isVisible());
 }
 
 }  // namespace

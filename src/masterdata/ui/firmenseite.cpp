@@ -227,6 +227,16 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
         reiter->addTab(rolle, QString::fromUtf8(r.titel));
     }
     baueAbrechnungstext(reiter);
+    // Below the chamber rate: the law's rate where payrolls apply another than the stored default.
+    if (QWidget* satz = m_felder.control(QStringLiteral("Arbeitskammer")))
+        if (auto* form = qobject_cast<QFormLayout*>(satz->parentWidget()->layout())) {
+            int zeile = -1;
+            QFormLayout::ItemRole rolle;
+            form->getWidgetPosition(satz, &zeile, &rolle);
+            m_kammerHinweis = benannt(new QLabel(satz->parentWidget()), "LabelArbeitskammerGesetz");
+            m_kammerHinweis->setVisible(false);
+            form->insertRow(zeile + 1, QString(), m_kammerHinweis);
+        }
     spalte->addWidget(reiter, 1);
     // The help buttons of three groups (see hilfeKnopf).
     struct Hilfe { const char* gruppe; const char* name; int kontext; };
@@ -366,6 +376,7 @@ void FirmenSeite::zeigeGueltigkeit(int index) {
     const bool da = index >= 0 && index < static_cast<int>(m_gueltigkeiten.size());
     m_daten->setEnabled(true);
     if (!da) {
+        if (m_kammerHinweis) m_kammerHinweis->setVisible(false);
         m_name->setText(QStringLiteral("Keine MandantIn gewählt"));
         m_felder.zeige(QSqlRecord());
         m_pageControl4->setTabText(m_pageControl4->indexOf(m_daten), QStringLiteral("MandantIn"));
@@ -373,6 +384,11 @@ void FirmenSeite::zeigeGueltigkeit(int index) {
     }
     const auto& z = m_gueltigkeiten[index];
     m_felder.zeige(alsRecord(m_session.lohn(), z));
+    if (m_kammerHinweis) {
+        const QDate datum = m_session.arbeitsdatum().isValid() ? m_session.arbeitsdatum().date() : m_session.heute();
+        m_kammerHinweis->setText(ArbeitskammerSatzHinweis(z, datum));
+        m_kammerHinweis->setVisible(!m_kammerHinweis->text().isEmpty());
+    }
     m_ab->setDate(z.Datum.value_or(QDate()));
     m_name->setText(MandantNameAnzeige(z));
     m_pageControl4->setTabText(m_pageControl4->indexOf(m_daten),

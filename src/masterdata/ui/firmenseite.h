@@ -120,6 +120,7 @@ private:
     QComboBox* m_gueltigkeit = nullptr;
     QDateEdit* m_ab = nullptr;
     Feldbindung m_felder;
+    QLabel* m_kammerHinweis = nullptr;  // the chamber rate payrolls of the working date apply
     std::vector<db::row::mandant_datum> m_gueltigkeiten;
     int m_aktuell = -1;
     QTableWidget* m_kassenListe = nullptr;  // DBGrid11

@@ -221,7 +221,7 @@ NeuerArbeitnehmer TFormNeuerArbeitnehmerELStAMAbfrage::eingabe() const {
     e.uebergangsbereich = m_midi->isChecked();
     e.Steuerklasse = m_klasse->currentText();
     e.Kinderfreibetrag = m_kinder->currentText();
-    if (const auto f = core::Decimal::parse(m_faktor->text().trimmed().replace(u',', u'.').toStdString())) e.Faktor = *f;
+    e.FaktorText = m_faktor->text();
     e.konfession = m_konfession->currentText();
     e.ehegkonfession = m_ehegKonfession->currentText();
     return e;
