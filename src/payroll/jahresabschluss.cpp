@@ -22,6 +22,21 @@ private:
     bool m_vorher;
 };
 
+// The year-end run's questions stay unasked for a step; the flag comes back.
+class OhneFragen {
+public:
+    explicit OhneFragen(session::Session& s) : m_s(s), m_vorher(s.laufzeit.OhneRueckfragen) {
+        s.laufzeit.OhneRueckfragen = true;
+    }
+    ~OhneFragen() { m_s.laufzeit.OhneRueckfragen = m_vorher; }
+    OhneFragen(const OhneFragen&) = delete;
+    OhneFragen& operator=(const OhneFragen&) = delete;
+
+private:
+    session::Session& m_s;
+    bool m_vorher;
+};
+
 QString monatJahr(const QDate& d) { return d.toString(QStringLiteral("MM/yyyy")); }
 
 }  // namespace
@@ -36,6 +51,7 @@ void Jahresabschluss(session::Session& s, const Jahresabschlussauswahl& a, const
     if (a.Lohnsteuerbescheinigung && d.lohnsteuerbescheinigungen) d.lohnsteuerbescheinigungen(pdf);
     {
         OhneVorschau vorschau(s);
+        OhneFragen ohneFragen(s);
         if (a.Lohnjournal && d.lohnjournal) d.lohnjournal(pdf, QString());
     }
     if (pdf && d.zeigeOrdner) d.zeigeOrdner(QDir(s.programmOrdner()).filePath(QStringLiteral("pdf")));
@@ -86,6 +102,7 @@ social::Status Periodenexport(session::Session& s, const PeriodenexportAuftrag& 
     (void)DruckeAbrechnungen(s, lauf, st);
     {
         OhneVorschau vorschau(s);
+        OhneFragen ohneFragen(s);
         if (d.lohnjournal) d.lohnjournal(true, ordner);
     }
     if (d.eubp) d.eubp(ordner, jahr);

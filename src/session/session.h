@@ -98,6 +98,9 @@ struct Laufzeitwerte {
     // The logbook question before an entry for data sent online
     // (FrageLogbuchOnlineVersand); loaded from the setting EreignisAbfragen.
     bool EreignisAbfragen = false;
+    // Set by the year-end run around its wage journal: the runs then ask no
+    // question and take their default answer; cleared when the main window is shown.
+    bool OhneRueckfragen = false;
 };
 
 // Services the shell provides; empty ones do nothing.

@@ -35,7 +35,11 @@ protected:
         d.uvListe = [merke](bool pdf) { merke(QStringLiteral("uv %1").arg(pdf)); };
         d.lohnsteuerbescheinigungen = [merke](bool pdf) { merke(QStringLiteral("lstb %1").arg(pdf)); };
         d.lohnjournal = [this, merke](bool pdf, const QString& o) {
-            merke(QStringLiteral("journal %1 %2 vorschau %3").arg(pdf).arg(o).arg(s->laufzeit.Vorschau));
+            merke(QStringLiteral("journal %1 %2 vorschau %3 ohne Rückfragen %4")
+                      .arg(pdf)
+                      .arg(o)
+                      .arg(s->laufzeit.Vorschau)
+                      .arg(s->laufzeit.OhneRueckfragen));
         };
         d.alleMitarbeiter = [merke] { merke(QStringLiteral("alle")); };
         d.eubp = [merke](const QString& o, const QString& j) { merke(QStringLiteral("eubp %1 %2").arg(o, j)); };
@@ -49,16 +53,18 @@ protected:
 };
 
 // "alles als PDF" holds for every step, also after the payroll accounts asked
-// their own question; the journal runs without preview, which comes back.
+// their own question; the journal runs without preview and without questions,
+// which both come back.
 TEST_F(Jahresabschluss, PdfWahlGiltFuerJedenSchritt) {
     stammdaten();
     s->laufzeit.Vorschau = true;
     payroll::Jahresabschluss(*s, {}, dienste());
     EXPECT_EQ(aufrufe, (QStringList{QStringLiteral("sv 1"), QStringLiteral("lohnkonten 1 "), QStringLiteral("fibu 1"),
                                     QStringLiteral("uv 1"), QStringLiteral("lstb 1"),
-                                    QStringLiteral("journal 1  vorschau 0"),
+                                    QStringLiteral("journal 1  vorschau 0 ohne Rückfragen 1"),
                                     QStringLiteral("ordner ") + QDir(s->programmOrdner()).filePath(QStringLiteral("pdf"))}));
     EXPECT_TRUE(s->laufzeit.Vorschau);
+    EXPECT_FALSE(s->laufzeit.OhneRueckfragen);
 
     // Printing instead: no folder shown at the end.
     aufrufe.clear();
@@ -67,7 +73,7 @@ TEST_F(Jahresabschluss, PdfWahlGiltFuerJedenSchritt) {
     a.Lohnkonto = false;
     payroll::Jahresabschluss(*s, a, dienste());
     EXPECT_EQ(aufrufe, (QStringList{QStringLiteral("sv 0"), QStringLiteral("fibu 0"), QStringLiteral("uv 0"),
-                                    QStringLiteral("lstb 0"), QStringLiteral("journal 0  vorschau 0")}));
+                                    QStringLiteral("lstb 0"), QStringLiteral("journal 0  vorschau 0 ohne Rückfragen 1")}));
     // Nothing chosen: nothing runs.
     aufrufe.clear();
     payroll::Jahresabschluss(*s, {false, false, false, false, false, false, false}, dienste());
@@ -114,7 +120,7 @@ TEST_F(Jahresabschluss, ExportSchreibtAllesInDenOrdner) {
     dialogs.queueButton(Button::No);  // the payslips as "PDF erstellen"
     ASSERT_TRUE(payroll::Periodenexport(*s, a, dienste()).ok());
     EXPECT_EQ(aufrufe, (QStringList{QStringLiteral("alle"), QStringLiteral("lohnkonten 1 ") + a.Ordner,
-                                    QStringLiteral("journal 1 %1 vorschau 0").arg(a.Ordner),
+                                    QStringLiteral("journal 1 %1 vorschau 0 ohne Rückfragen 1").arg(a.Ordner),
                                     QStringLiteral("eubp %1 2025").arg(a.Ordner)}));
     EXPECT_EQ(QDir(a.Ordner).entryList({QStringLiteral("Lohnabrechnung_*.pdf")}, QDir::Files).size(), 1);
     EXPECT_EQ(dialogs.shown().front().text,

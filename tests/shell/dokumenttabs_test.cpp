@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -402,6 +403,8 @@ TEST_F(Dokumenttabs, FaqSucheDerStartseite) {
     ini.setText(core::zidoini::zido::Webseite, QStringLiteral("https://hersteller.example"));
     auto* suche = kind<QLineEdit>("EditTextsuchen");
     ASSERT_TRUE(suche);
+    ASSERT_TRUE(kind<QLabel>("Label271"));
+    EXPECT_EQ(kind<QLabel>("Label271")->text(), QStringLiteral("Stichwort :"));
     const QString faq = QStringLiteral("https://hersteller.example/index.php?Akt=myFAQ&was=FAQ&suchenach=");
     suche->setText(QStringLiteral("Kurzarbeit  Corona"));
     klicke("SpeedButton101");

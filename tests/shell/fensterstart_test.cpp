@@ -193,9 +193,10 @@ TEST_F(Fensterstart, PasswortAendernUeberDasMenue) {
 TEST_F(Fensterstart, PartnerausgabeBlendetDieDiensteDesHerstellersAus) {
     const char* const dienste[] = {"ExterneDatensicherungbzwWiederherstellung1", "Arbeitszeugnis1",
                                    "FragenundAntworten1", "FragenundAntworten2", "SQLAbfrageManager1"};
-    // The start page's keyword search, support request and page of program changes.
-    const char* const startseite[] = {"Label52", "EditTextsuchen", "SpeedButton101", "Label249",
-                                      "SpeedButton69", "Label448", "SpeedButton207"};
+    // The start page's keyword search, support request and page of program changes, and the help button of
+    // the pensions page.
+    const char* const startseite[] = {"Label52", "Label271", "EditTextsuchen", "SpeedButton101", "Label249",
+                                      "SpeedButton69", "Label448", "SpeedButton207", "SpeedButton19"};
     starte();
     for (const char* name : dienste) EXPECT_TRUE(kind<QAction>(name)->isVisible()) << name;
     for (const char* name : startseite) EXPECT_FALSE(kind<QWidget>(name)->isHidden()) << name;

@@ -3,6 +3,7 @@
 // picture that leaves with its employee.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTabWidget>
@@ -113,6 +114,34 @@ TEST_F(Onlinezeit, MenueOeffnetDasFensterEinmal) {
     EXPECT_EQ(fenster->ini().file().value(QStringLiteral("ZIDO"), QStringLiteral("zeitpos_hoehe")),
               QString::number(platz.height()));
     EXPECT_EQ(platz.width(), 1200);
+}
+
+// Fetching the times of all employees asks first, but not while an unattended
+// run is in progress; showing the main window ends that state.
+TEST_F(Onlinezeit, AlleZeitenAbrufenFragtNichtImUnbeaufsichtigtenLauf) {
+    starteMitArbeitnehmer();
+    ASSERT_TRUE(waehle("OnlineZeiterfassung1"));
+    auto* zeiterfassung = fenster->findChild<onlinezeit::ui::TFormZeiterfassungDB*>();
+    ASSERT_NE(zeiterfassung, nullptr);
+    auto* abrufen = zeiterfassung->findChild<QAction*>(QStringLiteral("VonallenArbeitnehmerInnendieZeitenabrufen1"));
+    ASSERT_NE(abrufen, nullptr);
+    const auto gefragt = [this] {
+        for (const QString& t : dialogs.texts())
+            if (t.startsWith(QStringLiteral("Alle online erfassten Zeiten im Monat ")) && t.endsWith(QStringLiteral(" abrufen?")))
+                return true;
+        return false;
+    };
+    dialogs.clear();
+    dialogs.queueButton(core::Button::Cancel);
+    abrufen->trigger();
+    EXPECT_TRUE(gefragt());
+    dialogs.clear();
+    s().laufzeit.OhneRueckfragen = true;
+    abrufen->trigger();
+    EXPECT_FALSE(gefragt()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    fenster->hide();
+    fenster->show();
+    EXPECT_FALSE(s().laufzeit.OhneRueckfragen);
 }
 
 TEST_F(Onlinezeit, CodeBildGehtMitDemArbeitnehmer) {

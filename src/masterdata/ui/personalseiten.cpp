@@ -168,6 +168,8 @@ void PersonalSeiten::baue() {
     }
     // Hidden, as the church-tax shortcut field it explains.
     findChild<QPushButton*>(S("SpeedButton102"))->hide();
+    // The partner edition leaves out the help of the pensions page.
+    if (m_session.laufzeit.PartnerAusgabe) findChild<QPushButton*>(S("SpeedButton19"))->hide();
     m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("Button22")),
                                  [this] { return bool(m_dienste.taetigkeitssuche); });
     m_dienstKnoepfe.emplace_back(findChild<QPushButton*>(S("Label368")),

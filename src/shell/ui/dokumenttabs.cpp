@@ -453,6 +453,8 @@ void baueStarthilfe(TForm_Hauptformular_QZ_ZUND& fenster) {
     label52->setObjectName(QStringLiteral("Label52"));
     label52->setFlat(true);
     label52->setStyleSheet(QStringLiteral("text-align: left;"));
+    auto* stichwort = new QLabel(S("Stichwort :"), hilfe);
+    stichwort->setObjectName(QStringLiteral("Label271"));
     auto* suche = new QLineEdit(hilfe);
     suche->setObjectName(QStringLiteral("EditTextsuchen"));
     suche->setPlaceholderText(S("Suchbegriff"));
@@ -463,6 +465,7 @@ void baueStarthilfe(TForm_Hauptformular_QZ_ZUND& fenster) {
     for (QPushButton* k : {label52, suchen})
         QObject::connect(k, &QPushButton::clicked, hilfe, [&fenster] { Label52Click(fenster); });
     faq->addWidget(label52);
+    faq->addWidget(stichwort);
     faq->addWidget(suche);
     faq->addWidget(suchen);
     faq->addSpacing(24);
@@ -484,8 +487,8 @@ void baueStarthilfe(TForm_Hauptformular_QZ_ZUND& fenster) {
     haengeAn(start->layout(), hilfe);
     // The partner edition leaves out the maker's search, support request and page of changes.
     if (fenster.sitzung().laufzeit.PartnerAusgabe)
-        for (const char* name : {"Label52", "EditTextsuchen", "SpeedButton101", "Label249", "SpeedButton69", "Label448",
-                                 "SpeedButton207"})
+        for (const char* name : {"Label52", "Label271", "EditTextsuchen", "SpeedButton101", "Label249", "SpeedButton69",
+                                 "Label448", "SpeedButton207"})
             if (auto* w = hilfe->findChild<QWidget*>(QLatin1String(name))) w->hide();
 }
 

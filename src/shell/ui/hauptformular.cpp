@@ -720,6 +720,8 @@ void TForm_Hauptformular_QZ_ZUND::Pawortndern1Click() {
 
 void TForm_Hauptformular_QZ_ZUND::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // An unattended run that ended without clearing its flag asks again from here on.
+    if (m_sitzung) m_sitzung->laufzeit.OhneRueckfragen = false;
     if (m_gezeigt) return;
     m_gezeigt = true;
     formShow();

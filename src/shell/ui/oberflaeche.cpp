@@ -2124,6 +2124,7 @@ Oberflaeche BaueOberflaeche(TForm_Hauptformular_QZ_ZUND& fenster) {
                 u.dienst = oz->dienst.get();
                 u.oeffne = [&fenster](const QString& adresse) { fenster.opener().openUrl(QUrl(adresse)); };
                 u.anleitung = anleitung;
+                u.ohneRueckfragen = [&session] { return session.laufzeit.OhneRueckfragen; };
                 u.gibAus = [&fenster](platform::report::Report& r) { return GibBerichtAus(fenster, r); };
                 u.berichtsLauf = berichtsLauf(fenster, session, berichtsschalter);
                 u.exportiere = gridExport(session, [oz]() -> QWidget* { return oz->fenster; });
