@@ -411,7 +411,11 @@ SepaErgebnis fuehreAus(session::Session& s, SepaUmgebung& u, Art art) {
         platform::ProtokollEintrag(s.lohn(), mandant, QString(), heute, *pfad, QStringLiteral("SEPA Überweisungen XML Datei"));
         platform::ProtokollEintrag(s.lohn(), mandant, QString(), heute, html, QStringLiteral("SEPA Überweisungen Liste"));
     }
-    if (u.opener) u.opener->openUrl(QUrl::fromLocalFile(html));
+    // Without a program for the list (no browser) the clerk is told where it lies.
+    if (u.opener && !u.opener->openUrl(QUrl::fromLocalFile(html)))
+        s.dialogs().warning(QStringLiteral("Die Liste ") + QDir::toNativeSeparators(html) +
+                            QStringLiteral(" konnte nicht geöffnet werden. Sie ist gespeichert und kann mit einem "
+                                           "Browser geöffnet und gedruckt werden."));
     s.log().add(QStringLiteral("Fertig."));
     return ergebnis;
 }

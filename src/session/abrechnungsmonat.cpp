@@ -72,8 +72,9 @@ void speichereMonat(Session& s) {
         s.dialogs().information(QStringLiteral("Monatswechsel Update Fehler : ") + update.lastError().text());
 }
 
+// A question shows the question icon, whatever it asks.
 bool frage(Session& s, const QString& text) {
-    return s.dialogs().ask(core::MessageKind::Information, text, {core::Button::Yes, core::Button::No},
+    return s.dialogs().ask(core::MessageKind::Confirmation, text, {core::Button::Yes, core::Button::No},
                            core::Button::Yes) == core::Button::Yes;
 }
 

@@ -287,7 +287,7 @@ Ergebnis<TSVRueck> SVUnterbrechungen(const session::Session& session, const db::
 
 QString SVMeldungText(const TSVMeldungen& m, qint64 personalNr) {
     return QStringLiteral("SV Meldung mit Grund ") + QString::number(m.grund) + QStringLiteral(" : ") + m.meldung +
-           core::DatumText(m.datum) + QStringLiteral(" Personalnummer : ") + QString::number(personalNr);
+           QLatin1Char(' ') + core::DatumText(m.datum) + QStringLiteral(" Personalnummer : ") + QString::number(personalNr);
 }
 
 Status SchreibeSVMeldungen(session::Session& session, const TSVRueck& rueck, int jahr, int monat) {

@@ -95,7 +95,7 @@ Status jahresausgleich(session::Session& session, const Jahressummen& J, core::D
             "Arbeitslohn aus einem vorhergehenden Arbeitsverhältnis \naber nicht bei der Lohnsteuerberechnung "
             "berücksichtigt wurde, muss der Großbuchstabe S auf der Lohnsteuerbescheinigung bescheinigt werden. "
             "Soll das jetzt erfolgen?");
-        if (dialogs.ask(core::MessageKind::Information, text, {core::Button::No, core::Button::Ok}, core::Button::Ok) ==
+        if (dialogs.ask(core::MessageKind::Confirmation, text, {core::Button::No, core::Button::Ok}, core::Button::Ok) ==
             core::Button::Ok) {
             QString buchstaben = a.Grossbuchstaben.value_or(QString());
             if (!buchstaben.contains(QLatin1Char('S'))) {

@@ -40,7 +40,7 @@ void frageEintritt(const Lohnsteuerdaten& d, int jahr, const char* text, QString
                    core::Dialogs& dialogs) {
     const std::optional<QDate>& eintritt = d.personal.Eintritt;
     if (!eintritt || !eintritt->isValid() || *eintritt <= QDate(jahr, 1, 1)) return;
-    const core::Button antwort = dialogs.ask(core::MessageKind::Information, QString::fromUtf8(text),
+    const core::Button antwort = dialogs.ask(core::MessageKind::Confirmation, QString::fromUtf8(text),
                                              {core::Button::Ok, core::Button::No}, core::Button::Ok);
     if (antwort == core::Button::Ok && !grossbuchstaben.contains(QLatin1Char('S')))
         grossbuchstaben += QLatin1Char('S');

@@ -24,10 +24,11 @@ class Oeffner : public platform::UrlOpener {
 public:
     bool openUrl(const QUrl& url) override {
         geoeffnet << url.toLocalFile();
-        return true;
+        return gelingt;
     }
     bool startDetached(const QString&, const QStringList&) override { return false; }
     QStringList geoeffnet;
+    bool gelingt = true;
 };
 
 class SepaExportTest : public sozialtest::SozialSession {
@@ -338,6 +339,22 @@ TEST_F(SepaExportTest, DateiInFehlendemOrdnerMeldetDenFehler) {
                                                    QStringLiteral(" konnte nicht geschrieben werden: ")));
     EXPECT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM protokoll")).toInt(), 0);
     EXPECT_TRUE(oeffner.geoeffnet.isEmpty());
+}
+
+// No browser to show the list: the clerk is told where it was saved, the run is done.
+TEST_F(SepaExportTest, ListeOhneBrowserWirdGemeldet) {
+    position(lohn(7), 99500, "900");
+    oeffner.gelingt = false;
+    const SepaErgebnis r = SepaExportZido(*s, u);
+    EXPECT_TRUE(r.geschrieben);
+    EXPECT_EQ(oeffner.geoeffnet, QStringList{ziel + QStringLiteral(".html")});
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().kind, core::MessageKind::Warning);
+    EXPECT_EQ(dialogs.letzteMeldung(),
+              QStringLiteral("Die Liste ") + QDir::toNativeSeparators(ziel + QStringLiteral(".html")) +
+                  QStringLiteral(" konnte nicht geöffnet werden. Sie ist gespeichert und kann mit einem Browser "
+                                 "geöffnet und gedruckt werden."));
+    EXPECT_EQ(log.lines().back(), QStringLiteral("Fertig."));
 }
 
 TEST_F(SepaExportTest, VorschussWirdNurEinmalBezahlt) {

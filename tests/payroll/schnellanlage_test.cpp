@@ -611,6 +611,8 @@ TEST_F(SchnellanlageTest, FrageVorDemFortschritt) {
     u.waehleZeitraum = [this]() -> std::optional<std::pair<QDate, QDate>> {
         return std::pair{QDate(2025, 2, 1), QDate(2025, 2, 28)};
     };
+    int listeNeu = 0;  // the main window's payroll list is refreshed after the run
+    u.listeNeu = [&listeNeu] { ++listeNeu; };
     auto* seite = new payroll::Abrechnungsseite(*s, tabs, u);
     tabs->resize(1366, 768);
     tabs->show();
@@ -655,6 +657,7 @@ TEST_F(SchnellanlageTest, FrageVorDemFortschritt) {
     EXPECT_FALSE(beobachter.fortschrittSichtbar);
     EXPECT_TRUE(beobachter.shown().back().text.contains(QStringLiteral("(Personal Nr. 9)")));
     EXPECT_EQ(abrechnungen(2), 2);
+    EXPECT_EQ(listeNeu, 1);
     // Gone with the run.
     EXPECT_TRUE(tabs->window()->findChildren<QProgressDialog*>().isEmpty());
     tabs->grab().save(QDir::temp().filePath(QStringLiteral("zido_schnell_erstellen.png")));

@@ -107,7 +107,7 @@ TEST_F(MonatTest, MonatswechselFragtZuerst) {
     dialogs.queueButton(Button::No);
     EXPECT_FALSE(session::Monatswechsel(*s));
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].kind, core::MessageKind::Information);
+    EXPECT_EQ(dialogs.shown()[0].kind, core::MessageKind::Confirmation);
     EXPECT_EQ(dialogs.shown()[0].text,
               QStringLiteral("Denken Sie daran, unter Lohnkonto die ELStAM Änderungsliste abzurufen.\n\r\n\r"
                              "Soll jetzt ein Monatswechsel erfolgen, sind schon alle Abrechnungen erstellt worden ?"));
@@ -292,7 +292,7 @@ TEST_F(MonatTest, ErinnerungenJeMonat) {
         session::Erinnerungen(*s, f.jahr, f.monat, f.anlass);
         EXPECT_EQ(dialogs.texts(), f.fragen);
         for (const auto& gezeigt : dialogs.shown()) {
-            EXPECT_EQ(gezeigt.kind, core::MessageKind::Information);
+            EXPECT_EQ(gezeigt.kind, core::MessageKind::Confirmation);
             EXPECT_EQ(gezeigt.buttons, (std::vector<Button>{Button::Yes, Button::No}));
         }
     }

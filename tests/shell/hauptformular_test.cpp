@@ -839,6 +839,7 @@ TEST_F(Fensterereignisse, PaintBoxIsWhiteWithTheScaledIdCardPicture) {
     auto* box = kind<QWidget>(fenster.get(), "PaintBox1");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(fenster->ausweisBild().isNull());
+    EXPECT_TRUE(box->isHidden());  // no empty box on the start page
     QImage leer = box->grab().toImage();
     EXPECT_EQ(leer.pixelColor(box->width() / 2, box->height() / 2), QColor(Qt::white));
 
@@ -851,6 +852,9 @@ TEST_F(Fensterereignisse, PaintBoxIsWhiteWithTheScaledIdCardPicture) {
     EXPECT_EQ(gemalt.pixelColor(25, 50), QColor(Qt::red));
     EXPECT_EQ(gemalt.pixelColor(51, 104), QColor(Qt::red));
     EXPECT_EQ(gemalt.pixelColor(53, 50), QColor(Qt::white));
+    EXPECT_FALSE(box->isHidden());
+    fenster->setzeAusweisBild(QImage());
+    EXPECT_TRUE(box->isHidden());
     fenster->close();
 }
 

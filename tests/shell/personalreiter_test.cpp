@@ -160,6 +160,28 @@ TEST_F(Personalreiter, LohnartenReiterPasstAuf1366x768) {
     bild(QStringLiteral("lohnarten_1366"));
 }
 
+// The employee's pages at 1366 × 768: every tab in sight, none behind scroll
+// arrows; a shortened caption is whole in its tool tip.
+TEST_F(Personalreiter, AlleSeitenreiterSichtbar) {
+    QWidget* reiter = zeigeLohnarten();
+    ASSERT_NE(reiter, nullptr);
+    QTabWidget* seiten = nullptr;  // the fields' pages, not the lists below of the same name
+    for (auto* t : fenster->findChildren<QTabWidget*>(QStringLiteral("PageControl2")))
+        for (int i = 0; i < t->count(); ++i)
+            if (t->tabText(i) == QStringLiteral("Pflegeversicherung")) seiten = t;
+    ASSERT_NE(seiten, nullptr);
+    seiten->setCurrentIndex(seiten->count() - 1);
+    QApplication::processEvents();
+    QTabBar* leiste = seiten->tabBar();
+    EXPECT_FALSE(leiste->usesScrollButtons());
+    for (int i = 0; i < leiste->count(); ++i) {
+        SCOPED_TRACE(leiste->tabText(i).toStdString());
+        EXPECT_TRUE(leiste->rect().contains(leiste->tabRect(i))) << leiste->tabRect(i).x() << " " << leiste->width();
+        EXPECT_EQ(leiste->tabToolTip(i), leiste->tabText(i));
+    }
+    bild(QStringLiteral("seitenreiter_1366"));
+}
+
 // The move/copy dialog from the menu: the backup warning in red, the two steps,
 // both ways with their explanations, and the company and employee it works on.
 TEST_F(Personalreiter, VerschiebenDialogMitSchrittenUndNamen) {

@@ -60,7 +60,7 @@ TEST_F(Meldungen, UnterbrechungWirdOffenesEreignis) {
     ASSERT_TRUE(social::SchreibeSVMeldungen(*s, *r, 2025, 2).ok());
     EXPECT_EQ(ereignisse(), QStringList{QStringLiteral("Meldung SV|34|offen|2|2025|10.02.2025|300")});
     EXPECT_EQ(log.lines(),
-              QStringList{QStringLiteral("SV Meldung mit Grund 34 : Abmeldung10.02.2025 Personalnummer : 7")});
+              QStringList{QStringLiteral("SV Meldung mit Grund 34 : Abmeldung 10.02.2025 Personalnummer : 7")});
     // The second pass writes the same notice again, not a second one.
     ASSERT_TRUE(social::SchreibeSVMeldungen(*s, *r, 2025, 2).ok());
     EXPECT_EQ(ereignisse().size(), 1);

@@ -151,7 +151,7 @@ TEST(Fehlzeitklasse, Bereiche) {
 
 TEST(SVMeldungText, Zeile) {
     EXPECT_EQ(social::SVMeldungText({QStringLiteral("Abmeldung"), 34, d(10, 2)}, 7),
-              QStringLiteral("SV Meldung mit Grund 34 : Abmeldung10.02.2025 Personalnummer : 7"));
+              QStringLiteral("SV Meldung mit Grund 34 : Abmeldung 10.02.2025 Personalnummer : 7"));
 }
 
 }  // namespace

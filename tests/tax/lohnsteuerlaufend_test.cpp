@@ -438,6 +438,8 @@ TEST(LohnsteuerLaufend, EintrittNachNeujahrFragtJeDurchgang) {
         for (core::Button b : f.antworten) r.dialogs.queueButton(b);
         EXPECT_EQ(r.ok().grossbuchstaben, QString::fromLatin1(f.buchstaben));
         EXPECT_EQ(static_cast<int>(r.dialogs.shown().size()), f.fragen);
+        // A question, shown with the question icon.
+        for (const auto& gezeigt : r.dialogs.shown()) EXPECT_EQ(gezeigt.kind, core::MessageKind::Confirmation);
     }
 }
 

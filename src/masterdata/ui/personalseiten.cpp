@@ -112,6 +112,10 @@ void PersonalSeiten::baue() {
     m_seiten->setObjectName(QStringLiteral("PageControl2"));
     // Narrow tabs, so that all pages fit one row beside the left panel at 1366 pixels.
     m_seiten->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 4px; }"));
+    // Where they still do not fit, every tab stays in sight, the longest shortened
+    // with "…" (whole in its tool tip), instead of tabs hidden behind scroll arrows.
+    m_seiten->setUsesScrollButtons(false);
+    m_seiten->setElideMode(Qt::ElideRight);
     std::map<QString, QGridLayout*> gitter;
     std::map<QString, int> anzahl;
     for (const Reiter& r : PersonalReiter()) {
@@ -190,6 +194,7 @@ void PersonalSeiten::baue() {
     baueFehlzeitSeite();
     baueKinderSeite();
     m_seiten->tabBar()->setTabTextColor(0, QColor(Qt::blue));
+    for (int i = 0; i < m_seiten->count(); ++i) m_seiten->setTabToolTip(i, m_seiten->tabText(i));
     // At least three rows of fields; the splitter below gives the rest of the
     // height to the lists of the employee when one of them needs it.
     m_seiten->setMinimumHeight(110);
@@ -854,6 +859,7 @@ void PersonalSeiten::zeigeAn() {
         QString caption = S("Personal ab ") + m_gueltigkeit->datum(S("Datum")).value_or(QDate()).toString(S("dd.MM.yyyy"));
         if (ab.isValid() && ab.time() != QTime(0, 0)) caption += S(" ") + ab.time().toString(S("HH:mm:ss"));
         m_seiten->setTabText(0, caption);
+        m_seiten->setTabToolTip(0, caption);
         m_name->setText(m_gueltigkeit->text(S("Vorname")) + S(" ") + m_gueltigkeit->text(S("Nachname")) + S(" (") +
                         m_gueltigkeit->text(S("Personal_Nr")) + u')');
         if (nameAngezeigt) nameAngezeigt(m_gueltigkeit->text(S("Vorname")) + S(" ") + m_gueltigkeit->text(S("Nachname")));
@@ -867,6 +873,7 @@ void PersonalSeiten::zeigeAn() {
                                                  m_session.heute()));
     } else {
         m_seiten->setTabText(0, S("Personal"));
+        m_seiten->setTabToolTip(0, S("Personal"));
         m_name->setText(S("Keine ArbeitnehmerIn gewählt"));
         m_nameAnmeldung->clear();
         if (titelAngezeigt) titelAngezeigt(QString());

@@ -73,6 +73,10 @@ constexpr Spalte kListenspalten[] = {
 };
 
 const QString kNettoBruttoText = QStringLiteral("Netto-Brutto-Rechnung vom ausgewählten Betrag");
+// The amount is calculated; the clerk types into the rate column instead.
+const QString kBetragHinweis =
+    QStringLiteral("Der Betrag wird aus \"Std/Tg/Stk\" und \"Lohnsatz Euro\" berechnet. "
+                   "Einen Betrag tragen Sie unter \"Lohnsatz Euro\" ein.");
 
 QString geld(const std::optional<Decimal>& d) {
     return d ? QString::fromStdString(d->setScale(2, core::RoundingMode::HalfEven).toString(',')) : QString();
@@ -224,6 +228,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     auto* l2 = new QHBoxLayout(m_tabPositionen);
     auto* links = new QVBoxLayout;
     m_grid = tabelle(m_tabPositionen, "DBGridPosition", kPositionsspalten);
+    m_grid->horizontalHeaderItem(kBetrag)->setToolTip(kBetragHinweis);
     // A double click edits the cell, on the wage-type column it looks the wage type up (below).
     m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
@@ -496,7 +501,10 @@ void Abrechnungsseite::PositionenAkt() {
             for (int i = 0; i < werte.size(); ++i) {
                 auto* item = new QTableWidgetItem(werte[i]);
                 if (kPositionsspalten[i].mittig) item->setTextAlignment(Qt::AlignCenter);
-                if (i == kBetrag) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                if (i == kBetrag) {
+                    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                    item->setToolTip(kBetragHinweis);
+                }
                 if (c.isValid()) item->setForeground(c);
                 m_grid->setItem(z, i, item);
             }
@@ -740,6 +748,8 @@ void Abrechnungsseite::SpeedButton38Click() {
         fortschritt->setValue(erledigt);
     };
     (void)SchnellErstellen(m_s, a);
+    // The main window's payroll list shows the new payrolls at once.
+    if (m_u.listeNeu) m_u.listeNeu();
     A_Akt();
 }
 

@@ -270,6 +270,7 @@ void TForm_Hauptformular_QZ_ZUND::baueFenster() {
     startLayout->addWidget(m_labelTermin);
     m_paintBox1 = new PaintBox(m_ausweisBild, start);
     startLayout->addWidget(m_paintBox1);
+    m_paintBox1->hide();  // shown with a picture; an empty white box looked broken
     {
         const char* namen[] = {"LabelInfo", "LabelInfo2", "LabelInfo3", "LabelInfo4", "LabelInfo5"};
         for (int i = 0; i < 5; ++i) startLayout->addWidget(m_labelInfo[i] = benannt(new QLabel(start), namen[i]));
@@ -606,6 +607,7 @@ void TForm_Hauptformular_QZ_ZUND::Aktuellenderungen1Click(platform::UrlOpener& o
 
 void TForm_Hauptformular_QZ_ZUND::setzeAusweisBild(const QImage& bild) {
     m_ausweisBild = bild;
+    m_paintBox1->setHidden(bild.isNull());
     m_paintBox1->update();
 }
 
