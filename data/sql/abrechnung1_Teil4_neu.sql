@@ -13,7 +13,10 @@ SELECT datei_position.Lohnart_Nr, datei_position.Lohnart_Bezeichnung,
        datei_position.masseinheit,
        CASE WHEN datei_position.Lohnart_Nr < 89000 THEN datei_position.Faktor END AS Faktor,
        CASE WHEN datei_position.Lohnart_Nr < 89000 THEN datei_position.LohnsatzEUR END AS LohnsatzEUR,
-       CASE WHEN datei_position.Lohnart_Nr NOT BETWEEN 89000 AND 89999 THEN datei_position.BetragEUR END AS BetragEUR,
+       -- The childless surcharge contained in the care contribution is printed once, with all of it.
+       CASE WHEN datei_position.Lohnart_Nr = 92055 THEN (SELECT SUM(x.BetragEUR) FROM datei_position x
+                 WHERE x.Abrechnungs_Nr = datei_position.Abrechnungs_Nr AND x.Lohnart_Nr = 92055)
+            WHEN datei_position.Lohnart_Nr NOT BETWEEN 89000 AND 89999 THEN datei_position.BetragEUR END AS BetragEUR,
        CASE WHEN datei_position.Lohnart_Nr < 89000 THEN 1
             WHEN datei_position.Lohnart_Nr < 90100 THEN 2
             WHEN datei_position.Lohnart_Nr < 91000 THEN 3
@@ -36,20 +39,22 @@ SELECT datei_position.Lohnart_Nr, datei_position.Lohnart_Bezeichnung,
        TRIM(COALESCE(pd.Anrede, '') || ' ' || COALESCE(pd.Vorname, '') || ' ' || COALESCE(pd.Nachname, '')) AS Name,
        pd.Vorname, pd.Nachname, pd.Strasse, pd.strnummer, pd.PLZ, pd.Ort, pd.Personal_Nr, pd.Geburtsdatum, pd.Eintritt,
        pd.Austritt, pd.Sozialversicherungs_Nr, pd.Zido_Bankverbindung, pd.Zido_Konto_Nr, pd.Zido_BLZ,
-       k.Krankenkassen_Name1, e.SteuerIDNr,
-       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 90000) AS Gesamtbrutto,
-       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 90002) AS Steuerbrutto,
-       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr
-          AND x.Lohnart_Nr IN (90100, 90102, 90111, 90112, 90113, 90150, 90200, 90202, 90207)) AS SteuernAN,
-       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr
-          AND x.Lohnart_Nr IN (92000, 92004, 92008, 92012, 92016, 92061, 92400)) AS SozialversicherungAN,
-       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 92600) AS Netto,
-       (SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 99500) AS Auszahlung
+       -- Without a tax class (flat-rate tax) there is no ELStAM row: the ID of the master data.
+       k.Krankenkassen_Name1, COALESCE(NULLIF(TRIM(e.SteuerIDNr), ''), NULLIF(TRIM(p.IdNr), '')) AS SteuerIDNr,
+       COALESCE((SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 90000), 0) AS Gesamtbrutto,
+       COALESCE((SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 90002), 0) AS Steuerbrutto,
+       COALESCE((SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr
+          AND x.Lohnart_Nr IN (90100, 90102, 90111, 90112, 90113, 90150, 90200, 90202, 90207)), 0) AS SteuernAN,
+       COALESCE((SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr
+          AND x.Lohnart_Nr IN (92000, 92004, 92008, 92012, 92016, 92061, 92400)), 0) AS SozialversicherungAN,
+       COALESCE((SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 92600), 0) AS Netto,
+       COALESCE((SELECT SUM(x.BetragEUR) FROM datei_position x WHERE x.Abrechnungs_Nr = a.Abrechnungs_Nr AND x.Lohnart_Nr = 99500), 0) AS Auszahlung
   FROM datei_position
   JOIN datei_abrechnung a ON a.Abrechnungs_Nr = datei_position.Abrechnungs_Nr
   LEFT JOIN mandant_datum m ON m.Mandanten_Nr = a.Mandanten_Nr AND m.MandantenKey = :ParameterMandantenKey
   LEFT JOIN datei_personal_datum pd ON pd.Mandanten_Nr = a.Mandanten_Nr AND pd.Personal_Nr = a.Personal_Nr
         AND pd.AbrechnungsKey = :ParameterAbrechnungsKey
+  LEFT JOIN datei_personal p ON p.Mandanten_Nr = a.Mandanten_Nr AND p.Personal_Nr = a.Personal_Nr
   LEFT JOIN datei_krankenkasse k ON k.Krankenkassen_Nr = a.Krankenkasse_KV
   LEFT JOIN datei_elstam e ON e.Laufende_Nr = (
         SELECT x.Laufende_Nr FROM datei_elstam x
@@ -61,6 +66,10 @@ SELECT datei_position.Lohnart_Nr, datei_position.Lohnart_Bezeichnung,
    AND a.Abrechnungs_Monat = :ParameterMonat
    AND a.Mandanten_Nr = :ParameterMandantenNummer
    AND a.Personal_Nr = :ParameterPersonalNummer
+   -- The private health and care premium is not deducted (the subsidy is paid): not a line.
+   AND datei_position.Lohnart_Nr <> 93060
+   AND NOT (datei_position.Lohnart_Nr = 92055 AND datei_position.rowid <> (SELECT MIN(y.rowid) FROM datei_position y
+            WHERE y.Abrechnungs_Nr = datei_position.Abrechnungs_Nr AND y.Lohnart_Nr = 92055))
    AND (datei_position.Lohnart_Nr <= 90022 OR datei_position.Lohnart_Nr IN
        (29910, 39902, 39910, 90023, 90024, 90027, 90029, 90030, 90031, 90032, 90034, 90036, 90037,
         90300, 90301, 90302, 90304, 90306, 90307, 90330, 90404, 90500, 91002, 91006, 91010, 91014,

@@ -1,5 +1,6 @@
 #include "payroll/berechnung.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -224,11 +225,15 @@ void Lauf::positioniere(const db::row::datei_abrechnung& a) {
         session::KassenRolle rolle;
     };
     std::vector<Gefunden> gefunden;
+    // A missing fund is told once a payroll, not once for each role and date.
+    std::vector<qint64> gemeldet;
     auto kasse = [&](const QDateTime& am, session::KassenRolle rolle) {
         const qint64 nummer = s.kassenNummer(rolle);
         for (const Gefunden& g : gefunden)
             if (g.am == &am && g.nummer == nummer) return s.uebernimmKasse(rolle, g.rolle);
-        if (s.GeheZuKrankenkasse(am, rolle)) gefunden.push_back({&am, nummer, rolle});
+        const bool melden = std::find(gemeldet.begin(), gemeldet.end(), nummer) == gemeldet.end();
+        if (s.GeheZuKrankenkasse(am, rolle, melden)) gefunden.push_back({&am, nummer, rolle});
+        else if (melden) gemeldet.push_back(nummer);
     };
     kasse(imDezember, session::KassenRolle::KV_VJ);
     for (auto rolle : {session::KassenRolle::AV, session::KassenRolle::RV, session::KassenRolle::PV,

@@ -239,7 +239,10 @@ bool Session::GeheZuRechen(const QDateTime& VonDate) {
 }
 
 std::optional<db::row::datei_krankenkasse_datum> Session::SucheKrankenkasse(const QDateTime& VonDate,
-                                                                            qint64 krankenkassenNr) const {
+                                                                            qint64 krankenkassenNr, bool melden) const {
+    // No fund number: the role has no fund on purpose (mini-job roles, private
+    // insurance), nothing was looked for and nothing is missing.
+    if (krankenkassenNr == 0) return std::nullopt;
     return Gepuffert<db::row::datei_krankenkasse_datum>(
         m_puffer, Stammtabelle::Kasse, StammschluesselAus(krankenkassenNr, 0, VonDate), [&] {
             db::Lesestand stand(*m_anweisungen);
@@ -252,14 +255,14 @@ std::optional<db::row::datei_krankenkasse_datum> Session::SucheKrankenkasse(cons
                 zeile = ladeZeile<db::row::datei_krankenkasse_datum>(
                     *m_anweisungen, m_lohn, m_log, "Krankenkassen_Nr = ? AND KrankenkassenKey = ? ORDER BY rowid LIMIT 1",
                     {krankenkassenNr, k.schluessel.toString()});
-            if (!zeile) m_log.add(QStringLiteral("Kasse nicht gefunden. "));
+            if (!zeile && melden) m_log.add(QStringLiteral("Kasse nicht gefunden. "));
             return zeile;
         });
 }
 
-bool Session::GeheZuKrankenkasse(const QDateTime& VonDate, KassenRolle rolle) {
+bool Session::GeheZuKrankenkasse(const QDateTime& VonDate, KassenRolle rolle, bool melden) {
     auto& platz = m_kassen[static_cast<std::size_t>(rolle)];
-    platz = SucheKrankenkasse(VonDate, kassenNummer(rolle));
+    platz = SucheKrankenkasse(VonDate, kassenNummer(rolle), melden);
     return platz.has_value();
 }
 

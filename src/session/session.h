@@ -203,9 +203,10 @@ public:
     // The computation values in force.
     bool GeheZuRechen(const QDateTime& VonDate);
     // The fund row in force for the role: the fund of the fund page, or the
-    // fund whose number stands in the employee's row in force. Without one the
-    // line "Kasse nicht gefunden. " goes to the action log.
-    bool GeheZuKrankenkasse(const QDateTime& VonDate, KassenRolle rolle);
+    // fund whose number stands in the employee's row in force. A fund number
+    // without a row in force writes "Kasse nicht gefunden. " to the action log
+    // (unless `melden` is false); a role without a fund number writes nothing.
+    bool GeheZuKrankenkasse(const QDateTime& VonDate, KassenRolle rolle, bool melden = true);
     // The levy-fund choice of company `Mandant` for levy fund `UKasse` in force
     // at `Datum`; `Anzahl` receives the number of rows the query returned.
     // A failing query shows "Abfrage <query folder>/SQL_Suche_Aktuelle_MandantKasse.TXT fehlerhaft".
@@ -215,7 +216,8 @@ public:
     // moving the Session's rows; messages as above.
     std::optional<db::row::datei_rechen> SucheRechen(const QDateTime& VonDate) const;
     std::optional<db::row::datei_krankenkasse_datum> SucheKrankenkasse(const QDateTime& VonDate,
-                                                                       qint64 krankenkassenNr) const;
+                                                                       qint64 krankenkassenNr,
+                                                                       bool melden = true) const;
     // The number of the role's fund: the fund page's, or the employee's column; 0 without a row.
     qint64 kassenNummer(KassenRolle rolle) const;
     // The rows in force a run keeps (see stammpuffer.h); null outside such a run.

@@ -215,6 +215,21 @@ TEST_F(Berechnung, KassenzeileMitGueltigkeitEinmalJeAbrechnung) {
     EXPECT_TRUE(umlage.front().endsWith(QStringLiteral(" gültig ab 01.01.2020"))) << umlage.front().toStdString();
 }
 
+// "Kasse nicht gefunden." once a payroll for a fund number without a row in
+// force (999 for pension and unemployment insurance), nothing for a role that
+// has no fund on purpose (care insurance 0).
+TEST_F(Berechnung, KasseNichtGefundenEinmalUndNurMitKassennummer) {
+    stammdaten({{QStringLiteral("Krankenkassen_Nr_PV"), 0},
+                {QStringLiteral("Krankenkassen_Nr_RV"), 999},
+                {QStringLiteral("Krankenkassen_Nr_AV"), 999}});
+    lohnart(10000, QStringLiteral("Gehalt"), "1", "3200.00");
+    const qint64 nr = neu(2025, 1);
+    log.clear();
+    payroll::BerechneAbrechnung(*s, nr);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Kasse nicht gefunden.")).size(), 1)
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
 // "Kinderlos" set in the master data after the payroll was made: the next
 // calculation takes it (the childless surcharge of 0.6 % in care insurance,
 // § 55 Abs. 3 SGB XI: 19.20 euros on 3,200.00), and takes it back when children

@@ -327,6 +327,73 @@ TEST_F(Lohnzettel, JedeVorlageNenntDenArbeitgeberAufEinerSeite) {
     }
 }
 
+// A mini-job taxed at the flat rate has no ELStAM row: the slip names the tax
+// ID of the master data, and the totals print 0,00 where there is nothing
+// rather than a blank. Every shipped query file.
+TEST_F(Lohnzettel, OhneElstamSteuerIdUndNullStattLeer) {
+    const qint64 nr = berechnet();
+    ASSERT_NE(nr, 0);
+    exec(QStringLiteral("DELETE FROM datei_elstam"));
+    exec(QStringLiteral("UPDATE datei_personal SET IdNr = ?"), {QStringLiteral("86095742719")});
+    s->laufzeit.Optionen.DruckenBerechnen = false;
+    for (int filter : {0, 1, 2}) {
+        SCOPED_TRACE(filter);
+        payroll::LohnzettelAuftrag auftrag;
+        auftrag.PdfModus = true;
+        auftrag.Filter = filter;
+        const auto e = payroll::DruckeLohnzettel(*s, nr, auftrag, dienste());
+        ASSERT_TRUE(QFile::exists(e.pdf)) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+        const QString text = pdfText(e.pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("86095742719"))) << text.toStdString();
+        // No tax lines for the employee: 0,00, not an empty field.
+        static const QRegularExpression steuern(QStringLiteral("Steuern \\(Arbeitnehmer\\)\\s+0,00"));
+        EXPECT_TRUE(text.contains(steuern)) << text.toStdString();
+        if (const QString bilder = qEnvironmentVariable("ZIDO_BILDORDNER"); !bilder.isEmpty() && filter == 2) {
+            QFile::remove(bilder + QStringLiteral("/lohnzettel_minijob.pdf"));
+            QFile::copy(e.pdf, bilder + QStringLiteral("/lohnzettel_minijob.pdf"));
+        }
+    }
+}
+
+// The private health and care premium (93060) is information for the wage tax,
+// not a deduction: the subsidy is paid, the premium is no line after net. The
+// childless surcharge contained in the care contribution (92055), written once
+// for the running and once for the one-off pay, is one line with both parts.
+TEST_F(Lohnzettel, PrivaterBeitragKeinAbzugUndPvZuschlagEinmal) {
+    const qint64 nr = berechnet({{QStringLiteral("pkpv"), QStringLiteral("612.34")}});
+    ASSERT_NE(nr, 0);
+    exec(QStringLiteral("UPDATE datei_personal_datum SET ohneKinder = 1"));
+    // A one-off payment besides the salary: its contribution has its own surcharge.
+    exec(QStringLiteral("INSERT INTO datei_position (Abrechnungs_Nr, Lohnart_Nr, Lohnart_Bezeichnung, "
+                        "Stunden_Tage_Stueck, LohnsatzEUR, BetragEUR, Faktor) VALUES (?, 19000, ?, 1, ?, ?, 100)"),
+         {nr, QStringLiteral("Weihnachtsgeld"), QStringLiteral("1000.00"), QStringLiteral("1000.00")});
+    ASSERT_TRUE(payroll::BerechneAbrechnung(*s, nr).ok());
+    ASSERT_EQ(wert(QStringLiteral("SELECT COUNT(*) FROM datei_position WHERE Lohnart_Nr = 92055")).toInt(), 2);
+    const QString summe =
+        wert(QStringLiteral("SELECT printf('%.2f', SUM(BetragEUR)) FROM datei_position WHERE Lohnart_Nr = 92055"))
+            .toString()
+            .replace(QLatin1Char('.'), QLatin1Char(','));
+    s->laufzeit.Optionen.ZuschlagAnzeigen = true;
+    for (int filter : {0, 2}) {
+        SCOPED_TRACE(filter);
+        payroll::LohnzettelAuftrag auftrag;
+        auftrag.PdfModus = true;
+        auftrag.Filter = filter;
+        const auto e = payroll::DruckeLohnzettel(*s, nr, auftrag, dienste());
+        ASSERT_TRUE(QFile::exists(e.pdf)) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+        const QString text = pdfText(e.pdf);
+        EXPECT_FALSE(text.contains(QStringLiteral("Beitr.Pr.Krank.Vers."))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("612,34"))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("PV Zuschlag")), 1) << text.toStdString();
+        const QRegularExpression zuschlag(QStringLiteral("in 92004 enth\\. PV Zuschlag\\s+") + summe);
+        EXPECT_TRUE(text.contains(zuschlag)) << summe.toStdString() << text.toStdString();
+        if (const QString bilder = qEnvironmentVariable("ZIDO_BILDORDNER"); !bilder.isEmpty() && filter == 2) {
+            QFile::remove(bilder + QStringLiteral("/lohnzettel_privat.pdf"));
+            QFile::copy(e.pdf, bilder + QStringLiteral("/lohnzettel_privat.pdf"));
+        }
+    }
+}
+
 TEST_F(Lohnzettel, AbgeschalteteOptionenUndFilterBestimmenDieZeilen) {
     const qint64 nr = berechnet();
     payroll::LohnzettelAuftrag auftrag;

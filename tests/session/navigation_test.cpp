@@ -192,16 +192,25 @@ TEST_F(NavigationTest, FirmaOhneMitarbeiter) {
     EXPECT_FALSE(s->personal().has_value());
 }
 
-TEST_F(NavigationTest, KasseOhneNummerMeldetKasseNichtGefunden) {
+// A role without a fund number has no fund on purpose (private insurance, a
+// mini-job without care insurance): nothing is missing, nothing is written.
+TEST_F(NavigationTest, KasseOhneNummerSchreibtNichts) {
     personal(1, 7, QDate(2024, 1, 1), QStringLiteral("ohne Kasse"), QStringLiteral("2024-01-01 10:00:00.000"));
     s->setzeMandant(1);
     s->setzePersonal(7);
     s->GeheZuMandantPersonal(am(2024, 5, 1));
     EXPECT_FALSE(s->GeheZuKrankenkasse(am(2024, 5, 1), KassenRolle::PV));
     EXPECT_FALSE(s->kasse(KassenRolle::PV).has_value());
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('|')).toStdString();
+}
+
+// A fund number without a row in force is told, unless the caller told it already.
+TEST_F(NavigationTest, KasseMitNummerOhneZeileMeldetKasseNichtGefunden) {
+    s->setzeKrankenkasse(4711);
+    EXPECT_FALSE(s->GeheZuKrankenkasse(am(2024, 5, 1), KassenRolle::Krankenkasse));
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Kasse nicht gefunden. ")});
-    EXPECT_FALSE(s->GeheZuKrankenkasse(am(2024, 5, 1), KassenRolle::PV));
-    EXPECT_EQ(log.lines().size(), 2);
+    EXPECT_FALSE(s->GeheZuKrankenkasse(am(2024, 5, 1), KassenRolle::Krankenkasse, false));
+    EXPECT_EQ(log.lines().size(), 1);
 }
 
 TEST_F(NavigationTest, KassenzeilenFolgenDemStandDesMitarbeiters) {
@@ -319,7 +328,10 @@ TEST_F(NavigationTest, MeldungenDerAbfragedateien) {
         {"SQL_Suche_Aktuelle_Rechen.TXT", [this] { s->GeheZuRechen(am(2024, 3, 1)); },
          QStringLiteral("/SQL_Suche_Aktuelle_Rechen.TXT fehlerhaft")},
         {"SQL_Suche_Aktuelle_Krankenkasse.TXT",
-         [this] { s->GeheZuKrankenkasse(am(2024, 3, 1), KassenRolle::Krankenkasse); },
+         [this] {
+             s->setzeKrankenkasse(500);
+             s->GeheZuKrankenkasse(am(2024, 3, 1), KassenRolle::Krankenkasse);
+         },
          QStringLiteral("/SQL_Suche_Aktuelle_Krankenkasse.TXT fehlerhaft")},
         {"SQL_Suche_Aktuelle_MandantKasse.TXT", [this] { s->GeheZuMandantKasse(600, 1, am(2024, 3, 1)); },
          QStringLiteral("/SQL_Suche_Aktuelle_MandantKasse.TXT fehlerhaft")},
