@@ -236,7 +236,12 @@ std::vector<Anmeldungszeile> AnmeldungsDruckzeilen(const db::row::sql_antwort_lo
 
 QString Anmeldungszeile::text() const {
     if (!betrag) return QString::number(wert);
-    return BetragPunkt(wert).replace(QLatin1Char('.'), QLatin1Char(','));
+    // Shown to the clerk with German grouping; the document keeps BetragPunkt.
+    const qint64 b = wert < 0 ? -wert : wert;
+    QString euro = QString::number(b / 100);
+    for (int i = euro.size() - 3; i > 0; i -= 3) euro.insert(i, QLatin1Char('.'));
+    return (wert < 0 ? QStringLiteral("-") : QString()) + euro + QLatin1Char(',') +
+           QStringLiteral("%1").arg(b % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString BetragPunkt(qint64 c) {

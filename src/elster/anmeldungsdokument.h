@@ -61,7 +61,7 @@ struct Anmeldungszeile {
     QString bezeichnung;
     qint64 wert;   // cents, or a count
     bool betrag;   // false: a count
-    // "813,05" or "4": as the print shows it.
+    // "12.345,67", "813,05" or "4": as the print shows it.
     QString text() const;
 };
 

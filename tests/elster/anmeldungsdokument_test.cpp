@@ -5,10 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "anmeldungstest.h"
 #include "elster/anmeldungsdokument.h"
+#include "elster/anmeldungsdruck.h"
+#include "elstertest.h"
+#include "platform/report/report.h"
+#include "zido_testpfade.h"
 #include "platform/elstersimulation.h"
 
 namespace {
@@ -220,6 +225,55 @@ TEST(Anmeldungsdokument, SteuernummerUndBetraege) {
     EXPECT_EQ(elster::BetragPunkt(5), QStringLiteral("0.05"));
     EXPECT_EQ(elster::BetragPunkt(123456), QStringLiteral("1234.56"));
     EXPECT_EQ(elster::BetragPunkt(-307), QStringLiteral("-3.07"));
+}
+
+// The printed return groups the euros with points; the document keeps "1234.56".
+TEST(Anmeldungsdokument, DruckzeileMitTausenderpunkt) {
+    struct Fall {
+        qint64 wert;
+        bool betrag;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {0, true, "0,00"},          {81305, true, "813,05"},      {123456, true, "1.234,56"},
+        {1234567, true, "12.345,67"}, {100000000, true, "1.000.000,00"}, {-123456, true, "-1.234,56"},
+        {-5, true, "-0,05"},        {12345, false, "12345"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        const elster::Anmeldungszeile z{42, QStringLiteral("Lohnsteuer"), f.wert, f.betrag};
+        EXPECT_EQ(z.text(), QString::fromUtf8(f.text));
+    }
+}
+
+// What the clerk reads on the printed return, not only the line text.
+TEST(Anmeldungsdruck, BetraegeMitTausenderpunkt) {
+    elstertest::ensureApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::copy(testpfade::quelle("/data/reports/lohnsteueranmeldung.xml"),
+                            dir.filePath(QStringLiteral("lohnsteueranmeldung.xml"))));
+    db::row::sql_antwort_lohnsteuer_anmeldung a;
+    a.Anmeldungszeitraum = QStringLiteral("November 2026");
+    a.Lohnsteuer = core::Decimal::of("12345.67");
+    a.Solidaritaetszuschlag = core::Decimal::of("678.90");
+    a.Steuer = core::Decimal::of("13024.57");
+    db::row::mandant_datum m;
+    m.Firmen_Name1 = QStringLiteral("Muster GmbH");
+    m.Bundesland = QStringLiteral("Bayern");
+    platform::report::Report bericht;
+    const auto r = elster::BereiteAnmeldungsdruckVor(bericht, dir.path(), a, m, 2026);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const QString pdf = dir.filePath(QStringLiteral("anmeldung.pdf"));
+    ASSERT_TRUE(bericht.exportPdf(pdf, {}).ok());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished());
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("12.345,67"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("13.024,57"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("678,90"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("12345,67"))) << text.toStdString();
 }
 
 TEST_F(AnmeldungsdokumentTest, LandeszeilenUndAngaben) {
