@@ -140,7 +140,9 @@ PlausiBericht PlausiPersonal(const PersonalZeile& p, const std::optional<Persona
     if (p.leer(S("Sozialversicherungs_Nr")) && p.leer(S("Geburtsort")))
         b.hinweis(S("Warnung: bitte Sozialversicherungsnummer prüfen, oder Geburtsort eingeben. Sonst manuell per "
                     "sv.net melden."));
-    if (p.leer(S("Staatsangehoerigkeit"))) b.fehler(S("Fehler: Staatsangehoerigkeit fehlt"));
+    // The new-employee wizard does not ask for it: name where the clerk enters it.
+    if (p.leer(S("Staatsangehoerigkeit")))
+        b.fehler(S("Fehler: Staatsangehörigkeit fehlt (Personal › Staatsangehörigkeit)"));
     if (ohneKinder && geburt && *geburt < QDate(1940, 1, 1))
         b.hinweis(S("Fehler: Kinderlos und Geburtsdatum vor 1.1.1940 ist nicht möglich"));
     if (ohneKinder && geburt && geburt->addYears(23) > heute)

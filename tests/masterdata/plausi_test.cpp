@@ -112,6 +112,15 @@ TEST(PlausiPersonal, WeichIstImmerWahrOhneSchlusszeilen) {
     EXPECT_FALSE(r.zeilen.last().startsWith(S("Datensatz kann")));
 }
 
+// The wizard does not ask for the nationality, so the line names the page and field.
+TEST(PlausiPersonal, StaatsangehoerigkeitFehltNenntSeiteUndFeld) {
+    PersonalZeile p = gueltig();
+    p.setze(S("Staatsangehoerigkeit"), QString());
+    const auto r = PlausiPersonal(p, std::nullopt, Pruefmodus::Hart, heute);
+    EXPECT_FALSE(r.ergebnis);
+    EXPECT_TRUE(r.zeilen.contains(S("Fehler: Staatsangehörigkeit fehlt (Personal › Staatsangehörigkeit)")));
+}
+
 TEST(PlausiPersonal, ElstamZeilen) {
     PersonalZeile e;
     e.setze(S("Steuerklasse"), S("2"));
