@@ -100,7 +100,14 @@ platform::Result GibAus(Berichtsausgabe& ausgabe, platform::report::Report& beri
             return ausgabe.schreibePdf(bericht, pdfOrdner, pdfDatei);
         }
         case Ausgabeart::Drucken: return ausgabe.druckeSofort(bericht);
-        case Ausgabeart::Vorschau: return ausgabe.zeigeVorschau(bericht);
+        case Ausgabeart::Vorschau:
+            // "PDF speichern" in the preview proposes the file the PDF output would write.
+            if (!pdfDatei.isEmpty()) {
+                const QString ordner =
+                    QDir::isAbsolutePath(pdfOrdner) ? pdfOrdner : QDir(arbeitsordner).filePath(pdfOrdner);
+                bericht.setPreviewPdfFile(QDir(ordner).filePath(pdfDatei));
+            }
+            return ausgabe.zeigeVorschau(bericht);
     }
     return platform::Result::success();
 }

@@ -498,7 +498,7 @@ std::optional<Kassenanschrift> KassenanschriftAusVerzeichnis(session::Session& s
 namespace {
 // The hard fund check on the rate row as it will be stored: a wrong company
 // number refuses the fund (the report is shown, the refusal's text is empty);
-// a missing name or address only goes with the notices of the creation.
+// a missing name only goes with the notices of the creation.
 Status pruefeNeueKasse(session::Session& session, const db::row::datei_krankenkasse_datum& z, QStringList& meldungen) {
     const PlausiBericht bericht =
         PlausiKrankenkasse(session, PersonalZeile::aus(alsRecord(session.lohn(), z)), Pruefmodus::Hart);
@@ -506,11 +506,9 @@ Status pruefeNeueKasse(session::Session& session, const db::row::datei_krankenka
         ZeigePlausiBericht(session, bericht);
         return Status::fehler(QString());
     }
-    const bool luecke = !z.Krankenkassen_Name1 || z.Krankenkassen_Name1->trimmed().isEmpty() || !z.Krankenkassen_PLZ ||
-                        z.Krankenkassen_PLZ->trimmed().isEmpty() || !z.Krankenkassen_Ort ||
-                        z.Krankenkassen_Ort->trimmed().isEmpty() || !z.Krankenkassen_Str ||
-                        z.Krankenkassen_Str->trimmed().isEmpty();
-    if (luecke) meldungen << bericht.zeilen.join(u'\n');
+    // The dialog offers the name alone; a missing address is for the fund's page.
+    if (!z.Krankenkassen_Name1 || z.Krankenkassen_Name1->trimmed().isEmpty())
+        meldungen << QStringLiteral("Fehler: Krankenkassen Name fehlt");
     return social::erledigt();
 }
 }  // namespace
@@ -561,7 +559,7 @@ Ergebnis<AngelegteKasse> LegeKrankenkasseAn(session::Session& session, const Neu
         if (neu.knappschaftMinijob)
             if (const auto mini = MinijobZentraleUmlagesaetze(neu.gueltigAb)) SetzeUmlagesaetze(z, *mini);
         if (s.Zusatzbeitrag) z.Zusatzbeitrag = s.Zusatzbeitrag;
-        if (!s.meldung.isEmpty() && !(neu.Zusatzbeitrag && !s.Zusatzbeitrag)) ergebnis.meldungen << s.meldung;
+        // No notice here: the clerk did not ask for this search; the dialog's button says what it finds.
     }
     if (!versorgungswerk && !neu.dummyKasse) {
         if (const auto a = KassenanschriftAusVerzeichnis(session, betriebsnummer)) {
@@ -571,8 +569,6 @@ Ergebnis<AngelegteKasse> LegeKrankenkasseAn(session::Session& session, const Neu
             z.Krankenkassen_PLZ = a->plz;
             z.Krankenkassen_Ort = a->ort;
             z.Email = a->email;
-        } else if (KassenverzeichnisLeer(db)) {
-            ergebnis.meldungen << KeinVerzeichnisText();
         }
     }
     if (!versorgungswerk && !neu.betriebsrentnerKasse && !neu.dummyKasse)

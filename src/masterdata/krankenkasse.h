@@ -141,8 +141,8 @@ struct AngelegteKasse {
 // already used (98000006 excepted), the save rules, and (not for a pension
 // scheme, a company pensioners' fund or the placeholder) the hard fund check
 // PlausiKrankenkasse on the row as stored: its report is shown and the
-// refusal's text is empty. A missing name or address adds the report to the
-// notices.
+// refusal's text is empty. A missing name adds a notice; nothing else the
+// dialog does not offer or was not asked for does.
 Ergebnis<AngelegteKasse> LegeKrankenkasseAn(session::Session& session, const NeueKrankenkasse& neu);
 
 // The refusal of a company number already used, and the question that follows

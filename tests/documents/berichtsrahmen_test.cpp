@@ -2,6 +2,7 @@
 #include <QDir>
 
 #include "documents/berichtsrahmen.h"
+#include "platform/report/report.h"
 #include "dokumenttest.h"
 #include "zido_testpfade.h"
 
@@ -88,6 +89,36 @@ TEST(Berichtsrahmen, Ausgabereihenfolge) {
                           Fall{false, true, false, Ausgabeart::Pdf}, Fall{false, true, true, Ausgabeart::Pdf},
                           Fall{true, true, true, Ausgabeart::Designer}, Fall{true, false, false, Ausgabeart::Designer}}) {
         EXPECT_EQ(documents::WaehleAusgabe(f.designer, f.pdf, f.sofort), f.art);
+    }
+}
+
+// The preview gets the file the PDF output would write, for "PDF speichern".
+TEST(Berichtsrahmen, VorschauKenntPdfDatei) {
+    struct Ausgabe : documents::Berichtsausgabe {
+        platform::Result entwerfe(platform::report::Report&) override { return platform::Result::success(); }
+        platform::Result druckeSofort(platform::report::Report&) override { return platform::Result::success(); }
+        platform::Result schreibePdf(platform::report::Report&, const QString&, const QString&) override {
+            return platform::Result::success();
+        }
+        platform::Result zeigeVorschau(platform::report::Report& bericht) override {
+            vorschlag = bericht.previewPdfFile();
+            return platform::Result::success();
+        }
+        bool oeffneDatei(const QString&) override { return true; }
+        QString vorschlag;
+    };
+    const QString arbeit = QDir::tempPath() + QStringLiteral("/zido-arbeit");
+    struct Fall {
+        QString ordner, datei, vorschlag;
+    };
+    for (const Fall& f : {Fall{QStringLiteral("pdf"), QStringLiteral("Beitragsliste_2026_11.pdf"),
+                               arbeit + QStringLiteral("/pdf/Beitragsliste_2026_11.pdf")},
+                          Fall{QStringLiteral("/srv/lohn"), QStringLiteral("a.pdf"), QStringLiteral("/srv/lohn/a.pdf")},
+                          Fall{QString(), QString(), QString()}}) {
+        Ausgabe ausgabe;
+        platform::report::Report bericht;
+        EXPECT_TRUE(documents::GibAus(ausgabe, bericht, documents::Ausgabeart::Vorschau, f.ordner, f.datei, arbeit).ok());
+        EXPECT_EQ(ausgabe.vorschlag, f.vorschlag) << f.datei.toStdString();
     }
 }
 

@@ -139,6 +139,18 @@ TEST_F(DialogTest, NeueKasseNenntDasLeereVerzeichnisVorDerSuche) {
     EXPECT_EQ(suchen, 1);
 }
 
+// Creating a fund says nothing the clerk did not ask for or cannot fix here:
+// no empty directory (the dialog shows it), no search not asked for, no address.
+TEST_F(DialogTest, NeueKasseAnlegenOhneUngefragteHinweise) {
+    exec(QStringLiteral("DELETE FROM krankenkassen"));
+    TFormNeueKrankenkasse d(*s);
+    finde<QLineEdit>(d, "DBEditKrankenkassen_Name1")->setText(QStringLiteral("BKK ohne Anschrift"));
+    finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("20000002"));
+    QTest::mouseClick(finde<QPushButton>(d, "ButtonKasseAnlegen"), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs.texts(), QStringList()) << dialogs.texts().join(u'|').toStdString();
+}
+
 TEST_F(DialogTest, NeueKasseImDialog) {
     exec(QStringLiteral("INSERT INTO umlagesatz (Betriebsnummer, US_Gueltig_Ab, U1_Umlagesatz_1, U1_Erstattungssatz_1) "
                         "VALUES ('12000005', '2024-01-01', 1.6, 80)"));

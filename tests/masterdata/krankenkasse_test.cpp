@@ -485,8 +485,8 @@ TEST_F(SatzsucheTest, NeueKasseNurMitGueltigerBetriebsnummer) {
     }
 }
 
-// A right number without a directory entry: the fund is made, and the report
-// of what is missing (name, address) goes with the creation's notices.
+// A right number without a directory entry: the fund is made; of what is
+// missing only the name, which the dialog offers, goes with the notices.
 TEST_F(SatzsucheTest, FehlendeAnschriftWirdGemeldet) {
     masterdata::NeueKrankenkasse neu;
     neu.gueltigAb = QDate(2025, 1, 1);
@@ -494,11 +494,7 @@ TEST_F(SatzsucheTest, FehlendeAnschriftWirdGemeldet) {
     neu.Krankenkassen_Name1.clear();
     const auto r = masterdata::LegeKrankenkasseAn(*s, neu);
     ASSERT_TRUE(r) << r.fehler().toStdString();
-    const QString alle = r->meldungen.join(u'\n');
-    for (const char* zeile : {"Fehler: Krankenkassen Name fehlt", "Fehler: PLZ fehlt", "Fehler: Ort fehlt",
-                              "Warnung: Strasse fehlt"})
-        EXPECT_TRUE(alle.contains(QString::fromUtf8(zeile))) << zeile;
-    EXPECT_FALSE(alle.contains(QStringLiteral("Datensatz kann noch nicht gespeichert werden")));
+    EXPECT_EQ(r->meldungen, QStringList{QStringLiteral("Fehler: Krankenkassen Name fehlt")});
     // With the directory's address nothing is missing and nothing is said.
     masterdata::NeueKrankenkasse ganz;
     ganz.gueltigAb = QDate(2025, 1, 1);

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -407,6 +408,37 @@ TEST_F(Bericht, VorschauZeigtSeitenUndExportiert) {
     preview->exportAs(QStringLiteral("Text"));
     EXPECT_EQ(dialogs.letzteMeldung(),
               QStringLiteral("Die Datei ") + path(QStringLiteral("fehlt/x.txt")) + QStringLiteral(" konnte nicht geschrieben werden"));
+}
+
+// Keeps the file each save chooser proposed.
+class VorschlagDialogs : public core::ScriptedDialogs {
+public:
+    std::optional<QString> chooseSaveFile(const QString& caption, const QString& folder, const QString& filter) override {
+        vorschlaege << folder;
+        return core::ScriptedDialogs::chooseSaveFile(caption, folder, filter);
+    }
+    QStringList vorschlaege;
+};
+
+TEST_F(Bericht, PdfSpeichernSchlaegtDateinamenVor) {
+    ASSERT_TRUE(load(kListe).ok());
+    m_report.setDataset(QStringLiteral("BDETable1"), rows({{1, "A", 3, "1"}}));
+    m_report.setVariable(QStringLiteral("vonbis1"), QString());
+    ASSERT_TRUE(m_report.prepare().ok());
+    ASSERT_FALSE(m_report.prepared().title.trimmed().isEmpty());
+    VorschlagDialogs dialogs;
+    auto window = m_report.createPreview(dialogs);
+    auto* preview = qobject_cast<platform::report::PreviewWindow*>(window.get());
+    ASSERT_NE(preview, nullptr);
+    // Without a file from the caller: the report's title.
+    preview->findChild<QAction*>(QStringLiteral("ActionPdf"))->trigger();
+    // With the caller's file (folder and period): that file.
+    const QString datei = path(QStringLiteral("pdf/Beitragsliste 2026-11.pdf"));
+    m_report.setPreviewPdfFile(datei);
+    preview->exportAs(QStringLiteral("PDF"));
+    ASSERT_EQ(dialogs.vorschlaege.size(), 2);
+    EXPECT_EQ(dialogs.vorschlaege[0], m_report.prepared().title.trimmed() + QStringLiteral(".pdf"));
+    EXPECT_EQ(dialogs.vorschlaege[1], datei);
 }
 
 class RecordingOpener : public platform::UrlOpener {

@@ -93,7 +93,18 @@ void PreviewWindow::exportAs(const QString& kind) {
     static const QHash<QString, QString> filters = {{QStringLiteral("PDF"), QStringLiteral("PDF-Dateien (*.pdf)")},
                                                     {QStringLiteral("CSV"), QStringLiteral("CSV-Dateien (*.csv)")},
                                                     {QStringLiteral("Text"), QStringLiteral("Textdateien (*.txt)")}};
-    const auto path = m_dialogs.chooseSaveFile(kind + QStringLiteral(" speichern"), QString(), filters.value(kind));
+    QString vorschlag;
+    if (kind == QLatin1String("PDF")) {
+        vorschlag = m_report.previewPdfFile();
+        if (vorschlag.isEmpty() && !m_report.prepared().title.trimmed().isEmpty()) {
+            // The title names the file; characters that separate paths would leave its folder.
+            vorschlag = m_report.prepared().title.trimmed();
+            for (QChar& c : vorschlag)
+                if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+            vorschlag += QStringLiteral(".pdf");
+        }
+    }
+    const auto path = m_dialogs.chooseSaveFile(kind + QStringLiteral(" speichern"), vorschlag, filters.value(kind));
     if (!path || path->isEmpty()) return;
     Result r = Result::success();
     if (kind == QLatin1String("PDF")) r = m_report.exportProtectedPdf(*path, m_report.previewPdfProtection());

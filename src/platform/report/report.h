@@ -100,6 +100,9 @@ public:
     void setPreviewPdfProtection(const PdfProtection& protection) { m_previewPdfProtection = protection; }
     const QString& previewPdfPassword() const { return m_previewPdfProtection.userPassword; }
     const PdfProtection& previewPdfProtection() const { return m_previewPdfProtection; }
+    // The file "PDF speichern" in the preview proposes; empty: the title with ".pdf".
+    void setPreviewPdfFile(const QString& path) { m_previewPdfFile = path; }
+    const QString& previewPdfFile() const { return m_previewPdfFile; }
 
     // "Design": the template file opened in the user's editor.
     Result design(UrlOpener& opener) const;
@@ -124,6 +127,7 @@ private:
     bool m_prepared = false;
     bool m_printDialog = true, m_exportDialog = true, m_progress = true;
     PdfProtection m_previewPdfProtection;
+    QString m_previewPdfFile;
     std::function<void()> m_previewOpened, m_previewClosed;
 };
 
