@@ -3,7 +3,9 @@
 // controls on it, as PNG files into the given folder, with their SHA-256 on
 // stdout. Two builds of the same day give the same files when the window did
 // not change, so a rework of the window's wiring can be checked picture by
-// picture; with a second folder each picture is held against the one of the
+// picture. The menus, the tool bars and the pop-up menus of the window are
+// written as text into menues.txt (each entry's name, text, shortcut and
+// state, in order); with a second folder each picture is held against the one of the
 // same name there and the rectangle that differs is printed.
 //
 //   zido_seitenbilder <folder> [folder to compare with]
@@ -14,11 +16,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextStream>
+#include <QToolBar>
 #include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 #include "core/dialogs.h"
 #include "core/settings.h"
@@ -111,6 +118,74 @@ private:
     int m_unterschiede = 0;
 };
 
+void schreibeMenue(QTextStream& aus, const QList<QAction*>& eintraege, int tiefe) {
+    for (QAction* a : eintraege) {
+        aus << QString(tiefe * 2, QLatin1Char(' ')) << a->objectName() << " | "
+            << (a->isSeparator() ? QStringLiteral("----") : a->text()) << " | " << a->shortcut().toString() << " | "
+            << (a->isEnabled() ? "an" : "aus") << (a->isVisible() ? "" : " verborgen")
+            << (a->isCheckable() ? (a->isChecked() ? " [x]" : " [ ]") : "") << " | " << a->toolTip() << '\n';
+        if (a->menu()) schreibeMenue(aus, a->menu()->actions(), tiefe + 1);
+    }
+}
+
+// The window's menus, tool bars and pop-up menus, in the order they were made.
+void schreibeMenues(QWidget& fenster, const QString& datei) {
+    QFile f(datei);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QTextStream aus(&f);
+    for (QMenuBar* leiste : fenster.findChildren<QMenuBar*>()) {
+        aus << "Menüleiste " << leiste->objectName() << '\n';
+        schreibeMenue(aus, leiste->actions(), 1);
+    }
+    for (QToolBar* leiste : fenster.findChildren<QToolBar*>()) {
+        aus << "Werkzeugleiste " << leiste->objectName() << '\n';
+        schreibeMenue(aus, leiste->actions(), 1);
+    }
+    for (QMenu* menue : fenster.findChildren<QMenu*>()) {
+        if (menue->menuAction() && !menue->menuAction()->associatedObjects().isEmpty()) continue;
+        aus << "Menü " << menue->objectName() << " | " << menue->title() << '\n';
+        schreibeMenue(aus, menue->actions(), 1);
+    }
+    for (QWidget* w : fenster.findChildren<QWidget*>()) {
+        if (w->actions().isEmpty() || qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w) || qobject_cast<QToolBar*>(w))
+            continue;
+        aus << "Aktionen von " << w->objectName() << '\n';
+        schreibeMenue(aus, w->actions(), 1);
+    }
+    aus.flush();
+    f.close();
+    f.open(QIODevice::ReadOnly);
+    std::printf("%s  menues.txt\n", QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex().constData());
+}
+
+// Every widget of the window, depth first: class, name, place, state and tab order position.
+void schreibeWidgets(QWidget& fenster, const QString& datei) {
+    QFile f(datei);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QTextStream aus(&f);
+    std::function<void(QWidget*, int)> schreibe = [&](QWidget* w, int tiefe) {
+        const QRect g = w->geometry();
+        aus << QString(tiefe, QLatin1Char(' ')) << w->metaObject()->className() << ' ' << w->objectName() << ' '
+            << g.x() << ',' << g.y() << ' ' << g.width() << 'x' << g.height() << (w->isVisibleTo(&fenster) ? "" : " verborgen")
+            << (w->isEnabled() ? "" : " aus") << " fokus:" << w->focusPolicy() << '\n';
+        for (QObject* k : w->children())
+            if (auto* kw = qobject_cast<QWidget*>(k); kw && !kw->isWindow()) schreibe(kw, tiefe + 1);
+    };
+    schreibe(&fenster, 0);
+    aus << "Tabulatorfolge\n";
+    QWidget* w = &fenster;
+    for (int i = 0; i < 5000; ++i) {
+        w = w->nextInFocusChain();
+        if (w == &fenster) break;
+        if (w->focusPolicy() & Qt::TabFocus) aus << ' ' << w->objectName();
+    }
+    aus << '\n';
+    aus.flush();
+    f.close();
+    f.open(QIODevice::ReadOnly);
+    std::printf("%s  widgets.txt\n", QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex().constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +235,8 @@ int main(int argc, char** argv) {
     Fotograf fotograf(*fenster, ziel, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     fotograf.halteFest(QStringLiteral("start"));
     fotograf.jedeSeite(*fenster->pageControl(), {}, 1);
+    schreibeMenues(*fenster, QDir(ziel).filePath(QStringLiteral("menues.txt")));
+    schreibeWidgets(*fenster, QDir(ziel).filePath(QStringLiteral("widgets.txt")));
     fenster->close();
     fenster.reset();
     QDir(programm).removeRecursively();
