@@ -354,62 +354,100 @@ int anzahlKorrekturen(session::Session& s, qint64 mandant, qint64 personal, cons
     return anzahl;
 }
 
-}  // namespace
+// What the steps of a new payroll share: the period, the rows in force and
+// what the checks found on the way.
+struct Neuanlage {
+    QDate von, bis;
+    int jahr = 0, monat = 0;
+    QDateTime amVon, amBis;
+    db::row::datei_personal_datum P;
+    db::row::mandant_datum M;
+    db::row::datei_rechen R;
+    std::optional<db::row::datei_elstam> L;
+    db::row::datei_mandantkasse MK;
+    int umlagen = 0;
+    bool job620 = false, kurz = false, mini = false, lstKarte = false, pauschalMini = false;
+    QString steuerklasse, gruppe;
+    std::optional<QDate> geburt;
+    bool energiepreis = false;
+    int zahlungsart = 0;
+    std::optional<bool> AVnurAN;
+    social::SVTageWerte tage;
+    Schreibstand gefragt;
+    bool zeitraumBelegt = false;
+    Kinderzahl kinder;
+    PVSatz pv;
+    bool ohneKinder = false;
+    db::row::datei_abrechnung zeile;
+    int svTage = 0;
+    bool uebernehmen = false;
+};
+// A step's stop (its message shown already) or nothing said; empty: go on.
+using Abbruch = std::optional<E>;
 
-E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
-    if (s.laufzeit.NurLesezugriff || s.personalNr() == 0) return nichts();
-    // The query files of one new payroll are looked up in one round.
-    db::Abfragerunde runde;
-    const QDate von = auftrag.von, bis = auftrag.bis;
-    if (!von.isValid()) {
+Abbruch pruefeZeitraum(session::Session& s, Neuanlage& n) {
+    if (!n.von.isValid()) {
         s.dialogs().information(texte::DatumVonFalsch());
         return stopp(texte::DatumVonFalsch());
     }
-    if (!bis.isValid()) {
+    if (!n.bis.isValid()) {
         s.dialogs().information(texte::DatumBisFalsch());
         return stopp(texte::DatumBisFalsch());
     }
-    const int jahr = von.year(), monat = von.month();
+    n.jahr = n.von.year();
+    n.monat = n.von.month();
+    return std::nullopt;
+}
 
-    // Rows in force: company and employee at the period end, ELStAM at the
-    // period end, computation values and the levy assignment at its start.
-    const QDateTime amVon = mitternacht(von), amBis = mitternacht(bis);
-    if (!s.GeheZuMandantPersonal(amBis) || !s.personal() || !s.mandant()) {
-        const QString t = session::KeinStandText(s.personal() ? session::Bestand::Firma : session::Bestand::Personal, bis);
+// Rows in force: company and employee at the period end, ELStAM at the
+// period end, computation values and the levy assignment at its start.
+Abbruch geheZuStaenden(session::Session& s, Neuanlage& n) {
+    n.amVon = mitternacht(n.von);
+    n.amBis = mitternacht(n.bis);
+    if (!s.GeheZuMandantPersonal(n.amBis) || !s.personal() || !s.mandant()) {
+        const QString t =
+            session::KeinStandText(s.personal() ? session::Bestand::Firma : session::Bestand::Personal, n.bis);
         s.dialogs().information(t);
         return stopp(t);
     }
-    s.GeheZuPersonalELStAM(amBis);
-    if (!s.GeheZuRechen(amVon) || !s.rechen()) {
-        const QString t = session::KeinStandText(session::Bestand::Rechengroessen, von);
+    s.GeheZuPersonalELStAM(n.amBis);
+    if (!s.GeheZuRechen(n.amVon) || !s.rechen()) {
+        const QString t = session::KeinStandText(session::Bestand::Rechengroessen, n.von);
         s.dialogs().information(t);
         return stopp(t);
     }
-    const auto P = *s.personal();
-    const auto M = *s.mandant();
-    const auto R = *s.rechen();
-    std::optional<db::row::datei_elstam> L = s.elstam();
-    int umlagen = 0;
-    s.GeheZuMandantKasse(oder<qint64>(P.Krankenkassen_Nr_UEins, 0), s.mandantenNr(), amVon,
-                         &umlagen);
+    n.P = *s.personal();
+    n.M = *s.mandant();
+    n.R = *s.rechen();
+    n.L = s.elstam();
+    s.GeheZuMandantKasse(oder<qint64>(n.P.Krankenkassen_Nr_UEins, 0), s.mandantenNr(), n.amVon,
+                         &n.umlagen);
 
-    const bool job620 = ja(P.job620), kurz = ja(P.MiniJobKurz), mini = job620 || kurz;
-    const bool lstKarte = ja(P.MiniLSTKarte);
-    const bool pauschalMini = job620 && ja(P.MiniJobPLST);
-    QString steuerklasse = L ? text(L->Steuerklasse).trimmed() : QString();
-    const QString gruppe = text(P.SV_Gruppe);
-    const std::optional<QDate> geburt = P.Geburtsdatum;
+    const auto& P = n.P;
+    n.job620 = ja(P.job620);
+    n.kurz = ja(P.MiniJobKurz);
+    n.mini = n.job620 || n.kurz;
+    n.lstKarte = ja(P.MiniLSTKarte);
+    n.pauschalMini = n.job620 && ja(P.MiniJobPLST);
+    n.steuerklasse = n.L ? text(n.L->Steuerklasse).trimmed() : QString();
+    n.gruppe = text(P.SV_Gruppe);
+    n.geburt = P.Geburtsdatum;
+    return std::nullopt;
+}
 
-    // Tax data and the old transition rule.
-    if (!L && !mini) {
+// Tax data and the old transition rule.
+Abbruch pruefeSteuerdaten(session::Session& s, Neuanlage& n) {
+    const auto& P = n.P;
+    auto& L = n.L;
+    if (!L && !n.mini) {
         s.dialogs().information(texte::KeinElstamA());
         return stopp(texte::KeinElstamA());
     }
-    if ((!L && mini && lstKarte) || (L && steuerklasse.isEmpty() && (!mini || lstKarte))) {
+    if ((!L && n.mini && n.lstKarte) || (L && n.steuerklasse.isEmpty() && (!n.mini || n.lstKarte))) {
         s.dialogs().information(texte::KeinElstamB());
         return stopp(texte::KeinElstamB());
     }
-    if (ja(P.GZUebergangsRegel) && von >= QDate(2015, 1, 1)) {
+    if (ja(P.GZUebergangsRegel) && n.von >= QDate(2015, 1, 1)) {
         const core::FragenHilfe hilfe(6633);
         s.dialogs().ask(MessageKind::Warning, texte::UebergangsregelAktiv(), {Button::Ok, Button::Help}, Button::Ok);
         return stopp(texte::UebergangsregelAktiv());
@@ -420,25 +458,34 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         const auto heute = masterdata::GueltigkeitAm(s.lohn(), s.mandantenNr(), s.personalNr(), s.heute());
         const auto stamm = masterdata::LadePersonal(s.lohn(), s.mandantenNr(), s.personalNr());
         if (heute && stamm && masterdata::UebernimmElstamAusStamm(s.lohn(), *heute, *stamm)) {
-            s.GeheZuPersonalELStAM(amBis);
+            s.GeheZuPersonalELStAM(n.amBis);
             L = s.elstam();
-            if (L) steuerklasse = text(L->Steuerklasse).trimmed();
+            if (L) n.steuerklasse = text(L->Steuerklasse).trimmed();
         }
     }
     // The child allowance against the childless flag (lines only).
     if (L) {
         const QString kfb = text(L->Kinderfreibetrag);
         if (!leererFreibetrag(kfb) && ja(P.ohneKinder)) s.log().add(texte::KinderlosMitFreibetrag(kfb));
-        if (leererFreibetrag(kfb) && !ja(P.ohneKinder) && geburt && !social::IstUnter23Jahre(von, *geburt))
+        if (leererFreibetrag(kfb) && !ja(P.ohneKinder) && n.geburt && !social::IstUnter23Jahre(n.von, *n.geburt))
             s.log().add(texte::NichtKinderlosOhneFreibetrag(kfb));
     }
+    return std::nullopt;
+}
+
+// The levy rates and the master data of the period.
+Abbruch pruefeStammdaten(session::Session& s, Neuanlage& n) {
+    const auto& P = n.P;
+    const QDate &von = n.von, &bis = n.bis;
+    const int jahr = n.jahr, monat = n.monat;
+    const QString& gruppe = n.gruppe;
     // Levy rates assigned for the U1 fund.
     // The clerk's command shows the page that makes it after the box.
-    if (umlagen == 0 || !s.mandantKasse()) {
+    if (n.umlagen == 0 || !s.mandantKasse()) {
         s.dialogs().information(texte::KeineUmlagesaetze());
         return stopp(texte::KeineUmlagesaetze());
     }
-    const auto MK = *s.mandantKasse();
+    n.MK = *s.mandantKasse();
     // Entry, exit, activity key, age, pension key, residence permit, anniversaries, health digit 2.
     if (P.Eintritt && *P.Eintritt > von) s.dialogs().ask(MessageKind::Warning, texte::EintrittNachZeitraum(), {Button::Ok}, Button::Ok);
     if (P.Austritt && P.Eintritt && *P.Austritt >= *P.Eintritt &&
@@ -447,7 +494,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         return stopp(texte::NachAustritt());
     }
     if (text(P.T2010).contains(QLatin1Char('?'))) s.log().add(texte::TaetigkeitsschluesselFehlt());
-    if (const auto alter = tax::AltersentlastungAusGeburtsdatum(geburt, jahr); alter && alter->ALTER1 == 1)
+    if (const auto alter = tax::AltersentlastungAusGeburtsdatum(n.geburt, jahr); alter && alter->ALTER1 == 1)
         s.log().add(texte::AelterAls64());
     if (gruppe.startsWith(QLatin1Char('0')) && oder<qint64>(P.krv2010, 0) == 2 && oder<qint64>(P.krv2025, 0) == 0)
         s.dialogs().information(texte::Krv2025Pruefen());
@@ -460,12 +507,17 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         s.dialogs().information(texte::KVErhoeht());
         return stopp(texte::KVErhoeht());
     }
+    return std::nullopt;
+}
 
-    // The energy-price allowance of September 2022. A mini-job that gets it
-    // signs a certificate, offered for printing. The certificate positions the
-    // rows in force at today's date; the run's own rows are put back after it,
-    // so that the payroll still takes the master data in force at the period end.
-    bool energiepreis = false;
+// The energy-price allowance of September 2022. A mini-job that gets it
+// signs a certificate, offered for printing. The certificate positions the
+// rows in force at today's date; the run's own rows are put back after it,
+// so that the payroll still takes the master data in force at the period end.
+void frageEnergiepreispauschale(session::Session& s, const NeueAbrechnungAuftrag& auftrag, Neuanlage& n) {
+    const QDate& bis = n.bis;
+    const int jahr = n.jahr, monat = n.monat;
+    const bool pauschalMini = n.pauschalMini;
     const auto bescheinigung = [&](const QString& frageText) {
         if (!auftrag.druckeEnergiepauschaleBescheinigung ||
             s.dialogs().ask(MessageKind::Information, frageText, {Button::Yes, Button::No}, Button::No) != Button::Yes)
@@ -474,7 +526,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         s.GeheZuMandantPersonal(QDateTime(bis, QTime(0, 0)));
         s.GeheZuPersonalELStAM(QDateTime(bis, QTime(0, 0)));
     };
-    if (jahr == 2022 && monat == 9 && kurz)
+    if (jahr == 2022 && monat == 9 && n.kurz)
         bescheinigung(QStringLiteral("Kurzfristige Beschäftigung : Bekommt dieser Arbeitnehmer die Energiepreispauschale "
                                      "?\r\n\r\nFalls ja, muss der Arbeitnehmer, oder die Arbeitnehmerin wegen\r\nder "
                                      "Energiepreispauschale eine Bescheinigung unterschreiben.\r\n\r\nBescheinigung "
@@ -492,26 +544,34 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
                                  "ArbeitnehmerInnen die Energiepreispauschale :\r\n\r\n  1.) Alle ArbeitnehmerInnen "
                                  "in der Steuerklasse 1 bis 5\r\n  2.) Weitere berechtigte ArbeitnehmerInnen mit "
                                  "Minijobs\r\n\r\nSoll die Energiepreispauschale in die Abrechnung eingefügt werden ?");
-        energiepreis = s.dialogs().ask(MessageKind::Information, frageText, {Button::Yes, Button::No}, Button::No) ==
-                       Button::Yes;
-        if (energiepreis && pauschalMini)
+        n.energiepreis = s.dialogs().ask(MessageKind::Information, frageText, {Button::Yes, Button::No}, Button::No) ==
+                         Button::Yes;
+        if (n.energiepreis && pauschalMini)
             bescheinigung(QStringLiteral("Bescheinigung drucken\r\n\r\nArbeitnehmerIn hat einen Mini-Job und muss "
                                          "wegen\r\nder Energiepreispauschale eine Bescheinigung unterschreiben.\r\n\r\n"
                                          "Bescheinigung drucken ?"));
     }
+}
 
+// The payment period, the standard retirement age and the working month.
+void beginneAbrechnung(session::Session& s, Neuanlage& n) {
     s.log().add(QStringLiteral("Neue Abrechnung erstellen Personal Nr.:") + QString::number(s.personalNr()));
-    const int zahlungsart = ZahlungsartAus(text(P.Lohnzahlungszeitraum));
-    s.monat.ComboBoxJahr1 = jahr;
-    session::PruefeRegelaltersgrenze(s, monat, jahr);
+    n.zahlungsart = ZahlungsartAus(text(n.P.Lohnzahlungszeitraum));
+    s.monat.ComboBoxJahr1 = n.jahr;
+    session::PruefeRegelaltersgrenze(s, n.monat, n.jahr);
     // PruefeRegelaltersgrenze may have cleared it: the only column read anew, not a copy of the row.
-    const auto AVnurAN = s.personal()->AVnurAN;
+    n.AVnurAN = s.personal()->AVnurAN;
     if (s.ArbeitsJahr == 0) session::LeseArbeitsmonat(s);
+}
 
+// The working month against the period, the contribution group key and the
+// social-insurance days; then whether a payroll of the period exists.
+Abbruch pruefeMonatUndGruppe(session::Session& s, const NeueAbrechnungAuftrag& auftrag, Neuanlage& n) {
+    const QString& gruppe = n.gruppe;
     // The working month against the period.
     if (!auftrag.KorrekturModus) {
-        if (s.ArbeitsJahr < jahr && !frage(s, texte::JahrVorZeitraum(s.ArbeitsJahr), Button::Yes)) return nichts();
-        if (s.ArbeitsMonat != monat && !frage(s, texte::MonatNichtImZeitraum(s.ArbeitsMonat), Button::Yes))
+        if (s.ArbeitsJahr < n.jahr && !frage(s, texte::JahrVorZeitraum(s.ArbeitsJahr), Button::Yes)) return nichts();
+        if (s.ArbeitsMonat != n.monat && !frage(s, texte::MonatNichtImZeitraum(s.ArbeitsMonat), Button::Yes))
             return nichts();
     }
     // The key's length and the health digits of a mini-job's flat contribution.
@@ -520,25 +580,31 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         s.log().add(texte::BeitragsgruppeFehlt());
         return stopp(texte::BeitragsgruppeFehlt());
     }
-    if (!job620 && (gruppe[0] == QLatin1Char('6') || gruppe[0] == QLatin1Char('7') || gruppe[0] == QLatin1Char('8'))) {
+    if (!n.job620 && (gruppe[0] == QLatin1Char('6') || gruppe[0] == QLatin1Char('7') || gruppe[0] == QLatin1Char('8'))) {
         s.dialogs().information(texte::KVZifferNurMinijob(gruppe[0]));
         return stopp(texte::KVZifferNurMinijob(gruppe[0]));
     }
     // The social-insurance days of the period.
-    social::SVTageWerte tage;
-    if (!social::BerechneSVTage(zahlungsart, gruppe, false, von, bis, tage)) {
+    if (!social::BerechneSVTage(n.zahlungsart, gruppe, false, n.von, n.bis, n.tage)) {
         db::ZeigeFehlergrund(s.abfragen(), s.dialogs(), QStringLiteral("81"));
         return stopp(QStringLiteral("81"));
     }
     // A payroll of the period exists.
-    const Schreibstand gefragt = schreibstand(s);
-    const bool zeitraumBelegt =
+    n.gefragt = schreibstand(s);
+    n.zeitraumBelegt =
         !auftrag.KorrekturModus &&
-        CheckAufDoppeltenAbrechnungsZeitraum(s, s.mandantenNr(), s.personalNr(), von, bis, zahlungsart);
-    if (zeitraumBelegt && !frage(s, texte::DoppelteAbrechnung(), Button::No)) return nichts();
+        CheckAufDoppeltenAbrechnungsZeitraum(s, s.mandantenNr(), s.personalNr(), n.von, n.bis, n.zahlungsart);
+    if (n.zeitraumBelegt && !frage(s, texte::DoppelteAbrechnung(), Button::No)) return nichts();
+    return std::nullopt;
+}
 
-    // Children and care rates.
-    auto kinder = GetAnzahlKinder(s, von, bis);
+// Children and care rates; the childless flag of the payroll and the 23rd birthday.
+Abbruch ermittleKinderUndPflege(session::Session& s, Neuanlage& n) {
+    const auto& P = n.P;
+    const QDate& von = n.von;
+    const QString& gruppe = n.gruppe;
+    const std::optional<QDate>& geburt = n.geburt;
+    auto kinder = GetAnzahlKinder(s, von, n.bis);
     if (!kinder) {
         s.dialogs().information(kinder.fehler());
         return stopp(kinder.fehler());
@@ -548,7 +614,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         if (const QString w = masterdata::KinderlosWiderspruch(ja(P.ohneKinder), geburt, kinder->AnzahlKinder, von);
             !w.isEmpty())
             s.log().add(w);
-    const bool sachsen = ja(M.PV_voll_vom_Arbeitnehmer);
+    const bool sachsen = ja(n.M.PV_voll_vom_Arbeitnehmer);
     auto pv = GetPVBeitragssatz(sachsen, kinder->AnzahlKinder, kinder->AnzahlKinder25, ja(P.ohneKinder), von, von,
                                 geburt, s.log());
     // Who pays no care contribution is not held up by missing care rates.
@@ -557,26 +623,42 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         s.dialogs().information(pv.fehler());
         return stopp(pv.fehler());
     }
-    if (social::IstAbJuli2023(jahr, monat) && !OhnePflegebeitrag(gruppe))
+    if (social::IstAbJuli2023(n.jahr, n.monat) && !OhnePflegebeitrag(gruppe))
         s.log().add(QStringLiteral("Zum Datum:%1 ist die PV AN%:%2 PV AG%:%3 Anzahl Kinder:%4, Kinder < 25 Jahre:%5")
                         .arg(core::PunktDatum(von),
                              QString::fromStdString(pv->PV_Satz_AN.stripTrailingZeros().toString(',')),
                              QString::fromStdString(pv->PV_Satz_AG.stripTrailingZeros().toString(',')))
                         .arg(kinder->AnzahlKinder)
                         .arg(kinder->AnzahlKinder25));
+    n.kinder = *kinder;
+    n.pv = *pv;
 
     // The childless flag of the payroll and the 23rd birthday.
-    bool ohneKinder = ja(P.ohneKinder);
-    if (ohneKinder && geburt && social::IstUnter23Jahre(von, *geburt)) {
+    n.ohneKinder = ja(P.ohneKinder);
+    if (n.ohneKinder && geburt && social::IstUnter23Jahre(von, *geburt)) {
         s.log().add(texte::Unter23Kinderlos());
-        ohneKinder = false;
+        n.ohneKinder = false;
     }
-    if (geburt && social::KinderlosenzuschlagAb(*geburt) == social::Monat{jahr, monat}.naechster())
+    if (geburt && social::KinderlosenzuschlagAb(*geburt) == social::Monat{n.jahr, n.monat}.naechster())
         s.dialogs().information(texte::Wird23DiesenMonat());
+    return std::nullopt;
+}
 
-    // The snapshot of the payroll row.
+// The snapshot of the payroll row: the master data in force and what the
+// checks found, in the columns of datei_abrechnung (the number drawn later).
+Spalten spaltenDerAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag, const Neuanlage& n) {
+    const auto& P = n.P;
+    const auto& M = n.M;
+    const auto& L = n.L;
+    const auto& MK = n.MK;
+    const auto& tage = n.tage;
+    const QDate &von = n.von, &bis = n.bis;
+    const int jahr = n.jahr, monat = n.monat;
+    const QString &gruppe = n.gruppe, &steuerklasse = n.steuerklasse;
+    const bool pauschalMini = n.pauschalMini, job620 = n.job620, ohneKinder = n.ohneKinder;
+    const int zahlungsart = n.zahlungsart;
+    const auto& AVnurAN = n.AVnurAN;
     const bool keineGruppe = social::KeineBeitragsgruppe(P);
-    const bool ohneSteuerdaten = (kurz && !L) || pauschalMini;
     Decimal wochenstunden = betrag(P.vertraglicheArbeitszeit);
     if (P.AverageArbeitszeit && P.ArbeitstageProWoche && *P.AverageArbeitszeit > Decimal(0))
         wochenstunden = (*P.AverageArbeitszeit * Decimal(*P.ArbeitstageProWoche)).setScale(4, core::RoundingMode::HalfEven);
@@ -587,10 +669,6 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         faktorverfahren = steuerklasse == QLatin1String("4");
     }
     if (pauschalMini || !L || !L->Faktor || L->Faktor->isZero()) faktor = Decimal(0);
-    const QString ostWest = text(M.OstWest).toUpper();
-    qint64 krv2010 = oder<qint64>(P.krv2010, 0);
-    if (krv2010 == 0 && ostWest == QLatin1String("OST")) krv2010 = 1;
-    else if (krv2010 == 1 && ostWest == QLatin1String("WEST")) krv2010 = 0;
     QString abTyp = QStringLiteral("Abrechnung");
     if (auftrag.KorrekturModus)
         abTyp = QStringLiteral("%1. Abrechnung").arg(anzahlKorrekturen(s, s.mandantenNr(), s.personalNr(), von) + 1);
@@ -600,10 +678,10 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         bnwMonat = monat;
     }
     const Firmentexte ft = leseFirmentexte(s);
-    const Decimal geringverdiener = betrag(R.GeringverdienerEUR);
+    const Decimal geringverdiener = betrag(n.R.GeringverdienerEUR);
 
-    const std::optional<tax::Altersentlastung> alter = tax::AltersentlastungAusGeburtsdatum(geburt, jahr);
-    // The 92 columns of the list and the at most 14 added below, in one block.
+    const std::optional<tax::Altersentlastung> alter = tax::AltersentlastungAusGeburtsdatum(n.geburt, jahr);
+    // The 92 columns of the list and the at most 14 added later, in one block.
     Spalten sp;
     sp.reserve(106);
     sp.insert(sp.end(), {
@@ -613,10 +691,10 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         {"Abrechnungs_Zeitraum_Von", core::IsoDatum(von)},
         {"Abrechnungs_Zeitraum_Bis", core::IsoDatum(bis)},
         {"Aend_Zahl", db::row::toVariant(P.Aend_Zahl)},
-        {"AnzahlKinder", kinder->AnzahlKinder},
-        {"AnzahlKinder25", kinder->AnzahlKinder25},
-        {"PV_Satz_AN", v(pv->PV_Satz_AN)},
-        {"PV_Satz_AG", v(pv->PV_Satz_AG)},
+        {"AnzahlKinder", n.kinder.AnzahlKinder},
+        {"AnzahlKinder25", n.kinder.AnzahlKinder25},
+        {"PV_Satz_AN", v(n.pv.PV_Satz_AN)},
+        {"PV_Satz_AG", v(n.pv.PV_Satz_AG)},
         {"betriebsrentner", db::row::toVariant(P.betriebsrentner)},
         {"betriebsrentnerFreibetrag", v(betrag(P.betriebsrentnerFreibetrag))},
         {"AbUnter", QStringLiteral("Abrechnung")},
@@ -701,6 +779,23 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         {"Pauschale_KiSt_immer", db::row::toVariant(M.Pauschale_KiSt_immer)},
         {"Mindest_KiSt_JahrEur", v(betrag(M.MindestKiStEur))},
     });
+    return sp;
+}
+
+// The columns a payroll has only in some years, payment periods and tax cases.
+void ergaenzeSpalten(const NeueAbrechnungAuftrag& auftrag, const Neuanlage& n, Spalten& sp) {
+    const auto& P = n.P;
+    const auto& M = n.M;
+    const auto& L = n.L;
+    const QDate& von = n.von;
+    const int jahr = n.jahr, monat = n.monat;
+    const int zahlungsart = n.zahlungsart;
+    const bool kurz = n.kurz, pauschalMini = n.pauschalMini;
+    const bool ohneSteuerdaten = (kurz && !L) || pauschalMini;
+    const QString ostWest = text(M.OstWest).toUpper();
+    qint64 krv2010 = oder<qint64>(P.krv2010, 0);
+    if (krv2010 == 0 && ostWest == QLatin1String("OST")) krv2010 = 1;
+    else if (krv2010 == 1 && ostWest == QLatin1String("WEST")) krv2010 = 0;
     if (auftrag.KorrekturModus) sp.push_back({"korrektur", QString()});
     if (jahr < 2009) sp.push_back({"SonderfallBNW", QStringLiteral("s")});
     if ((jahr == 2011 && monat > 11) || jahr > 2011) sp.push_back({"TTSC", db::row::toVariant(P.T2010)});
@@ -725,122 +820,166 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         sp.push_back({"hinzurE", v(betrag(L->Hinzubetrag_Monat))});
         sp.push_back({"hinzurE_jahr", v(betrag(L->Hinzubetrag_Jahr))});
     }
+}
 
-    // Absences: the social-insurance days after them.
-    db::row::datei_abrechnung zeile;
+// Absences: the social-insurance days after them.
+void svTageNachFehlzeiten(session::Session& s, Neuanlage& n) {
+    const auto& P = n.P;
+    db::row::datei_abrechnung& zeile = n.zeile;
     zeile.Mandanten_Nr = s.mandantenNr();
     zeile.Personal_Nr = s.personalNr();
-    zeile.Abrechnungs_Jahr = jahr;
-    zeile.Abrechnungs_Monat = monat;
-    zeile.Abrechnungs_Zeitraum_Von = von;
-    zeile.Abrechnungs_Zeitraum_Bis = bis;
-    zeile.SV_Gruppe = gruppe;
+    zeile.Abrechnungs_Jahr = n.jahr;
+    zeile.Abrechnungs_Monat = n.monat;
+    zeile.Abrechnungs_Zeitraum_Von = n.von;
+    zeile.Abrechnungs_Zeitraum_Bis = n.bis;
+    zeile.SV_Gruppe = n.gruppe;
     zeile.PGS = P.PGNr ? std::optional<QString>(QString::number(*P.PGNr)) : std::nullopt;
-    int svTage = tage.Tage;
-    if (zahlungsart == kZahlungMonat) {
+    n.svTage = n.tage.Tage;
+    if (n.zahlungsart == kZahlungMonat) {
         auto rueck = social::SVUnterbrechungen(s, zeile);
-        if (rueck) svTage = rueck->svtage;
+        if (rueck) n.svTage = rueck->svtage;
         else s.dialogs().information(QStringLiteral("Fehler bei der Auswertung der Fehlzeiten: ") + rueck.fehler());
     }
+}
 
-    // The first positions, in the order they are stored.
-    std::vector<db::row::datei_position> positionen;
-    const bool uebernehmen = auftrag.KorrekturModus && auftrag.PositionenUebernehmen;
-    if (uebernehmen) {
-        // A correction that keeps the positions: those of the corrected payroll,
-        // with the amount paid out by it as the only new one.
-        auto alte = AbrechnungsPositionen(s, auftrag.KorrekturAbrechnungsNr);
-        if (!alte) {
-            s.dialogs().information(alte.fehler());
-            return stopp(alte.fehler());
+// A correction that keeps the positions: those of the corrected payroll,
+// with the amount paid out by it as the only new one.
+Abbruch positionenDerKorrigierten(session::Session& s, const NeueAbrechnungAuftrag& auftrag,
+                                  std::vector<db::row::datei_position>& positionen) {
+    auto alte = AbrechnungsPositionen(s, auftrag.KorrekturAbrechnungsNr);
+    if (!alte) {
+        s.dialogs().information(alte.fehler());
+        return stopp(alte.fehler());
+    }
+    for (const auto& p : *alte)
+        if (p.Lohnart_Nr.value_or(0) != 99499) positionen.push_back(p);
+    if (auftrag.BisherigeAuszahlung > Decimal(0))
+        positionen.push_back(
+            Position(99499, QStringLiteral("Bisherige Auszahlung"), Decimal(1), {}, auftrag.BisherigeAuszahlung));
+    return std::nullopt;
+}
+
+// The employee's standing wage types, then the hours of the time recording's
+// export and of its file.
+Abbruch stehendeLohnarten(session::Session& s, const Neuanlage& n, std::vector<db::row::datei_position>& positionen) {
+    const int svTage = n.svTage;
+    const QString& gruppe = n.gruppe;
+    db::AbfrageFehler fehler;
+    const auto stehende = leseStehendeLohnarten(s, &fehler);
+    if (!stehende) {
+        // The file and what is wrong with it, not a numbered text that names neither.
+        const QString t = QStringLiteral("Die Lohnarten des Arbeitnehmers konnten nicht gelesen werden: ") +
+                          fehler.text() +
+                          (fehler.datenbankMeldung.isEmpty() ? QString() : QStringLiteral(": ") + fehler.datenbankMeldung) +
+                          QStringLiteral(". Es wurde keine Abrechnung erstellt.");
+        s.dialogs().information(t);
+        return stopp(t);
+    }
+    Zeiterfassungsauftrag ze;
+    leseZeiterfassung(s, ze);
+    ze.zuordnungsdatei = s.installation().programFolder() + QStringLiteral("/personalpersonal.txt");
+    ze.Mandanten_Nr = s.mandantenNr();
+    ze.Personal_Nr = s.personalNr();
+    ze.Jahr = n.jahr;
+    ze.Monat = n.monat;
+    const bool extern_ = externeZeiterfassung(ze);
+    bool hat25100 = false, hat25102 = false;
+    for (const StehendeZeile& z : *stehende) {
+        const int la = z.Lohnart_Nr.toInt();
+        if (la == 25100) hat25100 = true;
+        if (la == 25102) hat25102 = true;
+        const Decimal menge = db::row::readDecimal(z.Stunden_Tage_Stueck, -1).value_or(Decimal(0));
+        const auto faktorLA = db::row::readDecimal(z.Faktor, -1);
+        Decimal satz = db::row::readDecimal(z.LohnsatzEur, -1).value_or(Decimal(0));
+        const QString bez = z.Lohnart_Bezeichnung.toString();
+        // Imported hours take their rate from the standing wage type, also
+        // from one that is not copied itself.
+        ze.lohnarten.emplace(la, StehendeLohnart{satz, bez});
+        if (extern_ && la >= 15000 && la <= 15498) {
+            s.log().add(QStringLiteral("Info: Es ist unter Einstellungen / Zeiterfassung die externe Zeiterfassung "
+                                       "aktiviert, deshalb werden die Lohnarten nicht aus dem Personalstamm "
+                                       "verwendet."));
+            continue;
         }
-        for (const auto& p : *alte)
-            if (p.Lohnart_Nr.value_or(0) != 99499) positionen.push_back(p);
-        if (auftrag.BisherigeAuszahlung > Decimal(0))
-            positionen.push_back(
-                Position(99499, QStringLiteral("Bisherige Auszahlung"), Decimal(1), {}, auftrag.BisherigeAuszahlung));
+        if (la == 8900) {
+            for (auto it = positionen.begin(); it != positionen.end(); ++it)
+                if (it->Lohnart_Nr == 8900) {
+                    positionen.erase(it);
+                    break;
+                }
+            if (menge.longValue() == 0) continue;
+        }
+        if (svTage < 30 && la >= 10000 && la <= 14998 && gruppe != QLatin1String("0000") &&
+            s.dialogs().ask(MessageKind::Information, texte::GehaltKuerzen(svTage, bez), {Button::Yes, Button::No},
+                            Button::Yes) == Button::Yes)
+            satz = (satz * Decimal(svTage)).divide(Decimal(30), 10, core::RoundingMode::HalfEven);
+        positionen.push_back(Position(la, bez, menge, faktorLA, satz, z.masseinheit.toString()));
     }
-    if (!uebernehmen && text(P.AnzArbTage).toUpper() == QLatin1String("JA")) {
-        const int arbeitstage =
-            svTage == 30 ? core::FeiertageAuflisten(text(M.Bundesland), bis, von, s.log()) : svTage;
-        positionen.push_back(Position(8900, QStringLiteral("Anzahl der Arbeitstage"), Decimal(arbeitstage), {}, Decimal(0)));
-    }
-    if (!uebernehmen) {
+    if (hat25100 && !hat25102) s.log().add(texte::DirektversicherungOhneZuschuss());
+    auto export_ = PositionenAusExport(s, ze);
+    if (!export_) return stopp(export_.fehler());
+    for (const auto& p : *export_) positionen.push_back(p);
+    for (auto& p : PositionenAusDateiZe(s, ze)) positionen.push_back(std::move(p));
+    return std::nullopt;
+}
+
+// The positions of a payroll made from the master data: the amount already
+// paid, pensions, the standing wage types, the private health premium, the
+// energy allowance and the volunteer-trainer allowance.
+Abbruch positionenAusStamm(session::Session& s, const NeueAbrechnungAuftrag& auftrag, const Neuanlage& n,
+                           std::vector<db::row::datei_position>& positionen) {
+    const auto& P = n.P;
     if (auftrag.BisherigeAuszahlung > Decimal(0))
         positionen.push_back(Position(99499, QStringLiteral("Bisherige Auszahlung"), Decimal(1), {}, auftrag.BisherigeAuszahlung));
     if (betrag(P.VersorgungsbezuegeEur) > Decimal(0))
         positionen.push_back(Position(80000, QStringLiteral("Im Bruttolohn enthaltene Versorgungsbezüge"), Decimal(1), {},
                                       betrag(P.VersorgungsbezuegeEur)));
-    {
-        db::AbfrageFehler fehler;
-        const auto stehende = leseStehendeLohnarten(s, &fehler);
-        if (!stehende) {
-            // The file and what is wrong with it, not a numbered text that names neither.
-            const QString t = QStringLiteral("Die Lohnarten des Arbeitnehmers konnten nicht gelesen werden: ") +
-                              fehler.text() +
-                              (fehler.datenbankMeldung.isEmpty() ? QString() : QStringLiteral(": ") + fehler.datenbankMeldung) +
-                              QStringLiteral(". Es wurde keine Abrechnung erstellt.");
-            s.dialogs().information(t);
-            return stopp(t);
-        }
-        Zeiterfassungsauftrag ze;
-        leseZeiterfassung(s, ze);
-        ze.zuordnungsdatei = s.installation().programFolder() + QStringLiteral("/personalpersonal.txt");
-        ze.Mandanten_Nr = s.mandantenNr();
-        ze.Personal_Nr = s.personalNr();
-        ze.Jahr = jahr;
-        ze.Monat = monat;
-        const bool extern_ = externeZeiterfassung(ze);
-        bool hat25100 = false, hat25102 = false;
-        for (const StehendeZeile& z : *stehende) {
-            const int la = z.Lohnart_Nr.toInt();
-            if (la == 25100) hat25100 = true;
-            if (la == 25102) hat25102 = true;
-            const Decimal menge = db::row::readDecimal(z.Stunden_Tage_Stueck, -1).value_or(Decimal(0));
-            const auto faktorLA = db::row::readDecimal(z.Faktor, -1);
-            Decimal satz = db::row::readDecimal(z.LohnsatzEur, -1).value_or(Decimal(0));
-            const QString bez = z.Lohnart_Bezeichnung.toString();
-            // Imported hours take their rate from the standing wage type, also
-            // from one that is not copied itself.
-            ze.lohnarten.emplace(la, StehendeLohnart{satz, bez});
-            if (extern_ && la >= 15000 && la <= 15498) {
-                s.log().add(QStringLiteral("Info: Es ist unter Einstellungen / Zeiterfassung die externe Zeiterfassung "
-                                           "aktiviert, deshalb werden die Lohnarten nicht aus dem Personalstamm "
-                                           "verwendet."));
-                continue;
-            }
-            if (la == 8900) {
-                for (auto it = positionen.begin(); it != positionen.end(); ++it)
-                    if (it->Lohnart_Nr == 8900) {
-                        positionen.erase(it);
-                        break;
-                    }
-                if (menge.longValue() == 0) continue;
-            }
-            if (svTage < 30 && la >= 10000 && la <= 14998 && gruppe != QLatin1String("0000") &&
-                s.dialogs().ask(MessageKind::Information, texte::GehaltKuerzen(svTage, bez), {Button::Yes, Button::No},
-                                Button::Yes) == Button::Yes)
-                satz = (satz * Decimal(svTage)).divide(Decimal(30), 10, core::RoundingMode::HalfEven);
-            positionen.push_back(Position(la, bez, menge, faktorLA, satz, z.masseinheit.toString()));
-        }
-        if (hat25100 && !hat25102) s.log().add(texte::DirektversicherungOhneZuschuss());
-        auto export_ = PositionenAusExport(s, ze);
-        if (!export_) return stopp(export_.fehler());
-        for (const auto& p : *export_) positionen.push_back(p);
-        for (auto& p : PositionenAusDateiZe(s, ze)) positionen.push_back(std::move(p));
-    }
+    if (auto halt = stehendeLohnarten(s, n, positionen)) return halt;
     if (betrag(P.pkpv) > Decimal(0))
         positionen.push_back(Position(93060, QStringLiteral("Beitr.Pr.Krank.Vers."), Decimal(1), {}, betrag(P.pkpv)));
-    if (energiepreis)
+    if (n.energiepreis)
         positionen.push_back(Position(22000, QStringLiteral("Energiepreispauschale"), Decimal(1), {}, Decimal(300)));
     if (!betrag(P.uebungsleitereur).isZero()) {
         const Decimal zwoelftel = betrag(P.uebungsleitereur).divide(Decimal(12), 10, core::RoundingMode::HalfEven);
         positionen.push_back(Position(10001, QStringLiteral("Übungsleiterfreibetrag"), Decimal(1), {}, -zwoelftel));
         positionen.push_back(Position(25005, QStringLiteral("LSt+SV frei. Übungsleiterfreibet."), Decimal(1), {}, zwoelftel));
     }
-    }
+    return std::nullopt;
+}
 
-    // The writing part: all of it or nothing.
+// The first positions, in the order they are stored.
+Abbruch erstePositionen(session::Session& s, const NeueAbrechnungAuftrag& auftrag, Neuanlage& n,
+                        std::vector<db::row::datei_position>& positionen) {
+    n.uebernehmen = auftrag.KorrekturModus && auftrag.PositionenUebernehmen;
+    if (n.uebernehmen) {
+        if (auto halt = positionenDerKorrigierten(s, auftrag, positionen)) return halt;
+    }
+    if (!n.uebernehmen && text(n.P.AnzArbTage).toUpper() == QLatin1String("JA")) {
+        const int arbeitstage =
+            n.svTage == 30 ? core::FeiertageAuflisten(text(n.M.Bundesland), n.bis, n.von, s.log()) : n.svTage;
+        positionen.push_back(Position(8900, QStringLiteral("Anzahl der Arbeitstage"), Decimal(arbeitstage), {}, Decimal(0)));
+    }
+    if (!n.uebernehmen) return positionenAusStamm(s, auftrag, n, positionen);
+    return std::nullopt;
+}
+
+// The events of the month of exit and of December.
+void erzeugeEreignisse(session::Session& s, const Neuanlage& n) {
+    const auto& P = n.P;
+    const int jahr = n.jahr, monat = n.monat;
+    const auto person = session::LogbuchPerson::aus(P);
+    const bool austrittsmonat = P.Austritt && P.Eintritt && *P.Austritt >= *P.Eintritt &&
+                                P.Austritt->year() == jahr && P.Austritt->month() == monat;
+    for (int runde = 0; runde < 2; ++runde) {
+        if ((runde == 0 && !austrittsmonat) || (runde == 1 && monat != 12)) continue;
+        session::ErzeugeOffenesEreignis(s, person, monat, jahr, QStringLiteral("50"), QStringLiteral("32"));
+        session::ErzeugeOffenesEreignis(s, person, monat, jahr, QStringLiteral("92"), QStringLiteral("32"));
+    }
+}
+
+// The writing part: all of it or nothing.
+E schreibeAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag, Neuanlage& n, Spalten& sp,
+                     std::vector<db::row::datei_position>& positionen) {
     Schreibvorgang tx(s.lohn(), auftrag.InTransaktion);
     QString fehler;
     if (!tx.beginne(&fehler)) {
@@ -852,8 +991,8 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     // may have written a payroll of the period since the question above.
     // Asked under the caller's write lock with nothing written since, the
     // answer is the same.
-    if (!auftrag.KorrekturModus && !zeitraumBelegt && !unveraendert(s, gefragt) &&
-        CheckAufDoppeltenAbrechnungsZeitraum(s, s.mandantenNr(), s.personalNr(), von, bis, zahlungsart)) {
+    if (!auftrag.KorrekturModus && !n.zeitraumBelegt && !unveraendert(s, n.gefragt) &&
+        CheckAufDoppeltenAbrechnungsZeitraum(s, s.mandantenNr(), s.personalNr(), n.von, n.bis, n.zahlungsart)) {
         tx.rollback();
         s.dialogs().information(texte::InzwischenAbgerechnet());
         s.log().add(texte::InzwischenAbgerechnet());
@@ -868,7 +1007,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     }
     const qint64 nr = *nummer;
     sp.front().second = nr;
-    if (uebernehmen) sp.push_back({"org_abrechnungs_nr", nr});
+    if (n.uebernehmen) sp.push_back({"org_abrechnungs_nr", nr});
     fehler = fuegeZeileEin(s, sp);
     if (!fehler.isEmpty()) {
         tx.rollback();
@@ -877,11 +1016,11 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
         s.log().add(texte::NichtGespeichertLog());
         return stopp(t);
     }
-    zeile.Abrechnungs_Nr = nr;
+    n.zeile.Abrechnungs_Nr = nr;
     // The row was just written under its own number with this AbTyp and no
     // lock mark: the check of FuegePositionEin cannot refuse.
     for (auto& p : positionen) {
-        auto ein = FuegeStornoPositionEin(s, zeile, std::move(p));
+        auto ein = FuegeStornoPositionEin(s, n.zeile, std::move(p));
         if (!ein) {
             tx.rollback();
             db::ZeigeFehlergrund(s.abfragen(), s.dialogs(), QStringLiteral("81"));
@@ -889,14 +1028,7 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
             return stopp(ein.fehler());
         }
     }
-    const auto person = session::LogbuchPerson::aus(P);
-    const bool austrittsmonat = P.Austritt && P.Eintritt && *P.Austritt >= *P.Eintritt &&
-                                P.Austritt->year() == jahr && P.Austritt->month() == monat;
-    for (int runde = 0; runde < 2; ++runde) {
-        if ((runde == 0 && !austrittsmonat) || (runde == 1 && monat != 12)) continue;
-        session::ErzeugeOffenesEreignis(s, person, monat, jahr, QStringLiteral("50"), QStringLiteral("32"));
-        session::ErzeugeOffenesEreignis(s, person, monat, jahr, QStringLiteral("92"), QStringLiteral("32"));
-    }
+    erzeugeEreignisse(s, n);
     if (!tx.schliesse(&fehler)) {
         tx.rollback();
         s.dialogs().information(QStringLiteral("Fehler : ") + fehler);
@@ -905,6 +1037,31 @@ E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
     }
     s.setzeAbrechnung(nr);
     return E::wert(nr);
+}
+
+}  // namespace
+
+E NeueAbrechnung(session::Session& s, const NeueAbrechnungAuftrag& auftrag) {
+    if (s.laufzeit.NurLesezugriff || s.personalNr() == 0) return nichts();
+    // The query files of one new payroll are looked up in one round.
+    db::Abfragerunde runde;
+    Neuanlage n;
+    n.von = auftrag.von;
+    n.bis = auftrag.bis;
+    if (auto halt = pruefeZeitraum(s, n)) return std::move(*halt);
+    if (auto halt = geheZuStaenden(s, n)) return std::move(*halt);
+    if (auto halt = pruefeSteuerdaten(s, n)) return std::move(*halt);
+    if (auto halt = pruefeStammdaten(s, n)) return std::move(*halt);
+    frageEnergiepreispauschale(s, auftrag, n);
+    beginneAbrechnung(s, n);
+    if (auto halt = pruefeMonatUndGruppe(s, auftrag, n)) return std::move(*halt);
+    if (auto halt = ermittleKinderUndPflege(s, n)) return std::move(*halt);
+    Spalten sp = spaltenDerAbrechnung(s, auftrag, n);
+    ergaenzeSpalten(auftrag, n, sp);
+    svTageNachFehlzeiten(s, n);
+    std::vector<db::row::datei_position> positionen;
+    if (auto halt = erstePositionen(s, auftrag, n, positionen)) return std::move(*halt);
+    return schreibeAbrechnung(s, auftrag, n, sp, positionen);
 }
 
 }  // namespace payroll

@@ -128,10 +128,43 @@ QTableWidget* tabelle(QWidget* parent, const char* name, const Spalte (&spalten)
 
 }  // namespace
 
+// The controls that one part of the constructor makes and a later one lays
+// out or wires.
+struct Abrechnungsseite::Bauteile {
+    QVBoxLayout* listenSpalte = nullptr;
+    QGroupBox* befehle = nullptr;
+    QVBoxLayout* lb = nullptr;
+    QHBoxLayout* schnellZeile = nullptr;
+    QPushButton *neu = nullptr, *berechnen = nullptr, *korrektur = nullptr, *schnell = nullptr, *memo = nullptr;
+    QToolButton *einfuegen = nullptr, *loeschen = nullptr, *nachschlagen = nullptr;
+    QVBoxLayout* rechts = nullptr;
+    QPushButton *berechnung = nullptr, *nettoBrutto = nullptr, *experte = nullptr, *zvk = nullptr,
+                *direktversicherung = nullptr, *aktualisieren = nullptr;
+};
+
 Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageControll,
                                    AbrechnungsseiteUmgebung umgebung)
     : QObject(PageControll), m_s(session), m_u(std::move(umgebung)), m_tabs(PageControll) {
-    // "Abrechnungen": the list and its command panel.
+    Bauteile b;
+    baueReiterAbrechnungen(b);
+    baueReiterPositionen(b);
+    bauePositionsmenue(b);
+
+    m_tabs->addTab(m_tabAbrechnungen, QStringLiteral("Abrechnungen"));
+    m_tabs->addTab(m_tabPositionen, QStringLiteral("Positionen"));
+    // The time sheet and the absences; a transfer shows the positions.
+    auto* zeiten = new Arbeitszeitseite(m_s, m_tabs, [this] {
+        m_tabs->setCurrentWidget(m_tabPositionen);
+        PositionenAkt();
+    });
+    zeiten->aktualisiereListe = [this] { A_Akt(); };
+
+    verbindeKnoepfe(b);
+    A_Akt();
+}
+
+// "Abrechnungen": the list and its command panel.
+void Abrechnungsseite::baueReiterAbrechnungen(Bauteile& b) {
     m_tabAbrechnungen = benannt(new QWidget(m_tabs), "TabSheetAbrechnungsNr");
     auto* l1 = new QHBoxLayout(m_tabAbrechnungen);
     m_liste = tabelle(m_tabAbrechnungen, "DBGridPlus4", kListenspalten);
@@ -166,8 +199,31 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     auto* schnellZeile = new QHBoxLayout;
     schnellZeile->addWidget(schnell, 1);
     lb->addLayout(schnellZeile);
-    // The runs over many payrolls share one button with a menu, so that the
-    // panel keeps its height beside the overview at 768 px.
+    b.listenSpalte = listenSpalte;
+    b.befehle = befehle;
+    b.lb = lb;
+    b.schnellZeile = schnellZeile;
+    baueStapelmenue(b);
+    auto* memo = benannt(new QPushButton(QStringLiteral("Memo - Manager"), befehle), "SpeedButton21");
+    memo->setToolTip(m_u.memoManager ? QStringLiteral("Memo in die Abrechnung übernehmen")
+                                     : QStringLiteral("noch nicht verfügbar"));
+    memo->setEnabled(static_cast<bool>(m_u.memoManager));
+    schnellZeile->addWidget(memo, 1);
+    lb->addStretch();
+    baueOhneAbrechnung(b);
+    befehle->setMinimumWidth(260);
+    l1->addWidget(befehle);
+    b.neu = neu;
+    b.berechnen = berechnen;
+    b.korrektur = korrektur;
+    b.schnell = schnell;
+    b.memo = memo;
+}
+
+// The runs over many payrolls share one button with a menu, so that the
+// panel keeps its height beside the overview at 768 px.
+void Abrechnungsseite::baueStapelmenue(Bauteile& b) {
+    QGroupBox* befehle = b.befehle;
     auto* stapel = benannt(new QPushButton(QStringLiteral("Alle Abrechnungen …"), befehle), "ButtonStapellaeufe");
     stapel->setToolTip(QStringLiteral("Alle Abrechnungen des Monats oder Jahres drucken oder neu berechnen"));
     auto* stapelMenue = benannt(new QMenu(stapel), "PopupMenuStapellaeufe");
@@ -193,13 +249,11 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     baueKassenbefehle(stapelMenue);
     stapelMenue->setToolTipsVisible(true);
     stapel->setMenu(stapelMenue);
-    lb->addWidget(stapel);
-    auto* memo = benannt(new QPushButton(QStringLiteral("Memo - Manager"), befehle), "SpeedButton21");
-    memo->setToolTip(m_u.memoManager ? QStringLiteral("Memo in die Abrechnung übernehmen")
-                                     : QStringLiteral("noch nicht verfügbar"));
-    memo->setEnabled(static_cast<bool>(m_u.memoManager));
-    schnellZeile->addWidget(memo, 1);
-    lb->addStretch();
+    b.lb->addWidget(stapel);
+}
+
+// The list of employees without a payroll, when the main window has it.
+void Abrechnungsseite::baueOhneAbrechnung(Bauteile& b) {
     if (m_u.ohneAbrechnung) {
         // Under the list, where the command panel has no room left: a link-like
         // caption and the picture button beside it run the same list.
@@ -216,14 +270,14 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
         ohne->addWidget(bild);
         ohne->addWidget(text);
         ohne->addStretch(1);
-        listenSpalte->addLayout(ohne);
+        b.listenSpalte->addLayout(ohne);
         connect(bild, &QToolButton::clicked, this, [this] { m_u.ohneAbrechnung(); });
         connect(text, &QPushButton::clicked, this, [this] { m_u.ohneAbrechnung(); });
     }
-    befehle->setMinimumWidth(260);
-    l1->addWidget(befehle);
+}
 
-    // "Positionen": the grid, its navigator, the filter and the commands.
+// "Positionen": the grid, its navigator, the filter and the commands.
+void Abrechnungsseite::baueReiterPositionen(Bauteile& b) {
     m_tabPositionen = benannt(new QWidget(m_tabs), "TabSheetPositionen");
     auto* l2 = new QHBoxLayout(m_tabPositionen);
     auto* links = new QVBoxLayout;
@@ -254,7 +308,16 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     ln->addStretch();
     links->addWidget(navigator);
     l2->addLayout(links, 1);
+    b.einfuegen = einfuegen;
+    b.loeschen = loeschen;
+    b.nachschlagen = nachschlagen;
+    baueRechenleiste(b);
+    l2->addLayout(b.rechts);
+}
 
+// The panel beside the grid: the calculation, the calculators, the special
+// commands, the filter and "Aktualisieren".
+void Abrechnungsseite::baueRechenleiste(Bauteile& b) {
     auto* rechts = new QVBoxLayout;
     auto* berechnung = benannt(new QPushButton(QStringLiteral("Berechnen"), m_tabPositionen), "SpeedButtonBerechnung");
     berechnung->setToolTip(QStringLiteral("Berechnung starten"));
@@ -323,11 +386,19 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     aktualisieren->setToolTip(QStringLiteral("Anzeige Aktualisieren"));
     rechts->addWidget(aktualisieren);
     rechts->addStretch();
-    l2->addLayout(rechts);
+    b.rechts = rechts;
+    b.berechnung = berechnung;
+    b.nettoBrutto = nettoBrutto;
+    b.experte = experte;
+    b.zvk = zvk;
+    b.direktversicherung = direktversicherung;
+    b.aktualisieren = aktualisieren;
+}
 
-    // Print, delete, lock and marks of a payroll.
+// Print, delete, lock and marks of a payroll, and the positions popup.
+void Abrechnungsseite::bauePositionsmenue(Bauteile& b) {
     m_befehle = new Abrechnungsbefehle(
-        m_s, m_liste, m_grid, lb, rechts, m_u.befehle, [this] { return m_filter->checkedId(); }, [this] { A_Akt(); },
+        m_s, m_liste, m_grid, b.lb, b.rechts, m_u.befehle, [this] { return m_filter->checkedId(); }, [this] { A_Akt(); },
         [this] { PositionenAkt(); });
     // The positions popup's net to gross runs "NB"; on a wage type 10000 to
     // 19999 with an amount above 0 its caption names the amount.
@@ -359,29 +430,23 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
         if (lohnart >= 10000 && lohnart <= 19999 && betrag && betrag->signum() > 0)
             nb->setText(kNettoBruttoText + QStringLiteral(" :") + m_grid->item(z, kBetrag)->text());
     });
+}
 
-    m_tabs->addTab(m_tabAbrechnungen, QStringLiteral("Abrechnungen"));
-    m_tabs->addTab(m_tabPositionen, QStringLiteral("Positionen"));
-    // The time sheet and the absences; a transfer shows the positions.
-    auto* zeiten = new Arbeitszeitseite(m_s, m_tabs, [this] {
-        m_tabs->setCurrentWidget(m_tabPositionen);
-        PositionenAkt();
-    });
-    zeiten->aktualisiereListe = [this] { A_Akt(); };
-
-    connect(neu, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButtonNeueAbrechnungClick);
-    connect(korrektur, &QPushButton::clicked, this, &Abrechnungsseite::Label454Click);
-    connect(schnell, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton38Click);
-    connect(memo, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton21Click);
-    connect(nettoBrutto, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton36Click);
-    connect(direktversicherung, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton79Click);
-    connect(experte, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton80Click);
-    connect(zvk, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton81Click);
-    connect(berechnen, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton22Click);
-    connect(berechnung, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButtonBerechnungClick);
-    connect(einfuegen, &QToolButton::clicked, this, &Abrechnungsseite::NavigatorEinfuegen);
-    connect(loeschen, &QToolButton::clicked, this, &Abrechnungsseite::SpeedButton89Click);
-    connect(nachschlagen, &QToolButton::clicked, this, &Abrechnungsseite::SpeedButton57Click);
+// The buttons, the grids, the filter and the tabs to their handlers.
+void Abrechnungsseite::verbindeKnoepfe(const Bauteile& b) {
+    connect(b.neu, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButtonNeueAbrechnungClick);
+    connect(b.korrektur, &QPushButton::clicked, this, &Abrechnungsseite::Label454Click);
+    connect(b.schnell, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton38Click);
+    connect(b.memo, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton21Click);
+    connect(b.nettoBrutto, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton36Click);
+    connect(b.direktversicherung, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton79Click);
+    connect(b.experte, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton80Click);
+    connect(b.zvk, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton81Click);
+    connect(b.berechnen, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButton22Click);
+    connect(b.berechnung, &QPushButton::clicked, this, &Abrechnungsseite::SpeedButtonBerechnungClick);
+    connect(b.einfuegen, &QToolButton::clicked, this, &Abrechnungsseite::NavigatorEinfuegen);
+    connect(b.loeschen, &QToolButton::clicked, this, &Abrechnungsseite::SpeedButton89Click);
+    connect(b.nachschlagen, &QToolButton::clicked, this, &Abrechnungsseite::SpeedButton57Click);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int zeile, int spalte) {
         if (spalte == kLohnart) {
             SpeedButton57Click();
@@ -399,7 +464,7 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     });
     connect(m_filter, &QButtonGroup::idClicked, this, [this](int) { RadioGroupFilterClick(); });
     connect(m_farbig, &QCheckBox::toggled, this, [this](bool) { PositionenAkt(); });
-    connect(aktualisieren, &QPushButton::clicked, this, [this] { PositionenAkt(); });
+    connect(b.aktualisieren, &QPushButton::clicked, this, [this] { PositionenAkt(); });
     connect(m_grid, &QTableWidget::cellChanged, this, &Abrechnungsseite::zelleGeaendert);
     connect(m_liste, &QTableWidget::itemSelectionChanged, this, [this] {
         if (m_fuellt) return;
@@ -412,7 +477,6 @@ Abrechnungsseite::Abrechnungsseite(session::Session& session, QTabWidget* PageCo
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
         if (m_tabs->currentWidget() == m_tabAbrechnungen) A_Akt();
     });
-    A_Akt();
 }
 
 void Abrechnungsseite::A_Akt() {

@@ -151,6 +151,15 @@ private:
     void zeigeStammseiteZu(const QString& fehler);
     // "Abrechnungspositionen übernehmen": the environment's choice, else TFormAbrechnungsPositionen.
     std::function<bool()> positionenWahl();
+    // The constructor's parts, in the order it builds the tabs, then the wiring.
+    struct Bauteile;
+    void baueReiterAbrechnungen(Bauteile& b);
+    void baueStapelmenue(Bauteile& b);
+    void baueOhneAbrechnung(Bauteile& b);
+    void baueReiterPositionen(Bauteile& b);
+    void baueRechenleiste(Bauteile& b);
+    void bauePositionsmenue(Bauteile& b);
+    void verbindeKnoepfe(const Bauteile& b);
 
     session::Session& m_s;
     AbrechnungsseiteUmgebung m_u;
