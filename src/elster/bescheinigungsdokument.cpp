@@ -352,12 +352,20 @@ QString yyyymmdd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd"))
 
 bool IstMitteilungsjahr(int jahr) { return jahr >= kErstesMitteilungsjahr; }
 
-std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const BescheinigungsDokumentDaten& d,
-                                                                       core::Dialogs& dialogs, core::ActionLog& log) {
-    BescheinigungsDokumente r;
+namespace {
+
+// What the parts of a certificate share: the year, the keys of employer and
+// employee, and the head of the document's identifier.
+struct Kennwerte {
+    int jahr;
+    bool mitteilung;
+    QString version, land, idnr, stnr, fa, om, kennungsKopf, arbgName;
+};
+
+// The keys of the certificate; the document's identifiers go into `r`.
+Kennwerte kennwerte(const BescheinigungsDokumentDaten& d, BescheinigungsDokumente& r) {
     const auto& m = d.mandant;
     const auto& p = d.personal;
-    const auto& b = d.rahmen.zeile;
     const int jahr = d.rahmen.jahr;
     const bool mitteilung = IstMitteilungsjahr(jahr);
     const QString version = LStBVersion(jahr);
@@ -373,9 +381,17 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
                                  QLatin1Char('-') + stnr + QLatin1Char('-') + om + QLatin1Char('-');
     r.kmId = kennungsKopf + d.jetzt.date().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-') + d.kennungsSuffix;
     r.myKmId = idnr + QLatin1Char(' ') + d.jetzt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return {jahr, mitteilung, version, land, idnr, stnr, fa, om, kennungsKopf, ArbeitgeberName(m)};
+}
 
-    QStringList z = kopf(d, land, dialogs, r.fehlend);
-    const QString arbgName = ArbeitgeberName(m);
+// The cancellation of the certificate in the envelope `z`.
+void schreibeStorno(const BescheinigungsDokumentDaten& d, const Kennwerte& k, const QStringList& z,
+                    BescheinigungsDokumente& r) {
+    const auto& m = d.mandant;
+    const int jahr = k.jahr;
+    const bool mitteilung = k.mitteilung;
+    const QString &idnr = k.idnr, &stnr = k.stnr, &fa = k.fa, &om = k.om, &arbgName = k.arbgName,
+                  &kennungsKopf = k.kennungsKopf;
     const QString zeitraumElement = QStringLiteral("<Zeitraum xmlns=\"%1\" von=\"%2\" bis=\"%3\"/>")
                                         .arg(QLatin1String(kKmvBasisNamensraum), yyyymmdd(d.rahmen.von), yyyymmdd(d.rahmen.bis));
 
@@ -401,7 +417,10 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
     }
     r.storno << QStringLiteral("</Nutzdaten>") << QStringLiteral("</Nutzdatenblock>") << QStringLiteral("</DatenTeil>")
              << QStringLiteral("</Elster>");
+}
 
+// The request for the certificate's protocol.
+void schreibeProtokollVorlage(const BescheinigungsDokumentDaten& d, const QString& land, BescheinigungsDokumente& r) {
     r.vorlage = transferKopf(d, land, true) + nutzdatenKopf(d, land);
     r.vorlage << QStringLiteral("<Nutzdaten>")
               << QStringLiteral("<ProtokollAnforderung version=\"2\" protokollVersion=\"3\">")
@@ -409,7 +428,16 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
               << element(QStringLiteral("PublicKey"), d.transportSchluessel) << QStringLiteral("</ProtokollAnforderung>")
               << QStringLiteral("</Nutzdaten>") << QStringLiteral("</Nutzdatenblock>") << QStringLiteral("</DatenTeil>")
               << QStringLiteral("</Elster>");
+}
 
+// The data part up to the employee: the instruction, and the author and case
+// of a notice or the period of a certificate.
+void schreibeNutzdatenAnfang(QStringList& z, const BescheinigungsDokumentDaten& d, const Kennwerte& k,
+                             const BescheinigungsDokumente& r) {
+    const auto& m = d.mandant;
+    const int jahr = k.jahr;
+    const bool mitteilung = k.mitteilung;
+    const QString &version = k.version, &stnr = k.stnr, &fa = k.fa, &om = k.om, &arbgName = k.arbgName;
     const QStringList anweisung{QStringLiteral("<Anweisung art=\"Neu\">"), element(QStringLiteral("KmId"), r.kmId),
                                 QStringLiteral("<!-- REFKMIDB --> <!-- REFKMIDE -->"), QStringLiteral("</Anweisung>")};
     z << QStringLiteral("<Nutzdaten>");
@@ -428,6 +456,15 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
           << anweisung << QStringLiteral("<Dauer jahr=\"%1\">").arg(jahr) << element(QStringLiteral("Anfang"), ddmm(d.rahmen.von))
           << element(QStringLiteral("Ende"), ddmm(d.rahmen.bis)) << QStringLiteral("</Dauer>") << QStringLiteral("<Allgemein>");
     }
+}
+
+// The employee's tax id (or eTIN) and the order mark of a certificate.
+void schreibeIdNr(QStringList& z, const BescheinigungsDokumentDaten& d, const Kennwerte& k, BescheinigungsDokumente& r,
+                  core::Dialogs& dialogs) {
+    const auto& p = d.personal;
+    const int jahr = k.jahr;
+    const bool mitteilung = k.mitteilung;
+    const QString &idnr = k.idnr, &om = k.om;
     if (!idnr.isEmpty()) {
         if (!mitteilung) z << element(QStringLiteral("IdNr"), idnr);
     } else if (jahr <= 2022) {
@@ -440,97 +477,116 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
                                            "löschen, im Personalstamm die Steuer ID eintragen und neu erstellen."));
     }
     if (!mitteilung) z << element(QStringLiteral("Ordnungsmerkmal"), om);
-    const QString geschlecht = t(p.Geschlecht).trimmed();
-    if (geschlecht.isEmpty()) {
-        dialogs.error(QStringLiteral("Allgemeiner Fehler : Fehler: Im Personalstamm ist kein Geschlecht eingetragen."));
-        return std::nullopt;
+}
+
+// Anything but a plain salutation in the salutation field is the name prefix.
+bool istNamensvorsatz(const QString& anrede) {
+    return !anrede.isEmpty() && !QStringList{QStringLiteral("Herr"), QStringLiteral("Herrn"), QStringLiteral("Fräulein"),
+                                             QStringLiteral("Frau")}
+                                     .contains(anrede);
+}
+
+// The date of birth as yyyyMMdd; empty, missing and reported when it is not valid.
+QString pruefeGeburt(const db::row::datei_personal_datum& p, BescheinigungsDokumente& r, core::Dialogs& dialogs) {
+    if (p.Geburtsdatum && p.Geburtsdatum->isValid()) return p.Geburtsdatum->toString(QStringLiteral("yyyyMMdd"));
+    r.fehlend << QStringLiteral("Geburtsdatum");
+    dialogs.information(QStringLiteral("Fehler im Datumsformat : Es muss in der Form TT.MM.JJJJ sein. Bitte das in "
+                                       "den Systemsteuerungen prüfen"));
+    return {};
+}
+
+// The postcode, or for an employee abroad the country key and the foreign postcode.
+QStringList plzZeilen(const db::row::datei_personal_datum& p, bool mitteilung, BescheinigungsDokumente& r,
+                      core::Dialogs& dialogs) {
+    if (!t(p.PLZ).trimmed().isEmpty()) return {element(QStringLiteral("PLZ"), XmlMaskieren(t(p.PLZ).trimmed()))};
+    const QString ausland = t(p.AuslandPLZ).trimmed();
+    if (ausland.isEmpty()) {
+        r.fehlend << QStringLiteral("PLZ bzw. Auslands-PLZ");
+        dialogs.information(QStringLiteral("Fehler! Das Feld (falls AN im Ausland wohnt) Auslands PLZ oder Land darf "
+                                           "nicht leer sein! Bitte das in den Stammdaten eintragen und dann den "
+                                           "Vorgang wiederholen."));
     }
+    const QString kennzeichen = ausland.section(QLatin1Char('.'), 0, 0);
+    const QString plz = ausland.contains(QLatin1Char('.')) ? ausland.section(QLatin1Char('.'), 1) : QString();
+    QStringList zeilen;
+    if (!mitteilung)
+        zeilen << QStringLiteral("<!--  wenn der Arbeitnehemr im Ausland wohnt muss anstatt der PLZ die AuslandsPLZ und "
+                                 "der entsprechende Länderschlüssel geliefert werden")
+               << QStringLiteral("  -->");
+    zeilen << QStringLiteral("<AuslandsPLZ laenderkennzeichen=\"%1\">%2</AuslandsPLZ>")
+                  .arg(XmlMaskieren(kennzeichen), XmlMaskieren(plz));
+    return zeilen;
+}
+
+// The employee of a notice: the natural person and the address.
+void schreibeBetroffenePerson(QStringList& z, const BescheinigungsDokumentDaten& d, const Kennwerte& k,
+                              const QString& geschlecht, BescheinigungsDokumente& r, core::Dialogs& dialogs) {
+    const auto& p = d.personal;
+    const QString& idnr = k.idnr;
     const QString anrede = t(p.Anrede).trimmed();
-    const bool mitVorsatz = !anrede.isEmpty() && !QStringList{QStringLiteral("Herr"), QStringLiteral("Herrn"),
-                                                              QStringLiteral("Fräulein"), QStringLiteral("Frau")}
-                                                       .contains(anrede);
-    QString geburt;
-    auto pruefeGeburt = [&] {
-        if (p.Geburtsdatum && p.Geburtsdatum->isValid()) {
-            geburt = p.Geburtsdatum->toString(QStringLiteral("yyyyMMdd"));
-            return;
-        }
-        r.fehlend << QStringLiteral("Geburtsdatum");
-        dialogs.information(QStringLiteral("Fehler im Datumsformat : Es muss in der Form TT.MM.JJJJ sein. Bitte das in "
-                                           "den Systemsteuerungen prüfen"));
-    };
-    // The postcode, or for an employee abroad the country key and the foreign postcode.
-    auto plzZeilen = [&]() -> QStringList {
-        if (!t(p.PLZ).trimmed().isEmpty()) return {element(QStringLiteral("PLZ"), XmlMaskieren(t(p.PLZ).trimmed()))};
-        const QString ausland = t(p.AuslandPLZ).trimmed();
-        if (ausland.isEmpty()) {
-            r.fehlend << QStringLiteral("PLZ bzw. Auslands-PLZ");
-            dialogs.information(QStringLiteral("Fehler! Das Feld (falls AN im Ausland wohnt) Auslands PLZ oder Land darf "
-                                               "nicht leer sein! Bitte das in den Stammdaten eintragen und dann den "
-                                               "Vorgang wiederholen."));
-        }
-        const QString kennzeichen = ausland.section(QLatin1Char('.'), 0, 0);
-        const QString plz = ausland.contains(QLatin1Char('.')) ? ausland.section(QLatin1Char('.'), 1) : QString();
-        QStringList zeilen;
-        if (!mitteilung)
-            zeilen << QStringLiteral("<!--  wenn der Arbeitnehemr im Ausland wohnt muss anstatt der PLZ die AuslandsPLZ und "
-                                     "der entsprechende Länderschlüssel geliefert werden")
-                   << QStringLiteral("  -->");
-        zeilen << QStringLiteral("<AuslandsPLZ laenderkennzeichen=\"%1\">%2</AuslandsPLZ>")
-                      .arg(XmlMaskieren(kennzeichen), XmlMaskieren(plz));
-        return zeilen;
-    };
-    if (mitteilung) {
-        z << (idnr.isEmpty() ? QStringLiteral("<NatPers geschlecht=\"%1\">").arg(XmlMaskieren(geschlecht.left(1).toLower()))
-                             : QStringLiteral("<NatPers idNr=\"%1\" geschlecht=\"%2\">")
-                                   .arg(idnr, XmlMaskieren(geschlecht.left(1).toLower())))
-          << element(QStringLiteral("Name"), XmlMaskieren(t(p.Nachname)))
-          << element(QStringLiteral("Vorname"), XmlMaskieren(t(p.Vorname)));
-        if (mitVorsatz) z << element(QStringLiteral("NamensVorsatz"), XmlMaskieren(anrede));
-        if (!t(p.namezusatz).trimmed().isEmpty()) z << element(QStringLiteral("NamensZusatz"), XmlMaskieren(t(p.namezusatz)));
-        if (!t(p.titel).trimmed().isEmpty()) z << element(QStringLiteral("Titel"), XmlMaskieren(t(p.titel)));
-        pruefeGeburt();
-        if (t(p.Geburtsname).trimmed().isEmpty()) {
-            z << QStringLiteral("<Geburtsdaten gebDat=\"%1\"/>").arg(geburt);
-        } else {
-            z << QStringLiteral("<Geburtsdaten gebDat=\"%1\">").arg(geburt) << QStringLiteral("<Geburtsname>")
-              << element(QStringLiteral("Name"), XmlMaskieren(t(p.Geburtsname))) << QStringLiteral("</Geburtsname>")
-              << QStringLiteral("</Geburtsdaten>");
-        }
-        z << QStringLiteral("</NatPers>");
-        const QString strnr = t(p.strnummer).trimmed();
-        std::optional<QStringList> plz = plzZeilen();
-        z << strAdresse(QStringLiteral("Adresse"), strnr, true, t(p.Ort), t(p.Strasse), plz)
-          << QStringLiteral("</BetroffenePerson>") << QStringLiteral("</Steuerfall>") << QStringLiteral("</BetroffenerFall>");
+    const bool mitVorsatz = istNamensvorsatz(anrede);
+    z << (idnr.isEmpty() ? QStringLiteral("<NatPers geschlecht=\"%1\">").arg(XmlMaskieren(geschlecht.left(1).toLower()))
+                         : QStringLiteral("<NatPers idNr=\"%1\" geschlecht=\"%2\">")
+                               .arg(idnr, XmlMaskieren(geschlecht.left(1).toLower())))
+      << element(QStringLiteral("Name"), XmlMaskieren(t(p.Nachname)))
+      << element(QStringLiteral("Vorname"), XmlMaskieren(t(p.Vorname)));
+    if (mitVorsatz) z << element(QStringLiteral("NamensVorsatz"), XmlMaskieren(anrede));
+    if (!t(p.namezusatz).trimmed().isEmpty()) z << element(QStringLiteral("NamensZusatz"), XmlMaskieren(t(p.namezusatz)));
+    if (!t(p.titel).trimmed().isEmpty()) z << element(QStringLiteral("Titel"), XmlMaskieren(t(p.titel)));
+    const QString geburt = pruefeGeburt(p, r, dialogs);
+    if (t(p.Geburtsname).trimmed().isEmpty()) {
+        z << QStringLiteral("<Geburtsdaten gebDat=\"%1\"/>").arg(geburt);
     } else {
-        z << QStringLiteral("<Person geschlecht=\"%1\">").arg(XmlMaskieren(geschlecht.left(1).toUpper()))
-          << QStringLiteral("<Familienname>") << element(QStringLiteral("Name"), XmlMaskieren(t(p.Nachname)))
-          << element(QStringLiteral("Vorname"), XmlMaskieren(t(p.Vorname)));
-        if (mitVorsatz) z << element(QStringLiteral("Namensvorsatz"), XmlMaskieren(anrede));
-        if (!t(p.namezusatz).trimmed().isEmpty()) z << element(QStringLiteral("Namenszusatz"), XmlMaskieren(t(p.namezusatz)));
-        if (!t(p.titel).trimmed().isEmpty()) z << element(QStringLiteral("Titel"), XmlMaskieren(t(p.titel)));
-        z << QStringLiteral("</Familienname>");
-        if (!t(p.Geburtsname).trimmed().isEmpty()) {
-            z << QStringLiteral("<Geburtsname>") << element(QStringLiteral("Name"), XmlMaskieren(t(p.Geburtsname)));
-            if (!t(p.gebnamezusatz).trimmed().isEmpty())
-                z << element(QStringLiteral("Namenszusatz"), XmlMaskieren(t(p.gebnamezusatz)));
-            z << QStringLiteral("</Geburtsname>");
-        }
-        pruefeGeburt();
-        z << element(QStringLiteral("Geburtsdatum"), geburt) << QStringLiteral("<Adresse>")
-          << element(QStringLiteral("Str"), XmlMaskieren(t(p.Strasse)));
-        const QString strnr = t(p.strnummer).trimmed();
-        if (!strnr.isEmpty()) {
-            z << element(QStringLiteral("Hausnummer"), XmlMaskieren(core::BisLeerzeichen(HausnummerAusStrNummer(strnr))));
-            const QString zusatz = core::BisLeerzeichen(HNrZusatzAusStrNummer(strnr));
-            if (!zusatz.isEmpty()) z << element(QStringLiteral("HNrZusatz"), XmlMaskieren(zusatz));
-        }
-        if (!t(p.anschriftenzusatz).trimmed().isEmpty())
-            z << element(QStringLiteral("Anschriftenzusatz"), XmlMaskieren(t(p.anschriftenzusatz)));
-        z << element(QStringLiteral("Ort"), XmlMaskieren(t(p.Ort))) << plzZeilen();
-        z << QStringLiteral("</Adresse>") << QStringLiteral("</Person>") << QStringLiteral("</Allgemein>");
+        z << QStringLiteral("<Geburtsdaten gebDat=\"%1\">").arg(geburt) << QStringLiteral("<Geburtsname>")
+          << element(QStringLiteral("Name"), XmlMaskieren(t(p.Geburtsname))) << QStringLiteral("</Geburtsname>")
+          << QStringLiteral("</Geburtsdaten>");
     }
-    // The tax features are checked here in every year; from 2026 on they follow the figures.
+    z << QStringLiteral("</NatPers>");
+    const QString strnr = t(p.strnummer).trimmed();
+    std::optional<QStringList> plz = plzZeilen(p, true, r, dialogs);
+    z << strAdresse(QStringLiteral("Adresse"), strnr, true, t(p.Ort), t(p.Strasse), plz)
+      << QStringLiteral("</BetroffenePerson>") << QStringLiteral("</Steuerfall>") << QStringLiteral("</BetroffenerFall>");
+}
+
+// The employee of a certificate: name, birth and address.
+void schreibePerson(QStringList& z, const BescheinigungsDokumentDaten& d, const QString& geschlecht,
+                    BescheinigungsDokumente& r, core::Dialogs& dialogs) {
+    const auto& p = d.personal;
+    const QString anrede = t(p.Anrede).trimmed();
+    const bool mitVorsatz = istNamensvorsatz(anrede);
+    z << QStringLiteral("<Person geschlecht=\"%1\">").arg(XmlMaskieren(geschlecht.left(1).toUpper()))
+      << QStringLiteral("<Familienname>") << element(QStringLiteral("Name"), XmlMaskieren(t(p.Nachname)))
+      << element(QStringLiteral("Vorname"), XmlMaskieren(t(p.Vorname)));
+    if (mitVorsatz) z << element(QStringLiteral("Namensvorsatz"), XmlMaskieren(anrede));
+    if (!t(p.namezusatz).trimmed().isEmpty()) z << element(QStringLiteral("Namenszusatz"), XmlMaskieren(t(p.namezusatz)));
+    if (!t(p.titel).trimmed().isEmpty()) z << element(QStringLiteral("Titel"), XmlMaskieren(t(p.titel)));
+    z << QStringLiteral("</Familienname>");
+    if (!t(p.Geburtsname).trimmed().isEmpty()) {
+        z << QStringLiteral("<Geburtsname>") << element(QStringLiteral("Name"), XmlMaskieren(t(p.Geburtsname)));
+        if (!t(p.gebnamezusatz).trimmed().isEmpty())
+            z << element(QStringLiteral("Namenszusatz"), XmlMaskieren(t(p.gebnamezusatz)));
+        z << QStringLiteral("</Geburtsname>");
+    }
+    const QString geburt = pruefeGeburt(p, r, dialogs);
+    z << element(QStringLiteral("Geburtsdatum"), geburt) << QStringLiteral("<Adresse>")
+      << element(QStringLiteral("Str"), XmlMaskieren(t(p.Strasse)));
+    const QString strnr = t(p.strnummer).trimmed();
+    if (!strnr.isEmpty()) {
+        z << element(QStringLiteral("Hausnummer"), XmlMaskieren(core::BisLeerzeichen(HausnummerAusStrNummer(strnr))));
+        const QString zusatz = core::BisLeerzeichen(HNrZusatzAusStrNummer(strnr));
+        if (!zusatz.isEmpty()) z << element(QStringLiteral("HNrZusatz"), XmlMaskieren(zusatz));
+    }
+    if (!t(p.anschriftenzusatz).trimmed().isEmpty())
+        z << element(QStringLiteral("Anschriftenzusatz"), XmlMaskieren(t(p.anschriftenzusatz)));
+    z << element(QStringLiteral("Ort"), XmlMaskieren(t(p.Ort))) << plzZeilen(p, false, r, dialogs);
+    z << QStringLiteral("</Adresse>") << QStringLiteral("</Person>") << QStringLiteral("</Allgemein>");
+}
+
+// The tax features in their element; nothing, and the error shown, when no
+// ELStAM row is valid at the period start.
+std::optional<QStringList> besteuerungsmerkmale(const BescheinigungsDokumentDaten& d, BescheinigungsDokumente& r,
+                                                core::Dialogs& dialogs, core::ActionLog& log) {
+    const int jahr = d.rahmen.jahr;
     QStringList merkmale{QStringLiteral("<Besteuerungsmerkmale>")};
     if (!schreibeBesteuerungsmerkmale(merkmale, r.merkmalsZeilen, d, r, log)) {
         dialogs.error(kKeineElstamZeile + QStringLiteral("\n\rBescheinigt werden soll vom ") +
@@ -543,25 +599,35 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
         return std::nullopt;
     }
     merkmale << QStringLiteral("</Besteuerungsmerkmale>");
-    if (!mitteilung) z << merkmale;
+    return merkmale;
+}
 
-    QStringList g{mitteilung ? QStringLiteral("<Besteuerungsgrundlage>") : QStringLiteral("<Besteuerungsgrundlagen>"),
-                  element(QStringLiteral("AnzahlU"), QString::number(d.rahmen.anzahlU))};
-    auto immer = [&g](const char* name, const std::optional<Decimal>& w) { g << element(QLatin1String(name), BetragText(w)); };
-    auto wennNicht0 = [&g](const char* name, const std::optional<Decimal>& w) {
-        if (BetragText(w) != QLatin1String("0.00")) g << element(QLatin1String(name), BetragText(w));
-    };
+// An amount element: always, or only when it is not 0.00.
+void betragElement(QStringList& g, const char* name, const std::optional<Decimal>& w) {
+    g << element(QLatin1String(name), BetragText(w));
+}
+void betragElementWennNicht0(QStringList& g, const char* name, const std::optional<Decimal>& w) {
+    if (BetragText(w) != QLatin1String("0.00")) g << element(QLatin1String(name), BetragText(w));
+}
+
+// Lines 3 to 7: the wage and the taxes withheld from it.
+void schreibeLohnUndSteuern(QStringList& g, const BescheinigungsDokumentDaten& d, const BescheinigungsDokumente& r) {
+    const auto& b = d.rahmen.zeile;
+    auto immer = [&g](const char* name, const std::optional<Decimal>& w) { betragElement(g, name, w); };
     const Decimal null;
     // Every year names the wage elements as the published certificate schemas do.
     const char* brutto = "BruttoArbLohn";
-    const char* dba = "StFreiArbLohnDBA";
-    const char* ate = "StFreiArbLohnATE";
     if (b.Zeile3.value_or(null).signum() >= 0) immer(brutto, b.Zeile3);
     immer("LSteuer", b.Zeile4);
     immer("Soli", b.Zeile5);
     if (r.kirchensteuerAN) immer("ArbnKiSteuer", b.Zeile6);
     if (r.kirchensteuerEhegatte) immer("EhegKiSteuer", b.Zeile7);
-    // Pension payments with their start (and end) and the allowance base.
+}
+
+// Line 8: pension payments with their start (and end) and the allowance base.
+void schreibeVersorgungsbezug(QStringList& g, const BescheinigungsDokumentDaten& d, BescheinigungsDokumente& r,
+                              core::Dialogs& dialogs) {
+    const auto& p = d.personal;
     const std::optional<Decimal> vers = versorgung(d);
     if (vers && !vers->isZero()) {
         if (!p.VersBeginMonatJahr || !p.VersBeginMonatJahr->isValid()) {
@@ -582,6 +648,19 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
             }
         }
     }
+}
+
+// Lines 10 to 34.
+void schreibeWeitereZeilen(QStringList& g, const BescheinigungsDokumentDaten& d, core::Dialogs& dialogs) {
+    const auto& b = d.rahmen.zeile;
+    const int jahr = d.rahmen.jahr;
+    const bool mitteilung = IstMitteilungsjahr(jahr);
+    auto immer = [&g](const char* name, const std::optional<Decimal>& w) { betragElement(g, name, w); };
+    auto wennNicht0 = [&g](const char* name, const std::optional<Decimal>& w) { betragElementWennNicht0(g, name, w); };
+    const Decimal null;
+    // Every year names the wage elements as the published certificate schemas do.
+    const char* dba = "StFreiArbLohnDBA";
+    const char* ate = "StFreiArbLohnATE";
     const bool bis2024 = jahr <= 2024;
     wennNicht0("ErmStBetrMKalJahr", b.Zeile10);
     if (bis2024) {
@@ -629,6 +708,15 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
     }
     if (jahr <= 2023) wennNicht0("AusgezKinderGeld", b.Zeile33);
     wennNicht0("FreibetragDbaTuerkei", b.Zeile34);
+}
+
+// The capital letters, the chamber contribution, the winter levy and the working days.
+void schreibeZusatzangaben(QStringList& g, const BescheinigungsDokumentDaten& d, const QString& land) {
+    const auto& p = d.personal;
+    const auto& b = d.rahmen.zeile;
+    const int jahr = d.rahmen.jahr;
+    auto immer = [&g](const char* name, const std::optional<Decimal>& w) { betragElement(g, name, w); };
+    const Decimal null;
     const Grossbuchstaben& gb = d.buchstaben;
     // 2022 also certified the letter E.
     const QString buchstaben = jahr == 2022 ? gb.F + gb.S + gb.E + gb.M + gb.FR : gb.F + gb.S + gb.M + gb.FR;
@@ -644,6 +732,28 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
                      tage.signum() < 0 ? QStringLiteral("0")
                                        : QString::fromStdString(tage.setScale(0, core::RoundingMode::Down).toString('.')));
     }
+}
+
+// The taxation bases of lines 2 to 34 and what goes with them.
+QStringList besteuerungsgrundlagen(const BescheinigungsDokumentDaten& d, const QString& land, BescheinigungsDokumente& r,
+                                   core::Dialogs& dialogs) {
+    const bool mitteilung = IstMitteilungsjahr(d.rahmen.jahr);
+    QStringList g{mitteilung ? QStringLiteral("<Besteuerungsgrundlage>") : QStringLiteral("<Besteuerungsgrundlagen>"),
+                  element(QStringLiteral("AnzahlU"), QString::number(d.rahmen.anzahlU))};
+    schreibeLohnUndSteuern(g, d, r);
+    schreibeVersorgungsbezug(g, d, r, dialogs);
+    schreibeWeitereZeilen(g, d, dialogs);
+    schreibeZusatzangaben(g, d, land);
+    return g;
+}
+
+// The bases and features of a notice, or the bases and the employer of a
+// certificate, and the end of the document.
+void schliesseNutzdaten(QStringList& z, QStringList& g, const QStringList& merkmale, const BescheinigungsDokumentDaten& d,
+                        const Kennwerte& k) {
+    const auto& m = d.mandant;
+    const bool mitteilung = k.mitteilung;
+    const QString &stnr = k.stnr, &fa = k.fa, &arbgName = k.arbgName;
     if (mitteilung) {
         g << QStringLiteral("</Besteuerungsgrundlage>");
         z << QStringLiteral("<LST xmlns=\"%1\" version=\"%2\">").arg(QLatin1String(kLstNamensraum), QLatin1String(kLstVersion))
@@ -663,15 +773,45 @@ std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const Bes
     }
     z << QStringLiteral("</Nutzdaten>") << QStringLiteral("</Nutzdatenblock>") << QStringLiteral("</DatenTeil>")
       << QStringLiteral("</Elster>");
+}
+
+}  // namespace
+
+std::optional<BescheinigungsDokumente> ErstelleBescheinigungsdokumente(const BescheinigungsDokumentDaten& d,
+                                                                       core::Dialogs& dialogs, core::ActionLog& log) {
+    BescheinigungsDokumente r;
+    const Kennwerte k = kennwerte(d, r);
+    const bool mitteilung = k.mitteilung;
+    const auto& p = d.personal;
+
+    QStringList z = kopf(d, k.land, dialogs, r.fehlend);
+    schreibeStorno(d, k, z, r);
+    schreibeProtokollVorlage(d, k.land, r);
+    schreibeNutzdatenAnfang(z, d, k, r);
+    schreibeIdNr(z, d, k, r, dialogs);
+    const QString geschlecht = t(p.Geschlecht).trimmed();
+    if (geschlecht.isEmpty()) {
+        dialogs.error(QStringLiteral("Allgemeiner Fehler : Fehler: Im Personalstamm ist kein Geschlecht eingetragen."));
+        return std::nullopt;
+    }
+    if (mitteilung) schreibeBetroffenePerson(z, d, k, geschlecht, r, dialogs);
+    else schreibePerson(z, d, geschlecht, r, dialogs);
+    // The tax features are checked here in every year; from 2026 on they follow the figures.
+    const std::optional<QStringList> merkmale = besteuerungsmerkmale(d, r, dialogs, log);
+    if (!merkmale) return std::nullopt;
+    if (!mitteilung) z << *merkmale;
+
+    QStringList g = besteuerungsgrundlagen(d, k.land, r, dialogs);
+    schliesseNutzdaten(z, g, *merkmale, d, k);
     r.daten = z;
     return r;
 }
 
-QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const BescheinigungsDokumente& r,
-                                   const QString& programmOrdner) {
-    const auto& p = d.personal;
-    const auto& m = d.mandant;
-    const auto& b = d.rahmen.zeile;
+namespace {
+
+// The page's head up to the document's identifier.
+QStringList ausdruckKopf(const BescheinigungsDokumentDaten& d, const BescheinigungsDokumente& r,
+                         const QString& programmOrdner) {
     const int jahrZahl = d.rahmen.jahr;
     const QString jahr = QString::number(jahrZahl);
     QStringList seite;
@@ -688,14 +828,18 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
           << QStringLiteral("Nachstehende Daten wurden maschinell an die Finanzverwaltung übertragen<br>")
           << QStringLiteral("<b class=klein>Anweisung : Neu</b><br>") << QStringLiteral("<b class=klein>KmId : ") + h(r.kmId) + QStringLiteral("<br>")
           << QStringLiteral("RefKmId :<br></b>") << QStringLiteral("<br><br>");
+    return seite;
+}
 
+// The left column's employee: address, numbers, name, birth and postcode,
+// and the heading of the tax features.
+void schreibeArbeitnehmer(QStringList& eb1, const BescheinigungsDokumentDaten& d) {
+    const auto& p = d.personal;
+    const int jahrZahl = d.rahmen.jahr;
     // Up to 2024 the employee stands in labelled lines instead of an address block.
     const bool alt = d.rahmen.jahr <= 2024;
     const QString anrede = t(p.Anrede).trimmed();
-    const bool mitAnrede = !anrede.isEmpty() && !QStringList{QStringLiteral("Herr"), QStringLiteral("Herrn"),
-                                                             QStringLiteral("Fräulein"), QStringLiteral("Frau")}
-                                                     .contains(anrede);
-    QStringList eb1;
+    const bool mitAnrede = istNamensvorsatz(anrede);
     eb1 << QStringLiteral("<table><tr>") << QStringLiteral("<td>") << QStringLiteral("<b>");
     if (!alt) {
         if (mitAnrede) eb1 << h(anrede) + QStringLiteral("<br>");
@@ -752,7 +896,10 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     }
     eb1 << QStringLiteral("<br>") << QStringLiteral("<b>Transferticket:</b><br>") << QStringLiteral("TRANSFERTICKET  <br>")
         << QStringLiteral("<br><br><b>Dem Lohnsteuerabzug wurden zugrunde gelegt:<br></b>") << QStringLiteral("<br>");
-    eb1 << r.merkmalsZeilen;
+}
+
+// The left column's employer: name, tax office, tax number and address.
+void schreibeArbeitgeber(QStringList& eb1, const db::row::mandant_datum& m) {
     const QString fa = core::TextAufBreite(t(m.Finanzamtsnummer), 4);
     eb1 << QStringLiteral("<br>") << QStringLiteral("<br>") << QStringLiteral("<b>Anschrift des Arbeitgeber</b><br>")
         << QStringLiteral("Arbeitgebername :") +
@@ -768,16 +915,27 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
     if (!t(m.strnummer).trimmed().isEmpty()) eb1 << QStringLiteral("Hausnummer :") + h(t(m.strnummer)) + QStringLiteral("<br>");
     eb1 << QStringLiteral("Ort :") + h(t(m.Firmen_Ort)) + QStringLiteral("<br>") << QStringLiteral("PLZ :") + h(t(m.Firmen_PLZ)) + QStringLiteral("<br>")
         << QStringLiteral("</table>");
+}
 
-    QStringList eb2;
+// A row of the right column's table, and a row with an amount in euros.
+void tabellenZeile(QStringList& eb2, const QString& text) {
+    eb2 << QStringLiteral("<tr>") << QStringLiteral("<td>") << text << QStringLiteral("</tr>");
+}
+void betragsZeile(QStringList& eb2, const QString& label, const std::optional<Decimal>& w) {
+    tabellenZeile(eb2, label + QStringLiteral("</td><td align=right> ") + BetragText(w) + QStringLiteral("</td>"));
+}
+
+// The right column from its head to line 15.
+void schreibeZeilenBis15(QStringList& eb2, const BescheinigungsDokumentDaten& d) {
+    const auto& b = d.rahmen.zeile;
+    const int jahrZahl = d.rahmen.jahr;
+    const bool alt = jahrZahl <= 2024;
     eb2 << QStringLiteral("<table><tr>") << QStringLiteral("<td>") << QStringLiteral("<table cellspacing=\"1\" cellpadding=\"1\" border=\"1\">")
         << QStringLiteral("<tr>") << QStringLiteral("<td>") << (alt ? QStringLiteral("1. Dauer des Dienstverhältnisses") : QStringLiteral("1. Bescheinigungszeitraum")) << QStringLiteral("</TD>")
         << QStringLiteral("<td>") << QStringLiteral("Anfang:<br> ") + ddmm(d.rahmen.von) + QStringLiteral("<br>")
         << QStringLiteral("Ende:<br>") + ddmm(d.rahmen.bis) + QStringLiteral("<br>") << QStringLiteral("</TD>");
-    auto zeile = [&eb2](const QString& text) { eb2 << QStringLiteral("<tr>") << QStringLiteral("<td>") << text << QStringLiteral("</tr>"); };
-    auto betrag = [&zeile](const QString& label, const std::optional<Decimal>& w) {
-        zeile(label + QStringLiteral("</td><td align=right> ") + BetragText(w) + QStringLiteral("</td>"));
-    };
+    auto zeile = [&eb2](const QString& text) { tabellenZeile(eb2, text); };
+    auto betrag = [&eb2](const QString& label, const std::optional<Decimal>& w) { betragsZeile(eb2, label, w); };
     const Grossbuchstaben& g = d.buchstaben;
     zeile(QStringLiteral("2. Zeiträume ohne Anspruch auf Arbeitslohn. Anzahl U:</td><td align=right> ") +
           QString::number(d.rahmen.anzahlU) + QStringLiteral("</td>"));
@@ -821,6 +979,17 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
         betrag(QStringLiteral("15. Leistungen, die dem Progressionsvorbehalt unterliegen (z.B.Lohnersatzleistungen) "), b.Zeile15);
         betrag(QStringLiteral("15a (Saison-)Kurzarbeitergeld in 15. enthalten "), b.Zeile15a);
     }
+}
+
+// The right column from line 16 to the tax office.
+void schreibeZeilenAb16(QStringList& eb2, const BescheinigungsDokumentDaten& d, const BescheinigungsDokumente& r) {
+    const auto& p = d.personal;
+    const auto& m = d.mandant;
+    const auto& b = d.rahmen.zeile;
+    const int jahrZahl = d.rahmen.jahr;
+    const bool alt = jahrZahl <= 2024;
+    auto zeile = [&eb2](const QString& text) { tabellenZeile(eb2, text); };
+    auto betrag = [&eb2](const QString& label, const std::optional<Decimal>& w) { betragsZeile(eb2, label, w); };
     betrag(QStringLiteral("16. a) Steuerfreier Arbeitslohn nach Doppelbesteuerungsabkommen "), b.Zeile16o);
     betrag(QStringLiteral("16. b) Steuerfreier Arbeitslohn nach Auslandstätigkeitserlass "), b.Zeile16u);
     betrag(jahrZahl == 2019
@@ -887,6 +1056,21 @@ QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const B
         << h(t(m.Finanzamt_Name)) + QStringLiteral("<br><br>")
         << QStringLiteral("dessen vierstellige Nummer: ") + h(t(m.Finanzamtsnummer)) + QStringLiteral(" </td>") << QStringLiteral("</tr>")
         << QStringLiteral("</table>");
+}
+
+}  // namespace
+
+QStringList BescheinigungsAusdruck(const BescheinigungsDokumentDaten& d, const BescheinigungsDokumente& r,
+                                   const QString& programmOrdner) {
+    QStringList seite = ausdruckKopf(d, r, programmOrdner);
+    QStringList eb1;
+    schreibeArbeitnehmer(eb1, d);
+    eb1 << r.merkmalsZeilen;
+    schreibeArbeitgeber(eb1, d.mandant);
+
+    QStringList eb2;
+    schreibeZeilenBis15(eb2, d);
+    schreibeZeilenAb16(eb2, d, r);
 
     seite << QStringLiteral("<table>") << QStringLiteral("<tr><td>") << eb1 << QStringLiteral("</td><td>") << eb2
           << QStringLiteral("</td></tr>") << QStringLiteral("</table>") << QStringLiteral("</BODY>") << QStringLiteral("</HTML>");

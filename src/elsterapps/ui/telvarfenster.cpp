@@ -172,6 +172,14 @@ void TFormStorno::SpeedButton2Click() {
     if (datei) EditAnlage->setText(QFileInfo(*datei).absoluteFilePath());
 }
 
+// The controls that the wiring connects after all pages are built.
+struct TForm1::Bedienung {
+    QPushButton *start = nullptr, *abholen = nullptr, *senden = nullptr, *loeschen = nullptr, *korrigieren = nullptr,
+                *vorschau = nullptr, *drucken = nullptr, *protokoll = nullptr, *filter = nullptr;
+    QList<QPushButton*> navigator;
+    QAction *senden2 = nullptr, *ausdruck = nullptr;
+};
+
 TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, QString ladeFehler, QWidget* parent)
     : QMainWindow(parent), m_u(std::move(u)), m_ablage(ablage), m_eric(eric), m_drucke(druckeMitQt) {
     setObjectName(QStringLiteral("TForm1"));
@@ -183,7 +191,31 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     m_seiten->setObjectName(QStringLiteral("PageControl1"));
     setCentralWidget(m_seiten);
 
-    // Info
+    Bedienung k;
+    k.start = baueInfoSeite();
+    baueSendeSeite(k);
+    baueEinstellungsSeite();
+
+    const Startwerte& w = m_u.start;
+    const QScreen* schirm = QGuiApplication::primaryScreen();
+    const QRect frei = schirm ? schirm->availableGeometry() : QRect(0, 0, 1366, 728);
+    if (w.fenster) setGeometry(FensterImBildschirm(*w.fenster, frei));
+    else resize(FensterImBildschirm(QRect(0, 30, 1200, 700), frei).size());
+
+    baueMenues();
+    baueStatusleiste();
+    baueTelvar(eric, std::move(ladeFehler));
+    verbindeSignale(k);
+
+    m_timer.setObjectName(QStringLiteral("Timer1"));
+    m_timer.setInterval(600000);
+    connect(&m_timer, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    m_timer.start();
+    ladeListe();
+}
+
+// The page "Info": title, version, the start button and the links; returns the start button.
+QPushButton* TForm1::baueInfoSeite() {
     auto* info = new QWidget(m_seiten);
     info->setObjectName(QStringLiteral("TabSheet1"));
     auto* il = new QGridLayout(info);
@@ -235,14 +267,27 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     il->setRowStretch(reihe, 1);
     il->setColumnStretch(1, 1);
     m_seiten->addTab(info, QStringLiteral("Info"));
+    return start;
+}
 
-    // Send page
+// The page "Lohnsteuerbescheinigungen senden".
+void TForm1::baueSendeSeite(Bedienung& k) {
     m_sendeSeite = new QWidget(m_seiten);
     m_sendeSeite->setObjectName(QStringLiteral("TabSheet3"));
     auto* sl = new QVBoxLayout(m_sendeSeite);
     // A library that did not load sends nothing either; its message says why, the settings say which it is.
     sl->addWidget(platform::SimulationsMarke(m_eric ? m_eric->simuliert() : platform::elsterSimuliert(m_u.ini.file()),
                                              m_sendeSeite));
+    k.abholen = baueAbrufZeile(sl);
+    baueLegende(sl);
+    baueKnopfLeiste(sl, k);
+    baueFilterZeile(sl);
+    baueListe(sl, k);
+    m_seiten->addTab(m_sendeSeite, QStringLiteral("Lohnsteuerbescheinigungen senden"));
+}
+
+// The fetch button, the query's scope, the automatic refresh and print; returns the fetch button.
+QPushButton* TForm1::baueAbrufZeile(QVBoxLayout* sl) {
     auto* oben = new QHBoxLayout;
     auto* abholen = knopf(QStringLiteral("SpeedButton1"), QStringLiteral("Verarbeitungsstatus / Protokollabholung"),
                           QStringLiteral("Ansicht aktualisieren und prüfen, ob gesendete Lohnsteuerbescheinigungen vom "
@@ -272,7 +317,11 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     oben->addStretch();
     sl->addLayout(oben);
     sl->addWidget(m_anfrageInfo);
+    return abholen;
+}
 
+// The colours of the statuses.
+void TForm1::baueLegende(QVBoxLayout* sl) {
     auto* legende = new QHBoxLayout;
     for (const auto& [status, text] : std::initializer_list<std::pair<const char*, const char*>>{
              {"sendebereit", "Bereit zum Senden"},
@@ -288,7 +337,10 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     }
     legende->addStretch();
     sl->addLayout(legende);
+}
 
+// The buttons and the record navigator above the list, and the hint below them.
+void TForm1::baueKnopfLeiste(QVBoxLayout* sl, Bedienung& k) {
     auto* leiste = new QHBoxLayout;
     auto* senden = knopf(QStringLiteral("BitBtn1"), QStringLiteral("Senden"),
                          QStringLiteral("Lohnsteuerbescheinigung jetzt an das Finanzamt senden"), m_sendeSeite);
@@ -337,8 +389,18 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
                                             "suchen : links vor Tabelleüberschrift den kl. Schalter anklicken und bel. Werte "
                                             "eingeben."),
                              m_sendeSeite));
+    k.senden = senden;
+    k.loeschen = loeschen;
+    k.korrigieren = korrigieren;
+    k.vorschau = vorschau;
+    k.drucken = drucken;
+    k.protokoll = protokoll;
+    k.filter = filter;
+    k.navigator = navigator;
+}
 
-    // The filter row above the titles, opened by the small switch on its left.
+// The filter row above the titles, opened by the small switch on its left.
+void TForm1::baueFilterZeile(QVBoxLayout* sl) {
     auto* filterLeiste = new QHBoxLayout;
     filterLeiste->setSpacing(0);
     m_filterSchalter = new QToolButton(m_sendeSeite);
@@ -377,7 +439,10 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     filterLeiste->addSpacing(8);
     filterLeiste->addWidget(m_anzahl, 0, Qt::AlignVCenter);
     sl->addLayout(filterLeiste);
+}
 
+// The certificate list with its context menu, and the message list.
+void TForm1::baueListe(QVBoxLayout* sl, Bedienung& k) {
     m_grid = new QTableWidget(0, int(std::size(kSpalten)), m_sendeSeite);
     m_grid->setObjectName(QStringLiteral("CRDBGrid1"));
     QStringList titel;
@@ -406,9 +471,12 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     m_memo->setObjectName(QStringLiteral("Memo2"));
     m_memo->setReadOnly(true);
     sl->addWidget(m_memo, 1);
-    m_seiten->addTab(m_sendeSeite, QStringLiteral("Lohnsteuerbescheinigungen senden"));
+    k.senden2 = senden2;
+    k.ausdruck = ausdruck;
+}
 
-    // Settings
+// The page "Einstellungen/Authentifizierung".
+void TForm1::baueEinstellungsSeite() {
     m_einstellungen = new QWidget(m_seiten);
     m_einstellungen->setObjectName(QStringLiteral("TabSheet2"));
     auto* el = new QVBoxLayout(m_einstellungen);
@@ -456,14 +524,10 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     m_timeout = m_seite->findChild<QLineEdit*>(QStringLiteral("EditTimeOut"));
     el->addWidget(m_seite);
     m_seiten->addTab(m_einstellungen, QStringLiteral("Einstellungen/Authentifizierung"));
+}
 
-    const Startwerte& w = m_u.start;
-    const QScreen* schirm = QGuiApplication::primaryScreen();
-    const QRect frei = schirm ? schirm->availableGeometry() : QRect(0, 0, 1366, 728);
-    if (w.fenster) setGeometry(FensterImBildschirm(*w.fenster, frei));
-    else resize(FensterImBildschirm(QRect(0, 30, 1200, 700), frei).size());
-
-    // Menu
+// The menus "Datei", "Bearbeiten" and "Hilfe".
+void TForm1::baueMenues() {
     auto* datei = menuBar()->addMenu(QStringLiteral("Datei"));
     datei->addAction(QStringLiteral("Elster Beenden"), this, &QWidget::close)->setObjectName(QStringLiteral("Beenden1"));
     auto* bearbeiten = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
@@ -489,7 +553,10 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
         if (!seite.isEmpty() && m_u.oeffne) m_u.oeffne(seite + QStringLiteral("/pdf/Merkblatt_Lohnsteuerbescheinigung.pdf"));
     });
     hilfe->addAction(QStringLiteral("Info"), this, &TForm1::Info1Click);
+}
 
+// The store's path and the progress of a sending run.
+void TForm1::baueStatusleiste() {
     auto* pfad = new QLabel(m_ablage->datei(), this);
     pfad->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(pfad, 1);
@@ -498,7 +565,10 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
     m_fortschritt->setFormat(QStringLiteral("Senden: %v von %m"));
     m_fortschritt->setVisible(false);
     statusBar()->addPermanentWidget(m_fortschritt);
+}
 
+// The commands, with what they need of the window.
+void TForm1::baueTelvar(platform::ElsterClient* eric, QString ladeFehler) {
     TelvarUmgebung tu{m_u.dialogs, m_u.ini, m_u.programmOrdner, m_u.arbeitsOrdner, eric, std::move(ladeFehler),
                       [this] { return felder(); }, {}, [this](const QString& z) { meldung(z); }};
     tu.proxyAuthent = [this] { return m_seite->proxyAuthent(); };
@@ -521,21 +591,24 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
         m_fortschritt->repaint();
     };
     m_telvar = std::make_unique<Telvar>(std::move(tu), *m_ablage);
+}
 
-    connect(start, &QPushButton::clicked, this, [this] { m_seiten->setCurrentWidget(m_sendeSeite); });
+// The signals of the controls, in one place after all are built.
+void TForm1::verbindeSignale(const Bedienung& k) {
+    connect(k.start, &QPushButton::clicked, this, [this] { m_seiten->setCurrentWidget(m_sendeSeite); });
     connect(m_update, &QPushButton::clicked, this, [this] { if (m_u.starte) (void)m_u.starte(QLatin1String(brastel::kUpdater), {}); });
-    connect(abholen, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(k.abholen, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(m_anfrage, qOverload<int>(&QComboBox::activated), this, [this] { ComboBoxAnfrageChange(); });
     connect(m_automatisch, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
-    connect(senden, &QPushButton::clicked, this, &TForm1::Panel2Click);
-    connect(senden2, &QAction::triggered, this, &TForm1::Panel2Click);
-    connect(loeschen, &QPushButton::clicked, this, &TForm1::Panel1Click);
-    connect(korrigieren, &QPushButton::clicked, this, &TForm1::Panel15Click);
-    connect(vorschau, &QPushButton::clicked, this, &TForm1::BitBtn8Click);
-    connect(drucken, &QPushButton::clicked, this, &TForm1::BitBtn9Click);
-    connect(protokoll, &QPushButton::clicked, this, &TForm1::Panel4Click);
-    connect(ausdruck, &QAction::triggered, this, &TForm1::Panel8Click);
-    connect(filter, &QPushButton::clicked, this, &TForm1::Button19Click);
+    connect(k.senden, &QPushButton::clicked, this, &TForm1::Panel2Click);
+    connect(k.senden2, &QAction::triggered, this, &TForm1::Panel2Click);
+    connect(k.loeschen, &QPushButton::clicked, this, &TForm1::Panel1Click);
+    connect(k.korrigieren, &QPushButton::clicked, this, &TForm1::Panel15Click);
+    connect(k.vorschau, &QPushButton::clicked, this, &TForm1::BitBtn8Click);
+    connect(k.drucken, &QPushButton::clicked, this, &TForm1::BitBtn9Click);
+    connect(k.protokoll, &QPushButton::clicked, this, &TForm1::Panel4Click);
+    connect(k.ausdruck, &QAction::triggered, this, &TForm1::Panel8Click);
+    connect(k.filter, &QPushButton::clicked, this, &TForm1::Button19Click);
     connect(m_elsterFehler, &QPushButton::clicked, this, [this] {
         const QString a = brastel::PortalAdresse(m_u.ini, brastel::kPortalServerstatus);
         if (!a.isEmpty() && m_u.oeffne) m_u.oeffne(a);
@@ -557,17 +630,12 @@ TForm1::TForm1(FensterUmgebung u, Ablage* ablage, platform::ElsterClient* eric, 
                                                        : std::clamp(jetzt + wohin, 0, int(sichtbar.size()) - 1);
         m_grid->selectRow(sichtbar.at(ziel));
     };
-    connect(navigator[0], &QPushButton::clicked, this, [gehe] { gehe(-2); });
-    connect(navigator[1], &QPushButton::clicked, this, [gehe] { gehe(-1); });
-    connect(navigator[2], &QPushButton::clicked, this, [gehe] { gehe(1); });
-    connect(navigator[3], &QPushButton::clicked, this, [gehe] { gehe(2); });
-    connect(navigator[4], &QPushButton::clicked, this, &TForm1::ladeListe);
+    connect(k.navigator[0], &QPushButton::clicked, this, [gehe] { gehe(-2); });
+    connect(k.navigator[1], &QPushButton::clicked, this, [gehe] { gehe(-1); });
+    connect(k.navigator[2], &QPushButton::clicked, this, [gehe] { gehe(1); });
+    connect(k.navigator[3], &QPushButton::clicked, this, [gehe] { gehe(2); });
+    connect(k.navigator[4], &QPushButton::clicked, this, &TForm1::ladeListe);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int z, int) { CRDBGrid1DblClick(z); });
-    m_timer.setObjectName(QStringLiteral("Timer1"));
-    m_timer.setInterval(600000);
-    connect(&m_timer, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    m_timer.start();
-    ladeListe();
 }
 
 void TForm1::setzeDrucker(std::function<bool(const QString&, bool)> drucke) { m_drucke = std::move(drucke); }

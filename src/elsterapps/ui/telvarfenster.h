@@ -29,6 +29,7 @@ class QTabWidget;
 class QTableWidget;
 class QTableWidgetItem;
 class QToolButton;
+class QVBoxLayout;
 
 namespace elster::ui {
 class ElsterEinstellungenSeite;
@@ -137,6 +138,20 @@ protected:
 
 private:
     void passeFilterZeileAn();
+    // The steps of the constructor, in the order it takes them.
+    struct Bedienung;
+    QPushButton* baueInfoSeite();
+    void baueSendeSeite(Bedienung& k);
+    QPushButton* baueAbrufZeile(QVBoxLayout* sl);
+    void baueLegende(QVBoxLayout* sl);
+    void baueKnopfLeiste(QVBoxLayout* sl, Bedienung& k);
+    void baueFilterZeile(QVBoxLayout* sl);
+    void baueListe(QVBoxLayout* sl, Bedienung& k);
+    void baueEinstellungsSeite();
+    void baueMenues();
+    void baueStatusleiste();
+    void baueTelvar(platform::ElsterClient* eric, QString ladeFehler);
+    void verbindeSignale(const Bedienung& k);
 
     FensterUmgebung m_u;
     Ablage* m_ablage;
