@@ -144,147 +144,169 @@ ElstamModul::AlleAbgerufen ElstamModul::AlleNeuenAbrufen(bool alle) {
     return erg;
 }
 
-AbrufErgebnis ElstamModul::Abrufen(bool alle) {
-    AbrufErgebnis erg;
-    Lauf lauf(*this);
-    if (!lauf.ok) return erg;
-    core::ActionLog& log = m_s.log();
-    if (m_e.felder.methode == 1 && !QFileInfo(m_e.felder.pfad).isFile())
-        m_s.dialogs().information(QStringLiteral("Der Pfad zum Softzertifikat wurde nicht gefunden, bitte diesen unter "
-                                                 "Einstellungen prüfen:\n\r") +
-                                  m_e.felder.pfad);
-    const QDir ordner(m_e.arbeitsOrdner);
+// One fetch's state shared by its steps: the working folder, the signed
+// session, and the provisions that may be confirmed with their objects.
+struct ElstamModul::Abruf {
+    Abruf(ElstamModul& modul, AbrufErgebnis& e)
+        : m(modul), erg(e), log(modul.m_s.log()), ordner(modul.m_e.arbeitsOrdner) {}
+
+    ElstamModul& m;
+    AbrufErgebnis& erg;
+    core::ActionLog& log;
+    const QDir ordner;
+    elster::ElsterSitzung* sitzung = nullptr;
+    QStringList bestaetigbar;
+    QHash<QString, QString> objektZuId;
+
+    struct Vorlagen {
+        QStringList anfrage, bestaetigung;
+    };
+    std::optional<Vorlagen> vorlagen(bool alle);
+    std::optional<Bereitstellungen> frageBereitstellungen(const QStringList& anfrage);
+    bool oeffneOtto();
+    void holeAb(const Bereitstellung& e);
+    void gleicheAb();
+    void bestaetige(const QStringList& vorlage);
+    void schliesseAb();
+};
+
+// The request and confirmation templates, the request restricted to "alle"
+// or "neue"; a missing certificate file is only pointed out here.
+std::optional<ElstamModul::Abruf::Vorlagen> ElstamModul::Abruf::vorlagen(bool alle) {
+    if (m.m_e.felder.methode == 1 && !QFileInfo(m.m_e.felder.pfad).isFile())
+        m.m_s.dialogs().information(QStringLiteral("Der Pfad zum Softzertifikat wurde nicht gefunden, bitte diesen unter "
+                                                   "Einstellungen prüfen:\n\r") +
+                                    m.m_e.felder.pfad);
     for (const char* datei : {"ELO2XML/ELStAM_protokoll_anforderung.xml", "ELO2XML/ELStAM_Bestaetigung.xml"})
         AktualisiereVorlageVersion(ordner.filePath(QLatin1String(datei)));
     const QString anfragePfad = ordner.filePath(QStringLiteral("ELO2XML/ELStAM_anfrage.xml.vorlage"));
     SetzeAnfrageEinschraenkung(anfragePfad, alle);
     const auto anfrage = LeseZeilen(anfragePfad);
-    const auto bestaetigung = lesenVorlage(QStringLiteral("ELStAM_bestaetigung.xml.vorlage"));
+    const auto bestaetigung = m.lesenVorlage(QStringLiteral("ELStAM_bestaetigung.xml.vorlage"));
     if (!anfrage || !bestaetigung) {
-        m_s.dialogs().error(QStringLiteral("Die Vorlagen für den Abruf in ELO2XML fehlen. Bitte das ELStAM Modul aus "
-                                           "dem Hauptfenster neu öffnen."));
-        return erg;
+        m.m_s.dialogs().error(QStringLiteral("Die Vorlagen für den Abruf in ELO2XML fehlen. Bitte das ELStAM Modul aus "
+                                             "dem Hauptfenster neu öffnen."));
+        return std::nullopt;
     }
+    return Vorlagen{*anfrage, *bestaetigung};
+}
 
-    QStringList meldungen;
-    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(m_eric, m_e.felder, pinFrage(), log, &meldungen);
-    for (const QString& m : meldungen) m_s.dialogs().information(m);
-    if (!sitzung.ok()) {
-        if (!sitzung.fehler.isEmpty()) m_s.dialogs().error(sitzung.fehler);
-        return erg;
-    }
-    auto schliesse = qScopeGuard([&] { (void)m_eric.EricCloseHandleToCertificate(sitzung.krypto.zertifikat); });
-
-    const platform::ElsterVorgang v = m_eric.EricBearbeiteVorgang(anfrage->join(QString()).toUtf8(),
-                                                                  "PostfachAnfrage_31",
-                                                                  platform::elsterflag::kPruefen |
-                                                                      platform::elsterflag::kSenden,
-                                                                  nullptr, &sitzung.krypto);
+// The mailbox request; the provisions to fetch, or nothing when the request
+// failed (shown) or nothing is ready (erg.ok says which).
+std::optional<Bereitstellungen> ElstamModul::Abruf::frageBereitstellungen(const QStringList& anfrage) {
+    const platform::ElsterVorgang v = m.m_eric.EricBearbeiteVorgang(anfrage.join(QString()).toUtf8(),
+                                                                    "PostfachAnfrage_31",
+                                                                    platform::elsterflag::kPruefen |
+                                                                        platform::elsterflag::kSenden,
+                                                                    nullptr, &sitzung->krypto);
     if (!v.ergebnis.ok()) {
-        const QString text = mitGrund(MeldeEricFehler(v.ergebnis.code), v.ergebnis);
+        const QString text = mitGrund(m.MeldeEricFehler(v.ergebnis.code), v.ergebnis);
         const QString server = QString::fromUtf8(platform::serverRueckgabeText(v.serverAntwort));
         if (!server.isEmpty()) log.add(QStringLiteral("Fehler : ") + server);
-        m_s.dialogs().error(server.isEmpty() ? text : text + QStringLiteral("\n") + server);
-        if (status) status(QStringLiteral("Wegen eines Fehlers abgebrochen"));
-        return erg;
+        m.m_s.dialogs().error(server.isEmpty() ? text : text + QStringLiteral("\n") + server);
+        if (m.status) m.status(QStringLiteral("Wegen eines Fehlers abgebrochen"));
+        return std::nullopt;
     }
-    if (m_gefragt) m_pin = m_gefragt;
+    if (m.m_gefragt) m.m_pin = m.m_gefragt;
     schreibe(ordner.filePath(QStringLiteral("MeineTicketNummern.xml")), mitBom(v.serverAntwort));
     const Bereitstellungen b = LeseBereitstellungen(v.serverAntwort);
     erg.ok = true;
     if (b.anzahlTreffer == 0) {
         log.add(QStringLiteral("Es liegen keine Nachrichten vor."));
-        return erg;
+        return std::nullopt;
     }
     const QString jetzt = QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
     if (b.liste.empty()) {
-        versionMemo << jetzt + QStringLiteral(" Es liegt aktuell keine Rückmeldung bereit. Versuchen Sie es später nochmals.");
-        return erg;
+        m.versionMemo << jetzt + QStringLiteral(" Es liegt aktuell keine Rückmeldung bereit. Versuchen Sie es später nochmals.");
+        return std::nullopt;
     }
-    versionMemo << jetzt + QStringLiteral(" Es liegen %1 Rückmeldungen bereit, die jetzt abgeholt werden...").arg(b.liste.size());
+    m.versionMemo << jetzt + QStringLiteral(" Es liegen %1 Rückmeldungen bereit, die jetzt abgeholt werden...").arg(b.liste.size());
+    return b;
+}
 
-    // Otto downloads with the same certificate and, behind a proxy, the same proxy.
-    QStringList bestaetigbar;
-    QHash<QString, QString> objektZuId;
-    (void)m_eric.OttoInstanzErzeugen(m_e.arbeitsOrdner.toUtf8());
-    const elster::ElsterProxy& p = m_e.felder.proxy;
+// Otto downloads with the same certificate and, behind a proxy, the same proxy.
+// False when the certificate does not open (shown); the instance is then released.
+bool ElstamModul::Abruf::oeffneOtto() {
+    (void)m.m_eric.OttoInstanzErzeugen(m.m_e.arbeitsOrdner.toUtf8());
+    const elster::ElsterProxy& p = m.m_e.felder.proxy;
     if (!p.host.trimmed().isEmpty()) {
         platform::OttoProxy proxy;
         proxy.adresse = (p.host.trimmed() + (p.port.trimmed().isEmpty() ? QString() : u':' + p.port.trimmed())).toUtf8();
         proxy.benutzer = p.benutzer.toUtf8();
         proxy.passwort = p.passwort.toUtf8();
-        const platform::ElsterAufruf a = m_eric.OttoProxyKonfigurationSetzen(proxy);
+        const platform::ElsterAufruf a = m.m_eric.OttoProxyKonfigurationSetzen(proxy);
         if (!a.ok()) log.add(QStringLiteral("Fehler bei OttoProxyKonfigurationSetzen : ") + a.fehler);
     }
-    const platform::ElsterAufruf zert = m_eric.OttoZertifikatOeffnen(m_e.felder.pfad.toUtf8(), sitzung.krypto.pin);
+    const platform::ElsterAufruf zert = m.m_eric.OttoZertifikatOeffnen(m.m_e.felder.pfad.toUtf8(), sitzung->krypto.pin);
     if (!zert.ok()) {
-        m_s.dialogs().error(QStringLiteral("Das Zertifikat konnte für den Abruf nicht geöffnet werden: ") + zert.fehler);
-        (void)m_eric.OttoInstanzFreigeben();
-        erg.ok = false;
-        return erg;
+        m.m_s.dialogs().error(QStringLiteral("Das Zertifikat konnte für den Abruf nicht geöffnet werden: ") + zert.fehler);
+        (void)m.m_eric.OttoInstanzFreigeben();
+        return false;
     }
-    db::Abfragedateien xmlAbfragen(m_s.xml(), m_s.installation());
-    for (const Bereitstellung& e : b.liste) {
-        if (e.objektId.isEmpty()) continue;
-        QSqlQuery vorhanden(m_s.xml());
-        vorhanden.prepare(QStringLiteral("SELECT 1 FROM Elstam_Posteingang WHERE ObjektId = ?"));
-        vorhanden.addBindValue(e.objektId);
-        if (vorhanden.exec() && vorhanden.next()) {
-            // Already in the in-box: only confirmed again.
-            bestaetigbar << e.id;
-            objektZuId.insert(e.id, e.objektId);
-            continue;
-        }
-        const platform::ElsterText t = m_eric.OttoEmpfang(e.objektId.toUtf8(), m_e.herstellerId.toUtf8());
-        const QString datei = ordner.filePath(QStringLiteral("ELO2XML/abholung_") + e.objektId + QStringLiteral(".xml"));
-        if (!t.ok() || t.text.isEmpty()) {
-            ++erg.fehlerhaft;
-            log.add(QStringLiteral("Die Nachricht ") + e.objektId + QStringLiteral(" konnte nicht abgerufen werden: ") +
-                    t.ergebnis.fehler);
-            continue;
-        }
-        schreibe(ordner.filePath(QStringLiteral("ELStAM_MeinErgebnis.xml")), mitBom(t.text));
-        if (!schreibe(datei, mitBom(t.text))) {
-            ++erg.fehlerhaft;
-            log.add(QStringLiteral("Konnte die Datei : ") + datei + QStringLiteral(" nicht speichern."));
-            continue;
-        }
-        const auto wurzel = leseXml(t.text);
-        if (!wurzel) {
-            // Not confirmed: the tax administration keeps it and it is fetched again.
-            ++erg.fehlerhaft;
-            log.add(QStringLiteral("Konnte diese Datei nicht öffnen : ") + datei);
-            continue;
-        }
-        const Auswertung a = WerteAus(m_s, *wurzel, QString(), true);
-        erg.aenderungen << a.aenderungen;
-        QSqlQuery ins(m_s.xml());
-        ins.prepare(QStringLiteral("INSERT INTO Elstam_Posteingang (Steuernummer, art, ObjektId, AbgleichErfolgte, "
-                                   "EintragErfolgte, Nachricht, NachrichtTextFormat, AbholDatum, AbholZeit, status, "
-                                   "Dateiname) VALUES (?, ?, ?, 'Nein', 'Nein', ?, ?, ?, ?, ?, ?)"));
-        const QDateTime nun = QDateTime::currentDateTime();
-        for (const QVariant& w : QVariantList{a.stnrAG, a.art, e.objektId, QString::fromUtf8(t.text),
-                                              a.bericht.join(u'\n'), m_s.heute(), nun.time().toString(Qt::ISODate),
-                                              QLatin1String(m_eric.simuliert() ? kAbrufSimuliert : kAbgeholt), datei})
-            ins.addBindValue(w);
-        if (!ins.exec()) {
-            ++erg.fehlerhaft;
-            log.add(QStringLiteral("Konnte den Datensatz im Posteingang nicht speichern.") + u' ' + ins.lastError().text());
-            continue;
-        }
-        ++erg.abgeholt;
+    return true;
+}
+
+// One provision: downloaded, saved, evaluated and put into the in-box.
+void ElstamModul::Abruf::holeAb(const Bereitstellung& e) {
+    if (e.objektId.isEmpty()) return;
+    QSqlQuery vorhanden(m.m_s.xml());
+    vorhanden.prepare(QStringLiteral("SELECT 1 FROM Elstam_Posteingang WHERE ObjektId = ?"));
+    vorhanden.addBindValue(e.objektId);
+    if (vorhanden.exec() && vorhanden.next()) {
+        // Already in the in-box: only confirmed again.
         bestaetigbar << e.id;
         objektZuId.insert(e.id, e.objektId);
+        return;
     }
-    (void)m_eric.OttoZertifikatSchliessen();
-    (void)m_eric.OttoInstanzFreigeben();
+    const platform::ElsterText t = m.m_eric.OttoEmpfang(e.objektId.toUtf8(), m.m_e.herstellerId.toUtf8());
+    const QString datei = ordner.filePath(QStringLiteral("ELO2XML/abholung_") + e.objektId + QStringLiteral(".xml"));
+    if (!t.ok() || t.text.isEmpty()) {
+        ++erg.fehlerhaft;
+        log.add(QStringLiteral("Die Nachricht ") + e.objektId + QStringLiteral(" konnte nicht abgerufen werden: ") +
+                t.ergebnis.fehler);
+        return;
+    }
+    schreibe(ordner.filePath(QStringLiteral("ELStAM_MeinErgebnis.xml")), mitBom(t.text));
+    if (!schreibe(datei, mitBom(t.text))) {
+        ++erg.fehlerhaft;
+        log.add(QStringLiteral("Konnte die Datei : ") + datei + QStringLiteral(" nicht speichern."));
+        return;
+    }
+    const auto wurzel = leseXml(t.text);
+    if (!wurzel) {
+        // Not confirmed: the tax administration keeps it and it is fetched again.
+        ++erg.fehlerhaft;
+        log.add(QStringLiteral("Konnte diese Datei nicht öffnen : ") + datei);
+        return;
+    }
+    const Auswertung a = WerteAus(m.m_s, *wurzel, QString(), true);
+    erg.aenderungen << a.aenderungen;
+    QSqlQuery ins(m.m_s.xml());
+    ins.prepare(QStringLiteral("INSERT INTO Elstam_Posteingang (Steuernummer, art, ObjektId, AbgleichErfolgte, "
+                               "EintragErfolgte, Nachricht, NachrichtTextFormat, AbholDatum, AbholZeit, status, "
+                               "Dateiname) VALUES (?, ?, ?, 'Nein', 'Nein', ?, ?, ?, ?, ?, ?)"));
+    const QDateTime nun = QDateTime::currentDateTime();
+    for (const QVariant& w : QVariantList{a.stnrAG, a.art, e.objektId, QString::fromUtf8(t.text),
+                                          a.bericht.join(u'\n'), m.m_s.heute(), nun.time().toString(Qt::ISODate),
+                                          QLatin1String(m.m_eric.simuliert() ? kAbrufSimuliert : kAbgeholt), datei})
+        ins.addBindValue(w);
+    if (!ins.exec()) {
+        ++erg.fehlerhaft;
+        log.add(QStringLiteral("Konnte den Datensatz im Posteingang nicht speichern.") + u' ' + ins.lastError().text());
+        return;
+    }
+    ++erg.abgeholt;
+    bestaetigbar << e.id;
+    objektZuId.insert(e.id, e.objektId);
+}
 
-    // Entered first, confirmed after: the tax administration deletes what is
-    // confirmed, so an object that could not be entered stays with it.
-    if (status) status(QStringLiteral("Abgleich gestartet..."));
+// Every in-box row not yet entered is reconciled with the personnel data;
+// why a row of this fetch could not be entered goes to erg.offen.
+void ElstamModul::Abruf::gleicheAb() {
+    if (m.status) m.status(QStringLiteral("Abgleich gestartet..."));
     log.add(QStringLiteral("Empfang abgeschlossen, jetzt erfolgt ein Abgleich der abgerufenen Objekte mit dem "
                            "Personalstamm/Lohnsteuer/ELStAM und es werden ggf. neue Daten eingetragen..."));
-    QSqlQuery offen(m_s.xml());
+    QSqlQuery offen(m.m_s.xml());
     QList<std::pair<qint64, QString>> zeilen;
     if (offen.exec(QStringLiteral("SELECT rowid, ObjektId FROM Elstam_Posteingang WHERE coalesce(EintragErfolgte, '') "
                                   "<> 'Ja' ORDER BY rowid")))
@@ -292,16 +314,20 @@ AbrufErgebnis ElstamModul::Abrufen(bool alle) {
     offen.finish();
     for (const auto& [r, objekt] : zeilen) {
         QStringList gruende;
-        if (!Abgleichen(r, false, nullptr, &gruende) && objektZuId.values().contains(objekt)) {
+        if (!m.Abgleichen(r, false, nullptr, &gruende) && objektZuId.values().contains(objekt)) {
             if (gruende.isEmpty()) gruende << QStringLiteral("Die Datei der Nachricht kann nicht gelesen werden.");
             for (const QString& g : gruende) erg.offen << objekt + QStringLiteral(": ") + g;
         }
     }
+}
+
+// The entered objects confirmed to the tax administration, in blocks.
+void ElstamModul::Abruf::bestaetige(const QStringList& vorlage) {
     {
         // Only objects whose rows are entered are confirmed.
         QStringList eingetragen;
         for (const QString& id : bestaetigbar) {
-            QSqlQuery q(m_s.xml());
+            QSqlQuery q(m.m_s.xml());
             q.prepare(QStringLiteral("SELECT 1 FROM Elstam_Posteingang WHERE ObjektId = ? AND EintragErfolgte = 'Ja'"));
             q.addBindValue(objektZuId.value(id));
             if (q.exec() && q.next()) eingetragen << id;
@@ -310,26 +336,31 @@ AbrufErgebnis ElstamModul::Abrufen(bool alle) {
     }
     for (qsizetype von = 0; von < bestaetigbar.size(); von += kBestaetigungsBlock) {
         const QStringList ids = bestaetigbar.mid(von, kBestaetigungsBlock);
-        const platform::ElsterVorgang bv = m_eric.EricBearbeiteVorgang(
-            BestaetigungsDokument(*bestaetigung, ids), "PostfachBestaetigung_31",
-            platform::elsterflag::kPruefen | platform::elsterflag::kSenden, nullptr, &sitzung.krypto);
+        const platform::ElsterVorgang bv = m.m_eric.EricBearbeiteVorgang(
+            BestaetigungsDokument(vorlage, ids), "PostfachBestaetigung_31",
+            platform::elsterflag::kPruefen | platform::elsterflag::kSenden, nullptr, &sitzung->krypto);
         if (!bv.ergebnis.ok()) {
-            const platform::ElsterText ft = m_eric.EricHoleFehlerText(bv.ergebnis.code);
+            const platform::ElsterText ft = m.m_eric.EricHoleFehlerText(bv.ergebnis.code);
             log.add(QStringLiteral("Fehler bei der Postfachbestätigung : %1: %2")
                         .arg(bv.ergebnis.code)
                         .arg(QString::fromUtf8(ft.text)));
             continue;
         }
         for (const QString& id : ids) {
-            QSqlQuery up(m_s.xml());
+            QSqlQuery up(m.m_s.xml());
             up.prepare(QStringLiteral("UPDATE Elstam_Posteingang SET AbgleichErfolgte = 'Ja' WHERE ObjektId = ?"));
             up.addBindValue(objektZuId.value(id));
             if (up.exec()) ++erg.bestaetigt;
         }
-        log.add(m_eric.simuliert()
+        log.add(m.m_eric.simuliert()
                     ? QStringLiteral("Antwort auf Postfachbestätigung : ") + QString::fromUtf8(platform::kBestaetigungSimuliert)
                     : QStringLiteral("Antwort auf Postfachbestätigung : Bestätigung Ok"));
     }
+}
+
+// The change lists' file with the closing advice, the objects left
+// unconfirmed, and the final status.
+void ElstamModul::Abruf::schliesseAb() {
     if (!erg.aenderungen.isEmpty()) {
         const QString raute(109, u'#');
         erg.aenderungen << raute
@@ -346,11 +377,47 @@ AbrufErgebnis ElstamModul::Abrufen(bool alle) {
                                             "nicht bestätigt; sie werden beim nächsten Abruf erneut abgeholt:\n") +
                              erg.offen.join(u'\n');
         log.add(text);
-        m_s.dialogs().warning(text);
+        m.m_s.dialogs().warning(text);
     }
-    if (m_eric.simuliert()) log.add(QString::fromUtf8(platform::kAbrufSimuliert) +
-                                    QStringLiteral(". Die Nachrichten stammen aus der ELSTER-Simulation."));
-    if (status) status(m_eric.simuliert() ? QString::fromUtf8(platform::kAbrufSimuliert) : QStringLiteral("Fertig."));
+    if (m.m_eric.simuliert()) log.add(QString::fromUtf8(platform::kAbrufSimuliert) +
+                                      QStringLiteral(". Die Nachrichten stammen aus der ELSTER-Simulation."));
+    if (m.status) m.status(m.m_eric.simuliert() ? QString::fromUtf8(platform::kAbrufSimuliert) : QStringLiteral("Fertig."));
+}
+
+AbrufErgebnis ElstamModul::Abrufen(bool alle) {
+    AbrufErgebnis erg;
+    Lauf lauf(*this);
+    if (!lauf.ok) return erg;
+    Abruf abruf(*this, erg);
+    const auto vorlagen = abruf.vorlagen(alle);
+    if (!vorlagen) return erg;
+
+    QStringList meldungen;
+    elster::ElsterSitzung sitzung = elster::sitzungVorbereiten(m_eric, m_e.felder, pinFrage(), abruf.log, &meldungen);
+    for (const QString& m : meldungen) m_s.dialogs().information(m);
+    if (!sitzung.ok()) {
+        if (!sitzung.fehler.isEmpty()) m_s.dialogs().error(sitzung.fehler);
+        return erg;
+    }
+    auto schliesse = qScopeGuard([&] { (void)m_eric.EricCloseHandleToCertificate(sitzung.krypto.zertifikat); });
+    abruf.sitzung = &sitzung;
+
+    const std::optional<Bereitstellungen> b = abruf.frageBereitstellungen(vorlagen->anfrage);
+    if (!b) return erg;
+    if (!abruf.oeffneOtto()) {
+        erg.ok = false;
+        return erg;
+    }
+    db::Abfragedateien xmlAbfragen(m_s.xml(), m_s.installation());
+    for (const Bereitstellung& e : b->liste) abruf.holeAb(e);
+    (void)m_eric.OttoZertifikatSchliessen();
+    (void)m_eric.OttoInstanzFreigeben();
+
+    // Entered first, confirmed after: the tax administration deletes what is
+    // confirmed, so an object that could not be entered stays with it.
+    abruf.gleicheAb();
+    abruf.bestaetige(vorlagen->bestaetigung);
+    abruf.schliesseAb();
     return erg;
 }
 

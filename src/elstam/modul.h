@@ -166,6 +166,7 @@ public:
 
 private:
     struct Lauf;
+    struct Abruf;
     std::optional<QStringList> lesenVorlage(const QString& name);
     elster::PinFrage pinFrage();
 

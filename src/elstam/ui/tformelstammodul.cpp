@@ -146,6 +146,44 @@ TFormElstamModul::~TFormElstamModul() = default;
 void TFormElstamModul::baue() {
     auto* haupt = new QVBoxLayout(this);
     haupt->setContentsMargins(4, 4, 4, 4);
+    baueMenue(haupt);
+    baueWerkzeugleiste(haupt);
+
+    baueMandanten();
+    bauePostausgang();
+    bauePosteingang();
+    if (m_u.ini && m_u.box) {
+        m_einstellungen = new elster::ui::ElsterEinstellungenSeite(
+            {*m_u.ini, *m_u.box, m_u.session.dialogs(), m_u.opener, m_u.einstellungen.arbeitsOrdner}, m_tabs);
+        m_tabs->addTab(m_einstellungen, QStringLiteral("Einstellungen"));
+    }
+    m_splitter->setStretchFactor(1, 1);
+
+    auto* unten = new QSplitter(Qt::Vertical, this);
+    unten->addWidget(m_splitter);
+    m_aktionen = new QPlainTextEdit(unten);
+    m_aktionen->setObjectName(QStringLiteral("MemoAktionen"));
+    m_aktionen->setReadOnly(true);
+    m_aktionen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    unten->addWidget(m_aktionen);
+    unten->setStretchFactor(0, 3);
+    unten->setStretchFactor(1, 1);
+    haupt->addWidget(unten, 1);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    m_panel0 = new QLabel(status);
+    m_panel0->setObjectName(QStringLiteral("StatusPanel0"));
+    m_panel1 = new QLabel(status);
+    m_panel1->setObjectName(QStringLiteral("StatusPanel1"));
+    status->addWidget(m_panel0, 1);
+    status->addWidget(m_panel1, 1);
+    haupt->addWidget(status);
+    ComboBoxAnfrageChange();
+}
+
+// The menu bar: closing, and the help menu with the log files and diagnostics.
+void TFormElstamModul::baueMenue(QBoxLayout* haupt) {
     auto* menue = new QMenuBar(this);
     menue->setObjectName(QStringLiteral("MainMenu1"));
     QAction* schliessen = menue->addAction(QStringLiteral("ELStAM schließen"));
@@ -183,7 +221,10 @@ void TFormElstamModul::baue() {
     connect(anleitung, &QAction::triggered, this, [] { platform::zeigeHilfeSeite(QStringLiteral("elstam.html")); });
     hilfe->setToolTipsVisible(true);
     haupt->setMenuBar(menue);
-    // The tool bar's red notice, and the hidden diagnostics.
+}
+
+// The tool bar's red notice, and the hidden diagnostics.
+void TFormElstamModul::baueWerkzeugleiste(QBoxLayout* haupt) {
     auto* werkzeug = new QHBoxLayout;
     m_elsterFehler = knopf("PanelElsterFehler", QStringLiteral("Elster Server melden Probleme. Info lesen ..."), this);
     m_elsterFehler->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; font-weight: bold;"));
@@ -202,7 +243,10 @@ void TFormElstamModul::baue() {
     }
     werkzeug->addStretch();
     haupt->addLayout(werkzeug);
+}
 
+// The splitter with the company list on its left, its navigator and its delete button.
+void TFormElstamModul::baueMandanten() {
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
     auto* links = new QGroupBox(QStringLiteral("Mandant wählen"), m_splitter);
@@ -240,10 +284,12 @@ void TFormElstamModul::baue() {
     links->setMinimumWidth(std::max(60, mandantLoeschen->sizeHint().width() + 24));
     connect(m_mandanten, &QTableWidget::itemSelectionChanged, this, &TFormElstamModul::CRDBGrid1CellClick);
     connect(mandantLoeschen, &QPushButton::clicked, this, &TFormElstamModul::SpeedButton12Click);
+}
 
+// The page control with its first page, the out-box.
+void TFormElstamModul::bauePostausgang() {
     m_tabs = new QTabWidget(m_splitter);
     m_tabs->setObjectName(QStringLiteral("PageControl1"));
-    // Out-box
     auto* aus = new QWidget(m_tabs);
     aus->setObjectName(QStringLiteral("TabSheetPostausgang"));
     auto* ausLayout = new QVBoxLayout(aus);
@@ -281,8 +327,10 @@ void TFormElstamModul::baue() {
     connect(ausAktual, &QPushButton::clicked, this, &TFormElstamModul::Button6Click);
     connect(m_ausgang, &QTableWidget::cellDoubleClicked, this, &TFormElstamModul::SpeedButton8Click);
     m_tabs->addTab(aus, QStringLiteral("Postausgang"));
+}
 
-    // In-box
+// The in-box page: fetching, the message list, printing and the further functions.
+void TFormElstamModul::bauePosteingang() {
     auto* ein = new QWidget(m_tabs);
     ein->setObjectName(QStringLiteral("TabSheetPosteingang"));
     auto* einLayout = new QVBoxLayout(ein);
@@ -369,34 +417,6 @@ void TFormElstamModul::baue() {
     connect(einAktual, &QPushButton::clicked, this, &TFormElstamModul::Button25Click);
     connect(m_eingang, &QTableWidget::cellDoubleClicked, this, &TFormElstamModul::Button20Click);
     m_tabs->addTab(ein, QStringLiteral("Posteingang"));
-    if (m_u.ini && m_u.box) {
-        m_einstellungen = new elster::ui::ElsterEinstellungenSeite(
-            {*m_u.ini, *m_u.box, m_u.session.dialogs(), m_u.opener, m_u.einstellungen.arbeitsOrdner}, m_tabs);
-        m_tabs->addTab(m_einstellungen, QStringLiteral("Einstellungen"));
-    }
-    m_splitter->setStretchFactor(1, 1);
-
-    auto* unten = new QSplitter(Qt::Vertical, this);
-    unten->addWidget(m_splitter);
-    m_aktionen = new QPlainTextEdit(unten);
-    m_aktionen->setObjectName(QStringLiteral("MemoAktionen"));
-    m_aktionen->setReadOnly(true);
-    m_aktionen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    unten->addWidget(m_aktionen);
-    unten->setStretchFactor(0, 3);
-    unten->setStretchFactor(1, 1);
-    haupt->addWidget(unten, 1);
-
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    m_panel0 = new QLabel(status);
-    m_panel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_panel1 = new QLabel(status);
-    m_panel1->setObjectName(QStringLiteral("StatusPanel1"));
-    status->addWidget(m_panel0, 1);
-    status->addWidget(m_panel1, 1);
-    haupt->addWidget(status);
-    ComboBoxAnfrageChange();
 }
 
 QBoxLayout* TFormElstamModul::suchleiste(QTableWidget* t, const char* suche, const char* anzahl, QWidget* eltern) {

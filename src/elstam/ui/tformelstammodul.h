@@ -99,6 +99,12 @@ protected:
 
 private:
     void baue();
+    // The window's parts, built in this order by baue().
+    void baueMenue(QBoxLayout* haupt);
+    void baueWerkzeugleiste(QBoxLayout* haupt);
+    void baueMandanten();
+    void bauePostausgang();
+    void bauePosteingang();
     void ladeMandanten();
     void ladeEingang();
     void zeigeStatus(const QString& text);
