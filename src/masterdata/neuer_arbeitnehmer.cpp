@@ -91,96 +91,53 @@ QDate VorgabeStichtag(const session::Session& session, const QDate& eintritt) {
     return eintritt.isValid() && eintritt > monat ? eintritt : monat;
 }
 
-NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const NeuerArbeitnehmer& e,
-                                             NeueArbeitnehmerVorrat* vorrat) {
-    NeuerArbeitnehmerErgebnis r;
-    QSqlDatabase db = session.lohn();
-    auto abbruch = [&r](const QString& text) {
-        r.fehler = text;
-        return r;
-    };
-    // From the run's store where the caller keeps one, else read now.
-    auto gemerkt = [vorrat](auto feld, const auto& schluessel, auto lies) {
-        if (!vorrat) return lies();
-        auto& liste = vorrat->*feld;
-        const auto it = liste.find(schluessel);
-        if (it != liste.end()) return it->second;
-        return liste.emplace(schluessel, lies()).first->second;
-    };
-    const auto firma = gemerkt(&NeueArbeitnehmerVorrat::m_firma, std::pair{e.Mandanten_Nr, e.Eintritt},
-                               [&] { return firmaAm(db, e.Mandanten_Nr, e.Eintritt); });
-    if (!firma) return abbruch(S("Es ist noch keine Firma/Mandant hinterlegt worden. Bitte das zuerst machen."));
-    if (!gemerkt(&NeueArbeitnehmerVorrat::m_kasse, e.Krankenkasse, [&] {
-            return ErsterWert(db, S("SELECT 1 FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ?"), {e.Krankenkasse})
-                .has_value();
-        }))
-        return abbruch(S("Es ist noch keine Krankenkasse hinterlegt worden. Bitte das zuerst machen."));
-    if (!e.Eintritt.isValid())
-        return abbruch(S("Eintrag kann nicht gespeichert werden, da kein Eintrittsdatum vergeben wurde."));
+namespace {
+
+// The entry date and the personnel number: the first refusal's text, empty when both are fine.
+QString PruefeEintrittUndNummer(session::Session& session, const NeuerArbeitnehmer& e) {
+    if (!e.Eintritt.isValid()) return S("Eintrag kann nicht gespeichert werden, da kein Eintrittsdatum vergeben wurde.");
     switch (PruefePersonalnummer(session, e.Mandanten_Nr, QString::number(e.Personal_Nr))) {
     case PersonalnummerStatus::InOrdnung:
-        break;
+        return QString();
     case PersonalnummerStatus::ZuLang:
-        return abbruch(S("Personalnummer ist zu lang"));
+        return S("Personalnummer ist zu lang");
     case PersonalnummerStatus::Vergeben:
-        return abbruch(PersonalnummerVergebenText());
+        return PersonalnummerVergebenText();
     case PersonalnummerStatus::Fehler:
-        return abbruch(S("SQL_Suche_PN_Personal.sql fehlerhaft"));
+        return S("SQL_Suche_PN_Personal.sql fehlerhaft");
     default:
-        return abbruch(S("Eintrag kann nicht gespeichert werden, da keine Personalnummer vergeben wurde."));
+        return S("Eintrag kann nicht gespeichert werden, da keine Personalnummer vergeben wurde.");
     }
-    // The tax data go through the checks of the ELStAM dialog: nothing of the employee
-    // is stored with values the dialog refuses.
+}
+
+std::optional<core::Decimal> FaktorDerEingabe(const NeuerArbeitnehmer& e) {
     std::optional<core::Decimal> faktor = e.Faktor;
     if (!faktor && !e.FaktorText.trimmed().isEmpty())
         faktor = core::Decimal::parse(e.FaktorText.trimmed().replace(u',', u'.').toStdString());
-    {
-        PersonalZeile steuer;
-        steuer.setze(S("SteuerIDNr"), e.IdNr);
-        steuer.setze(S("Steuerklasse"), e.Steuerklasse);
-        steuer.setze(S("Kinderfreibetrag"), e.Kinderfreibetrag);
-        if (faktor)
-            steuer.setze(S("Faktor"), db::row::toVariant(faktor));
-        else if (!e.FaktorText.trimmed().isEmpty())
-            steuer.setze(S("Faktor"), e.FaktorText.trimmed());
-        steuer.setze(S("konfession"), e.konfession);
-        steuer.setze(S("ehegkonfession"), e.ehegkonfession);
-        if (const QString grund = PruefeElstamWerte(steuer); !grund.isEmpty())
-            return abbruch(grund + S("\n\rDer Arbeitnehmer wurde nicht angelegt."));
-    }
-    const bool mitUmlage = db::row::readBool(firma->mitUmlageberechnung).value_or(false);
-    const auto schluessel = NeuerAbrechnungsKey(session);
-    if (!schluessel) return abbruch(S("Konnte den Personal Datensatz nicht speichern."));
+    return faktor;
+}
 
-    // The validity: defaults, the group's presets, then the wizard's facts.
-    PersonalZeile g;
-    SetzeStandardwerte(g, mitUmlage, e.Krankenkasse);
-    EinfuegeVorgabeKontext kontext{.uebergangsbereich = e.uebergangsbereich};
-    const QDate stichtag = VorgabeStichtag(session, e.Eintritt);
-    const auto rechen = gemerkt(&NeueArbeitnehmerVorrat::m_rechen, stichtag, [&] {
-        std::optional<NeueArbeitnehmerVorrat::Rechen> werte;
-        if (const auto zeile = session.SucheRechen(QDateTime(stichtag, QTime())))
-            werte = NeueArbeitnehmerVorrat::Rechen{zeile->GleitzoneOben.value_or(core::Decimal()),
-                                                  zeile->Geringfuegigkeitsgrenze.value_or(core::Decimal())};
-        return werte;
-    });
-    if (rechen) {
-        kontext.gleitzoneOben = rechen->GleitzoneOben;
-        kontext.geringfuegigkeitsgrenze = rechen->Geringfuegigkeitsgrenze;
-    }
-    auto zentrale = [&]() -> std::optional<qint64> {
-        if (const auto nr = ErsterWert(db,
-                                       S("SELECT Krankenkassen_Nr FROM datei_krankenkasse_datum WHERE Betriebsnummer = "
-                                         "'98000006' ORDER BY rowid LIMIT 1"),
-                                       {}))
-            return nr->toLongLong();
-        return std::nullopt;
-    };
-    if (vorrat && !vorrat->m_zentrale) vorrat->m_zentrale = zentrale();
-    if (const auto nr = vorrat ? *vorrat->m_zentrale : zentrale()) kontext.minijobZentrale = *nr;
-    const EinfuegeVorgabe vorgabe = WendeEinfuegeVorgabenAn(g, e.PGNr, kontext);
+// The tax data go through the checks of the ELStAM dialog: nothing of the employee
+// is stored with values the dialog refuses. The dialog's reason, empty when none.
+QString PruefeSteuerdaten(const NeuerArbeitnehmer& e, const std::optional<core::Decimal>& faktor) {
+    PersonalZeile steuer;
+    steuer.setze(S("SteuerIDNr"), e.IdNr);
+    steuer.setze(S("Steuerklasse"), e.Steuerklasse);
+    steuer.setze(S("Kinderfreibetrag"), e.Kinderfreibetrag);
+    if (faktor)
+        steuer.setze(S("Faktor"), db::row::toVariant(faktor));
+    else if (!e.FaktorText.trimmed().isEmpty())
+        steuer.setze(S("Faktor"), e.FaktorText.trimmed());
+    steuer.setze(S("konfession"), e.konfession);
+    steuer.setze(S("ehegkonfession"), e.ehegkonfession);
+    return PruefeElstamWerte(steuer);
+}
 
-    const QDateTime jetzt = QDateTime::currentDateTime();
+// The wizard's facts over the presets of the first validity; the hints for the
+// user go to hinweise.
+void SetzeEingabeInGueltigkeit(PersonalZeile& g, const NeuerArbeitnehmer& e, const NeueArbeitnehmerVorrat::Firma& firma,
+                               bool mitUmlage, const QString& schluessel, const EinfuegeVorgabeKontext& kontext,
+                               const QDate& stichtag, const QDateTime& jetzt, QStringList& hinweise) {
     g.setze(S("Personal_Nr"), e.Personal_Nr);
     g.setze(S("Mandanten_Nr"), e.Mandanten_Nr);
     g.setze(S("Nachname"), e.Nachname);
@@ -189,7 +146,7 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
                           "Arbeitskammerabgabe", "AVnurAN", "RV_Apotheker"})
         g.setze(QString::fromLatin1(s), false);
     // The chamber levy of the Saarland and of Bremen is owed by law, not chosen.
-    g.setze(S("Arbeitskammerabgabe"), tax::ArbeitskammerpflichtigePersonengruppe(firma->Bundesland.toString(), e.PGNr));
+    g.setze(S("Arbeitskammerabgabe"), tax::ArbeitskammerpflichtigePersonengruppe(firma.Bundesland.toString(), e.PGNr));
     g.setze(S("Datum"), e.Eintritt);
     g.setze(S("Eintritt"), e.Eintritt);
     const QDate leer(1900, 1, 1);
@@ -198,14 +155,14 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
     for (const char* s : {"AufenthaltBis", "BeginnAltersteilzeit", "EndeAltersteilzeit", "VersBeginMonatJahr"})
         g.setze(QString::fromLatin1(s), leer);
     g.setze(S("DatumZeit"), jetzt);
-    g.setze(S("AbrechnungsKey"), *schluessel);
+    g.setze(S("AbrechnungsKey"), schluessel);
     g.setze(S("Aend_Zahl"), 1);
     g.setze(S("istHauptarbeitgeber"), e.istHauptarbeitgeber);
     g.setze(S("PGNr"), e.PGNr);
     if (e.PGNr == 109) {
         SetzeStandardeinstellungen(g, Beschaeftigungsart::MiniJob, mitUmlage);
-        r.hinweise << S("Es wurden die Mini-Job Standardeinstellungen gesetzt. Überprüfen Sie im Personalstamm auf "
-                        "der Seite \"Mini-, Midi-Job, Kurzfristige\" die Einstellungen.");
+        hinweise << S("Es wurden die Mini-Job Standardeinstellungen gesetzt. Überprüfen Sie im Personalstamm auf "
+                      "der Seite \"Mini-, Midi-Job, Kurzfristige\" die Einstellungen.");
     }
     // A mini-job and a short-term employment keep every fund role on the
     // Minijob-Zentrale the presets set (§ 28i Satz 5 SGB IV); the chosen fund
@@ -216,8 +173,8 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
                               "Krankenkassen_Nr_PV", "Krankenkassen_Nr_UEins", "Krankenkassen_Nr_IU"})
             g.setze(QString::fromLatin1(s), e.Krankenkasse);
     if ((e.PGNr == 109 || e.PGNr == 110) && !zentraleRollen)
-        r.hinweise << S("Es ist keine Minijob-Zentrale (Betriebsnummer 98000006) als Krankenkasse hinterlegt. Bitte "
-                        "die Minijob-Zentrale als Krankenkasse anlegen und unter SV bei allen Kassen eintragen.");
+        hinweise << S("Es ist keine Minijob-Zentrale (Betriebsnummer 98000006) als Krankenkasse hinterlegt. Bitte "
+                      "die Minijob-Zentrale als Krankenkasse anlegen und unter SV bei allen Kassen eintragen.");
     g.setze(S("Umlage_Eins"), mitUmlage);
     g.setze(S("Umlage_Zwei"), true);
     // A new employee has no children recorded yet: childless by the birth date,
@@ -226,20 +183,21 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
         core::Decimal::parse(QString(e.Kinderfreibetrag).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toStdString());
     const bool elternteil = freibetrag && freibetrag->signum() > 0;
     g.setze(S("ohneKinder"), !elternteil && KinderlosVorgabe(e.Geburtsdatum, 0, stichtag));
+}
 
-    const SpeicherErgebnis pruefung =
-        PruefeVorSpeichern(g, {.heute = session.heute(), .arbeitsmonat = VorgabeStichtag(session, QDate())});
-    r.warnungen = pruefung.warnungen;
-    r.letzteAktionen = pruefung.letzteAktionen;
-    if (!pruefung.speichern) return abbruch(pruefung.fehler);
-
+// The employee, the first validity, the preset wage types, the first ELStAM row
+// and the logbook entry in one transaction. The failure's text, empty when all
+// is written.
+QString SchreibeArbeitnehmer(session::Session& session, QSqlDatabase db, const NeuerArbeitnehmer& e,
+                             PersonalZeile& g, const EinfuegeVorgabe& vorgabe,
+                             const std::optional<core::Decimal>& faktor, const QDateTime& jetzt) {
     // Inside a caller's transaction (an import entering many) a savepoint of it.
     db::Transaction tx(db);
     QString fehler;
-    if (!tx.begin(&fehler)) return abbruch(S("Konnte Datensatz nicht eintragen."));
+    if (!tx.begin(&fehler)) return S("Konnte Datensatz nicht eintragen.");
     auto zurueck = [&](const QString& text) {
         tx.rollback();
-        return abbruch(text);
+        return text;
     };
     PersonalZeile p;
     p.setze(S("Personal_Nr"), e.Personal_Nr);
@@ -292,6 +250,82 @@ NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const Ne
         session::EreignisErgebnis::Fehler)
         return zurueck(session::EreignisFehlerText());
     if (!tx.commit(&fehler)) return zurueck(S("Konnte Datensatz nicht eintragen."));
+    return QString();
+}
+
+}  // namespace
+
+NeuerArbeitnehmerErgebnis LegeArbeitnehmerAn(session::Session& session, const NeuerArbeitnehmer& e,
+                                             NeueArbeitnehmerVorrat* vorrat) {
+    NeuerArbeitnehmerErgebnis r;
+    QSqlDatabase db = session.lohn();
+    auto abbruch = [&r](const QString& text) {
+        r.fehler = text;
+        return r;
+    };
+    // From the run's store where the caller keeps one, else read now.
+    auto gemerkt = [vorrat](auto feld, const auto& schluessel, auto lies) {
+        if (!vorrat) return lies();
+        auto& liste = vorrat->*feld;
+        const auto it = liste.find(schluessel);
+        if (it != liste.end()) return it->second;
+        return liste.emplace(schluessel, lies()).first->second;
+    };
+    const auto firma = gemerkt(&NeueArbeitnehmerVorrat::m_firma, std::pair{e.Mandanten_Nr, e.Eintritt},
+                               [&] { return firmaAm(db, e.Mandanten_Nr, e.Eintritt); });
+    if (!firma) return abbruch(S("Es ist noch keine Firma/Mandant hinterlegt worden. Bitte das zuerst machen."));
+    if (!gemerkt(&NeueArbeitnehmerVorrat::m_kasse, e.Krankenkasse, [&] {
+            return ErsterWert(db, S("SELECT 1 FROM datei_krankenkasse_datum WHERE Krankenkassen_Nr = ?"), {e.Krankenkasse})
+                .has_value();
+        }))
+        return abbruch(S("Es ist noch keine Krankenkasse hinterlegt worden. Bitte das zuerst machen."));
+    if (const QString text = PruefeEintrittUndNummer(session, e); !text.isEmpty()) return abbruch(text);
+    const std::optional<core::Decimal> faktor = FaktorDerEingabe(e);
+    if (const QString grund = PruefeSteuerdaten(e, faktor); !grund.isEmpty())
+        return abbruch(grund + S("\n\rDer Arbeitnehmer wurde nicht angelegt."));
+    const bool mitUmlage = db::row::readBool(firma->mitUmlageberechnung).value_or(false);
+    const auto schluessel = NeuerAbrechnungsKey(session);
+    if (!schluessel) return abbruch(S("Konnte den Personal Datensatz nicht speichern."));
+
+    // The validity: defaults, the group's presets, then the wizard's facts.
+    PersonalZeile g;
+    SetzeStandardwerte(g, mitUmlage, e.Krankenkasse);
+    EinfuegeVorgabeKontext kontext{.uebergangsbereich = e.uebergangsbereich};
+    const QDate stichtag = VorgabeStichtag(session, e.Eintritt);
+    const auto rechen = gemerkt(&NeueArbeitnehmerVorrat::m_rechen, stichtag, [&] {
+        std::optional<NeueArbeitnehmerVorrat::Rechen> werte;
+        if (const auto zeile = session.SucheRechen(QDateTime(stichtag, QTime())))
+            werte = NeueArbeitnehmerVorrat::Rechen{zeile->GleitzoneOben.value_or(core::Decimal()),
+                                                  zeile->Geringfuegigkeitsgrenze.value_or(core::Decimal())};
+        return werte;
+    });
+    if (rechen) {
+        kontext.gleitzoneOben = rechen->GleitzoneOben;
+        kontext.geringfuegigkeitsgrenze = rechen->Geringfuegigkeitsgrenze;
+    }
+    auto zentrale = [&]() -> std::optional<qint64> {
+        if (const auto nr = ErsterWert(db,
+                                       S("SELECT Krankenkassen_Nr FROM datei_krankenkasse_datum WHERE Betriebsnummer = "
+                                         "'98000006' ORDER BY rowid LIMIT 1"),
+                                       {}))
+            return nr->toLongLong();
+        return std::nullopt;
+    };
+    if (vorrat && !vorrat->m_zentrale) vorrat->m_zentrale = zentrale();
+    if (const auto nr = vorrat ? *vorrat->m_zentrale : zentrale()) kontext.minijobZentrale = *nr;
+    const EinfuegeVorgabe vorgabe = WendeEinfuegeVorgabenAn(g, e.PGNr, kontext);
+
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    SetzeEingabeInGueltigkeit(g, e, *firma, mitUmlage, *schluessel, kontext, stichtag, jetzt, r.hinweise);
+
+    const SpeicherErgebnis pruefung =
+        PruefeVorSpeichern(g, {.heute = session.heute(), .arbeitsmonat = VorgabeStichtag(session, QDate())});
+    r.warnungen = pruefung.warnungen;
+    r.letzteAktionen = pruefung.letzteAktionen;
+    if (!pruefung.speichern) return abbruch(pruefung.fehler);
+
+    if (const QString text = SchreibeArbeitnehmer(session, db, e, g, vorgabe, faktor, jetzt); !text.isEmpty())
+        return abbruch(text);
 
     r.angelegt = true;
     r.schluessel = GueltigkeitsSchluessel::von(g);

@@ -288,9 +288,9 @@ SicherungsErgebnis MacheMalEineDatensicherung(SicherungsUmgebung& u, const QStri
     const bool vollstaendig = ergebnis.fehler.isEmpty();
     ergebnis.ausgang = vollstaendig ? SicherungsAusgang::Vollstaendig : SicherungsAusgang::Unvollstaendig;
     if (vollstaendig) {
-        core::IniFile ini(QDir(u.programmOrdner).filePath(QStringLiteral("zido.ini")));
-        if (!ini.writeString(QLatin1String(LetzteDatensicherung.section), QLatin1String(LetzteDatensicherung.name),
-                             core::formatIniDateTime(u.jetzt())))
+        core::IniFile zidoIni(QDir(u.programmOrdner).filePath(QStringLiteral("zido.ini")));
+        if (!zidoIni.writeString(QLatin1String(LetzteDatensicherung.section), QLatin1String(LetzteDatensicherung.name),
+                                 core::formatIniDateTime(u.jetzt())))
             u.log.add(QStringLiteral("Konnte das Datum der Datensicherung nicht in zido.ini schreiben."));
     }
     return ergebnis;

@@ -141,11 +141,27 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     // "MandantIn": the validity shown and its tabs.
     m_daten = benannt(new QWidget(PageControl4), "TabSheetMandantDaten");
     auto* spalte = new QVBoxLayout(m_daten);
+    const Kopf kopf = baueKopf(spalte);
+    auto* reiter = baueReiter();
+    baueAbrechnungstext(reiter);
+    baueKammerHinweis();
+    spalte->addWidget(reiter, 1);
+    baueHilfeKnoepfe(reiter);
+    PageControl4->addTab(m_daten, QStringLiteral("MandantIn"));
+    hebeReiterHervor(reiter);
+    verbindeKopf(kopf);
+
+    baueKassenSeite(kopf.fett);
+    verbindeSeitenwechsel();
+}
+
+FirmenSeite::Kopf FirmenSeite::baueKopf(QVBoxLayout* spalte) {
+    Kopf k;
     auto* kopf = new QHBoxLayout;
     m_name = benannt(new QLabel(m_daten), "LabelMandantNameAnzeige");
-    QFont fett = m_name->font();
-    fett.setBold(true);
-    m_name->setFont(fett);
+    k.fett = m_name->font();
+    k.fett.setBold(true);
+    m_name->setFont(k.fett);
     kopf->addWidget(m_name);
     kopf->addSpacing(12);
     kopf->addWidget(new QLabel(QStringLiteral("Gültigkeit:"), m_daten));
@@ -157,76 +173,86 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     m_ab->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_ab->setCalendarPopup(true);
     kopf->addWidget(m_ab);
-    auto* speichern = knopf(m_daten, "ButtonSpeichern", QStringLiteral("Speichern"));
-    auto* neu = knopf(m_daten, "Label301", QStringLiteral("Neue Gültigkeit"));
-    auto* loeschen = knopf(m_daten, "Label323", QStringLiteral("Löschen"));
-    auto* hinzu = knopf(m_daten, "Label300", QStringLiteral("MandantIn hinzufügen"));
-    auto* firmaLoeschen = knopf(m_daten, "Label328", QStringLiteral("MandantIn löschen"));
-    auto* pruefen = knopf(m_daten, "Label27", QStringLiteral("Prüfen"));
+    k.speichern = knopf(m_daten, "ButtonSpeichern", QStringLiteral("Speichern"));
+    k.neu = knopf(m_daten, "Label301", QStringLiteral("Neue Gültigkeit"));
+    k.loeschen = knopf(m_daten, "Label323", QStringLiteral("Löschen"));
+    k.hinzu = knopf(m_daten, "Label300", QStringLiteral("MandantIn hinzufügen"));
+    k.firmaLoeschen = knopf(m_daten, "Label328", QStringLiteral("MandantIn löschen"));
+    k.pruefen = knopf(m_daten, "Label27", QStringLiteral("Prüfen"));
     kopf->addStretch();
     spalte->addLayout(kopf);
     // The commands in a row of their own, so the page fits a small screen.
     auto* befehle = new QHBoxLayout;
-    for (QPushButton* k : {speichern, neu, loeschen, hinzu, firmaLoeschen, pruefen}) befehle->addWidget(k);
+    for (QPushButton* b : {k.speichern, k.neu, k.loeschen, k.hinzu, k.firmaLoeschen, k.pruefen}) befehle->addWidget(b);
     befehle->addStretch();
     spalte->addLayout(befehle);
+    return k;
+}
 
+QTabWidget* FirmenSeite::baueReiter() {
     auto* reiter = benannt(new QTabWidget(m_daten), "PageControlMandant");
     for (const Reiter& r : kReiter) {
         auto* blatt = benannt(new QWidget, r.name);
         new QVBoxLayout(blatt);
         m_felder.baue(blatt, kMandantFelder, r.titel);
-        if (QString::fromLatin1(r.name) == QLatin1String("TabSheetMandantSV")) {
-            auto* portal = knopf(blatt, "SpeedButton280", QStringLiteral("SV-Meldeportal öffnen"));
-            portal->setToolTip(QStringLiteral("Mit dem SV-Meldeportal melden"));
-            static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, portal, 0, Qt::AlignLeft);
-            connect(portal, &QPushButton::clicked, this, [this] {
-                if (oeffnePortal) oeffnePortal();
-            });
-        }
-        if (QString::fromLatin1(r.name) == QLatin1String("TabSheetMandantFinanzamt")) {
-            auto* antrag = knopf(blatt, "Label516", QStringLiteral("Betriebsnummer beantragen"));
-            static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, antrag, 0, Qt::AlignLeft);
-            connect(antrag, &QPushButton::clicked, this, [this] {
-                if (oeffneBetriebsnummernantrag) oeffneBetriebsnummernantrag();
-            });
-        }
-        if (QString::fromLatin1(r.name) == QLatin1String("TabSheetMandantSteuer")) {
-            auto* hilfe = knopf(blatt, "Label292", QStringLiteral("Eingabehilfe öffnen"));
-            auto* elstam = knopf(blatt, "SpeedButton4", QStringLiteral("ELStAM Posteingang / Postausgang Modul öffnen"));
-            auto* zeile = new QHBoxLayout;
-            zeile->addWidget(hilfe);
-            zeile->addWidget(elstam);
-            zeile->addStretch();
-            static_cast<QBoxLayout*>(blatt->layout())->insertLayout(0, zeile);
-            baueAGSteuer(blatt);
-            connect(hilfe, &QPushButton::clicked, this, &FirmenSeite::Label292Click);
-            connect(elstam, &QPushButton::clicked, this, [this] {
-                if (oeffneElstamModul) oeffneElstamModul();
-            });
-        }
-        if (QString::fromLatin1(r.name) == QLatin1String("TabSheetInsolvenzgeldUmlage")) baueInsolvenzgeldUmlage(blatt);
-        if (QString::fromLatin1(r.name) == QLatin1String("TabSheet28")) {
-            // The carrier's company number and ceiling from the accident-insurance tool.
-            auto* zeile = new QHBoxLayout;
-            auto* suchen = knopf(blatt, "Label368", QStringLiteral("jetzt suchen"));
-            suchen->setToolTip(QStringLiteral("Unfallkasse und Ruvezadezidir ermitteln"));
-            auto* einfuegen = knopf(blatt, "Label380", QStringLiteral("einfügen"));
-            einfuegen->setToolTip(QStringLiteral("Betriebsnummer der BG und JAV aus der Auswahl übernehmen"));
-            zeile->addWidget(suchen);
-            zeile->addWidget(einfuegen);
-            zeile->addStretch();
-            static_cast<QBoxLayout*>(blatt->layout())->insertLayout(0, zeile);
-            connect(suchen, &QPushButton::clicked, this, &FirmenSeite::Label368Click);
-            connect(einfuegen, &QPushButton::clicked, this, &FirmenSeite::Label380Click);
-        }
+        ergaenzeReiter(blatt, QString::fromLatin1(r.name));
         auto* rolle = new QScrollArea;
         rolle->setWidget(blatt);
         rolle->setWidgetResizable(true);
         rolle->setFrameShape(QFrame::NoFrame);
         reiter->addTab(rolle, QString::fromUtf8(r.titel));
     }
-    baueAbrechnungstext(reiter);
+    return reiter;
+}
+
+void FirmenSeite::ergaenzeReiter(QWidget* blatt, const QString& name) {
+    if (name == QLatin1String("TabSheetMandantSV")) {
+        auto* portal = knopf(blatt, "SpeedButton280", QStringLiteral("SV-Meldeportal öffnen"));
+        portal->setToolTip(QStringLiteral("Mit dem SV-Meldeportal melden"));
+        static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, portal, 0, Qt::AlignLeft);
+        connect(portal, &QPushButton::clicked, this, [this] {
+            if (oeffnePortal) oeffnePortal();
+        });
+    }
+    if (name == QLatin1String("TabSheetMandantFinanzamt")) {
+        auto* antrag = knopf(blatt, "Label516", QStringLiteral("Betriebsnummer beantragen"));
+        static_cast<QBoxLayout*>(blatt->layout())->insertWidget(0, antrag, 0, Qt::AlignLeft);
+        connect(antrag, &QPushButton::clicked, this, [this] {
+            if (oeffneBetriebsnummernantrag) oeffneBetriebsnummernantrag();
+        });
+    }
+    if (name == QLatin1String("TabSheetMandantSteuer")) {
+        auto* hilfe = knopf(blatt, "Label292", QStringLiteral("Eingabehilfe öffnen"));
+        auto* elstam = knopf(blatt, "SpeedButton4", QStringLiteral("ELStAM Posteingang / Postausgang Modul öffnen"));
+        auto* zeile = new QHBoxLayout;
+        zeile->addWidget(hilfe);
+        zeile->addWidget(elstam);
+        zeile->addStretch();
+        static_cast<QBoxLayout*>(blatt->layout())->insertLayout(0, zeile);
+        baueAGSteuer(blatt);
+        connect(hilfe, &QPushButton::clicked, this, &FirmenSeite::Label292Click);
+        connect(elstam, &QPushButton::clicked, this, [this] {
+            if (oeffneElstamModul) oeffneElstamModul();
+        });
+    }
+    if (name == QLatin1String("TabSheetInsolvenzgeldUmlage")) baueInsolvenzgeldUmlage(blatt);
+    if (name == QLatin1String("TabSheet28")) {
+        // The carrier's company number and ceiling from the accident-insurance tool.
+        auto* zeile = new QHBoxLayout;
+        auto* suchen = knopf(blatt, "Label368", QStringLiteral("jetzt suchen"));
+        suchen->setToolTip(QStringLiteral("Unfallkasse und Ruvezadezidir ermitteln"));
+        auto* einfuegen = knopf(blatt, "Label380", QStringLiteral("einfügen"));
+        einfuegen->setToolTip(QStringLiteral("Betriebsnummer der BG und JAV aus der Auswahl übernehmen"));
+        zeile->addWidget(suchen);
+        zeile->addWidget(einfuegen);
+        zeile->addStretch();
+        static_cast<QBoxLayout*>(blatt->layout())->insertLayout(0, zeile);
+        connect(suchen, &QPushButton::clicked, this, &FirmenSeite::Label368Click);
+        connect(einfuegen, &QPushButton::clicked, this, &FirmenSeite::Label380Click);
+    }
+}
+
+void FirmenSeite::baueKammerHinweis() {
     // Below the chamber rate: the law's rate where payrolls apply another than the stored default.
     if (QWidget* satz = m_felder.control(QStringLiteral("Arbeitskammer")))
         if (auto* form = qobject_cast<QFormLayout*>(satz->parentWidget()->layout())) {
@@ -237,7 +263,9 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
             m_kammerHinweis->setVisible(false);
             form->insertRow(zeile + 1, QString(), m_kammerHinweis);
         }
-    spalte->addWidget(reiter, 1);
+}
+
+void FirmenSeite::baueHilfeKnoepfe(QTabWidget* reiter) {
     // The help buttons of three groups (see hilfeKnopf).
     struct Hilfe { const char* gruppe; const char* name; int kontext; };
     for (const auto& [gruppe, name, kontext] : {Hilfe{"Pauschale Kirchensteuer %", "SpeedButton87", 2006},
@@ -257,9 +285,11 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
                     zeile->addStretch();
                     form->addRow(zeile);
                 }
-    PageControl4->addTab(m_daten, QStringLiteral("MandantIn"));
+}
+
+void FirmenSeite::hebeReiterHervor(QTabWidget* reiter) {
     // The tab shown is drawn highlighted, the others normal.
-    for (QTabWidget* seiten : {reiter, PageControl4, m_agSteuer}) {
+    for (QTabWidget* seiten : {reiter, m_pageControl4, m_agSteuer}) {
         auto hervorheben = [seiten](int aktuell) {
             for (int i = 0; i < seiten->count(); ++i)
                 seiten->tabBar()->setTabTextColor(
@@ -268,23 +298,27 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
         connect(seiten, &QTabWidget::currentChanged, this, hervorheben);
         hervorheben(seiten->currentIndex());
     }
+}
 
+void FirmenSeite::verbindeKopf(const Kopf& k) {
     connect(m_gueltigkeit, &QComboBox::activated, this, &FirmenSeite::zeigeGueltigkeit);
-    connect(speichern, &QPushButton::clicked, this, &FirmenSeite::Speichern);
-    connect(neu, &QPushButton::clicked, this, &FirmenSeite::Label301Click);
-    connect(pruefen, &QPushButton::clicked, this, &FirmenSeite::Label27Click);
-    connect(loeschen, &QPushButton::clicked, this, &FirmenSeite::Label323Click);
-    connect(hinzu, &QPushButton::clicked, this, &FirmenSeite::Label300Click);
-    connect(firmaLoeschen, &QPushButton::clicked, this, &FirmenSeite::Label328Click);
+    connect(k.speichern, &QPushButton::clicked, this, &FirmenSeite::Speichern);
+    connect(k.neu, &QPushButton::clicked, this, &FirmenSeite::Label301Click);
+    connect(k.pruefen, &QPushButton::clicked, this, &FirmenSeite::Label27Click);
+    connect(k.loeschen, &QPushButton::clicked, this, &FirmenSeite::Label323Click);
+    connect(k.hinzu, &QPushButton::clicked, this, &FirmenSeite::Label300Click);
+    connect(k.firmaLoeschen, &QPushButton::clicked, this, &FirmenSeite::Label328Click);
     if (auto* bn = qobject_cast<QLineEdit*>(m_felder.control(QStringLiteral("Betriebsnummer"))))
         connect(bn, &QLineEdit::editingFinished, this, &FirmenSeite::EditBetriebsnummerExit);
     if (auto* memo = qobject_cast<QPlainTextEdit*>(m_felder.control(QStringLiteral("Bemerkung")))) {
         memo->setToolTip(QStringLiteral("Memo (per Doppelklick öffnen)"));
         memo->viewport()->installEventFilter(this);
     }
+}
 
+void FirmenSeite::baueKassenSeite(const QFont& fett) {
     // "Umlagesätze zuordnen".
-    m_kassen = benannt(new QWidget(PageControl4), "TabSheetKassen");
+    m_kassen = benannt(new QWidget(m_pageControl4), "TabSheetKassen");
     auto* ks = new QVBoxLayout(m_kassen);
     m_kassenTitel = benannt(new QLabel(m_kassen), "TabSheet23");
     m_kassenTitel->setFont(fett);
@@ -318,7 +352,7 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
     rechts->addWidget(m_saetze, 1);
     zeile->addLayout(rechts, 1);
     ks->addLayout(zeile, 1);
-    PageControl4->addTab(m_kassen, QStringLiteral("Umlagesätze zuordnen"));
+    m_pageControl4->addTab(m_kassen, QStringLiteral("Umlagesätze zuordnen"));
     connect(m_kassenListe, &QTableWidget::cellClicked, this, [this](int r, int) { DBGrid11CellClick(r); });
     connect(m_zuordnungen, &QTableWidget::cellClicked, this, [this](int r, int) { DBGridPlus9CellClick(r); });
     connect(hinzufuegen, &QPushButton::clicked, this, &FirmenSeite::SpeedButton136Click);
@@ -327,9 +361,12 @@ FirmenSeite::FirmenSeite(session::Session& session, QTabWidget* PageControl4)
         ladeKassen();
         zeigeZuordnungen();
     });
+}
+
+void FirmenSeite::verbindeSeitenwechsel() {
     // Leaving the sub-page "MandantIn" posts its edits.
-    m_vorher = PageControl4->currentWidget();
-    connect(PageControl4, &QTabWidget::currentChanged, this, [this](int index) {
+    m_vorher = m_pageControl4->currentWidget();
+    connect(m_pageControl4, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_vorher == m_daten && m_pageControl4->widget(index) != m_daten) SpeichereWennGeaendert();
         m_vorher = m_pageControl4->widget(index);
         if (m_pageControl4->widget(index) == m_kassen) {

@@ -3,6 +3,7 @@
 // field tabs and the validity commands, and "Umlagesätze zuordnen" with the
 // levy alternatives per fund. They follow the Session's current company.
 
+#include <QFont>
 #include <QObject>
 #include <QSqlRecord>
 #include <functional>
@@ -24,6 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace masterdata::ui {
 
@@ -98,6 +100,21 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
+    // The parts the constructor builds, in its order.
+    struct Kopf {
+        QFont fett;
+        QPushButton *speichern = nullptr, *neu = nullptr, *loeschen = nullptr, *hinzu = nullptr,
+                    *firmaLoeschen = nullptr, *pruefen = nullptr;
+    };
+    Kopf baueKopf(QVBoxLayout* spalte);
+    QTabWidget* baueReiter();
+    void ergaenzeReiter(QWidget* blatt, const QString& name);  // the commands of some tabs
+    void baueKammerHinweis();
+    void baueHilfeKnoepfe(QTabWidget* reiter);
+    void hebeReiterHervor(QTabWidget* reiter);
+    void verbindeKopf(const Kopf& kopf);
+    void baueKassenSeite(const QFont& fett);
+    void verbindeSeitenwechsel();
     void ladeKassen();
     void loescheMandant(social::Status (*loesche)(session::Session&, qint64));
     void zeigeZuordnungen();

@@ -33,6 +33,7 @@
 #include <exception>
 
 #include "db/connection.h"
+#include "db/inidateispeicher.h"
 #include "platform/hilfe.h"
 #include "db/upgrades.h"
 #include "platform/passwort.h"
@@ -112,21 +113,6 @@ protected:
 
 private:
     const QImage& m_bild;
-};
-
-// The repairs read and write their flags in zido.ini through the program's own file.
-class IniSchluessel : public db::IniStore {
-public:
-    explicit IniSchluessel(core::IniFile& datei) : m_datei(datei) {}
-    QString value(const QString& section, const QString& key, const QString& defaultValue) const override {
-        return m_datei.value(section, key).value_or(defaultValue);
-    }
-    bool setValue(const QString& section, const QString& key, const QString& value) override {
-        return m_datei.writeString(section, key, value);
-    }
-
-private:
-    core::IniFile& m_datei;
 };
 
 }  // namespace
@@ -446,7 +432,8 @@ bool TForm_Hauptformular_QZ_ZUND::formCreate() {
     // The fund-key and column-length repairs, each once per installation; a
     // read-only run changes nothing and leaves them for the next start.
     if (!laufzeit.NurLesezugriff) {
-        IniSchluessel schluessel(m_ini.file());
+        // The repairs read and write their flags in zido.ini through the program's own file.
+        db::IniDateiSpeicher schluessel(m_ini.file());
         db::KrankenkassenKeyPruefen(m_sitzung->lohn(), m_umgebung.installation.queryFolder(), schluessel, *m_log);
     }
 

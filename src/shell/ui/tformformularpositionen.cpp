@@ -152,367 +152,392 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
         done(mrOk);
     });
     m_seiten = benannt(new QTabWidget(this), "PageControl1");
-    // Each page scrolls, so that a tall one stays whole on a small screen.
-    auto seite = [this](const QString& titel, const char* name) {
-        auto* rollen = new QScrollArea(m_seiten);
-        rollen->setObjectName(QString::fromLatin1(name) + QStringLiteral("Rollbereich"));
-        rollen->setWidgetResizable(true);
-        rollen->setFrameShape(QFrame::NoFrame);
-        auto* w = benannt(new QWidget, name);
-        auto* l = new QVBoxLayout(w);
-        rollen->setWidget(w);
-        m_seiten->addTab(rollen, titel);
-        return std::pair{w, l};
+    baueSeiteStartEnde();
+    baueSeiteDatenbank();
+    baueSeiteBerichte();
+    baueSeiteStyle();
+    baueSeiteZeiterfassung();
+    baueSeiteElster();
+    baueSeiteAnlagen();
+    baueSeitePdf();
+    baueSeiteEmail();
+    baueSeiteCloud();
+    baueSeiteWeitere();
+    baueSeiteDls();
+    ordneAn(schliessen);
+
+    // SpinEditKopien is read once, at creation.
+    IniZeile zeile;
+    (void)leseIniZeile(m_db, m_secrets, zeile);  // errors leave the default of the column
+    m_kopien->setValue(zeile.AnzahlKopien);
+    if (m_ini.file().readString(QStringLiteral("ZIDO"), QStringLiteral("reportanzeige"), {}).isEmpty())
+        (void)m_ini.setInteger(core::zidoini::zido::reportanzeige, 100);
+}
+
+// Each page scrolls, so that a tall one stays whole on a small screen.
+std::pair<QWidget*, QVBoxLayout*> TFormFormularPositionen::neueSeite(const QString& titel, const char* name) {
+    auto* rollen = new QScrollArea(m_seiten);
+    rollen->setObjectName(QString::fromLatin1(name) + QStringLiteral("Rollbereich"));
+    rollen->setWidgetResizable(true);
+    rollen->setFrameShape(QFrame::NoFrame);
+    auto* w = benannt(new QWidget, name);
+    auto* l = new QVBoxLayout(w);
+    rollen->setWidget(w);
+    m_seiten->addTab(rollen, titel);
+    return std::pair{w, l};
+}
+
+void TFormFormularPositionen::baueSeiteStartEnde() {
+    auto [w, l] = neueSeite(QStringLiteral("Start / Ende"), "TabSheetStartEnde");
+    m_update = haken(w, l, QStringLiteral("Beim Programmstart auf Updates prüfen"), "CheckBoxProgrammstartUpdate");
+    m_backup = haken(w, l, QStringLiteral("Beim Programmende automatisch eine Datensicherung erstellen und"),
+                     "CheckBoxDatensicherungErstellen");
+    m_backupPfad = feld(w, l, QStringLiteral("Datensicherung im folgenden Ordner speichern :"), "DBEdit2", true);
+    auto* ordner = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w), "SpeedButton8");
+    l->addWidget(ordner);
+    connect(ordner, &QPushButton::clicked, this, [this] { ordnerWaehlen("backuppfad", m_backupPfad); });
+    // Shown only while the dialog is.
+    m_startCloud = cloudKnoepfe(w, l, "backuppfad", m_backupPfad, {"Button2", "Button1", "Button3", "Button5"});
+    for (QWidget* k : m_startCloud) k->setVisible(false);
+    // The program password, as the main window's "&Passwort ändern".
+    m_passwort8 = benannt(new QPushButton(QStringLiteral("Beim Programmstart ein Passwort abfragen"), w), "Button8");
+    m_passwort8->setEnabled(false);
+    l->addWidget(m_passwort8, 0, Qt::AlignLeft);
+    connect(m_passwort8, &QPushButton::clicked, this, [this] {
+        if (m_passwortAendern) m_passwortAendern();
+    });
+    l->addStretch();
+}
+
+void TFormFormularPositionen::baueSeiteDatenbank() {
+    auto [w, l] = neueSeite(QStringLiteral("Datenbank"), "TabSheetDatenbank");
+    auto* warnung = new QLabel(
+        QStringLiteral("Das sollte nur angewendet werden, falls es notwendig ist und falls Sie sich sicher sind !"), w);
+    warnung->setStyleSheet(QStringLiteral("color: red"));
+    l->addWidget(warnung);
+    l->addWidget(new QLabel(QStringLiteral("Es muss in jedem Fall zuvor im Zido auf der Startseite eine "
+                                           "Datensicherung gemacht werden. Achtung, danach ist ein Neustart notwendig."),
+                            w));
+    auto* wartung = benannt(new QPushButton(QStringLiteral("Datenbank Wartung starten"), w), "Button19");
+    l->addWidget(wartung);
+    connect(wartung, &QPushButton::clicked, this, &TFormFormularPositionen::wartungStarten);
+    auto* verwaist = benannt(new QPushButton(QStringLiteral("Datenbank Wartung durchführen"), w), "Button10");
+    verwaist->setVisible(false);
+    l->addWidget(verwaist);
+    connect(verwaist, &QPushButton::clicked, this, [this] { (void)EntferneVerwaisteZeilen(m_db); });
+    l->addStretch();
+}
+
+void TFormFormularPositionen::baueSeiteBerichte() {
+    auto [w, l] = neueSeite(QStringLiteral("Berichte"), "TabSheetBerichte");
+    m_druckform = auswahl(w, l, QStringLiteral("Abrechnung drucken auf "), "RadioGroupAbrechnungFormulare",
+                          {QStringLiteral("normales Papier"), QStringLiteral("IBM / HS2 Formular Einzelblatt"),
+                           QStringLiteral("IBM / HS2 Formular Endlos Lohntüten mit Durchschlag"),
+                           QStringLiteral("IBM neutrale Lohntüten mit Durchschlag")});
+    m_ohneLan = haken(w, l, QStringLiteral("Abrechnung ohne Lohnartnummer drucken"),
+                      "CheckBoxAbrechnungOhneLohnartnummer");
+    m_mitSvBrutto = haken(w, l, QStringLiteral("Abrechnung mit SV-Brutto Lohnarten, detailliert drucken"),
+                          "CheckBoxAbrechnungMitSVBrutto");
+    m_svPflichtig = haken(w, l, QStringLiteral("Abrechnung mit SV-Beitragspflichtig Lohnarten, detailliert drucken"),
+                          "CheckBoxAbrechnungSVPflichtig");
+    m_kvpv = haken(w, l,
+                   QStringLiteral("Abrechnung soll die Lohnarten für KV und PV Zuschlag detailliert drucken"),
+                   "CheckBoxAbrechnungKVPVZuschlag");
+    m_svTage = haken(w, l, QStringLiteral("Abrechnung soll die Lohnarten SV-Tage detailliert drucken"),
+                     "CheckBoxAbrechnungSVTage");
+    m_kopien = zahl(w, l, QStringLiteral("Anzahl der Kopien"), "SpinEditKopien", 0, 10);
+    auto* abrechnung = benannt(new QGroupBox(QStringLiteral("Position der Abrechnungsformulare"), w), "GroupBoxAbrechnung");
+    auto* al = new QVBoxLayout(abrechnung);
+    m_ibmOben = zahl(abrechnung, al, QStringLiteral("Rand oben"), "SpinEdit4", INT_MIN, INT_MAX);
+    m_ibmLinks = zahl(abrechnung, al, QStringLiteral("Rand links"), "SpinEdit1", INT_MIN, INT_MAX);
+    m_svOben = zahl(abrechnung, al, QStringLiteral("Rand unten"), "SpinEdit7", INT_MIN, INT_MAX);
+    l->addWidget(abrechnung);
+    auto* ueberweisung = benannt(new QGroupBox(QStringLiteral("Position der Einzelblattüberweisungsformulare"), w),
+                                 "GroupBoxUeberweisung");
+    auto* ul = new QVBoxLayout(ueberweisung);
+    m_gsOben = zahl(ueberweisung, ul, QStringLiteral("Rand oben"), "SpinEdit2", 0, 10000);
+    m_gsLinks = zahl(ueberweisung, ul, QStringLiteral("Rand links"), "SpinEdit3", 0, 10000);
+    l->addWidget(ueberweisung);
+    l->addWidget(new QLabel(QStringLiteral("Hintergrund Farbe der Balken"), w));
+    m_hintergrund = benannt(new QComboBox(w), "ColorListBoxHintergrund");
+    fuelleFarben(m_hintergrund);
+    l->addWidget(m_hintergrund);
+    auto* schriftLabel = new QLabel(QStringLiteral("Schrift Farbe"), w);
+    schriftLabel->setVisible(false);
+    l->addWidget(schriftLabel);
+    m_schrift = benannt(new QComboBox(w), "ColorListBoxSchrift");
+    fuelleFarben(m_schrift);
+    m_schrift->setVisible(false);
+    l->addWidget(m_schrift);
+    m_designer = haken(w, l, QStringLiteral("Bericht-Designer vor Druck öffnen"), "BerichtDesigner");
+    m_sofort = haken(w, l, QStringLiteral("Berichte ohne Vorschau - sofort drucken"), "CheckBoxBerichteSofortAusdrucken");
+    l->addWidget(new QLabel(QStringLiteral("Berichte, die als PDF exportiert werden, mit einem Passwort schützen."), w));
+    m_pdfPasswort = feld(w, l, QStringLiteral("Passwort :"), "EditPDFPasswort");
+    m_pdfPasswort->setEchoMode(QLineEdit::Password);
+    l->addWidget(new QLabel(QStringLiteral("Berichte, die als PDF exportiert werden, auf nicht änderbar sichern."), w));
+    m_pdfPasswortUser = feld(w, l, QStringLiteral("Passwort :"), "EditPDFPasswortUser");
+    m_pdfPasswortUser->setEchoMode(QLineEdit::Password);
+    m_pdfPasswortUser->setMaxLength(30);
+    l->addStretch();
+}
+
+void TFormFormularPositionen::baueSeiteStyle() {
+    auto [w, l] = neueSeite(QStringLiteral("Style"), "TabSheetStyle");
+    l->addWidget(new QLabel(QStringLiteral("Individuell den Style der Benutzeroberfläche einstellen"), w));
+    m_stil = benannt(new QComboBox(w), "ComboBox1");
+    l->addWidget(m_stil);
+    // Choosing a style applies it at once, then saves and closes as "Schließen".
+    connect(m_stil, &QComboBox::textActivated, this, [this](const QString& name) {
+        // "Silver" is the default look the program started with.
+        if (m_startseiteZeigen) m_startseiteZeigen();
+        if (QString meldung; !WendeStilAn(name, &meldung)) m_dialogs.message(MessageKind::Error, meldung);
+        m_zustand.stil = name;
+        speichern();
+        done(mrOk);
+    });
+    l->addStretch();
+}
+
+void TFormFormularPositionen::baueSeiteZeiterfassung() {
+    auto [w, l] = neueSeite(QStringLiteral("Zeiterfassung"), "TabSheetZeiterfassung");
+    m_zeTyp = auswahl(w, l, QStringLiteral("Welche Zeiterfassung wird verwendet"), "DBRadioGroup1",
+                      {QStringLiteral("TimeDesign / ELV TimeMaster"), QStringLiteral("KWP"), QStringLiteral("andere"),
+                       QStringLiteral("keine"), QStringLiteral("Loco"), QStringLiteral("Huber")});
+    m_zeTyp->setExclusive(true);
+    m_zePfad = feld(w, l, QStringLiteral("Pfad und Dateiname zur Importdatei (Textdatei)"), "DBEdit1");
+    m_mitZe = haken(w, l, QStringLiteral("Interne Zeiterfassung verwenden und Arbeitszeiten anzeigen"), "CheckBoxMitZE");
+    m_mitZe->setChecked(true);
+    m_mitZe->setEnabled(false);
+    m_minuten = haken(w, l, QStringLiteral("Minuten direkt erfassen, ohne Angabe der Arbeitszeiten von/bis"),
+                      "CheckBoxMinutenDirektErfassenZE");
+    auto* auswaehlen = benannt(new QPushButton(QStringLiteral("Datei auswählen"), w), "SpeedButton2");
+    l->addWidget(auswaehlen);
+    connect(auswaehlen, &QPushButton::clicked, this, [this] {
+        // The home folder stands for the drive root the chooser started in.
+        const auto datei = m_dialogs.chooseOpenFile(QString(), m_cloudUmgebung.heimOrdner,
+                                                    QStringLiteral("Textdatei|*.txt;*.csv;*.wri"));
+        if (!datei) return;
+        (void)schreibeSpalten(m_db, QStringLiteral("Datei_Ini"), {QStringLiteral("ZE_Pfad")}, {*datei});
+        m_zePfad->setText(*datei);
+    });
+    auto* oeffnen = benannt(new QPushButton(QStringLiteral("Datei öffnen"), w), "SpeedButton253");
+    l->addWidget(oeffnen);
+    connect(oeffnen, &QPushButton::clicked, this, [this] {
+        const QString datei = m_zePfad->text();
+        (void)schreibeSpalten(m_db, QStringLiteral("Datei_Ini"), {QStringLiteral("ZE_Pfad")}, {datei});
+        if (Oeffne(shellUmgebung(), datei) != ShellFehler::Keiner)
+            m_dialogs.message(MessageKind::Error,
+                              QStringLiteral("Die Datei konnte nicht geöffnet, oder gefunden werden."));
+    });
+    auto* merkblatt = benannt(new QPushButton(QStringLiteral("Merkblatt"), w), "SpeedButton170");
+    l->addWidget(merkblatt);
+    connect(merkblatt, &QPushButton::clicked, this, [this] { oeffneMerkblatt(kMerkblattZeiterfassung); });
+    auto* verweis = benannt(
+        new QLabel(QStringLiteral("<a href=\"merkblatt\">Merkblatt zum Import aus einer Zeiterfassung</a>"), w),
+        "LabelMerkblattZeiterfassung");
+    l->addWidget(verweis);
+    connect(verweis, &QLabel::linkActivated, this, [this] { oeffneMerkblatt(kMerkblattZeiterfassung); });
+    // The new payroll run fills and reads the grid; neither is for the user.
+    auto* import = benannt(new QPushButton(QStringLiteral("Loco Datei importieren"), w), "Button11");
+    import->setVisible(false);
+    l->addWidget(import);
+    connect(import, &QPushButton::clicked, this, [this] {
+        const QString fehler = Button11Click();
+        if (!fehler.isEmpty()) m_dialogs.message(MessageKind::Error, fehler);
+    });
+    m_grid = benannt(new QTableWidget(1, kZeitGridSpalten, w), "Grid");
+    m_grid->setVisible(false);
+    l->addWidget(m_grid);
+    m_gridInhalt = {QStringList(QList<QString>(kZeitGridSpalten))};
+    l->addStretch();
+}
+
+void TFormFormularPositionen::baueSeiteElster() {
+    auto [w, l] = neueSeite(QStringLiteral("Elster"), "TabSheetElster");
+    m_elsterAdmin = haken(w, l, QStringLiteral("Elster Modul als Administrator starten"), "CheckBoxElsterAlsAdmin");
+    // The shared settings page in this dialog's form: the authentication
+    // group with the PIN, under this dialog's names, saved by this dialog.
+    elster::ui::SeitenForm form;
+    form.nurAuthentifizierung = true;
+    form.gruppeName = "GroupBoxElster";
+    form.speichernName = "Button29";
+    form.durchsuchenName = "Button9";
+    form.portalName = "Label27";
+    form.kartentypEditierbar = true;
+    form.filter = [](int m) {
+        return m <= 1   ? QStringLiteral("Soft-Zertifikat (*.pfx)|*.PFX")
+               : m == 3 ? QStringLiteral("Treiber externe Signaturkarte (*.dll)|*.DLL")
+                        : QStringLiteral("Treiber Elster-Stick (*.dll)|*.DLL");
     };
+    form.authSpeichern = [this] { elsterSpeichern(); };
+    // A failure is not reported.
+    form.portal = [this] { (void)Oeffne(shellUmgebung(), elsterPortalUrl(m_ini)); };
+    m_elsterSeite = new elster::ui::ElsterEinstellungenSeite({m_ini, m_secrets, m_dialogs, m_opener, QString()},
+                                                             std::move(form), w);
+    l->addWidget(m_elsterSeite);
+    l->addStretch();
+}
 
-    // Start / Ende
-    {
-        auto [w, l] = seite(QStringLiteral("Start / Ende"), "TabSheetStartEnde");
-        m_update = haken(w, l, QStringLiteral("Beim Programmstart auf Updates prüfen"), "CheckBoxProgrammstartUpdate");
-        m_backup = haken(w, l, QStringLiteral("Beim Programmende automatisch eine Datensicherung erstellen und"),
-                         "CheckBoxDatensicherungErstellen");
-        m_backupPfad = feld(w, l, QStringLiteral("Datensicherung im folgenden Ordner speichern :"), "DBEdit2", true);
-        auto* ordner = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w), "SpeedButton8");
-        l->addWidget(ordner);
-        connect(ordner, &QPushButton::clicked, this, [this] { ordnerWaehlen("backuppfad", m_backupPfad); });
-        // Shown only while the dialog is.
-        m_startCloud = cloudKnoepfe(w, l, "backuppfad", m_backupPfad, {"Button2", "Button1", "Button3", "Button5"});
-        for (QWidget* k : m_startCloud) k->setVisible(false);
-        // The program password, as the main window's "&Passwort ändern".
-        m_passwort8 = benannt(new QPushButton(QStringLiteral("Beim Programmstart ein Passwort abfragen"), w), "Button8");
-        m_passwort8->setEnabled(false);
-        l->addWidget(m_passwort8, 0, Qt::AlignLeft);
-        connect(m_passwort8, &QPushButton::clicked, this, [this] {
-            if (m_passwortAendern) m_passwortAendern();
-        });
-        l->addStretch();
-    }
-    // Datenbank
-    {
-        auto [w, l] = seite(QStringLiteral("Datenbank"), "TabSheetDatenbank");
-        auto* warnung = new QLabel(
-            QStringLiteral("Das sollte nur angewendet werden, falls es notwendig ist und falls Sie sich sicher sind !"), w);
-        warnung->setStyleSheet(QStringLiteral("color: red"));
-        l->addWidget(warnung);
-        l->addWidget(new QLabel(QStringLiteral("Es muss in jedem Fall zuvor im Zido auf der Startseite eine "
-                                               "Datensicherung gemacht werden. Achtung, danach ist ein Neustart notwendig."),
-                                w));
-        auto* wartung = benannt(new QPushButton(QStringLiteral("Datenbank Wartung starten"), w), "Button19");
-        l->addWidget(wartung);
-        connect(wartung, &QPushButton::clicked, this, &TFormFormularPositionen::wartungStarten);
-        auto* verwaist = benannt(new QPushButton(QStringLiteral("Datenbank Wartung durchführen"), w), "Button10");
-        verwaist->setVisible(false);
-        l->addWidget(verwaist);
-        connect(verwaist, &QPushButton::clicked, this, [this] { (void)EntferneVerwaisteZeilen(m_db); });
-        l->addStretch();
-    }
-    // Berichte
-    {
-        auto [w, l] = seite(QStringLiteral("Berichte"), "TabSheetBerichte");
-        m_druckform = auswahl(w, l, QStringLiteral("Abrechnung drucken auf "), "RadioGroupAbrechnungFormulare",
-                              {QStringLiteral("normales Papier"), QStringLiteral("IBM / HS2 Formular Einzelblatt"),
-                               QStringLiteral("IBM / HS2 Formular Endlos Lohntüten mit Durchschlag"),
-                               QStringLiteral("IBM neutrale Lohntüten mit Durchschlag")});
-        m_ohneLan = haken(w, l, QStringLiteral("Abrechnung ohne Lohnartnummer drucken"),
-                          "CheckBoxAbrechnungOhneLohnartnummer");
-        m_mitSvBrutto = haken(w, l, QStringLiteral("Abrechnung mit SV-Brutto Lohnarten, detailliert drucken"),
-                              "CheckBoxAbrechnungMitSVBrutto");
-        m_svPflichtig = haken(w, l, QStringLiteral("Abrechnung mit SV-Beitragspflichtig Lohnarten, detailliert drucken"),
-                              "CheckBoxAbrechnungSVPflichtig");
-        m_kvpv = haken(w, l,
-                       QStringLiteral("Abrechnung soll die Lohnarten für KV und PV Zuschlag detailliert drucken"),
-                       "CheckBoxAbrechnungKVPVZuschlag");
-        m_svTage = haken(w, l, QStringLiteral("Abrechnung soll die Lohnarten SV-Tage detailliert drucken"),
-                         "CheckBoxAbrechnungSVTage");
-        m_kopien = zahl(w, l, QStringLiteral("Anzahl der Kopien"), "SpinEditKopien", 0, 10);
-        auto* abrechnung = benannt(new QGroupBox(QStringLiteral("Position der Abrechnungsformulare"), w), "GroupBoxAbrechnung");
-        auto* al = new QVBoxLayout(abrechnung);
-        m_ibmOben = zahl(abrechnung, al, QStringLiteral("Rand oben"), "SpinEdit4", INT_MIN, INT_MAX);
-        m_ibmLinks = zahl(abrechnung, al, QStringLiteral("Rand links"), "SpinEdit1", INT_MIN, INT_MAX);
-        m_svOben = zahl(abrechnung, al, QStringLiteral("Rand unten"), "SpinEdit7", INT_MIN, INT_MAX);
-        l->addWidget(abrechnung);
-        auto* ueberweisung = benannt(new QGroupBox(QStringLiteral("Position der Einzelblattüberweisungsformulare"), w),
-                                     "GroupBoxUeberweisung");
-        auto* ul = new QVBoxLayout(ueberweisung);
-        m_gsOben = zahl(ueberweisung, ul, QStringLiteral("Rand oben"), "SpinEdit2", 0, 10000);
-        m_gsLinks = zahl(ueberweisung, ul, QStringLiteral("Rand links"), "SpinEdit3", 0, 10000);
-        l->addWidget(ueberweisung);
-        l->addWidget(new QLabel(QStringLiteral("Hintergrund Farbe der Balken"), w));
-        m_hintergrund = benannt(new QComboBox(w), "ColorListBoxHintergrund");
-        fuelleFarben(m_hintergrund);
-        l->addWidget(m_hintergrund);
-        auto* schriftLabel = new QLabel(QStringLiteral("Schrift Farbe"), w);
-        schriftLabel->setVisible(false);
-        l->addWidget(schriftLabel);
-        m_schrift = benannt(new QComboBox(w), "ColorListBoxSchrift");
-        fuelleFarben(m_schrift);
-        m_schrift->setVisible(false);
-        l->addWidget(m_schrift);
-        m_designer = haken(w, l, QStringLiteral("Bericht-Designer vor Druck öffnen"), "BerichtDesigner");
-        m_sofort = haken(w, l, QStringLiteral("Berichte ohne Vorschau - sofort drucken"), "CheckBoxBerichteSofortAusdrucken");
-        l->addWidget(new QLabel(QStringLiteral("Berichte, die als PDF exportiert werden, mit einem Passwort schützen."), w));
-        m_pdfPasswort = feld(w, l, QStringLiteral("Passwort :"), "EditPDFPasswort");
-        m_pdfPasswort->setEchoMode(QLineEdit::Password);
-        l->addWidget(new QLabel(QStringLiteral("Berichte, die als PDF exportiert werden, auf nicht änderbar sichern."), w));
-        m_pdfPasswortUser = feld(w, l, QStringLiteral("Passwort :"), "EditPDFPasswortUser");
-        m_pdfPasswortUser->setEchoMode(QLineEdit::Password);
-        m_pdfPasswortUser->setMaxLength(30);
-        l->addStretch();
-    }
-    // Style
-    {
-        auto [w, l] = seite(QStringLiteral("Style"), "TabSheetStyle");
-        l->addWidget(new QLabel(QStringLiteral("Individuell den Style der Benutzeroberfläche einstellen"), w));
-        m_stil = benannt(new QComboBox(w), "ComboBox1");
-        l->addWidget(m_stil);
-        // Choosing a style applies it at once, then saves and closes as "Schließen".
-        connect(m_stil, &QComboBox::textActivated, this, [this](const QString& name) {
-            // "Silver" is the default look the program started with.
-            if (m_startseiteZeigen) m_startseiteZeigen();
-            if (QString meldung; !WendeStilAn(name, &meldung)) m_dialogs.message(MessageKind::Error, meldung);
-            m_zustand.stil = name;
-            speichern();
-            done(mrOk);
-        });
-        l->addStretch();
-    }
-    // Zeiterfassung
-    {
-        auto [w, l] = seite(QStringLiteral("Zeiterfassung"), "TabSheetZeiterfassung");
-        m_zeTyp = auswahl(w, l, QStringLiteral("Welche Zeiterfassung wird verwendet"), "DBRadioGroup1",
-                          {QStringLiteral("TimeDesign / ELV TimeMaster"), QStringLiteral("KWP"), QStringLiteral("andere"),
-                           QStringLiteral("keine"), QStringLiteral("Loco"), QStringLiteral("Huber")});
-        m_zeTyp->setExclusive(true);
-        m_zePfad = feld(w, l, QStringLiteral("Pfad und Dateiname zur Importdatei (Textdatei)"), "DBEdit1");
-        m_mitZe = haken(w, l, QStringLiteral("Interne Zeiterfassung verwenden und Arbeitszeiten anzeigen"), "CheckBoxMitZE");
-        m_mitZe->setChecked(true);
-        m_mitZe->setEnabled(false);
-        m_minuten = haken(w, l, QStringLiteral("Minuten direkt erfassen, ohne Angabe der Arbeitszeiten von/bis"),
-                          "CheckBoxMinutenDirektErfassenZE");
-        auto* auswaehlen = benannt(new QPushButton(QStringLiteral("Datei auswählen"), w), "SpeedButton2");
-        l->addWidget(auswaehlen);
-        connect(auswaehlen, &QPushButton::clicked, this, [this] {
-            // The home folder stands for the drive root the chooser started in.
-            const auto datei = m_dialogs.chooseOpenFile(QString(), m_cloudUmgebung.heimOrdner,
-                                                        QStringLiteral("Textdatei|*.txt;*.csv;*.wri"));
-            if (!datei) return;
-            (void)schreibeSpalten(m_db, QStringLiteral("Datei_Ini"), {QStringLiteral("ZE_Pfad")}, {*datei});
-            m_zePfad->setText(*datei);
-        });
-        auto* oeffnen = benannt(new QPushButton(QStringLiteral("Datei öffnen"), w), "SpeedButton253");
-        l->addWidget(oeffnen);
-        connect(oeffnen, &QPushButton::clicked, this, [this] {
-            const QString datei = m_zePfad->text();
-            (void)schreibeSpalten(m_db, QStringLiteral("Datei_Ini"), {QStringLiteral("ZE_Pfad")}, {datei});
-            if (Oeffne(shellUmgebung(), datei) != ShellFehler::Keiner)
-                m_dialogs.message(MessageKind::Error,
-                                  QStringLiteral("Die Datei konnte nicht geöffnet, oder gefunden werden."));
-        });
-        auto* merkblatt = benannt(new QPushButton(QStringLiteral("Merkblatt"), w), "SpeedButton170");
-        l->addWidget(merkblatt);
-        connect(merkblatt, &QPushButton::clicked, this, [this] { oeffneMerkblatt(kMerkblattZeiterfassung); });
-        auto* verweis = benannt(
-            new QLabel(QStringLiteral("<a href=\"merkblatt\">Merkblatt zum Import aus einer Zeiterfassung</a>"), w),
-            "LabelMerkblattZeiterfassung");
-        l->addWidget(verweis);
-        connect(verweis, &QLabel::linkActivated, this, [this] { oeffneMerkblatt(kMerkblattZeiterfassung); });
-        // The new payroll run fills and reads the grid; neither is for the user.
-        auto* import = benannt(new QPushButton(QStringLiteral("Loco Datei importieren"), w), "Button11");
-        import->setVisible(false);
-        l->addWidget(import);
-        connect(import, &QPushButton::clicked, this, [this] {
-            const QString fehler = Button11Click();
-            if (!fehler.isEmpty()) m_dialogs.message(MessageKind::Error, fehler);
-        });
-        m_grid = benannt(new QTableWidget(1, kZeitGridSpalten, w), "Grid");
-        m_grid->setVisible(false);
-        l->addWidget(m_grid);
-        m_gridInhalt = {QStringList(QList<QString>(kZeitGridSpalten))};
-        l->addStretch();
-    }
-    // Elster
-    {
-        auto [w, l] = seite(QStringLiteral("Elster"), "TabSheetElster");
-        m_elsterAdmin = haken(w, l, QStringLiteral("Elster Modul als Administrator starten"), "CheckBoxElsterAlsAdmin");
-        // The shared settings page in this dialog's form: the authentication
-        // group with the PIN, under this dialog's names, saved by this dialog.
-        elster::ui::SeitenForm form;
-        form.nurAuthentifizierung = true;
-        form.gruppeName = "GroupBoxElster";
-        form.speichernName = "Button29";
-        form.durchsuchenName = "Button9";
-        form.portalName = "Label27";
-        form.kartentypEditierbar = true;
-        form.filter = [](int m) {
-            return m <= 1   ? QStringLiteral("Soft-Zertifikat (*.pfx)|*.PFX")
-                   : m == 3 ? QStringLiteral("Treiber externe Signaturkarte (*.dll)|*.DLL")
-                            : QStringLiteral("Treiber Elster-Stick (*.dll)|*.DLL");
-        };
-        form.authSpeichern = [this] { elsterSpeichern(); };
-        // A failure is not reported.
-        form.portal = [this] { (void)Oeffne(shellUmgebung(), elsterPortalUrl(m_ini)); };
-        m_elsterSeite = new elster::ui::ElsterEinstellungenSeite({m_ini, m_secrets, m_dialogs, m_opener, QString()},
-                                                                 std::move(form), w);
-        l->addWidget(m_elsterSeite);
-        l->addStretch();
-    }
-    // Anlagen zum Lohnkonto, PDF Abrechnungen
-    {
-        auto [w, l] = seite(QStringLiteral("Anlagen zum Lohnkonto"), "TabSheetAnlagen");
-        m_formularePfad = feld(w, l,
-                               QStringLiteral("Die Anlagen zum Lohnkonto unter Mandant und unter Personal im folgenden "
-                                              "Ordner speichern :"),
-                               "DBEdit5", true);
-        auto* k10 = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w), "SpeedButton10");
-        l->addWidget(k10);
-        connect(k10, &QPushButton::clicked, this, [this] { ordnerWaehlen("formularebackuppfad", m_formularePfad); });
-        (void)cloudKnoepfe(w, l, "formularebackuppfad", m_formularePfad, {"Button12", "Button13", "Button14", "Button15"});
-        l->addStretch();
-        auto [w2, l2] = seite(QStringLiteral("PDF Abrechnungen"), "TabSheetPDF");
-        m_pdfPfad = feld(w2, l2,
-                         QStringLiteral("Abrechnungen die als PDF Datei exportiert werden, sollen im fogendem Ordner "
-                                        "gespeichert werden:"),
-                         "DBEdit8", true);
-        auto* k9 = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w2), "SpeedButton9");
-        l2->addWidget(k9);
-        connect(k9, &QPushButton::clicked, this, [this] { ordnerWaehlen("pdfabrechnungenbackuppfad", m_pdfPfad); });
-        (void)cloudKnoepfe(w2, l2, "pdfabrechnungenbackuppfad", m_pdfPfad, {"Button20", "Button21", "Button22", "Button23"});
-        l2->addStretch();
-    }
-    // E-Mail Abrechnungen
-    {
-        auto [w, l] = seite(QStringLiteral("E-Mail Abrechnungen"), "TabSheetEmail");
-        m_emailDirekt = haken(w, l, QStringLiteral("E-Mail direkt aus Zido senden :"), "DBCheckBox1");
-        m_emailIndirekt = haken(w, l, QStringLiteral("E-Mail über ein E-Mail Programm senden :"), "DBCheckBox2");
-        m_host = feld(w, l, QStringLiteral("SMTP Server Adresse"), "DBEdit9");
-        m_host->setMaxLength(120);
-        m_user = feld(w, l, QStringLiteral("Benutzername / E-Mail"), "DBEdit10");
-        m_user->setMaxLength(120);
-        m_passwort = feld(w, l, QStringLiteral("Passwort"), "DBEdit11");
-        m_passwort->setEchoMode(QLineEdit::Password);
-        m_port = feld(w, l, QStringLiteral("SMTP Port"), "DBEdit12");
-        m_port->setToolTip(QStringLiteral("Eine Nummer, in der Regel 587"));
-        m_programm = feld(w, l, QStringLiteral("oder hier den korrekten Pfad zum E-Mail Programm eintragen"), "DBEdit13");
-        m_programm->setMaxLength(200);
-        m_programm->setPlaceholderText(mailProgrammHinweis());
-        m_betreff = feld(w, l, QStringLiteral("Betreff:"), "DBEdit15");
-        m_betreff->setMaxLength(200);
-        auto* provider = benannt(new QComboBox(w), "ComboBoxProvider");
-        provider->addItems(mailProvider(anbieter1Marke(m_ini)));
-        l->addWidget(provider);
-        auto* setzen = benannt(new QPushButton(QStringLiteral("Einstellungen setzen"), w), "SpeedButton5");
-        l->addWidget(setzen);
-        connect(setzen, &QPushButton::clicked, this, [this, provider] {
-            MailKontoVorgabe konto{m_host->text(), m_user->text(), m_port->text()};
-            if (!wendeMailProviderAn(provider->currentText(), m_firmenEmail, leseMailProviderHosts(m_ini), konto)) return;
-            const QString fehler = schreibeSpalten(
-                m_db, QStringLiteral("Datei_Margin"),
-                {QStringLiteral("emailhost"), QStringLiteral("emailusername"), QStringLiteral("emailport")},
-                {konto.emailhost, konto.emailusername, konto.emailport});
-            if (!fehler.isEmpty()) {
-                m_dialogs.message(MessageKind::Error, fehler);
-                return;
-            }
-            m_host->setText(konto.emailhost);
-            m_user->setText(konto.emailusername);
-            m_port->setText(konto.emailport);
-        });
-        auto* programme = benannt(new QComboBox(w), "ComboBoxEmailProgramm");
-        programme->addItems(mailProgramme());
-        l->addWidget(programme);
-        auto* programmSetzen = benannt(new QPushButton(QStringLiteral("Einstellungen setzen"), w), "SpeedButton6");
-        l->addWidget(programmSetzen);
-        connect(programmSetzen, &QPushButton::clicked, this, [this, programme] {
-            (void)setzeSpalte("emailprogramm", mailProgrammPfad(programme->currentText()), m_programm);
-        });
-        l->addWidget(new QLabel(QStringLiteral("E-Mail Text (Body) :"), w));
-        m_mailText = benannt(new QPlainTextEdit(w), "DBMemo2");
-        l->addWidget(m_mailText);
-        auto* anleitung = benannt(new QPushButton(QStringLiteral("Anleitung"), w), "SpeedButton7");
-        l->addWidget(anleitung);
-        connect(anleitung, &QPushButton::clicked, this, [this] { oeffneMerkblatt(kMerkblattEmail); });
-    }
-    // Cloud
-    {
-        auto [w, l] = seite(QStringLiteral("Cloud"), "TabSheetCloud");
-        m_cloud = haken(w, l,
-                        QStringLiteral("Dokumente in den Cloud Speicher laden (z.B. OneDrive, MagentaCLOUD, Dropbox)"),
-                        "CheckBoxCloud");
-        m_cloudOrdner = feld(w, l, QStringLiteral("Cloud Ordner"), "DBEdit14");
-        m_cloudOrdner->setMaxLength(250);
-        auto* k11 = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w), "SpeedButton11");
-        l->addWidget(k11);
-        connect(k11, &QPushButton::clicked, this, [this] { ordnerWaehlen("cloudOrdner", m_cloudOrdner); });
-        (void)cloudKnoepfe(w, l, "cloudOrdner", m_cloudOrdner, {"Button24", "Button25", "Button26", "Button27"});
-        auto* andere = benannt(new QPushButton(QStringLiteral("andere"), w), "Button28");
-        l->addWidget(andere);
-        connect(andere, &QPushButton::clicked, this,
-                [this] { (void)setzeSpalte("cloudOrdner", QString(), m_cloudOrdner, false); });
-        auto* ordnerOeffnen = benannt(new QPushButton(QStringLiteral("Ordner öffnen"), w), "SpeedButton3");
-        l->addWidget(ordnerOeffnen);
-        connect(ordnerOeffnen, &QPushButton::clicked, this, [this] {
-            // The desktop's file manager shows the folder; a failure is not reported.
-            const QString ordner = m_cloudOrdner->text().trimmed();
-            if (!ordner.isEmpty()) (void)Oeffne(shellUmgebung(), ordner);
-        });
-        auto* anleitung = benannt(new QPushButton(QStringLiteral("Anleitung"), w), "SpeedButton219");
-        l->addWidget(anleitung);
-        connect(anleitung, &QPushButton::clicked, this, [this] { oeffneMerkblatt(kMerkblattCloud); });
-        l->addStretch();
-    }
-    // Weitere Einstellungen
-    {
-        auto [w, l] = seite(QStringLiteral("Weitere Einstellungen"), "TabSheetWeitere");
-        m_mindestlohn = haken(w, l, QStringLiteral("Warnung beim Unterschreiten des Mindeslohnes "),
-                              "CheckBoxWarnungMindestlohn");
-        m_mindestlohn->setEnabled(false);
-        m_bnw = haken(w, l, QStringLiteral("Beitragsnachweis mit Berechnungsprotokoll drucken"),
-                      "CheckBoxBeitragsnachweisMitBerechnungsprotokoll");
-        m_berechnen = haken(w, l,
-                            QStringLiteral("Abrechnung soll vor dem Drucken nochmals automatisch berechnet werden"),
-                            "CheckBoxAbrechnungAutomatischBerechnen");
-        m_stundenkonto = haken(w, l, QStringLiteral("Stundenkonto verwenden"), "CheckBoxStundenkontoVerwenden");
-        m_ereignis = haken(w, l, QStringLiteral("Ereignisse vor dem Eintragen in die Datenbank abfragen"),
-                           "CheckBoxEreignissAbfragen");
-        m_telvar = haken(w, l,
-                         QStringLiteral("Nach dem erstellen der Lohnsteuerbescheinigung, gleich das Elster Modul öffnen"),
-                         "CheckBoxGleichElsterOeffnen");
-        m_telvar->setVisible(false);
-        m_browser = feld(w, l, QStringLiteral("Browser, der zum Öffnen von Internetseiten verwendet werden soll :"),
-                         "DBEdit6");
-        m_browser->setMaxLength(250);
-        auto* suchen = benannt(new QPushButton(QStringLiteral("Standard Browser suchen..."), w), "Button16");
-        l->addWidget(suchen);
-        // Stored with the other fields by "Schließen".
-        connect(suchen, &QPushButton::clicked, this, [this] {
-            const std::optional<HtmlProgramm> programm = StandardHtmlProgramm(m_handlerBefehl);
-            m_browser->setText(programm ? programm->ordner + programm->programm : QString());
-        });
-        auto* pdfLabel = new QLabel(QStringLiteral("Zum öffnen von PDF Dateien folgende Anwendung benutzen :"), w);
-        pdfLabel->setVisible(false);
-        l->addWidget(pdfLabel);
-        m_pdfProgramm = benannt(new QLineEdit(w), "DBEdit7");
-        m_pdfProgramm->setVisible(false);
-        l->addWidget(m_pdfProgramm);
-        l->addStretch();
-    }
+void TFormFormularPositionen::baueSeiteAnlagen() {
+    auto [w, l] = neueSeite(QStringLiteral("Anlagen zum Lohnkonto"), "TabSheetAnlagen");
+    m_formularePfad = feld(w, l,
+                           QStringLiteral("Die Anlagen zum Lohnkonto unter Mandant und unter Personal im folgenden "
+                                          "Ordner speichern :"),
+                           "DBEdit5", true);
+    auto* k10 = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w), "SpeedButton10");
+    l->addWidget(k10);
+    connect(k10, &QPushButton::clicked, this, [this] { ordnerWaehlen("formularebackuppfad", m_formularePfad); });
+    (void)cloudKnoepfe(w, l, "formularebackuppfad", m_formularePfad, {"Button12", "Button13", "Button14", "Button15"});
+    l->addStretch();
+}
 
-    // DLS Export: who made the program, as the audit file set names it.
-    {
-        auto [w, l] = seite(QStringLiteral("DLS Export"), "TabSheetDLS");
-        auto* hinweis = new QLabel(QStringLiteral("Hersteller der Lohnsoftware, wie ihn der Export für die "
-                                                  "Lohnsteuer-Außenprüfung (DLS) in der Datei programminfo.csv nennt :"),
-                                   w);
-        hinweis->setWordWrap(true);
-        l->addWidget(hinweis);
-        m_herstellerFirma = feld(w, l, QStringLiteral("Firma :"), "EditHerstellerFirma");
-        m_herstellerStrasse = feld(w, l, QStringLiteral("Straße und Hausnummer :"), "EditHerstellerStrasse");
-        m_herstellerPLZOrt = feld(w, l, QStringLiteral("PLZ und Ort :"), "EditHerstellerPLZOrt");
-        m_herstellerTelefon = feld(w, l, QStringLiteral("Telefon :"), "EditHerstellerTelefon");
-        m_herstellerEmail = feld(w, l, QStringLiteral("E-Mail :"), "EditHerstellerEmail");
-        l->addStretch();
-    }
+void TFormFormularPositionen::baueSeitePdf() {
+    auto [w, l] = neueSeite(QStringLiteral("PDF Abrechnungen"), "TabSheetPDF");
+    m_pdfPfad = feld(w, l,
+                     QStringLiteral("Abrechnungen die als PDF Datei exportiert werden, sollen im fogendem Ordner "
+                                    "gespeichert werden:"),
+                     "DBEdit8", true);
+    auto* k9 = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w), "SpeedButton9");
+    l->addWidget(k9);
+    connect(k9, &QPushButton::clicked, this, [this] { ordnerWaehlen("pdfabrechnungenbackuppfad", m_pdfPfad); });
+    (void)cloudKnoepfe(w, l, "pdfabrechnungenbackuppfad", m_pdfPfad, {"Button20", "Button21", "Button22", "Button23"});
+    l->addStretch();
+}
 
+void TFormFormularPositionen::baueSeiteEmail() {
+    auto [w, l] = neueSeite(QStringLiteral("E-Mail Abrechnungen"), "TabSheetEmail");
+    m_emailDirekt = haken(w, l, QStringLiteral("E-Mail direkt aus Zido senden :"), "DBCheckBox1");
+    m_emailIndirekt = haken(w, l, QStringLiteral("E-Mail über ein E-Mail Programm senden :"), "DBCheckBox2");
+    m_host = feld(w, l, QStringLiteral("SMTP Server Adresse"), "DBEdit9");
+    m_host->setMaxLength(120);
+    m_user = feld(w, l, QStringLiteral("Benutzername / E-Mail"), "DBEdit10");
+    m_user->setMaxLength(120);
+    m_passwort = feld(w, l, QStringLiteral("Passwort"), "DBEdit11");
+    m_passwort->setEchoMode(QLineEdit::Password);
+    m_port = feld(w, l, QStringLiteral("SMTP Port"), "DBEdit12");
+    m_port->setToolTip(QStringLiteral("Eine Nummer, in der Regel 587"));
+    m_programm = feld(w, l, QStringLiteral("oder hier den korrekten Pfad zum E-Mail Programm eintragen"), "DBEdit13");
+    m_programm->setMaxLength(200);
+    m_programm->setPlaceholderText(mailProgrammHinweis());
+    m_betreff = feld(w, l, QStringLiteral("Betreff:"), "DBEdit15");
+    m_betreff->setMaxLength(200);
+    auto* provider = benannt(new QComboBox(w), "ComboBoxProvider");
+    provider->addItems(mailProvider(anbieter1Marke(m_ini)));
+    l->addWidget(provider);
+    auto* setzen = benannt(new QPushButton(QStringLiteral("Einstellungen setzen"), w), "SpeedButton5");
+    l->addWidget(setzen);
+    connect(setzen, &QPushButton::clicked, this, [this, provider] {
+        MailKontoVorgabe konto{m_host->text(), m_user->text(), m_port->text()};
+        if (!wendeMailProviderAn(provider->currentText(), m_firmenEmail, leseMailProviderHosts(m_ini), konto)) return;
+        const QString fehler = schreibeSpalten(
+            m_db, QStringLiteral("Datei_Margin"),
+            {QStringLiteral("emailhost"), QStringLiteral("emailusername"), QStringLiteral("emailport")},
+            {konto.emailhost, konto.emailusername, konto.emailport});
+        if (!fehler.isEmpty()) {
+            m_dialogs.message(MessageKind::Error, fehler);
+            return;
+        }
+        m_host->setText(konto.emailhost);
+        m_user->setText(konto.emailusername);
+        m_port->setText(konto.emailport);
+    });
+    auto* programme = benannt(new QComboBox(w), "ComboBoxEmailProgramm");
+    programme->addItems(mailProgramme());
+    l->addWidget(programme);
+    auto* programmSetzen = benannt(new QPushButton(QStringLiteral("Einstellungen setzen"), w), "SpeedButton6");
+    l->addWidget(programmSetzen);
+    connect(programmSetzen, &QPushButton::clicked, this, [this, programme] {
+        (void)setzeSpalte("emailprogramm", mailProgrammPfad(programme->currentText()), m_programm);
+    });
+    l->addWidget(new QLabel(QStringLiteral("E-Mail Text (Body) :"), w));
+    m_mailText = benannt(new QPlainTextEdit(w), "DBMemo2");
+    l->addWidget(m_mailText);
+    auto* anleitung = benannt(new QPushButton(QStringLiteral("Anleitung"), w), "SpeedButton7");
+    l->addWidget(anleitung);
+    connect(anleitung, &QPushButton::clicked, this, [this] { oeffneMerkblatt(kMerkblattEmail); });
+}
+
+void TFormFormularPositionen::baueSeiteCloud() {
+    auto [w, l] = neueSeite(QStringLiteral("Cloud"), "TabSheetCloud");
+    m_cloud = haken(w, l,
+                    QStringLiteral("Dokumente in den Cloud Speicher laden (z.B. OneDrive, MagentaCLOUD, Dropbox)"),
+                    "CheckBoxCloud");
+    m_cloudOrdner = feld(w, l, QStringLiteral("Cloud Ordner"), "DBEdit14");
+    m_cloudOrdner->setMaxLength(250);
+    auto* k11 = benannt(new QPushButton(QStringLiteral("Ordner suchen"), w), "SpeedButton11");
+    l->addWidget(k11);
+    connect(k11, &QPushButton::clicked, this, [this] { ordnerWaehlen("cloudOrdner", m_cloudOrdner); });
+    (void)cloudKnoepfe(w, l, "cloudOrdner", m_cloudOrdner, {"Button24", "Button25", "Button26", "Button27"});
+    auto* andere = benannt(new QPushButton(QStringLiteral("andere"), w), "Button28");
+    l->addWidget(andere);
+    connect(andere, &QPushButton::clicked, this,
+            [this] { (void)setzeSpalte("cloudOrdner", QString(), m_cloudOrdner, false); });
+    auto* ordnerOeffnen = benannt(new QPushButton(QStringLiteral("Ordner öffnen"), w), "SpeedButton3");
+    l->addWidget(ordnerOeffnen);
+    connect(ordnerOeffnen, &QPushButton::clicked, this, [this] {
+        // The desktop's file manager shows the folder; a failure is not reported.
+        const QString ordner = m_cloudOrdner->text().trimmed();
+        if (!ordner.isEmpty()) (void)Oeffne(shellUmgebung(), ordner);
+    });
+    auto* anleitung = benannt(new QPushButton(QStringLiteral("Anleitung"), w), "SpeedButton219");
+    l->addWidget(anleitung);
+    connect(anleitung, &QPushButton::clicked, this, [this] { oeffneMerkblatt(kMerkblattCloud); });
+    l->addStretch();
+}
+
+void TFormFormularPositionen::baueSeiteWeitere() {
+    auto [w, l] = neueSeite(QStringLiteral("Weitere Einstellungen"), "TabSheetWeitere");
+    m_mindestlohn = haken(w, l, QStringLiteral("Warnung beim Unterschreiten des Mindeslohnes "),
+                          "CheckBoxWarnungMindestlohn");
+    m_mindestlohn->setEnabled(false);
+    m_bnw = haken(w, l, QStringLiteral("Beitragsnachweis mit Berechnungsprotokoll drucken"),
+                  "CheckBoxBeitragsnachweisMitBerechnungsprotokoll");
+    m_berechnen = haken(w, l,
+                        QStringLiteral("Abrechnung soll vor dem Drucken nochmals automatisch berechnet werden"),
+                        "CheckBoxAbrechnungAutomatischBerechnen");
+    m_stundenkonto = haken(w, l, QStringLiteral("Stundenkonto verwenden"), "CheckBoxStundenkontoVerwenden");
+    m_ereignis = haken(w, l, QStringLiteral("Ereignisse vor dem Eintragen in die Datenbank abfragen"),
+                       "CheckBoxEreignissAbfragen");
+    m_telvar = haken(w, l,
+                     QStringLiteral("Nach dem erstellen der Lohnsteuerbescheinigung, gleich das Elster Modul öffnen"),
+                     "CheckBoxGleichElsterOeffnen");
+    m_telvar->setVisible(false);
+    m_browser = feld(w, l, QStringLiteral("Browser, der zum Öffnen von Internetseiten verwendet werden soll :"),
+                     "DBEdit6");
+    m_browser->setMaxLength(250);
+    auto* suchen = benannt(new QPushButton(QStringLiteral("Standard Browser suchen..."), w), "Button16");
+    l->addWidget(suchen);
+    // Stored with the other fields by "Schließen".
+    connect(suchen, &QPushButton::clicked, this, [this] {
+        const std::optional<HtmlProgramm> programm = StandardHtmlProgramm(m_handlerBefehl);
+        m_browser->setText(programm ? programm->ordner + programm->programm : QString());
+    });
+    auto* pdfLabel = new QLabel(QStringLiteral("Zum öffnen von PDF Dateien folgende Anwendung benutzen :"), w);
+    pdfLabel->setVisible(false);
+    l->addWidget(pdfLabel);
+    m_pdfProgramm = benannt(new QLineEdit(w), "DBEdit7");
+    m_pdfProgramm->setVisible(false);
+    l->addWidget(m_pdfProgramm);
+    l->addStretch();
+}
+
+// DLS Export: who made the program, as the audit file set names it.
+void TFormFormularPositionen::baueSeiteDls() {
+    auto [w, l] = neueSeite(QStringLiteral("DLS Export"), "TabSheetDLS");
+    auto* hinweis = new QLabel(QStringLiteral("Hersteller der Lohnsoftware, wie ihn der Export für die "
+                                              "Lohnsteuer-Außenprüfung (DLS) in der Datei programminfo.csv nennt :"),
+                               w);
+    hinweis->setWordWrap(true);
+    l->addWidget(hinweis);
+    m_herstellerFirma = feld(w, l, QStringLiteral("Firma :"), "EditHerstellerFirma");
+    m_herstellerStrasse = feld(w, l, QStringLiteral("Straße und Hausnummer :"), "EditHerstellerStrasse");
+    m_herstellerPLZOrt = feld(w, l, QStringLiteral("PLZ und Ort :"), "EditHerstellerPLZOrt");
+    m_herstellerTelefon = feld(w, l, QStringLiteral("Telefon :"), "EditHerstellerTelefon");
+    m_herstellerEmail = feld(w, l, QStringLiteral("E-Mail :"), "EditHerstellerEmail");
+    l->addStretch();
+}
+
+void TFormFormularPositionen::ordneAn(QPushButton* schliessen) {
     auto* layout = new QVBoxLayout(this);
     auto* leiste = new QHBoxLayout;
     leiste->addWidget(schliessen);
@@ -527,13 +552,6 @@ TFormFormularPositionen::TFormFormularPositionen(core::ZidoIni& ini, QSqlDatabas
     // Wide enough for every tab; shown, it shrinks to the screen where it must
     // (ZentriereUeberEltern).
     resize(std::max(960, m_seiten->tabBar()->sizeHint().width() + 40), 680);
-
-    // SpinEditKopien is read once, at creation.
-    IniZeile zeile;
-    (void)leseIniZeile(m_db, m_secrets, zeile);  // errors leave the default of the column
-    m_kopien->setValue(zeile.AnzahlKopien);
-    if (m_ini.file().readString(QStringLiteral("ZIDO"), QStringLiteral("reportanzeige"), {}).isEmpty())
-        (void)m_ini.setInteger(core::zidoini::zido::reportanzeige, 100);
 }
 
 void TFormFormularPositionen::showEvent(QShowEvent* event) {

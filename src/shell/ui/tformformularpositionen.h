@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "core/dialogs.h"
 #include "core/settings.h"
@@ -25,6 +26,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace elster::ui {
 class ElsterEinstellungenSeite;
@@ -91,6 +93,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The constructor's parts: the pages in the order of their tabs, then the layout.
+    std::pair<QWidget*, QVBoxLayout*> neueSeite(const QString& titel, const char* name);
+    void baueSeiteStartEnde();
+    void baueSeiteDatenbank();
+    void baueSeiteBerichte();
+    void baueSeiteStyle();
+    void baueSeiteZeiterfassung();
+    void baueSeiteElster();
+    void baueSeiteAnlagen();
+    void baueSeitePdf();
+    void baueSeiteEmail();
+    void baueSeiteCloud();
+    void baueSeiteWeitere();
+    void baueSeiteDls();
+    void ordneAn(QPushButton* schliessen);
     void elsterLaden();
     void elsterSpeichern();
     void wartungStarten();
