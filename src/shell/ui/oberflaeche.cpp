@@ -157,26 +157,10 @@
 #include "shell/ui/uebersicht.h"
 #include "shell/ui/zeitraumdialog.h"
 #include "elster/bescheinigungsablage.h"
+#include "shell/ui/verdrahtung_gemeinsam.h"
 
 namespace shell {
 namespace {
-
-// "Elster Modul:  ELStAM Posteingang / Postausgang...", which the buttons of
-// the company, employee and payroll-account pages run too.
-constexpr char kElstamModulEintrag[] = "ElsterModulELStAMPosteingangPostausgang1";
-
-QLayout* layoutVon(QWidget* w) {
-    if (!w->layout()) new QVBoxLayout(w);
-    return w->layout();
-}
-
-// What the menus work on for the whole run; it lives with the window.
-class Umgebungen : public QObject {
-public:
-    Umgebungen(QObject* parent, ProgrammUmgebung programme) : QObject(parent), programme(std::move(programme)) {}
-    ProgrammUmgebung programme;
-    InfoQuellen info;
-};
 
 using documents::Klick;
 
@@ -225,13 +209,6 @@ void InfoNichtMehrAnzeigen(TForm_Hauptformular_QZ_ZUND& fenster) {
     fenster.ini().setJa(core::zidoini::zido::infozeigen2025, false);
 }
 
-// A list grid goes into the sized panel of its page.
-void lege(QWidget* fenster, HauptlistenAnsicht& listen, const char* grid, const char* panel) {
-    QTableView* view = listen.grid(QString::fromLatin1(grid));
-    auto* ziel = fenster->findChild<QWidget*>(QString::fromLatin1(panel));
-    if (view && ziel) layoutVon(ziel)->addWidget(view);
-}
-
 // The public financial-sanctions search (path /fisalis/ below it).
 constexpr core::IniKey kSanktionsliste{"ZIDO", "Sanktionsliste", core::IniForm::Text,
                                        "https://www.finanz-sanktionsliste.de"};
@@ -253,43 +230,7 @@ constexpr core::IniKey kZeitposHoehe{"ZIDO", "zeitpos_hoehe", core::IniForm::Int
 constexpr core::IniKey kKugFormulare{
     "ZIDO", "KugFormulare", core::IniForm::Text,
     "https://www.arbeitsagentur.de/unternehmen/finanziell/kurzarbeitergeldformen/kurzarbeitergeld-anzeige-antrag-berechnung"};
-constexpr core::IniKey kSvMeldeportal{"ZIDO", "SvMeldeportal", core::IniForm::Text, "https://www.sv-meldeportal.de"};
 constexpr core::IniKey kSvNet{"ZIDO", "SvNetOnline", core::IniForm::Text, "https://www.itsg.de/produkte/sv-net/"};
-
-// Runs a report handler with the window's outputs, the settings of the frame
-// and the switches the report handlers share; the current employee and the
-// working folder are restored afterwards.
-std::function<void(const std::function<void(documents::Berichtsumgebung&)>&)> berichtsLauf(
-    TForm_Hauptformular_QZ_ZUND& fenster, session::Session& session, std::shared_ptr<documents::Berichtsschalter> schalter) {
-    return [&fenster, &session, schalter](const std::function<void(documents::Berichtsumgebung&)>& lauf) {
-        documents::FensterAusgabe ausgabe(
-            session.dialogs(), fenster.opener(), &fenster,
-            [&session](platform::report::Report& r, const QString& ordner, const QString& datei) {
-                return ExportiereBerichtAlsPDF(session, r, ordner, datei);
-            },
-            [&session](platform::report::Report& r) { return SetzeVorschauPdfSchutz(session, r); });
-        documents::Berichtsumgebung u{session, ausgabe, *schalter};
-        u.einstellungen = documents::LeseBerichtseinstellungen(session);
-        u.VorschauZeigen = session.laufzeit.Vorschau;
-        auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
-        u.BerichtDesigner = designer && designer->isChecked();
-        // The info mail of a document put into the cloud goes out with the payslip's mail service.
-        u.sendeInfoMail = [&fenster, &session](const QString& an, const QString& cloudLink, const QString& hinweis) {
-            LohnzettelUmgebung mail;
-            mail.transport = std::make_shared<platform::CurlMailTransport>();
-            mail.opener = &fenster.opener();
-            mail.fenster = &fenster;
-            const QString von = session.mandant() ? session.mandant()->eMail.value_or(QString()).trimmed() : QString();
-            const auto dienste = LohnzettelDiensteFuer(session, mail);
-            (void)dienste.sendeInfoMail(von, an, cloudLink, QStringLiteral("Neue Dokumente aus der Buchhaltung abrufbar"),
-                                        hinweis);
-        };
-        const qint64 personal = session.personalNr();
-        lauf(u);
-        session.setzePersonal(personal);
-        session.DBImage2Exit();
-    };
-}
 
 // A prepared report mailed to the current employee as PDF from the folder
 // "pdf" (MaileBerichtAlsPDF), with the account of the settings.
@@ -319,68 +260,6 @@ void MaileZeitenliste(TForm_Hauptformular_QZ_ZUND& fenster, session::Session& se
         return e;
     };
     MaileBerichtAlsPDF(b, session.dialogs(), datei, betreff);
-}
-
-// Applies the payroll-period dialog (its period becomes the main window's) and
-// returns that period; the runs call it at each start.
-std::function<std::pair<QDate, QDate>()> angewandterZeitraum(TFormDlgAbrechnungsZeitraum* zeitraum) {
-    return [zeitraum] {
-        zeitraum->BitBtn1Click();
-        return std::pair{zeitraum->DateTimePickerVon()->date(), zeitraum->DateTimePickerBis()->date()};
-    };
-}
-
-// A prepared report put out as the user set it: the designer while the main
-// window's "BerichtDesigner" is ticked, else printed at once ("SofortAusdrucken")
-// or shown as preview.
-platform::Result GibBerichtAus(TForm_Hauptformular_QZ_ZUND& fenster, platform::report::Report& bericht) {
-    session::Session& session = fenster.sitzung();
-    auto* designer = fenster.findChild<QCheckBox*>(QStringLiteral("BerichtDesigner"));
-    return designer && designer->isChecked() ? bericht.design(fenster.opener())
-           : session.laufzeit.Vorschau       ? bericht.showPreview(session.dialogs(), &fenster)
-                                             : bericht.print({}, &fenster);
-}
-
-// How the social-insurance text notices reach the user: the file opened with
-// its program, printed on the default printer, and as PDF into the program's
-// pdf folder with the settings' passwords.
-reporting::Meldungsumgebung Meldungsausgabe(TForm_Hauptformular_QZ_ZUND& fenster) {
-    session::Session& session = fenster.sitzung();
-    reporting::Meldungsumgebung u;
-    u.zeige = [&fenster](const QString& datei) { fenster.opener().openUrl(QUrl::fromLocalFile(datei)); };
-    u.drucke = [&session](const QString& datei) {
-        QFile f(datei);
-        QString fehler = f.open(QIODevice::ReadOnly) ? QString() : f.errorString();
-        if (fehler.isEmpty()) {
-            QStringList zeilen = core::AusWindows1252(f.readAll()).split(QStringLiteral("\r\n"));
-            if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
-            fehler = DruckeTextzeilen(zeilen);
-        }
-        if (!fehler.isEmpty()) session.log().add(QStringLiteral("Konnte ") + datei + QStringLiteral(" nicht drucken: ") + fehler);
-    };
-    u.schreibePdf = [&session](platform::report::Report& bericht, const QString& ordner, const QString& datei) {
-        const platform::Result r = ExportiereBerichtAlsPDF(session, bericht, ordner, datei);
-        platform::DruckDialogeWiederAn(bericht);
-        return r;
-    };
-    return u;
-}
-
-// A folder of the program folder in the file manager (made when it is not
-// there yet); the current folder is the program folder again afterwards.
-void oeffneProgrammUnterordner(TForm_Hauptformular_QZ_ZUND& fenster, const QString& name) {
-    session::Session& session = fenster.sitzung();
-    const QString ordner = QDir(session.installation().programFolder()).filePath(name);
-    QDir().mkpath(ordner);
-    fenster.opener().openUrl(QUrl::fromLocalFile(ordner));
-    session.DBImage2Exit();
-}
-
-// The command of a main-menu entry, for the buttons of the pages that run it too.
-std::function<void()> menueBefehl(TForm_Hauptformular_QZ_ZUND& fenster, const char* eintrag) {
-    return [&fenster, eintrag] {
-        if (auto* a = fenster.findChild<QAction*>(QLatin1String(eintrag)); a && a->isEnabled()) a->trigger();
-    };
 }
 
 // The contribution statements on the tab "Lohnkonto", with the commands of
@@ -630,19 +509,6 @@ void zeigeSanktionsliste(TForm_Hauptformular_QZ_ZUND& fenster) {
         fenster.opener().openUrl(adresse);
 }
 
-// The shared memo editor on a copy of the text: the changed text after OK.
-std::function<std::optional<QString>(const QString&)> memoDialog(TForm_Hauptformular_QZ_ZUND& fenster) {
-    return [&fenster](const QString& text) -> std::optional<QString> {
-        QStandardItemModel modell(1, 1);
-        modell.setItem(0, 0, new QStandardItem(text));
-        TFormNachschlageMemo memo(fenster.sitzung().dialogs(), &fenster);
-        memo.bindeAn(&modell, modell.index(0, 0));
-        const int ergebnis = memo.exec();
-        memo.loeseBindung();
-        if (ergebnis != mrOk) return std::nullopt;
-        return modell.item(0, 0)->text();
-    };
-}
 
 // The employee's weekly schedule below the fields of the page "weitere Daten",
 // beside its results AverageArbeitszeit and ArbeitstageProWoche (a page of its
@@ -689,45 +555,6 @@ void baueWochenarbeitszeit(TForm_Hauptformular_QZ_ZUND& fenster, masterdata::Per
 // The employee pages below the employee list of the tab "Personal": they follow
 // the employee the lists make current, save before the tab is left, and bring
 // the lists up to date after an employee was created, changed or deleted.
-// "jetzt suchen" on the company and employee pages: the accident-insurance
-// tool, brought to the front when it runs.
-std::function<void()> ruvezadezidirStarter(session::Session& s) {
-    return [&s] {
-        ProgrammUmgebung u{.dialogs = s.dialogs(), .programmOrdner = s.installation().programFolder()};
-        u.isRunning = [ordner = u.programmOrdner](const QString& titel) { return programmLaeuftNachVorne(titel, ordner); };
-        (void)starteRuvezadezidir(u);
-        s.DBImage2Exit();
-    };
-}
-
-// "einfügen": lines 2 and 4 of the tool's hand-over file in the program folder;
-// a short file is told and changes nothing.
-std::function<std::optional<std::pair<QString, QString>>(const QString&)> uebergabeLeser(session::Session& s) {
-    return [&s](const QString& datei) -> std::optional<std::pair<QString, QString>> {
-        const UebergabeErgebnis e = leseUebergabedatei(s.installation().programFolder(), datei);
-        if (!e.fehler.isEmpty()) s.dialogs().information(e.fehler);
-        if (!e.werte) return std::nullopt;
-        return std::pair{e.werte->zeile2, e.werte->zeile4};
-    };
-}
-
-// The ELStAM messages' context: "Testfall" of the start page and the key-file program.
-elstam::ui::MeldungsUmgebung elstamMeldungsUmgebung(TForm_Hauptformular_QZ_ZUND& fenster) {
-    session::Session& s = fenster.sitzung();
-    const auto* test = fenster.findChild<QCheckBox*>(QStringLiteral("CheckBoxTestfall"));
-    elstam::ui::MeldungsUmgebung u{s, fenster.ini(), test && test->isChecked(), &fenster};
-    u.zeigeTextdatei = [&fenster, &s](const QString& datei) {
-        if (const QString fehler = ZeigeTextdatei(datei, &fenster); !fehler.isEmpty()) s.dialogs().warning(fehler);
-    };
-    if (QFileInfo(programmDatei(s.installation().programFolder(), QStringLiteral("Penthar.exe"))).isFile())
-        u.starteSchluesselErzeugung = [&s]() -> std::optional<QString> {
-            ProgrammUmgebung p{.dialogs = s.dialogs(), .programmOrdner = s.installation().programFolder()};
-            // A start that fails is told there.
-            (void)startePenthar(p, PentharAnlass::Meldung);
-            return std::nullopt;
-        };
-    return u;
-}
 
 void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsicht& listen) {
     QWidget* tab = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetPersonal"));
@@ -861,24 +688,6 @@ void baueMitarbeiterseiten(TForm_Hauptformular_QZ_ZUND& fenster, HauptlistenAnsi
         QObject::connect(gueltigkeiten, &QTableView::doubleClicked, seiten,
                          [seiten] { seiten->PageControl2()->setCurrentIndex(0); });
     }
-}
-
-// The grid export wizard for a list as its page shows it: the header line, the
-// column titles and the rows' texts as they stand, and the proposed file.
-std::function<void(const QString&, const QStringList&, const std::vector<QStringList>&, const QString&)> gridExport(
-    session::Session& session, std::function<QWidget*()> eltern) {
-    return [&session, eltern = std::move(eltern)](const QString& ueberschrift, const QStringList& spalten,
-                                                  const std::vector<QStringList>& zeilen, const QString& vorschlag) {
-        ExportDaten daten;
-        daten.ueberschrift = ueberschrift;
-        for (const QString& s : spalten) daten.spalten.push_back({s, SpaltenArt::Allgemein});
-        for (const QStringList& z : zeilen) {
-            QVariantList werte;
-            for (const QString& w : z) werte << w;
-            daten.zeilen.push_back(std::move(werte));
-        }
-        (void)ErgebnisExportieren(session.dialogs(), daten, vorschlag, eltern());
-    };
 }
 
 }  // namespace
