@@ -149,6 +149,7 @@ void setzeDialoge(payroll::AbrechnungsseiteUmgebung& u, TForm_Hauptformular_QZ_Z
     };
 }
 
+// The payslip's services, the employee choice, the cloud and the memo manager of the payroll page.
 void setzeDienste(payroll::AbrechnungsseiteUmgebung& u, TForm_Hauptformular_QZ_ZUND& fenster, const Oberflaeche& o) {
     session::Session& session = fenster.sitzung();
     // The payslip prints, previews, writes and mails through the window's services.
@@ -176,6 +177,7 @@ void setzeDienste(payroll::AbrechnungsseiteUmgebung& u, TForm_Hauptformular_QZ_Z
     };
 }
 
+// The side panel's wage-type list, shown while the payroll page asks for it.
 QTableWidget* baueLohnartenliste(payroll::AbrechnungsseiteUmgebung& u, TForm_Hauptformular_QZ_ZUND& fenster) {
     session::Session& session = fenster.sitzung();
     // The side panel's tab "Lohnarten": every wage type, a double click inserts it as a position.

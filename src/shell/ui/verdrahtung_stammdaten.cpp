@@ -324,6 +324,7 @@ void legeListen(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
         }
 }
 
+// The company's sub-pages under "Firma" (PageControl4).
 void verdrahteFirmen(TForm_Hauptformular_QZ_ZUND& fenster, Verdrahtung& v) {
     session::Session& session = fenster.sitzung();
     Oberflaeche& o = v.o;
@@ -412,6 +413,7 @@ void verdrahteFirmen(TForm_Hauptformular_QZ_ZUND& fenster, Verdrahtung& v) {
     }
 }
 
+// The fund page "Krankenkasse" with its validity list.
 void verdrahteKassen(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     session::Session& session = fenster.sitzung();
     if (auto* kk = fenster.pageControl()->findChild<QWidget*>(QStringLiteral("TabSheetKrankenkasse"))) {
@@ -443,6 +445,7 @@ void verdrahteKassen(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     }
 }
 
+// The employee's own tabs below the fields, beginning with "Ereignisse".
 void baueEreignisseite(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     session::Session& session = fenster.sitzung();
     // The employee page's own pages; so far the logbook "Ereignisse".
@@ -480,6 +483,7 @@ void baueEreignisseite(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     }
 }
 
+// The employee's standing wage types with the assistants of the payroll run.
 void verdrahteLohnartenseite(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     session::Session& session = fenster.sitzung();
     // The employee's standing wage types; the catalogue on "Weitere Daten" is built at its first use (below).
@@ -526,6 +530,7 @@ void verdrahteLohnartenseite(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& 
     }
 }
 
+// "Listen" > "Lohnarten", the company views of "Firma anzeigen" and the bank-account import.
 void firmenMenues(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     session::Session& session = fenster.sitzung();
     // "Listen" > "&Lohnarten": the wage-type list, as the catalogue's "Liste drucken".
@@ -577,6 +582,7 @@ void firmenMenues(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     });
 }
 
+// Moving employees to another company, deleting past years, the levy check.
 void verschiebenMenues(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     session::Session& session = fenster.sitzung();
     // "ArbeitnehmerIn zu neuem MandantIn verschieben/kopieren": the current
@@ -640,6 +646,7 @@ void verschiebenMenues(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     });
 }
 
+// The master-data pages printed as shown, and the employee sheet with wage types.
 void bildschirmMenues(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     session::Session& session = fenster.sitzung();
     // "Personalstamm Bildschirm (8 Seiten)", "Firmenstamm Bildschirm" and "Krankenkassenstamm
@@ -685,6 +692,7 @@ void bildschirmMenues(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     });
 }
 
+// The employee views of "Personal anzeigen", the sanctions search and the deletion.
 void personalMenues(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o, const std::function<void()>& loeschen) {
     session::Session& session = fenster.sitzung();
     // "Finanz-Sanktionsliste": the current employee in the public search, after the user agreed.

@@ -119,6 +119,7 @@ void verdrahteStartseite(TForm_Hauptformular_QZ_ZUND& fenster, Verdrahtung& v) {
         });
 }
 
+// "eTIN berechnen" beside the employee's eTIN.
 void verdrahteEtin(TForm_Hauptformular_QZ_ZUND& fenster, Verdrahtung& v) {
     session::Session& session = fenster.sitzung();
     Umgebungen* umgebungen = v.umgebungen;
@@ -151,6 +152,7 @@ void verdrahteEtin(TForm_Hauptformular_QZ_ZUND& fenster, Verdrahtung& v) {
             }
 }
 
+// "Interne Datensicherung..." with the backup row of the start page.
 void verdrahteSicherung(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o) {
     session::Session& session = fenster.sitzung();
     // "Interne Datensicherung...": one dialog for the run; after "Backup jetzt

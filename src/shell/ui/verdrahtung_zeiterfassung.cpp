@@ -146,6 +146,7 @@ std::function<void()> zeiterfassungOeffner(TForm_Hauptformular_QZ_ZUND& fenster,
     return oeffne;
 }
 
+// The pages "Online Zeit." of company and employee, which follow the lists.
 void baueKontoseiten(TForm_Hauptformular_QZ_ZUND& fenster, Oberflaeche& o, const std::shared_ptr<Onlinezeit>& oz,
                      const std::function<bool()>& bereit, const std::function<void()>& oeffne,
                      const std::function<void()>& anleitung) {
