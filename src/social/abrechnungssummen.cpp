@@ -44,31 +44,10 @@ int ganzeZahl(const Decimal& wert) {
 
 constexpr std::initializer_list<int> kPauschal25 = {40025, 41025, 41125, 41225, 41325, 41425, 41525, 41625};
 
-// The day and hour counts of the 89000 and 8900 blocks.
-void summiereTage(int n, const Decimal& q, Abrechnungssummen& s) {
-    switch (n) {
-        case 89010: s.SVTageKV += ganzeZahl(q); break;
-        case 89011: s.SVTagePV += ganzeZahl(q); break;
-        case 89012: s.SVTageAV += ganzeZahl(q); break;
-        case 89013: s.SVTageRV += ganzeZahl(q); break;
-        case 89014: s.SVTageRVBV += ganzeZahl(q); break;
-        case 89002: s.LStTage += ganzeZahl(q); break;
-        case 8910:
-        case 8921:
-        case 8922:
-        case 8938:
-        case 8944: s.KrankTage += q; break;
-        case 8912: s.UrlaubTage += q; break;
-        case 8914: s.UnbezahlterUrlaubTage += q; break;
-        case 8916: s.MutterschaftTage += Decimal(ganzeZahl(q)); break;
-        case 8918: s.UnentschuldigtTage += q; break;
-        default: break;
-    }
-}
-
-// The part of a pay item that a garnishment leaves to the employee.
-Status summiereUnpfaendbares(const Summierposition& p, const Summiermerkmale& m, Abrechnungssummen& s,
-                             QStringList& letzteAktionen) {
+// The part of a pay item that a garnishment leaves to the employee; false with the
+// text in fehler when the Christmas-pay rule refuses.
+bool summiereUnpfaendbares(const Summierposition& p, const Summiermerkmale& m, Abrechnungssummen& s,
+                           QStringList& letzteAktionen, QString& fehler) {
     const int n = p.Lohnart_Nr;
     const Decimal& a = p.BetragEUR;
     letzteAktionen << QStringLiteral("Für die Lohnpfändungsberechnung die pflichtigen Entgelte summieren...");
@@ -81,20 +60,20 @@ Status summiereUnpfaendbares(const Summierposition& p, const Summiermerkmale& m,
     if (n >= 19000) {
         if (p.Lohnart_Bezeichnung.contains(QLatin1String("eihnacht"))) {
             const auto frei = UnpfaendbaresWeihnachtsgeld(m.monat, a);
-            if (!frei) return frei.weiter<std::monostate>();
+            if (!frei) {
+                fehler = frei.fehler();
+                return false;
+            }
             s.Unpfaendbar += *frei;
         } else if (!in(n, 19020, 19029)) {
             s.Unpfaendbar += a;
         }
     }
-    return erledigt();
+    return true;
 }
 
-// Pay of 10000-19999: liable to tax and to every insured branch.
-Status summiereBezug(const Summierposition& p, const Summiermerkmale& m, const Versichert& v, Abrechnungssummen& s,
-                     QStringList& letzteAktionen) {
-    const int n = p.Lohnart_Nr;
-    const Decimal& a = p.BetragEUR;
+// Pay of 10000-19999, liable to tax and to every insured branch: the gross amounts.
+void summiereBezugBrutto(int n, const Decimal& a, const Versichert& v, Abrechnungssummen& s) {
     s.Gesamtbrutto += a;
     s.Steuerbrutto += a;
     if (n == 17500) {
@@ -103,10 +82,11 @@ Status summiereBezug(const Summierposition& p, const Summiermerkmale& m, const V
     } else {
         zuZweigen(s, v, a);
     }
-    if (m.pfaendung) {
-        const Status status = summiereUnpfaendbares(p, m, s, letzteAktionen);
-        if (!status) return status;
-    }
+}
+
+// Pay of 10000-19999 after the garnishment: the levy and insolvency bases, the kinds.
+void summiereBezugUmlagen(int n, const Decimal& a, const Summiermerkmale& m, Abrechnungssummen& s,
+                          QStringList& letzteAktionen) {
     if (m.umlagepflichtig) {
         if (n < 19000) s.Umlagebrutto += a;
         if (in(n, 19060, 19069)) {
@@ -123,7 +103,6 @@ Status summiereBezug(const Summierposition& p, const Summiermerkmale& m, const V
     if (in(n, 18000, 18999)) s.Sachbezuege += a;
     if (in(n, 19000, 19999)) s.Einmalzahlungen += a;
     if (n == 19050) s.WinterZusatzbrutto += a;
-    return erledigt();
 }
 
 // Pay of 20000-24999: liable to tax only.
@@ -176,9 +155,8 @@ void summiereNurSV(int n, const Decimal& a, const Summiermerkmale& m, const Vers
 
 // Pay taxed at a flat rate borne by the employer: 40000-44999, and the pay of a
 // mini job whose flat tax the employer bears.
-void summierePauschalAG(int n, const Decimal& a, const Summiermerkmale& m, bool bezug, Abrechnungssummen& s) {
-    const bool job620Pauschal = bezug && m.job620 && m.job620Pauschal;
-    if (!(in(n, 40000, 44999) || job620Pauschal || (bezug && m.miniJobPLST))) return;
+void summierePauschalAG(int n, const Decimal& a, const Summiermerkmale& m, bool bezug, bool job620Pauschal,
+                        Abrechnungssummen& s) {
     if (m.insolvenzgeldpflichtig && (n == 40005 || eines(n, kPauschal25)) && m.svGruppe == QLatin1String("0000"))
         s.InsgeldBrutto += a;
     // Pay of 10000-19999 is in Gesamtbrutto from its own range already.
@@ -206,9 +184,8 @@ void summierePauschalAG(int n, const Decimal& a, const Summiermerkmale& m, bool 
 
 // Pay taxed at a flat rate borne by the employee: 45000-49999, and the pay of a
 // mini job whose flat tax the employee bears.
-void summierePauschalAN(int n, const Decimal& a, const Summiermerkmale& m, bool bezug, Abrechnungssummen& s) {
-    const bool job620PauschalAN = bezug && m.job620 && m.miniJobPLSTan;
-    if (!(in(n, 45000, 49999) || job620PauschalAN)) return;
+void summierePauschalAN(int n, const Decimal& a, const Summiermerkmale& m, bool job620PauschalAN,
+                        Abrechnungssummen& s) {
     if (!job620PauschalAN) s.Gesamtbrutto += a;
     Decimal* feld = nullptr;
     if (job620PauschalAN) feld = &s.PauschbruttoAN2;
@@ -282,15 +259,36 @@ Status SummiereAbrechnungsposition(const Summierposition& p, const Summiermerkma
                                    QStringList& letzteAktionen) {
     const int n = p.Lohnart_Nr;
     const Decimal& a = p.BetragEUR;
+    const Decimal& q = p.Stunden_Tage_Stueck;
     const Versichert v(m.schluessel);
     const bool bezug = in(n, 10000, 19999);
 
     if (in(n, 503, 530)) s.Betrag503bis530 += a;
-    summiereTage(n, p.Stunden_Tage_Stueck, s);
+
+    switch (n) {
+        case 89010: s.SVTageKV += ganzeZahl(q); break;
+        case 89011: s.SVTagePV += ganzeZahl(q); break;
+        case 89012: s.SVTageAV += ganzeZahl(q); break;
+        case 89013: s.SVTageRV += ganzeZahl(q); break;
+        case 89014: s.SVTageRVBV += ganzeZahl(q); break;
+        case 89002: s.LStTage += ganzeZahl(q); break;
+        case 8910:
+        case 8921:
+        case 8922:
+        case 8938:
+        case 8944: s.KrankTage += q; break;
+        case 8912: s.UrlaubTage += q; break;
+        case 8914: s.UnbezahlterUrlaubTage += q; break;
+        case 8916: s.MutterschaftTage += Decimal(ganzeZahl(q)); break;
+        case 8918: s.UnentschuldigtTage += q; break;
+        default: break;
+    }
 
     if (bezug) {
-        const Status status = summiereBezug(p, m, v, s, letzteAktionen);
-        if (!status) return status;
+        summiereBezugBrutto(n, a, v, s);
+        QString fehler;
+        if (m.pfaendung && !summiereUnpfaendbares(p, m, s, letzteAktionen, fehler)) return Status::fehler(fehler);
+        summiereBezugUmlagen(n, a, m, s, letzteAktionen);
     }
     if (in(n, 20000, 24999)) summiereSteuerpflichtigOhneSV(n, a, m, s);
 
@@ -307,8 +305,11 @@ Status SummiereAbrechnungsposition(const Summierposition& p, const Summiermerkma
     }
 
     if (in(n, 30000, 39999)) summiereNurSV(n, a, m, v, s);
-    summierePauschalAG(n, a, m, bezug, s);
-    summierePauschalAN(n, a, m, bezug, s);
+    const bool job620Pauschal = bezug && m.job620 && m.job620Pauschal;
+    if (in(n, 40000, 44999) || job620Pauschal || (bezug && m.miniJobPLST))
+        summierePauschalAG(n, a, m, bezug, job620Pauschal, s);
+    const bool job620PauschalAN = bezug && m.job620 && m.miniJobPLSTan;
+    if (in(n, 45000, 49999) || job620PauschalAN) summierePauschalAN(n, a, m, job620PauschalAN, s);
     if (in(n, 50000, 59999)) summierePauschalMitSV(n, a, m, v, s);
 
     if (eines(n, {93051, 93055, 93057})) s.FwKVZuschuss += a;
