@@ -44,6 +44,185 @@ int ganzeZahl(const Decimal& wert) {
 
 constexpr std::initializer_list<int> kPauschal25 = {40025, 41025, 41125, 41225, 41325, 41425, 41525, 41625};
 
+// The part of a pay item that a garnishment leaves to the employee; false with the
+// text in fehler when the Christmas-pay rule refuses.
+bool summiereUnpfaendbares(const Summierposition& p, const Summiermerkmale& m, Abrechnungssummen& s,
+                           QStringList& letzteAktionen, QString& fehler) {
+    const int n = p.Lohnart_Nr;
+    const Decimal& a = p.BetragEUR;
+    letzteAktionen << QStringLiteral("Für die Lohnpfändungsberechnung die pflichtigen Entgelte summieren...");
+    if (n < 19000) {
+        if (in(n, 16000, 16099)) s.Unpfaendbar += a.divide(Decimal(2));
+        if (in(n, 17900, 17903)) s.Unpfaendbar += a;
+    }
+    for (const char* wort : {"Nachtzuschlag", "Feiertagszuschlag", "Sonntagszuschlag"})
+        if (p.Lohnart_Bezeichnung.contains(QLatin1String(wort))) s.Unpfaendbar += a;
+    if (n >= 19000) {
+        if (p.Lohnart_Bezeichnung.contains(QLatin1String("eihnacht"))) {
+            const auto frei = UnpfaendbaresWeihnachtsgeld(m.monat, a);
+            if (!frei) {
+                fehler = frei.fehler();
+                return false;
+            }
+            s.Unpfaendbar += *frei;
+        } else if (!in(n, 19020, 19029)) {
+            s.Unpfaendbar += a;
+        }
+    }
+    return true;
+}
+
+// Pay of 10000-19999, liable to tax and to every insured branch: the gross amounts.
+void summiereBezugBrutto(int n, const Decimal& a, const Versichert& v, Abrechnungssummen& s) {
+    s.Gesamtbrutto += a;
+    s.Steuerbrutto += a;
+    if (n == 17500) {
+        if (v.rv) s.RVBrutto += a;
+        if (v.av) s.AVBrutto += a;
+    } else {
+        zuZweigen(s, v, a);
+    }
+}
+
+// Pay of 10000-19999 after the garnishment: the levy and insolvency bases, the kinds.
+void summiereBezugUmlagen(int n, const Decimal& a, const Summiermerkmale& m, Abrechnungssummen& s,
+                          QStringList& letzteAktionen) {
+    if (m.umlagepflichtig) {
+        if (n < 19000) s.Umlagebrutto += a;
+        if (in(n, 19060, 19069)) {
+            s.Umlagebrutto += a;
+            s.UmlageEinmalzahlungen += a;
+        }
+    } else {
+        letzteAktionen << UmlageNichtAktiviertText();
+    }
+    if (m.insolvenzgeldpflichtig) {
+        if (in(n, 14500, 14549)) s.InsgeldBrutto14500 += a;
+        else s.InsgeldBrutto += a;
+    }
+    if (in(n, 18000, 18999)) s.Sachbezuege += a;
+    if (in(n, 19000, 19999)) s.Einmalzahlungen += a;
+    if (n == 19050) s.WinterZusatzbrutto += a;
+}
+
+// Pay of 20000-24999: liable to tax only.
+void summiereSteuerpflichtigOhneSV(int n, const Decimal& a, const Summiermerkmale& m, Abrechnungssummen& s) {
+    if (a.signum() > 0) s.Gesamtbrutto += a;
+    s.Steuerbrutto += a;
+    if (n == 24900) s.MehrjahresArbeitslohn += a;
+    if (n == 24901) s.Betrag24901 += a;
+    if (n == 23900) s.Entschaedigung += a;
+    if (m.pfaendung && n == 22000) s.PfaendungLStPflichtig += a;
+    if (n == 24910) {
+        s.KVBruttoAG += a;
+        s.PVBruttoAG += a;
+        s.AVBruttoAG += a;
+        s.RVBruttoAG += a;
+        if (m.umlagepflichtig) s.Umlagebrutto += a;
+    }
+}
+
+// Pay of 30000-39999: liable to social insurance only.
+void summiereNurSV(int n, const Decimal& a, const Summiermerkmale& m, const Versichert& v, Abrechnungssummen& s) {
+    if (!eines(n, {39902, 39903, 39904})) s.Gesamtbrutto += a;
+    if (n == 34910) {
+        s.KVBruttoAG += a;
+        s.PVBruttoAG += a;
+        s.AVBruttoAG += a;
+        s.RVBruttoAG += a;
+        if (m.umlagepflichtig) s.Umlagebrutto += a;
+    } else {
+        if (n == 34900) s.EinmalzahlungNurSV += a;
+        if (n == 39910) s.EntschaedigungInfektionsschutz += a;
+        if (v.rv) {
+            if (n == 39902) s.RVBrutto39902 += a;
+            else if (n == 39903) s.RVBrutto39903 += a;
+            else s.RVBrutto += a;
+        }
+        if (v.av && (n == 39904 || n < 39900)) s.AVBrutto += a;
+        if (v.kv && n <= 39902) {
+            if (n == 39902) s.KVBrutto39902 += a;
+            else s.KVBrutto += a;
+        }
+        if (v.pv && n <= 39902) {
+            if (n == 39902) s.PVBrutto39902 += a;
+            else s.PVBrutto += a;
+        }
+        if (m.umlagepflichtig && n != 39902) s.Umlagebrutto += a;
+        if (m.insolvenzgeldpflichtig && n <= 39902) s.InsgeldBrutto += a;
+    }
+}
+
+// Pay taxed at a flat rate borne by the employer: 40000-44999, and the pay of a
+// mini job whose flat tax the employer bears.
+void summierePauschalAG(int n, const Decimal& a, const Summiermerkmale& m, bool bezug, bool job620Pauschal,
+                        Abrechnungssummen& s) {
+    if (m.insolvenzgeldpflichtig && (n == 40005 || eines(n, kPauschal25)) && m.svGruppe == QLatin1String("0000"))
+        s.InsgeldBrutto += a;
+    // Pay of 10000-19999 is in Gesamtbrutto from its own range already.
+    if (!bezug) s.Gesamtbrutto += a;
+    if (n == 40002 || (m.miniJobPLST && bezug)) s.PauschbruttoAG2 += a;
+    if (n == 40005) {
+        s.PauschbruttoAG5 += a;
+        if (m.umlagepflichtigPauschal) s.Umlagebrutto += a;
+    }
+    if (n == 40015) {
+        s.PauschbruttoAG15 += a;
+        if (m.umlagepflichtigPauschal) s.Umlagebrutto += a;
+    }
+    if (n == 40020) s.WinterZusatzbrutto += a;
+    if (in(n, 40019, 40024) || job620Pauschal) {
+        s.PauschbruttoAG20 += a;
+        if (m.umlagepflichtigPauschal && !job620Pauschal) s.Umlagebrutto += a;
+    }
+    if (eines(n, kPauschal25)) {
+        s.PauschbruttoAG25 += a;
+        if (m.umlagepflichtigPauschal) s.Umlagebrutto += a;
+    }
+    if (n == 40030) s.PauschbruttoAG30 += a;
+}
+
+// Pay taxed at a flat rate borne by the employee: 45000-49999, and the pay of a
+// mini job whose flat tax the employee bears.
+void summierePauschalAN(int n, const Decimal& a, const Summiermerkmale& m, bool job620PauschalAN,
+                        Abrechnungssummen& s) {
+    if (!job620PauschalAN) s.Gesamtbrutto += a;
+    Decimal* feld = nullptr;
+    if (job620PauschalAN) feld = &s.PauschbruttoAN2;
+    else if (n == 45005) feld = &s.PauschbruttoAN5;
+    else if (n == 45015) feld = &s.PauschbruttoAN15;
+    else if (in(n, 45019, 45024)) feld = &s.PauschbruttoAN20;
+    else if (n == 45025) feld = &s.PauschbruttoAN25;
+    if (feld) {
+        *feld += a;
+        if (m.umlagepflichtigPauschal) s.Umlagebrutto += a;
+    }
+    if (n == 45025 && m.keineBeitragsgruppe && m.insolvenzgeldpflichtig && m.svGruppe == QLatin1String("0000"))
+        s.InsgeldBrutto += a;
+}
+
+// Pay of 50000-59999: taxed at a flat rate and liable to social insurance.
+void summierePauschalMitSV(int n, const Decimal& a, const Summiermerkmale& m, const Versichert& v,
+                           Abrechnungssummen& s) {
+    s.Gesamtbrutto += a;
+    if (m.insolvenzgeldpflichtig) s.InsgeldBrutto += a;
+    switch (n) {
+        case 50002: s.PauschbruttoAG2 += a; break;
+        case 50005: s.PauschbruttoAG5 += a; break;
+        case 50015: s.PauschbruttoAG15 += a; break;
+        case 50020: s.PauschbruttoAG20 += a; break;
+        case 50025: s.PauschbruttoAG25 += a; break;
+        case 50030: s.PauschbruttoAG30 += a; break;
+        case 55005: s.PauschbruttoAN5 += a; break;
+        case 55015: s.PauschbruttoAN15 += a; break;
+        case 55020: s.PauschbruttoAN20 += a; break;
+        case 55025: s.PauschbruttoAN25 += a; break;
+        default: break;
+    }
+    zuZweigen(s, v, a);
+    if (m.umlagepflichtig) s.Umlagebrutto += a;
+}
+
 }  // namespace
 
 void LeereAbrechnungssummen(Abrechnungssummen& Summen) { Summen = Abrechnungssummen{}; }
@@ -106,65 +285,12 @@ Status SummiereAbrechnungsposition(const Summierposition& p, const Summiermerkma
     }
 
     if (bezug) {
-        s.Gesamtbrutto += a;
-        s.Steuerbrutto += a;
-        if (n == 17500) {
-            if (v.rv) s.RVBrutto += a;
-            if (v.av) s.AVBrutto += a;
-        } else {
-            zuZweigen(s, v, a);
-        }
-        if (m.pfaendung) {
-            letzteAktionen << QStringLiteral("Für die Lohnpfändungsberechnung die pflichtigen Entgelte summieren...");
-            if (n < 19000) {
-                if (in(n, 16000, 16099)) s.Unpfaendbar += a.divide(Decimal(2));
-                if (in(n, 17900, 17903)) s.Unpfaendbar += a;
-            }
-            for (const char* wort : {"Nachtzuschlag", "Feiertagszuschlag", "Sonntagszuschlag"})
-                if (p.Lohnart_Bezeichnung.contains(QLatin1String(wort))) s.Unpfaendbar += a;
-            if (n >= 19000) {
-                if (p.Lohnart_Bezeichnung.contains(QLatin1String("eihnacht"))) {
-                    const auto frei = UnpfaendbaresWeihnachtsgeld(m.monat, a);
-                    if (!frei) return frei.weiter<std::monostate>();
-                    s.Unpfaendbar += *frei;
-                } else if (!in(n, 19020, 19029)) {
-                    s.Unpfaendbar += a;
-                }
-            }
-        }
-        if (m.umlagepflichtig) {
-            if (n < 19000) s.Umlagebrutto += a;
-            if (in(n, 19060, 19069)) {
-                s.Umlagebrutto += a;
-                s.UmlageEinmalzahlungen += a;
-            }
-        } else {
-            letzteAktionen << UmlageNichtAktiviertText();
-        }
-        if (m.insolvenzgeldpflichtig) {
-            if (in(n, 14500, 14549)) s.InsgeldBrutto14500 += a;
-            else s.InsgeldBrutto += a;
-        }
-        if (in(n, 18000, 18999)) s.Sachbezuege += a;
-        if (in(n, 19000, 19999)) s.Einmalzahlungen += a;
-        if (n == 19050) s.WinterZusatzbrutto += a;
+        summiereBezugBrutto(n, a, v, s);
+        QString fehler;
+        if (m.pfaendung && !summiereUnpfaendbares(p, m, s, letzteAktionen, fehler)) return Status::fehler(fehler);
+        summiereBezugUmlagen(n, a, m, s, letzteAktionen);
     }
-
-    if (in(n, 20000, 24999)) {
-        if (a.signum() > 0) s.Gesamtbrutto += a;
-        s.Steuerbrutto += a;
-        if (n == 24900) s.MehrjahresArbeitslohn += a;
-        if (n == 24901) s.Betrag24901 += a;
-        if (n == 23900) s.Entschaedigung += a;
-        if (m.pfaendung && n == 22000) s.PfaendungLStPflichtig += a;
-        if (n == 24910) {
-            s.KVBruttoAG += a;
-            s.PVBruttoAG += a;
-            s.AVBruttoAG += a;
-            s.RVBruttoAG += a;
-            if (m.umlagepflichtig) s.Umlagebrutto += a;
-        }
-    }
+    if (in(n, 20000, 24999)) summiereSteuerpflichtigOhneSV(n, a, m, s);
 
     if (in(n, 25000, 29999)) {
         s.Gesamtbrutto += a;
@@ -178,99 +304,13 @@ Status SummiereAbrechnungsposition(const Summierposition& p, const Summiermerkma
         s.SvLstFrei += a;
     }
 
-    if (in(n, 30000, 39999)) {
-        if (!eines(n, {39902, 39903, 39904})) s.Gesamtbrutto += a;
-        if (n == 34910) {
-            s.KVBruttoAG += a;
-            s.PVBruttoAG += a;
-            s.AVBruttoAG += a;
-            s.RVBruttoAG += a;
-            if (m.umlagepflichtig) s.Umlagebrutto += a;
-        } else {
-            if (n == 34900) s.EinmalzahlungNurSV += a;
-            if (n == 39910) s.EntschaedigungInfektionsschutz += a;
-            if (v.rv) {
-                if (n == 39902) s.RVBrutto39902 += a;
-                else if (n == 39903) s.RVBrutto39903 += a;
-                else s.RVBrutto += a;
-            }
-            if (v.av && (n == 39904 || n < 39900)) s.AVBrutto += a;
-            if (v.kv && n <= 39902) {
-                if (n == 39902) s.KVBrutto39902 += a;
-                else s.KVBrutto += a;
-            }
-            if (v.pv && n <= 39902) {
-                if (n == 39902) s.PVBrutto39902 += a;
-                else s.PVBrutto += a;
-            }
-            if (m.umlagepflichtig && n != 39902) s.Umlagebrutto += a;
-            if (m.insolvenzgeldpflichtig && n <= 39902) s.InsgeldBrutto += a;
-        }
-    }
-
+    if (in(n, 30000, 39999)) summiereNurSV(n, a, m, v, s);
     const bool job620Pauschal = bezug && m.job620 && m.job620Pauschal;
-    if (in(n, 40000, 44999) || job620Pauschal || (bezug && m.miniJobPLST)) {
-        if (m.insolvenzgeldpflichtig && (n == 40005 || eines(n, kPauschal25)) && m.svGruppe == QLatin1String("0000"))
-            s.InsgeldBrutto += a;
-        // Pay of 10000-19999 is in Gesamtbrutto from its own range already.
-        if (!bezug) s.Gesamtbrutto += a;
-        if (n == 40002 || (m.miniJobPLST && bezug)) s.PauschbruttoAG2 += a;
-        if (n == 40005) {
-            s.PauschbruttoAG5 += a;
-            if (m.umlagepflichtigPauschal) s.Umlagebrutto += a;
-        }
-        if (n == 40015) {
-            s.PauschbruttoAG15 += a;
-            if (m.umlagepflichtigPauschal) s.Umlagebrutto += a;
-        }
-        if (n == 40020) s.WinterZusatzbrutto += a;
-        if (in(n, 40019, 40024) || job620Pauschal) {
-            s.PauschbruttoAG20 += a;
-            if (m.umlagepflichtigPauschal && !job620Pauschal) s.Umlagebrutto += a;
-        }
-        if (eines(n, kPauschal25)) {
-            s.PauschbruttoAG25 += a;
-            if (m.umlagepflichtigPauschal) s.Umlagebrutto += a;
-        }
-        if (n == 40030) s.PauschbruttoAG30 += a;
-    }
-
+    if (in(n, 40000, 44999) || job620Pauschal || (bezug && m.miniJobPLST))
+        summierePauschalAG(n, a, m, bezug, job620Pauschal, s);
     const bool job620PauschalAN = bezug && m.job620 && m.miniJobPLSTan;
-    if (in(n, 45000, 49999) || job620PauschalAN) {
-        if (!job620PauschalAN) s.Gesamtbrutto += a;
-        Decimal* feld = nullptr;
-        if (job620PauschalAN) feld = &s.PauschbruttoAN2;
-        else if (n == 45005) feld = &s.PauschbruttoAN5;
-        else if (n == 45015) feld = &s.PauschbruttoAN15;
-        else if (in(n, 45019, 45024)) feld = &s.PauschbruttoAN20;
-        else if (n == 45025) feld = &s.PauschbruttoAN25;
-        if (feld) {
-            *feld += a;
-            if (m.umlagepflichtigPauschal) s.Umlagebrutto += a;
-        }
-        if (n == 45025 && m.keineBeitragsgruppe && m.insolvenzgeldpflichtig && m.svGruppe == QLatin1String("0000"))
-            s.InsgeldBrutto += a;
-    }
-
-    if (in(n, 50000, 59999)) {
-        s.Gesamtbrutto += a;
-        if (m.insolvenzgeldpflichtig) s.InsgeldBrutto += a;
-        switch (n) {
-            case 50002: s.PauschbruttoAG2 += a; break;
-            case 50005: s.PauschbruttoAG5 += a; break;
-            case 50015: s.PauschbruttoAG15 += a; break;
-            case 50020: s.PauschbruttoAG20 += a; break;
-            case 50025: s.PauschbruttoAG25 += a; break;
-            case 50030: s.PauschbruttoAG30 += a; break;
-            case 55005: s.PauschbruttoAN5 += a; break;
-            case 55015: s.PauschbruttoAN15 += a; break;
-            case 55020: s.PauschbruttoAN20 += a; break;
-            case 55025: s.PauschbruttoAN25 += a; break;
-            default: break;
-        }
-        zuZweigen(s, v, a);
-        if (m.umlagepflichtig) s.Umlagebrutto += a;
-    }
+    if (in(n, 45000, 49999) || job620PauschalAN) summierePauschalAN(n, a, m, job620PauschalAN, s);
+    if (in(n, 50000, 59999)) summierePauschalMitSV(n, a, m, v, s);
 
     if (eines(n, {93051, 93055, 93057})) s.FwKVZuschuss += a;
     if (eines(n, {93052, 93056})) s.PKVZuschuss += a;

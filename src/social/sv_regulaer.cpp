@@ -79,6 +79,10 @@ struct Buch {
     bool eintrittstest(bool& rueckfall);
     void schritt3();
     void pfadA();
+    void pfadA1Kranken();
+    void pfadA2Rente();
+    void pfadA3Arbeitslosen();
+    void pfadA4Pflege();
     void pfadB();
 };
 
@@ -148,11 +152,23 @@ void Buch::schritt3() {
 }
 
 void Buch::pfadA() {
+    pfadA1Kranken();
+    pfadA2Rente();
+    pfadA3Arbeitslosen();
+    pfadA4Pflege();
+
+    // A5, the reminder of the previous year's annual notice when the March
+    // clause moved pay into that year. It looks at this employee's events only.
+    if (l.Maerzklausel && !(l.ein.jahresmeldungOffen && l.ein.jahresmeldungOffen()))
+        l.aus.erinnerungJahresmeldung = true;
+}
+
+// A1, health.
+void Buch::pfadA1Kranken() {
     const Abrechnungssummen& su = sum();
     const auto& a = l.abr;
     const auto& j = jahr();
 
-    // A1, health.
     if (l.kv() == u'5') {
         // Voluntarily insured: the employee pays the fund himself.
         l.schreibe(91000, QStringLiteral("KV Beitragspflichtig AN"), null());
@@ -191,8 +207,14 @@ void Buch::pfadA() {
                                      w.Zusatzbeitrag);
         }
     }
+}
 
-    // A2, pension.
+// A2, pension.
+void Buch::pfadA2Rente() {
+    const Abrechnungssummen& su = sum();
+    const auto& a = l.abr;
+    const auto& j = jahr();
+
     const bool apotheker = l.ein.personal.RV_Apotheker.value_or(false);
     if (apotheker && l.rv() == u'0') {
         if (!zone()) {
@@ -258,8 +280,14 @@ void Buch::pfadA() {
             if (l.ein.MiniJobGZ && !l.ein.MiniJobGZBestandschutzregelung) insolvenz = umlage;
         }
     }
+}
 
-    // A3, unemployment.
+// A3, unemployment.
+void Buch::pfadA3Arbeitslosen() {
+    const Abrechnungssummen& su = sum();
+    const auto& a = l.abr;
+    const auto& j = jahr();
+
     const bool avNurAN = a.AVnurAN.value_or(false);
     if (l.av() == u'2') {
         if (!avNurAN) {
@@ -289,8 +317,14 @@ void Buch::pfadA() {
             l.agGesamt += l.schreibe(92010, QStringLiteral("AV Beitrag AG"), w.Beitrag);
         }
     }
+}
 
-    // A4, care.
+// A4, care.
+void Buch::pfadA4Pflege() {
+    const Abrechnungssummen& su = sum();
+    const auto& a = l.abr;
+    const auto& j = jahr();
+
     const QString svGruppe = a.SV_Gruppe.value_or(QString());
     const QChar gruppe1 = svGruppe.isEmpty() ? QChar() : svGruppe.at(0);
     if (gruppe1 != u'9' && a.Pflegeversicherung.value_or(false)) {
@@ -350,11 +384,6 @@ void Buch::pfadA() {
             }
         }
     }
-
-    // A5, the reminder of the previous year's annual notice when the March
-    // clause moved pay into that year. It looks at this employee's events only.
-    if (l.Maerzklausel && !(l.ein.jahresmeldungOffen && l.ein.jahresmeldungOffen()))
-        l.aus.erinnerungJahresmeldung = true;
 }
 
 // Path B: the employer bears the contributions on the pay up to the limit

@@ -46,6 +46,189 @@ void frageEintritt(const Lohnsteuerdaten& d, int jahr, const char* text, QString
         grossbuchstaben += QLatin1Char('S');
 }
 
+// What the steps after the current-wage call read: the rows, the totals and the
+// values of the run fixed before the first flow call.
+struct Laufdaten {
+    const Abrechnungssummen& S;
+    const Lohnsteuerdaten& d;
+    const Jahressummen& J;
+    core::Dialogs& dialogs;
+    const Ablauf ablauf;
+    const int jahr, monat;
+    const bool schweiz, r;
+    const int konfession, konfessionEhegatte;
+    const int tagesteiler;
+    const Decimal& freibetrag;
+    const Decimal& sonstige;
+    const Decimal& jahresLaufend;
+};
+
+// The results of the flow that the totals, the church tax and the positions take.
+struct Flussergebnis {
+    Ablaufergebnisse ergebnis;  // the call whose current-wage results stand
+    Decimal vkapaSTV, vkapaSOLZV, vkapaBKV;
+};
+
+// The church tax of the run and its shares of other pay, in cents.
+struct Kirchensteuerteile {
+    Kirchensteueranteile anteile;
+    Decimal sonstige, fuenftel;
+};
+
+// The expected yearly wage the flow takes as JRE4, in cents.
+Decimal Jre4(const Laufdaten& l) {
+    // (projection + earlier other pay) × 100, cut: projection = year so far × 12 / month.
+    const Jahressummen& J = l.J;
+    const Decimal frueher = J.Einmalzahlungen + J.MehrjahresArbeitslohn + J.Entschaedigung;
+    const Decimal zaehler = (l.jahresLaufend.multiply(Decimal(12)) + frueher.multiply(Decimal(l.monat))).multiply(k100);
+    return zaehler.divide(Decimal(l.monat), 0, RoundingMode::Down);
+}
+
+// Passes 2 and 3: other pay with the annual table and, by the one-fifth rule, pay for
+// several years; their shares go to out, their results replace those of pass 1.
+Status RechneSonstigeBezuege(const Laufdaten& l, const Ablaufeingaben& basis, bool fuenftel, LaufendeLohnsteuer& out,
+                             Flussergebnis& f) {
+    const Abrechnungssummen& S = l.S;
+    const db::row::datei_abrechnung& a = l.d.abrechnung;
+    Ablaufeingaben so = basis;
+    const Decimal laufenderLohn = S.Steuerbrutto + l.freibetrag - l.sonstige;
+    so.RE4 = geteilt(ganzeCent(laufenderLohn.multiply(k100)), l.tagesteiler);
+    so.JFREIB = Cent(a.Freibetrag_JahrEur);
+    so.JHINZU = Cent(a.hinzurE_jahr);
+    so.JVBEZ = Cent(a.VersorgungsbezuegeEur).multiply(Decimal(12));
+    so.VBS = Cent(l.d.personal.vbs);
+    so.JRE4 = Jre4(l);
+    so.JRE4ENT = Cent(l.J.Entschaedigung);
+    so.SONSTENT = Cent(S.Entschaedigung);
+    if (fuenftel) {
+        // The flow's own one-fifth rule (VMT); the rest is other pay.
+        so.SONSTB = (S.Entschaedigung + S.Einmalzahlungen).multiply(k100);
+        so.VMT = S.MehrjahresArbeitslohn.multiply(k100);
+    } else {
+        so.SONSTB = l.sonstige.multiply(k100);
+    }
+    const Ergebnis<Ablaufergebnisse> s = RufeProgrammablauf(l.ablauf, so, l.dialogs);
+    if (!s) return s.weiter<std::monostate>();
+    ++out.flussaufrufe;
+    out.sonstigeEingaben = so;
+    f.ergebnis = *s;
+    out.sonstigeLohnsteuer = ganzeCent(s->STS);
+    out.sonstigeSoli = ganzeCent(s->SOLZS);
+    out.sonstigeKirchenbasis = l.r ? ganzeCent(s->BKS) : k0;
+    f.vkapaSTV = s->STV;
+    f.vkapaSOLZV = s->SOLZV;
+    f.vkapaBKV = s->BKV;
+    if (fuenftel) {
+        // STV holds the tax on VMT and VKAPA together; the VKAPA part alone comes
+        // from the same call without VMT.
+        f.vkapaSTV = f.vkapaSOLZV = f.vkapaBKV = k0;
+        if (so.VKAPA.signum() > 0) {
+            Ablaufeingaben ohneVmt = so;
+            ohneVmt.VMT = k0;
+            const Ergebnis<Ablaufergebnisse> v = RufeProgrammablauf(l.ablauf, ohneVmt, l.dialogs);
+            if (!v) return v.weiter<std::monostate>();
+            ++out.flussaufrufe;
+            f.vkapaSTV = v->STV;
+            f.vkapaSOLZV = v->SOLZV;
+            f.vkapaBKV = v->BKV;
+        }
+        out.fuenftelLohnsteuer = ganzeCent(s->STV - f.vkapaSTV);
+        out.fuenftelSoli = ganzeCent(s->SOLZV - f.vkapaSOLZV);
+        out.fuenftelKirchenbasis = l.r ? ganzeCent(s->BKV - f.vkapaBKV) : k0;
+    }
+    return erledigt();
+}
+
+// The church tax of a member of a church (konfession != 0): the rate and minimum of
+// the state unless the payroll has its own, the minimum rule, the spouses' shares.
+Kirchensteuerteile RechneKirchensteuer(const Laufdaten& l, const Flussergebnis& f, int lzz, int stkl,
+                                       int vervielfacher, const Decimal& v, const Decimal& bkLaufend,
+                                       LaufendeLohnsteuer& out) {
+    const db::row::datei_abrechnung& a = l.d.abrechnung;
+    Kirchensteuerteile t;
+    const std::optional<Kirchensteuerregeln> regeln =
+        KirchensteuerregelnFuer(l.d.mandant.Bundesland.value_or(QString()), l.jahr);
+    const Decimal satz = a.KiSt ? *a.KiSt : (regeln ? regeln->satz : k0);
+    const Decimal mindestJahr =
+        a.Mindest_KiSt_JahrEur ? *a.Mindest_KiSt_JahrEur : (regeln ? regeln->mindestJahr : k0);
+    const Decimal vkapaBasis = l.r ? ganzeCent(f.vkapaBKV) : k0;
+    const Decimal anteileBasis = out.sonstigeKirchenbasis + out.fuenftelKirchenbasis + vkapaBasis;
+    Decimal k;
+    if (vervielfacher == 1)
+        k = KirchensteuerAusBasis(bkLaufend + anteileBasis, satz);
+    else
+        k = KirchensteuerAusBasis(bkLaufend, satz).multiply(v) + KirchensteuerAusBasis(anteileBasis, satz);
+    Mindestfall fall;
+    fall.kirchensteuer = k;
+    fall.mindest = MindestkirchensteuerImZeitraum(mindestJahr, lzz).multiply(v);
+    fall.lohnsteuer = out.lohnsteuer + ganzeCent(f.vkapaSTV);
+    fall.steuerklasse = stkl;
+    fall.konfession = l.konfession;
+    out.kirchensteuer = WendeMindestkirchensteuerAn(fall, regeln);
+    t.anteile = TeileKirchensteuer(out.kirchensteuer, l.konfession, l.konfessionEhegatte,
+                                   l.d.mandant.Bundesland.value_or(QString()));
+    if (out.sonstigeKirchenbasis.signum() > 0)
+        t.sonstige = KirchensteuerAusBasis(out.sonstigeKirchenbasis, satz);
+    if (out.fuenftelKirchenbasis.signum() > 0)
+        t.fuenftel = KirchensteuerAusBasis(out.fuenftelKirchenbasis, satz);
+    return t;
+}
+
+// The result positions in their fixed order, amounts in euros.
+void FuellePositionen(const Laufdaten& l, const Flussergebnis& f, const Kirchensteuerteile& kist, const Decimal& v,
+                      LaufendeLohnsteuer& out) {
+    const Ablaufergebnisse& ergebnis = f.ergebnis;
+    const int konfession = l.konfession;
+    const int konfessionEhegatte = l.konfessionEhegatte;
+    const Kirchensteueranteile& anteile = kist.anteile;
+    std::vector<Ergebnisposition>& p = out.positionen;
+    p.push_back({90100, l.schweiz ? QStringLiteral("Quellensteuer Schweiz 4,5%") : QStringLiteral("Lohnsteuer"),
+                 euro(out.lohnsteuer)});
+    p.push_back({90102, QStringLiteral("Soli. Zuschlag"), euro(out.soli)});
+    if (out.fuenftelLohnsteuer.compareTo(Decimal(1)) > 0) {
+        p.push_back({90160, QStringLiteral("Anteil Lohnst. aus 1/5 Regelung"), euro(out.fuenftelLohnsteuer)});
+        p.push_back({90162, QStringLiteral("Anteil Soli aus 1/5 Regelung"), euro(out.fuenftelSoli)});
+    }
+    if (out.sonstigeLohnsteuer.signum() > 0) {
+        p.push_back({90106, QStringLiteral("Anteil Lohnst. aus Sonst.Bezug"), euro(out.sonstigeLohnsteuer)});
+        p.push_back({90107, QStringLiteral("Anteil Soli aus Sonst.Bezug"), euro(out.sonstigeSoli)});
+    }
+    if (ganzeCent(f.vkapaSTV).signum() > 0)
+        p.push_back({90104, QStringLiteral("Lohnsteuer auf VKAPA"), euro(ganzeCent(f.vkapaSTV))});
+    if (ganzeCent(f.vkapaSOLZV).signum() > 0)
+        p.push_back({90105, QStringLiteral("SolZ VKAPA"), euro(ganzeCent(f.vkapaSOLZV))});
+    // The amount allowed for the current wage is one of the period, like the tax.
+    if (ergebnis.VKVLZZ && ganzeCent(*ergebnis.VKVLZZ).signum() > 0)
+        p.push_back({90050, QStringLiteral("Vorsorgepauschale LB Zeile 28"),
+                     euro(ganzeCent(*ergebnis.VKVLZZ).multiply(v))});
+    if (ergebnis.VKVSONST && ganzeCent(*ergebnis.VKVSONST).signum() > 0)
+        p.push_back({90052, QStringLiteral("Vorsorgepauschale aus sonst.Bez. LB Zeile 28"),
+                     euro(ganzeCent(*ergebnis.VKVSONST))});
+    if (kist.sonstige.signum() > 0)
+        p.push_back({90108, QStringLiteral("Anteil Kirchenst. aus Sonst.Bezug"), euro(kist.sonstige)});
+    if (out.fuenftelKirchenbasis.signum() > 0) {
+        const Kirchensteueranteile f5 = TeileKirchensteuer(kist.fuenftel, konfession, konfessionEhegatte,
+                                                              l.d.mandant.Bundesland.value_or(QString()));
+        p.push_back({90164, QStringLiteral("Anteil Kirchenst. aus 1/5 Regelung"), euro(f5.arbeitnehmer)});
+        if (f5.geteilt)
+            p.push_back({90166, QStringLiteral("Anteil Kirchenst. Ehegatte aus 1/5 Regelung"), euro(f5.ehegatte)});
+    }
+    if (konfession == 0) {
+        p.push_back({90111, QStringLiteral("Kirchensteuer"), Decimal(0)});
+    } else if (anteile.geteilt) {
+        if (IstKonfession(konfession))
+            p.push_back({LohnartKirchensteuer(konfession),
+                         QStringLiteral("Kirchensteuer AN ") + Konfessionskuerzel(konfession), euro(anteile.arbeitnehmer)});
+        if (IstKonfession(konfessionEhegatte))
+            p.push_back({LohnartKirchensteuerEhegatte(konfessionEhegatte),
+                         QStringLiteral("Kirchensteuer Ehegatte ") + Konfessionskuerzel(konfessionEhegatte),
+                         euro(anteile.ehegatte)});
+    } else if (IstKonfession(konfession)) {
+        p.push_back({LohnartKirchensteuer(konfession), QStringLiteral("Kirchensteuer ") + Konfessionskuerzel(konfession),
+                     euro(anteile.arbeitnehmer)});
+    }
+}
+
 }  // namespace
 
 QString DatenbankFehlerText(const QString& text) {
@@ -190,19 +373,15 @@ Ergebnis<LaufendeLohnsteuer> BerechneLaufendeLohnsteuer(const Abrechnungssummen&
     const Decimal jahresLaufend = oderNull(a.Zido_anderer_AGEur) + J.Steuerbrutto + J.Lohnsteuerfreibetrag +
                                   S.Steuerbrutto + freibetrag - sonstige - J.MehrjahresArbeitslohn - J.Entschaedigung -
                                   J.Einmalzahlungen;
-    auto jre4 = [&]() {
-        // (projection + earlier other pay) × 100, cut: projection = year so far × 12 / month.
-        const Decimal frueher = J.Einmalzahlungen + J.MehrjahresArbeitslohn + J.Entschaedigung;
-        const Decimal zaehler = (jahresLaufend.multiply(Decimal(12)) + frueher.multiply(Decimal(monat))).multiply(k100);
-        return zaehler.divide(Decimal(monat), 0, RoundingMode::Down);
-    };
+    const Laufdaten lauf{S, d, J, dialogs, *ablauf, jahr, monat, schweiz, r,
+                         konfession, konfessionEhegatte, tagesteiler, freibetrag, sonstige, jahresLaufend};
 
     // Pass 1: the current wage, all of the tax gross.
     Ablaufeingaben laufend = basis;
     laufend.RE4 = geteilt(ganzeCent((S.Steuerbrutto + freibetrag).multiply(k100)), tagesteiler);
     if (HatFuenftelregelung(*ablauf) && laufend.VKAPA.signum() > 0) {
         // VKAPA is other pay: the flow needs the expected yearly wage with it.
-        laufend.JRE4 = jre4();
+        laufend.JRE4 = Jre4(lauf);
         laufend.JRE4ENT = Cent(J.Entschaedigung);
     }
     const Ergebnis<Ablaufergebnisse> l = RufeProgrammablauf(*ablauf, laufend, dialogs);
@@ -210,8 +389,7 @@ Ergebnis<LaufendeLohnsteuer> BerechneLaufendeLohnsteuer(const Abrechnungssummen&
     ++out.flussaufrufe;
     out.laufendeEingaben = laufend;
 
-    Ablaufergebnisse ergebnis = *l;  // the call whose current-wage results stand
-    Decimal vkapaSTV = l->STV, vkapaSOLZV = l->SOLZV, vkapaBKV = l->BKV;
+    Flussergebnis fluss{*l, l->STV, l->SOLZV, l->BKV};
     QString grossbuchstaben;  // every run starts the certificate letters afresh
 
     const bool fuenftel = wahl.fuenftelregelung && HatFuenftelregelung(*ablauf);
@@ -219,53 +397,8 @@ Ergebnis<LaufendeLohnsteuer> BerechneLaufendeLohnsteuer(const Abrechnungssummen&
     if (wahl.jahrestabelle && !schweiz) {
         if (fuenftel) frageEintritt(d, jahr, kEintrittFrage2, grossbuchstaben, dialogs);
         frageEintritt(d, jahr, kEintrittFrage3, grossbuchstaben, dialogs);
-
-        Ablaufeingaben so = basis;
-        const Decimal laufenderLohn = S.Steuerbrutto + freibetrag - sonstige;
-        so.RE4 = geteilt(ganzeCent(laufenderLohn.multiply(k100)), tagesteiler);
-        so.JFREIB = Cent(a.Freibetrag_JahrEur);
-        so.JHINZU = Cent(a.hinzurE_jahr);
-        so.JVBEZ = Cent(a.VersorgungsbezuegeEur).multiply(Decimal(12));
-        so.VBS = Cent(d.personal.vbs);
-        so.JRE4 = jre4();
-        so.JRE4ENT = Cent(J.Entschaedigung);
-        so.SONSTENT = Cent(S.Entschaedigung);
-        if (fuenftel) {
-            // The flow's own one-fifth rule (VMT); the rest is other pay.
-            so.SONSTB = (S.Entschaedigung + S.Einmalzahlungen).multiply(k100);
-            so.VMT = S.MehrjahresArbeitslohn.multiply(k100);
-        } else {
-            so.SONSTB = sonstige.multiply(k100);
-        }
-        const Ergebnis<Ablaufergebnisse> s = RufeProgrammablauf(*ablauf, so, dialogs);
-        if (!s) return s.weiter<LaufendeLohnsteuer>();
-        ++out.flussaufrufe;
-        out.sonstigeEingaben = so;
-        ergebnis = *s;
-        out.sonstigeLohnsteuer = ganzeCent(s->STS);
-        out.sonstigeSoli = ganzeCent(s->SOLZS);
-        out.sonstigeKirchenbasis = r ? ganzeCent(s->BKS) : k0;
-        vkapaSTV = s->STV;
-        vkapaSOLZV = s->SOLZV;
-        vkapaBKV = s->BKV;
-        if (fuenftel) {
-            // STV holds the tax on VMT and VKAPA together; the VKAPA part alone comes
-            // from the same call without VMT.
-            vkapaSTV = vkapaSOLZV = vkapaBKV = k0;
-            if (so.VKAPA.signum() > 0) {
-                Ablaufeingaben ohneVmt = so;
-                ohneVmt.VMT = k0;
-                const Ergebnis<Ablaufergebnisse> v = RufeProgrammablauf(*ablauf, ohneVmt, dialogs);
-                if (!v) return v.weiter<LaufendeLohnsteuer>();
-                ++out.flussaufrufe;
-                vkapaSTV = v->STV;
-                vkapaSOLZV = v->SOLZV;
-                vkapaBKV = v->BKV;
-            }
-            out.fuenftelLohnsteuer = ganzeCent(s->STV - vkapaSTV);
-            out.fuenftelSoli = ganzeCent(s->SOLZV - vkapaSOLZV);
-            out.fuenftelKirchenbasis = r ? ganzeCent(s->BKV - vkapaBKV) : k0;
-        }
+        const Status sonst = RechneSonstigeBezuege(lauf, basis, fuenftel, out, fluss);
+        if (!sonst) return sonst.weiter<LaufendeLohnsteuer>();
     }
     out.grossbuchstaben = grossbuchstaben;
 
@@ -273,90 +406,17 @@ Ergebnis<LaufendeLohnsteuer> BerechneLaufendeLohnsteuer(const Abrechnungssummen&
     // table, so times the days), plus the shares of the other pay, which are amounts of
     // this payroll already.
     const Decimal v(vervielfacher);
-    const Decimal lstLaufend = ganzeCent(ergebnis.LSTLZZ);
-    const Decimal soliLaufend = ganzeCent(ergebnis.SOLZLZZ);
-    const Decimal bkLaufend = r ? ganzeCent(ergebnis.BK) : k0;
+    const Decimal lstLaufend = ganzeCent(fluss.ergebnis.LSTLZZ);
+    const Decimal soliLaufend = ganzeCent(fluss.ergebnis.SOLZLZZ);
+    const Decimal bkLaufend = r ? ganzeCent(fluss.ergebnis.BK) : k0;
     out.lohnsteuer = lstLaufend.multiply(v) + out.sonstigeLohnsteuer + out.fuenftelLohnsteuer;
     out.soli = soliLaufend.multiply(v) + out.sonstigeSoli + out.fuenftelSoli;
 
     // Church tax.
-    Kirchensteueranteile anteile;
-    Decimal kistSonstige, kistFuenftel;
-    if (konfession != 0) {
-        const std::optional<Kirchensteuerregeln> regeln =
-            KirchensteuerregelnFuer(d.mandant.Bundesland.value_or(QString()), jahr);
-        const Decimal satz = a.KiSt ? *a.KiSt : (regeln ? regeln->satz : k0);
-        const Decimal mindestJahr =
-            a.Mindest_KiSt_JahrEur ? *a.Mindest_KiSt_JahrEur : (regeln ? regeln->mindestJahr : k0);
-        const Decimal vkapaBasis = r ? ganzeCent(vkapaBKV) : k0;
-        const Decimal anteileBasis = out.sonstigeKirchenbasis + out.fuenftelKirchenbasis + vkapaBasis;
-        Decimal k;
-        if (vervielfacher == 1)
-            k = KirchensteuerAusBasis(bkLaufend + anteileBasis, satz);
-        else
-            k = KirchensteuerAusBasis(bkLaufend, satz).multiply(v) + KirchensteuerAusBasis(anteileBasis, satz);
-        Mindestfall fall;
-        fall.kirchensteuer = k;
-        fall.mindest = MindestkirchensteuerImZeitraum(mindestJahr, *lzz).multiply(v);
-        fall.lohnsteuer = out.lohnsteuer + ganzeCent(vkapaSTV);
-        fall.steuerklasse = *stkl;
-        fall.konfession = konfession;
-        out.kirchensteuer = WendeMindestkirchensteuerAn(fall, regeln);
-        anteile = TeileKirchensteuer(out.kirchensteuer, konfession, konfessionEhegatte,
-                                     d.mandant.Bundesland.value_or(QString()));
-        if (out.sonstigeKirchenbasis.signum() > 0)
-            kistSonstige = KirchensteuerAusBasis(out.sonstigeKirchenbasis, satz);
-        if (out.fuenftelKirchenbasis.signum() > 0)
-            kistFuenftel = KirchensteuerAusBasis(out.fuenftelKirchenbasis, satz);
-    }
+    Kirchensteuerteile kist;
+    if (konfession != 0) kist = RechneKirchensteuer(lauf, fluss, *lzz, *stkl, vervielfacher, v, bkLaufend, out);
 
-    // Positions in their fixed order.
-    std::vector<Ergebnisposition>& p = out.positionen;
-    p.push_back({90100, schweiz ? QStringLiteral("Quellensteuer Schweiz 4,5%") : QStringLiteral("Lohnsteuer"),
-                 euro(out.lohnsteuer)});
-    p.push_back({90102, QStringLiteral("Soli. Zuschlag"), euro(out.soli)});
-    if (out.fuenftelLohnsteuer.compareTo(Decimal(1)) > 0) {
-        p.push_back({90160, QStringLiteral("Anteil Lohnst. aus 1/5 Regelung"), euro(out.fuenftelLohnsteuer)});
-        p.push_back({90162, QStringLiteral("Anteil Soli aus 1/5 Regelung"), euro(out.fuenftelSoli)});
-    }
-    if (out.sonstigeLohnsteuer.signum() > 0) {
-        p.push_back({90106, QStringLiteral("Anteil Lohnst. aus Sonst.Bezug"), euro(out.sonstigeLohnsteuer)});
-        p.push_back({90107, QStringLiteral("Anteil Soli aus Sonst.Bezug"), euro(out.sonstigeSoli)});
-    }
-    if (ganzeCent(vkapaSTV).signum() > 0)
-        p.push_back({90104, QStringLiteral("Lohnsteuer auf VKAPA"), euro(ganzeCent(vkapaSTV))});
-    if (ganzeCent(vkapaSOLZV).signum() > 0)
-        p.push_back({90105, QStringLiteral("SolZ VKAPA"), euro(ganzeCent(vkapaSOLZV))});
-    // The amount allowed for the current wage is one of the period, like the tax.
-    if (ergebnis.VKVLZZ && ganzeCent(*ergebnis.VKVLZZ).signum() > 0)
-        p.push_back({90050, QStringLiteral("Vorsorgepauschale LB Zeile 28"),
-                     euro(ganzeCent(*ergebnis.VKVLZZ).multiply(v))});
-    if (ergebnis.VKVSONST && ganzeCent(*ergebnis.VKVSONST).signum() > 0)
-        p.push_back({90052, QStringLiteral("Vorsorgepauschale aus sonst.Bez. LB Zeile 28"),
-                     euro(ganzeCent(*ergebnis.VKVSONST))});
-    if (kistSonstige.signum() > 0)
-        p.push_back({90108, QStringLiteral("Anteil Kirchenst. aus Sonst.Bezug"), euro(kistSonstige)});
-    if (out.fuenftelKirchenbasis.signum() > 0) {
-        const Kirchensteueranteile f = TeileKirchensteuer(kistFuenftel, konfession, konfessionEhegatte,
-                                                             d.mandant.Bundesland.value_or(QString()));
-        p.push_back({90164, QStringLiteral("Anteil Kirchenst. aus 1/5 Regelung"), euro(f.arbeitnehmer)});
-        if (f.geteilt)
-            p.push_back({90166, QStringLiteral("Anteil Kirchenst. Ehegatte aus 1/5 Regelung"), euro(f.ehegatte)});
-    }
-    if (konfession == 0) {
-        p.push_back({90111, QStringLiteral("Kirchensteuer"), Decimal(0)});
-    } else if (anteile.geteilt) {
-        if (IstKonfession(konfession))
-            p.push_back({LohnartKirchensteuer(konfession),
-                         QStringLiteral("Kirchensteuer AN ") + Konfessionskuerzel(konfession), euro(anteile.arbeitnehmer)});
-        if (IstKonfession(konfessionEhegatte))
-            p.push_back({LohnartKirchensteuerEhegatte(konfessionEhegatte),
-                         QStringLiteral("Kirchensteuer Ehegatte ") + Konfessionskuerzel(konfessionEhegatte),
-                         euro(anteile.ehegatte)});
-    } else if (IstKonfession(konfession)) {
-        p.push_back({LohnartKirchensteuer(konfession), QStringLiteral("Kirchensteuer ") + Konfessionskuerzel(konfession),
-                     euro(anteile.arbeitnehmer)});
-    }
+    FuellePositionen(lauf, fluss, kist, v, out);
     return E::wert(std::move(out));
 }
 
