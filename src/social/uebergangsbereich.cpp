@@ -56,6 +56,12 @@ private:
             SVAbbrechen(FehlenderBeitragssatzText(lauf.zeitraum(), QString::fromLatin1(spalte)));
         return *s;
     }
+    // A missing rate only matters where the branch is insured (as in the regular
+    // run): a privately insured employee in the zone has no health or care rate.
+    Decimal satz(const std::optional<Decimal>& s, const char* spalte, QChar gruppe) const {
+        if (gruppe == u'0' || gruppe == u'9' || gruppe.isNull()) return Wert(s);
+        return satz(s, spalte);
+    }
     Decimal monatsdecke(int tage) const { return teile(auf.JahresBBG * Decimal(tage), Decimal(360)); }
     bool job620Alt() const {
         return lauf.ein.personal.job620Zuzahl.value_or(false) && !ZeitraumVorOderGleich(2019, 7, lauf.jahr(), lauf.monat());
@@ -177,7 +183,7 @@ void UZweig::gesundheit() {
     if (auf.Gleitzone) {
         const bool innerhalb = auf.Brutto + auf.Brutto39902 + auf.BruttoAG < decke;
         x = basen(Art::Gesundheit, innerhalb ? b : decke, decke);
-        const Decimal kv = satz(lauf.abr.Beitragssatz_KV, "der Krankenversicherung (Beitragssatz_KV)");
+        const Decimal kv = satz(lauf.abr.Beitragssatz_KV, "der Krankenversicherung (Beitragssatz_KV)", lauf.kv());
         const Decimal z = IstAbJuli2005(lauf.jahr(), lauf.monat())
                               ? ZusatzbeitragAnteil(SeitenText(seite), lauf.jahr(), Wert(lauf.abr.Beitragssatz_Zusatz))
                               : null();
@@ -226,7 +232,7 @@ void UZweig::pflege() {
     if (auf.Gleitzone) {
         const bool innerhalb = auf.Brutto + auf.Brutto39902 < decke;
         x = basen(Art::Pflege, innerhalb ? b : decke, decke);
-        const Decimal pv = satz(abr.Beitragssatz_PV, "der Pflegeversicherung (Beitragssatz_PV)");
+        const Decimal pv = satz(abr.Beitragssatz_PV, "der Pflegeversicherung (Beitragssatz_PV)", lauf.pv());
         auto zeile = [&](const QString& text, const Decimal& wert) { lauf.log.add(text + ZahlText(wert)); };
         lauf.log.add(QStringLiteral("PV Berechnung im Übergangsbereich:"));
         zeile(QStringLiteral("Gesamt Berechnungsgrundlage:"), x.T);
@@ -259,7 +265,7 @@ void UZweig::pflege() {
             // E, computed and rounded on its own and taken from the share, as
             // the surcharge is (Haufe SGB Office, Berücksichtigung von Kindern
             // bei den Beiträgen zur Pflegeversicherung, 4.1 Übergangsbereich).
-            const Decimal satzAN = satz(abr.PV_Satz_AN, "der Pflegeversicherung für den Arbeitnehmer (PV_Satz_AN)");
+            const Decimal satzAN = satz(abr.PV_Satz_AN, "der Pflegeversicherung für den Arbeitnehmer (PV_Satz_AN)", lauf.pv());
             if (satzAN < anSatz) {
                 abschlag = prozent(anSatz - satzAN, x.E);
                 anteilAN = anOhne - abschlag;
@@ -306,8 +312,8 @@ void UZweig::renteOderAV(Art art) {
     const bool ueberspringen = art != Art::Arbeitslosen && job620Alt();
     if (auf.Gleitzone && !ueberspringen) {
         x = basen(art, innerhalb ? b : decke, decke);
-        const Decimal rate = av ? satz(lauf.abr.Beitragssatz_AV, "der Arbeitslosenversicherung (Beitragssatz_AV)")
-                                : satz(lauf.abr.Beitragssatz_RV, "der Rentenversicherung (Beitragssatz_RV)");
+        const Decimal rate = av ? satz(lauf.abr.Beitragssatz_AV, "der Arbeitslosenversicherung (Beitragssatz_AV)", lauf.av())
+                                : satz(lauf.abr.Beitragssatz_RV, "der Rentenversicherung (Beitragssatz_RV)", lauf.rv());
         const Decimal gesamt = halbDoppelt(rate, x.T);
         an = halb(rate, x.E);
         const QString pgs = lauf.abr.PGS.value_or(QString()).trimmed();

@@ -194,6 +194,30 @@ TEST(BerechneSVUebergangsbereich, BeitraegeNachLohn) {
     }
 }
 
+// Privately insured in the zone (groups 0110): no health or care rate is
+// stored, and none is needed; pension and unemployment follow the zone
+// formulas as for anyone (§ 20 Abs. 2 SGB IV covers the statutory branches
+// the employee is insured in). 2026, 1,000 €: as 2026_1000 above.
+TEST(BerechneSVUebergangsbereich, PrivatVersichertOhneKVUndPVSatz) {
+    auto e = zone(2026, "1000.00");
+    e.abrechnung.SV_Gruppe = e.personal.SV_Gruppe = QStringLiteral("0110");
+    e.abrechnung.BGKV = e.abrechnung.BGPV = QStringLiteral("0");
+    e.abrechnung.Beitragssatz_KV.reset();
+    e.abrechnung.Beitragssatz_PV.reset();
+    e.abrechnung.Beitragssatz_Zusatz.reset();
+    e.abrechnung.PV_Satz_AN.reset();
+    e.abrechnung.PV_Satz_AG.reset();
+    e.abrechnung.Pflegeversicherung = false;
+    Umgebung u;
+    bool rueckfall = true;
+    const auto r = social::BerechneSVUebergangsbereichRechnung(e, u.dialogs, u.log, rueckfall);
+    ASSERT_TRUE(r) << r.fehler().toStdString();
+    for (const auto& [lohnart, wert] : std::map<int, const char*>{
+             {92000, "0.00"}, {92002, "0.00"}, {92061, "0.00"}, {92071, "0.00"}, {92004, ""}, {92006, ""},
+             {92012, "52.86"}, {92014, "106.00"}, {92008, "7.39"}, {92010, "14.81"}})
+        EXPECT_EQ(betrag(*r, lohnart), QString::fromLatin1(wert)) << lohnart << " in " << zeilen(*r).toStdString();
+}
+
 TEST(BerechneSVUebergangsbereich, ProtokollDerPflege) {
     auto e = zone(2025, "1000.00");
     kinderlos(e);
