@@ -15,6 +15,7 @@
 #include "masterdata/personengruppe.h"
 #include "session/logbuch.h"
 #include "session/session.h"
+#include "social/sozialregeln.h"
 #include "tax/arbeitskammer.h"
 
 namespace masterdata {
@@ -159,6 +160,10 @@ void SetzeEingabeInGueltigkeit(PersonalZeile& g, const NeuerArbeitnehmer& e, con
     g.setze(S("Aend_Zahl"), 1);
     g.setze(S("istHauptarbeitgeber"), e.istHauptarbeitgeber);
     g.setze(S("PGNr"), e.PGNr);
+    // The tax page shows the church of the validity, and a mini-job without
+    // ELStAM and flat-taxed pay take it from there; the ELStAM row keeps the code.
+    if (!e.konfession.isEmpty()) g.setze(S("Kirche_Arbeitnehmer"), social::KuerzelZuKonfession(e.konfession));
+    if (!e.ehegkonfession.isEmpty()) g.setze(S("Kirchen_Ehegatte"), social::KuerzelZuKonfession(e.ehegkonfession));
     if (e.PGNr == 109) {
         SetzeStandardeinstellungen(g, Beschaeftigungsart::MiniJob, mitUmlage);
         hinweise << S("Es wurden die Mini-Job Standardeinstellungen gesetzt. Überprüfen Sie im Personalstamm auf "

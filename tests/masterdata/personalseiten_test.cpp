@@ -663,6 +663,63 @@ TEST_F(Seiten, KircheAusDemBundesland) {
               QStringLiteral("2"));
 }
 
+// The denomination chosen in the wizard is stored in the ELStAM row and in the
+// validity, and the tax page shows the validity's number of it.
+TEST_F(Seiten, KonfessionDesAssistentenAufDerSteuerseite) {
+    struct Fall {
+        const char* name;
+        int pgNr;
+        const char* klasse;       // empty: no ELStAM row
+        const char* konfession;   // as chosen in the wizard
+        const char* ehegatte;
+        const char* zahl;         // shown as "Konfession Arbeitnehmer"
+        const char* zahlEhegatte;
+    };
+    const Fall faelle[] = {
+        {"angestellte_rk_ehegatte_ev", 101, "3", "rk", "ev", "2", "1"},
+        {"angestellter_ev", 101, "1", "ev", "", "1", "0"},
+        {"minijob_ohne_steuerklasse_ev", 109, "", "ev", "", "1", "0"},
+        {"keine_kirchensteuer", 101, "1", "--", "--", "0", "0"},
+        {"nichts_gewaehlt_bleibt_leer", 101, "1", "", "", "", "0"},
+    };
+    qint64 nummer = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ++nummer;
+        dialog = [&f](QDialog& d) {
+            finde<QPushButton>(&d, "ButtonPersonalNummerPruefen")->click();
+            finde<QLineEdit>(&d, "EditNachname")->setText(QStringLiteral("Huber"));
+            finde<QLineEdit>(&d, "EditIdNr")->setText(QStringLiteral("86095742719"));
+            finde<QDateEdit>(&d, "DateTimePickerEintritt")->setDate(QDate(2025, 2, 1));
+            finde<QDateEdit>(&d, "DateTimePickerGeburtsdatum")->setDate(QDate(1985, 4, 3));
+            QComboBox* gruppe = finde<QComboBox>(&d, "ComboBoxPersonengruppe");
+            gruppe->setCurrentIndex(gruppe->findData(QString::number(f.pgNr)));
+            QComboBox* kasse = finde<QComboBox>(&d, "DBLookupComboBoxKrankenkasse");
+            kasse->setCurrentIndex(kasse->findText(QStringLiteral("AOK")));
+            QComboBox* klasse = finde<QComboBox>(&d, "ComboBoxSteuerklasse");
+            klasse->setCurrentIndex(klasse->findText(QString::fromLatin1(f.klasse)));
+            QComboBox* konfession = finde<QComboBox>(&d, "ComboBoxKonfession");
+            konfession->setCurrentIndex(konfession->findText(QString::fromLatin1(f.konfession)));
+            QComboBox* ehegatte = finde<QComboBox>(&d, "ComboBoxEhegKonfession");
+            ehegatte->setCurrentIndex(ehegatte->findText(QString::fromLatin1(f.ehegatte)));
+            finde<QPushButton>(&d, "Button1")->click();
+        };
+        finde<QPushButton>(seiten.get(), "Label302")->click();
+        ASSERT_EQ(s->personalNr(), nummer);
+        EXPECT_EQ(v(QStringLiteral("SELECT Kirche_Arbeitnehmer FROM datei_personal_datum WHERE Personal_Nr = ?"), {nummer}),
+                  QString::fromLatin1(f.zahl));
+        EXPECT_EQ(v(QStringLiteral("SELECT Kirchen_Ehegatte FROM datei_personal_datum WHERE Personal_Nr = ?"), {nummer}),
+                  QString::fromLatin1(f.zahlEhegatte));
+        if (*f.klasse) {
+            EXPECT_EQ(v(QStringLiteral("SELECT konfession FROM datei_elstam WHERE Personal_Nr = ?"), {nummer}),
+                      QString::fromLatin1(f.konfession));
+        }
+        // What the clerk reads on the tax page.
+        EXPECT_EQ(finde<QLineEdit>(seiten.get(), "Feld_Kirche_Arbeitnehmer")->text(), QString::fromLatin1(f.zahl));
+        EXPECT_EQ(finde<QLineEdit>(seiten.get(), "Feld_Kirchen_Ehegatte")->text(), QString::fromLatin1(f.zahlEhegatte));
+    }
+}
+
 // The page "Pflegeversicherung": without the shell's services its commands stay off.
 TEST_F(Seiten, KinderSeite) {
     neuerArbeitnehmer(3);

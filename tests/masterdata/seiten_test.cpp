@@ -206,6 +206,62 @@ TEST_F(SeitenTest, FirmaKasseUndUmlagewahl) {
     bild(fenster, QStringLiteral("firma_steuer"));
 }
 
+// A new company's levy page: before any assignment the fund's rates stand below,
+// none marked, with a hint what to do; the assignment marks its U1 alternative.
+TEST_F(SeitenTest, UmlageseiteEinerNeuenFirma) {
+    fenster.show();
+    firmaAnlegen(QStringLiteral("Gärtnerei Weiß"), QStringLiteral("Bayern"));
+    ASSERT_EQ(s->mandantenNr(), 1);
+    pageControl4->setCurrentWidget(firmen->TabSheetKassen());
+    auto* hinweis = finde<QLabel>(fenster, "LabelUmlageHinweis");
+    ASSERT_NE(hinweis, nullptr);
+    EXPECT_TRUE(hinweis->isVisible());
+    EXPECT_EQ(hinweis->text(), QStringLiteral("Es ist noch keine Krankenkasse angelegt. Bitte zuerst auf der Seite "
+                                              "\"Krankenkasse\" eine Krankenkasse anlegen."));
+
+    exec(QStringLiteral("INSERT INTO umlagesatz (Betriebsnummer, US_Gueltig_Ab, U1_Umlagesatz_1, U1_Erstattungssatz_1, "
+                        "U1_Umlagesatz_2, U1_Erstattungssatz_2, U2_Umlagesatz_1, U2_Erstattungssatz_1) "
+                        "VALUES ('12000005', '2025-01-01', 1.6, 80, 2.1, 70, 0.44, 100)"));
+    seiten->setCurrentIndex(1);
+    antworten.push_back([](QDialog& d) {
+        finde<QLineEdit>(d, "DBEditKrankenkassen_Name1")->setText(QStringLiteral("AOK Bayern"));
+        finde<QDateEdit>(d, "DateTimePickerAb")->setDate(QDate(2025, 1, 1));
+        finde<QLineEdit>(d, "DBEditBetriebsnummer")->setText(QStringLiteral("12000005"));
+        klick(d, "ButtonKasseAnlegen");
+    });
+    klick(fenster, "Label297");
+    ASSERT_EQ(s->krankenkassenNr(), 1);
+
+    seiten->setCurrentIndex(0);
+    pageControl4->setCurrentWidget(firmen->TabSheetMandantDaten());
+    pageControl4->setCurrentWidget(firmen->TabSheetKassen());
+    auto* zuordnungen = finde<QTableWidget>(fenster, "DBGridPlus9");
+    auto* saetze = finde<QTableWidget>(fenster, "DBGridPlus12");
+    EXPECT_EQ(zuordnungen->rowCount(), 0);
+    ASSERT_EQ(saetze->rowCount(), 1);
+    EXPECT_EQ(saetze->item(0, 1)->text(), QStringLiteral("01.01.2025"));
+    EXPECT_EQ(saetze->item(0, 2)->text(), QStringLiteral("1,6"));  // U1 Beitrag 1
+    EXPECT_EQ(saetze->item(0, 4)->text(), QStringLiteral("2,1"));  // U1 Beitrag 2
+    for (int c = 2; c < 10; ++c) EXPECT_NE(saetze->item(0, c)->background().color(), QColor(Qt::yellow)) << c;
+    EXPECT_TRUE(hinweis->isVisible());
+    EXPECT_EQ(hinweis->text(), QStringLiteral("Für diese Krankenkasse sind noch keine Umlagesätze zugeordnet. Mit "
+                                              "\"Hinzufügen\" die Alternativen für U1 und U2 festlegen."));
+    bild(fenster, QStringLiteral("umlagesaetze_neue_firma"));
+
+    antworten.push_back([](QDialog& d) {
+        finde<QDateEdit>(d, "ComboBoxJahr")->setDate(QDate(2025, 1, 1));
+        finde<QComboBox>(d, "ComboBoxU1")->setCurrentIndex(1);
+        klick(d, "ButtonOk");
+    });
+    klick(fenster, "SpeedButton136");
+    EXPECT_EQ(zuordnungen->rowCount(), 1);
+    ASSERT_EQ(saetze->rowCount(), 1);
+    EXPECT_FALSE(hinweis->isVisible());
+    EXPECT_EQ(saetze->item(0, 4)->background().color(), QColor(Qt::yellow));
+    EXPECT_NE(saetze->item(0, 2)->background().color(), QColor(Qt::yellow));
+    bild(fenster, QStringLiteral("umlagesaetze_zugeordnet"));
+}
+
 // A company in the Saarland starts with its chamber's rate on the tab "Steuer"; a rate
 // typed there is saved with the validity.
 // "Eingabehilfe öffnen": the number as the letter shows it, into the print and the ELSTER fields.

@@ -19,6 +19,9 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -640,6 +643,38 @@ TEST(Lizenztext, ReadableTextOfTheRtfFile) {
     EXPECT_EQ(shell::TFormLizenz::textAusRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Erste\\par Zweite \\'fcber}"),
               QStringLiteral("Erste\nZweite über"));
     EXPECT_EQ(shell::TFormLizenz::textAusRtf("schlicht"), QStringLiteral("schlicht"));
+}
+
+// The terms dialog as the start shows it: the shipped notice under the red, centred
+// request to read and confirm it, and the three buttons.
+TEST(Lizenztext, DialogShowsTheNoticeUnderTheCentredRequest) {
+    QFile datei(testpfade::quelle("/data/finanzamt.rtf"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    core::ScriptedDialogs dialogs;
+    shell::TFormLizenz lizenz(shell::TFormLizenz::textAusRtf(datei.readAll()), dialogs);
+    lizenz.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lizenz));
+    EXPECT_EQ(lizenz.windowTitle(), QStringLiteral("Lizenzbedingungen"));
+    auto* bitte = lizenz.findChild<QTextEdit*>(QStringLiteral("Memo1"));
+    ASSERT_NE(bitte, nullptr);
+    EXPECT_EQ(bitte->toPlainText(),
+              QStringLiteral("Bitte die Datenschutz-Grundverordnung\nin der Steuerverwaltung lesen und \nbestätigen."));
+    for (QTextBlock b = bitte->document()->begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << b.text().toStdString();
+    auto* text = lizenz.findChild<QTextEdit*>(QStringLiteral("RichEdit1"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("Datenschutzhinweise der Steuerverwaltung\n")));
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("übermittelt")));
+    for (const auto& [name, titel] : {std::pair{"OKBtn", "Ich akzeptiere die Lizenzbedingungen "},
+                                      std::pair{"CancelBtn", "Ich akzeptiere nicht"}, std::pair{"Button1", "Drucken"}}) {
+        auto* knopf = lizenz.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(knopf, nullptr) << name;
+        EXPECT_EQ(knopf->text(), QString::fromUtf8(titel));
+        EXPECT_TRUE(knopf->isVisible()) << name;
+    }
+    if (const QString bilder = qEnvironmentVariable("ZIDO_BILDORDNER"); !bilder.isEmpty())
+        lizenz.grab().save(bilder + QStringLiteral("/lizenzbedingungen.png"));
 }
 
 TEST(Splash, PartnerEditionShowsThePictureInPlaceOfTheTitles) {

@@ -341,6 +341,11 @@ void FirmenSeite::baueKassenSeite(const QFont& fett) {
                                QStringLiteral("U1 Beitragsatz"), QStringLiteral("U2 Beitragssatz"),
                                QStringLiteral("Betriebsnummer"), QStringLiteral("Name")});
     rechts->addWidget(m_zuordnungen, 1);
+    m_umlageHinweis = benannt(new QLabel(m_kassen), "LabelUmlageHinweis");
+    m_umlageHinweis->setWordWrap(true);
+    m_umlageHinweis->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_umlageHinweis->setStyleSheet(QStringLiteral("color: #b00000;"));
+    rechts->addWidget(m_umlageHinweis);
     rechts->addWidget(new QLabel(QStringLiteral("Beitragssätze der Krankenkasse"), m_kassen));
     m_saetze = neueListe(m_kassen, "DBGridPlus12",
                          {QStringLiteral("Krankenkasse"), QStringLiteral("Gültig ab"), QStringLiteral("U1 Beitrag 1"),
@@ -574,6 +579,9 @@ void FirmenSeite::zeigeZuordnungen() {
     if (zeile < 0 || zeile >= static_cast<int>(m_kassenNummern.size())) {
         fuelleListe(m_zuordnungen, {});
         fuelleListe(m_saetze, {});
+        m_umlageHinweis->setText(QStringLiteral("Es ist noch keine Krankenkasse angelegt. Bitte zuerst auf der Seite "
+                                                "\"Krankenkasse\" eine Krankenkasse anlegen."));
+        m_umlageHinweis->setVisible(m_kassenListe->rowCount() == 0);
         return;
     }
     const qint64 kasse = m_kassenNummern[zeile];
@@ -588,22 +596,25 @@ void FirmenSeite::zeigeZuordnungen() {
     }
     fuelleListe(m_zuordnungen, z);
     if (!z.empty()) m_zuordnungen->selectRow(static_cast<int>(z.size()) - 1);
-    // Without an assignment the fund's rates are not shown.
+    // Without an assignment the fund's rates are shown all the same, none marked,
+    // so that the clerk sees the alternatives before choosing one.
+    m_umlageHinweis->setText(QStringLiteral("Für diese Krankenkasse sind noch keine Umlagesätze zugeordnet. Mit "
+                                            "\"Hinzufügen\" die Alternativen für U1 und U2 festlegen."));
+    m_umlageHinweis->setVisible(z.empty());
     std::vector<QStringList> s;
-    if (!z.empty())
-        for (const auto& k : KassenGueltigkeiten(m_session, kasse)) {
-            QStringList t{QString::number(kasse), DatumText(k.DATUM)};
-            for (int i = 1; i <= 4; ++i) {
-                const auto w = UmlageSatz(k, Umlage::U1, i);
-                t << zahl(w.satz) << zahl(w.erstattung);
-            }
-            for (int i = 1; i <= 3; ++i) {
-                const auto w = UmlageSatz(k, Umlage::U2, i);
-                t << zahl(w.satz) << zahl(w.erstattung);
-            }
-            t << k.Krankenkassen_Name1.value_or(QString());
-            s.push_back(t);
+    for (const auto& k : KassenGueltigkeiten(m_session, kasse)) {
+        QStringList t{QString::number(kasse), DatumText(k.DATUM)};
+        for (int i = 1; i <= 4; ++i) {
+            const auto w = UmlageSatz(k, Umlage::U1, i);
+            t << zahl(w.satz) << zahl(w.erstattung);
         }
+        for (int i = 1; i <= 3; ++i) {
+            const auto w = UmlageSatz(k, Umlage::U2, i);
+            t << zahl(w.satz) << zahl(w.erstattung);
+        }
+        t << k.Krankenkassen_Name1.value_or(QString());
+        s.push_back(t);
+    }
     fuelleListe(m_saetze, s);
     faerbeAlternative(u1);
 }

@@ -143,6 +143,7 @@ private:
     QTableWidget* m_kassenListe = nullptr;  // DBGrid11
     QTableWidget* m_zuordnungen = nullptr;  // DBGridPlus9
     QTableWidget* m_saetze = nullptr;       // DBGridPlus12
+    QLabel* m_umlageHinweis = nullptr;      // what to do while the fund has no assignment
     QLabel* m_kassenTitel = nullptr;        // TabSheet23's caption
     std::vector<qint64> m_kassenNummern;
     std::vector<qint64> m_zuordnungsNummern;

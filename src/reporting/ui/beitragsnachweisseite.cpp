@@ -51,7 +51,7 @@ Beitragsnachweisseite::Beitragsnachweisseite(session::Session& session, SeitenUm
     kassen->setObjectName(QStringLiteral("TabSheetKrankenkasseWaehlen"));
     auto* links = new QVBoxLayout(kassen);
     auto* hinweis = new QLabel(QStringLiteral("Krankenkasse auswählen. Liste enthält alle Krankenkassen, die im Kassenstamm "
-                                              "nicht als deaktiviert gekennzeichnet sind."),
+                                              "nicht als deaktiviert gekennzeichnet sind.."),
                                kassen);
     hinweis->setWordWrap(true);
     links->addWidget(hinweis);

@@ -3,10 +3,11 @@
 #include "shell/ui/aussehen.h"
 
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -19,10 +20,16 @@ TFormLizenz::TFormLizenz(const QString& text, core::Dialogs& dialogs, QWidget* p
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(722, 584);
     auto* spalte = new QVBoxLayout(this);
-    auto* bitte = new QPlainTextEdit(this);
+    auto* bitte = new QTextEdit(this);
     bitte->setObjectName(QStringLiteral("Memo1"));
     bitte->setReadOnly(true);
     bitte->setPlainText(QStringLiteral("Bitte die Datenschutz-Grundverordnung\nin der Steuerverwaltung lesen und \nbestätigen."));
+    // The request stands centred above the notice it asks to read.
+    QTextCursor alles(bitte->document());
+    alles.select(QTextCursor::Document);
+    QTextBlockFormat mitte;
+    mitte.setAlignment(Qt::AlignHCenter);
+    alles.mergeBlockFormat(mitte);
     bitte->setStyleSheet(QStringLiteral("color: red;"));
     bitte->setMaximumHeight(70);
     spalte->addWidget(bitte);
