@@ -139,7 +139,7 @@ TFormNeuerArbeitnehmerELStAMAbfrage::TFormNeuerArbeitnehmerELStAMAbfrage(session
     // Long fund and group names open in the list; the fields keep a width that fits.
     for (QComboBox* box : {m_gruppe, m_kasse}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(25);
+        box->setMinimumContentsLength(40);
         // Else its least width is still that of its longest name.
         box->setMinimumWidth(box->sizeHint().width());
     }
@@ -163,8 +163,9 @@ void TFormNeuerArbeitnehmerELStAMAbfrage::zeigeDatenImBildschirm() {
     const QScreen* schirm = screen() ? screen() : QGuiApplication::primaryScreen();
     const int daten = m_daten->sizeHint().height();
     int platz = daten;
-    // As wide as the fields with a vertical scroll bar beside them.
-    int breite = m_daten->sizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // As wide as the fields need, with a vertical scroll bar beside them (the least
+    // width: the lists' size hints still count their longest names).
+    int breite = m_daten->minimumSizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     if (schirm) {
         breite = std::min(breite, schirm->availableGeometry().width() - (frameGeometry().width() - width()) -
                                       layout()->contentsMargins().left() - layout()->contentsMargins().right());
