@@ -37,6 +37,11 @@ protected:
         ASSERT_TRUE(waehle("ToolButton5"));
         QApplication::processEvents();
     }
+    // With ZIDO_BILDER set, the window's picture goes into that folder for a look.
+    void bild(const QString& name) {
+        if (const QString ordner = qEnvironmentVariable("ZIDO_BILDER"); !ordner.isEmpty())
+            fenster->grab().save(ordner + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     // The heads of the grid's shown columns that are cut, or of its first `imBlick`
     // shown columns that lie beyond its visible width.
     static QStringList geschnitteneKoepfe(QTableView* grid, int imBlick) {
@@ -79,6 +84,14 @@ TEST_F(Seitenleiste, ReiterUndSpaltenkoepfeGanzLesbar) {
         EXPECT_GE(leiste->tabRect(i).width(), braucht);
         EXPECT_LE(leiste->tabRect(i).right(), leiste->width());
     }
+    // With the payroll's wage-type list as a third tab the captions are shortened
+    // again, but every tab stays on the bar.
+    ASSERT_EQ(reiter->count(), 3);
+    reiter->setTabVisible(2, true);
+    QApplication::processEvents();
+    for (int i = 0; i < reiter->count(); ++i) EXPECT_LE(leiste->tabRect(i).right(), leiste->width()) << i;
+    bild(QStringLiteral("seitenleiste_drei_reiter"));
+    reiter->setTabVisible(2, false);
     // The companies with number, name, postcode and town; the employees' names in
     // view, the further columns beside them.
     const std::pair<const char*, int> grids[] = {{"DBGrid17", 4}, {"DBGrid18", 2}};

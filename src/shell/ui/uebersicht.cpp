@@ -52,19 +52,21 @@ protected:
         groesse.rheight() += fontMetrics().lineSpacing() * (static_cast<int>(zeilen.size()) - 1);
         return groesse;
     }
-    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
     void paintEvent(QPaintEvent*) override {
         QStylePainter maler(this);
+        const int rand = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
         for (int i = 0; i < count(); ++i) {
             if (!isTabVisible(i)) continue;
             QStyleOptionTab option;
             initStyleOption(&option, i);
-            const QString text = option.text;
             option.text.clear();
             maler.drawControl(QStyle::CE_TabBarTab, option);
-            maler.drawItemText(option.rect, Qt::AlignCenter | Qt::TextShowMnemonic, option.palette, isTabEnabled(i),
-                               text.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char('\n')),
-                               QPalette::WindowText);
+            // A line shortened with "…" only while a third tab leaves too little room.
+            QStringList zeilen = tabText(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (QString& zeile : zeilen)
+                zeile = fontMetrics().elidedText(zeile, Qt::ElideRight, option.rect.width() - rand);
+            maler.drawItemText(option.rect, Qt::AlignCenter, option.palette, isTabEnabled(i),
+                               zeilen.join(QLatin1Char('\n')), QPalette::WindowText);
         }
     }
 };
@@ -112,7 +114,7 @@ Uebersichtspanel::Uebersichtspanel(session::Session& session, HauptlistenAnsicht
     seiten->addTab(listen.personalAuswaehlen(), QStringLiteral("Personal auswählen"));
     // The tabs share the panel's width, the whole captions also in their tool tips.
     seiten->setUsesScrollButtons(false);
-    seiten->setElideMode(Qt::ElideNone);
+    seiten->setElideMode(Qt::ElideRight);
     seiten->tabBar()->setExpanding(true);
     for (int i = 0; i < seiten->count(); ++i) seiten->setTabToolTip(i, seiten->tabText(i));
 
