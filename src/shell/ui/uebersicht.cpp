@@ -54,17 +54,21 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {
         QStylePainter maler(this);
-        const int rand = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
         for (int i = 0; i < count(); ++i) {
             if (!isTabVisible(i)) continue;
             QStyleOptionTab option;
             initStyleOption(&option, i);
             option.text.clear();
             maler.drawControl(QStyle::CE_TabBarTab, option);
-            // A line shortened with "…" only while a third tab leaves too little room.
+            // A line shortened with "…" only while a third tab leaves the tab narrower
+            // than it asks for, by as much as it lacks.
             QStringList zeilen = tabText(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            for (QString& zeile : zeilen)
-                zeile = fontMetrics().elidedText(zeile, Qt::ElideRight, option.rect.width() - rand);
+            const int fehlt = tabSizeHint(i).width() - option.rect.width();
+            if (fehlt > 0) {
+                int breit = 0;
+                for (const QString& zeile : zeilen) breit = std::max(breit, fontMetrics().horizontalAdvance(zeile));
+                for (QString& zeile : zeilen) zeile = fontMetrics().elidedText(zeile, Qt::ElideRight, breit - fehlt);
+            }
             maler.drawItemText(option.rect, Qt::AlignCenter, option.palette, isTabEnabled(i),
                                zeilen.join(QLatin1Char('\n')), QPalette::WindowText);
         }
