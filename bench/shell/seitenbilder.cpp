@@ -235,6 +235,11 @@ int main(int argc, char** argv) {
     Fotograf fotograf(*fenster, ziel, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     fotograf.halteFest(QStringLiteral("start"));
     fotograf.jedeSeite(*fenster->pageControl(), {}, 1);
+    // The choosers of the left panel, after the pages so that their numbers stay.
+    if (auto* links = fenster->findChild<QTabWidget*>(QStringLiteral("PageControlUebersicht"))) {
+        fotograf.jedeSeite(*links, QStringLiteral("Uebersicht-"), 0);
+        links->setCurrentIndex(0);
+    }
     schreibeMenues(*fenster, QDir(ziel).filePath(QStringLiteral("menues.txt")));
     schreibeWidgets(*fenster, QDir(ziel).filePath(QStringLiteral("widgets.txt")));
     fenster->close();

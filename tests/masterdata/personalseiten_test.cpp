@@ -77,6 +77,50 @@ protected:
     std::function<void(QDialog&)> dialog;  // fills the next modal dialog and presses its button
 };
 
+// The wizard with its data part on a screen too low for it (large fonts, a task
+// bar): it lies within the screen's free area, "ArbeitnehmerIn jetzt anlegen" and
+// "Abbrechen" in sight, the fields scroll; with room enough nothing scrolls.
+TEST_F(Seiten, AssistentBleibtImBildschirmDieKnoepfeInSicht) {
+    exec(QStringLiteral("INSERT INTO datei_krankenkasse (Krankenkassen_Nr, Krankenkassen_Name1) VALUES (7, "
+                        "'Allgemeine Ortskrankenkasse für das Land mit dem sehr langen Namen und Sitz in der Hauptstadt')"));
+    for (const int punkte : {0, 22}) {
+        SCOPED_TRACE(punkte);
+        TFormNeuerArbeitnehmerELStAMAbfrage d(*s);
+        if (punkte > 0) {
+            QFont schrift = d.font();
+            schrift.setPointSize(punkte);
+            d.setFont(schrift);
+        }
+        d.FormShow(1);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        finde<QPushButton>(&d, "ButtonPersonalNummerPruefen")->click();
+        QCoreApplication::processEvents();
+        const QRect frei = d.screen()->availableGeometry();
+        EXPECT_TRUE(frei.contains(d.frameGeometry()))
+            << d.frameGeometry().x() << "," << d.frameGeometry().y() << " " << d.frameGeometry().width() << "x"
+            << d.frameGeometry().height() << " in " << frei.width() << "x" << frei.height();
+        for (const char* knopf : {"Button1", "BitBtn2"}) {
+            QPushButton* k = finde<QPushButton>(&d, knopf);
+            EXPECT_TRUE(k->isVisible()) << knopf;
+            EXPECT_TRUE(d.rect().contains(QRect(k->mapTo(&d, QPoint(0, 0)), k->size()))) << knopf;
+        }
+        auto* bereich = finde<QAbstractScrollArea>(&d, "ScrollBoxDaten");
+        QWidget* daten = finde<QWidget>(&d, "PanelDaten");
+        ASSERT_TRUE(bereich && daten);
+        EXPECT_TRUE(daten->isVisible());
+        // No field is cut at the right without a way to it.
+        EXPECT_TRUE(bereich->viewport()->width() >= daten->minimumSizeHint().width() ||
+                    bereich->horizontalScrollBar()->maximum() > 0);
+        if (punkte == 0) {
+            EXPECT_EQ(bereich->verticalScrollBar()->maximum(), 0);
+            EXPECT_EQ(bereich->horizontalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_GT(bereich->verticalScrollBar()->maximum(), 0);
+        }
+    }
+}
+
 TEST_F(Seiten, VomAnlegenBisZumLoeschen) {
     // --- The wizard.
     dialog = [](QDialog& d) {

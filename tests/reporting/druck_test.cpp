@@ -76,6 +76,43 @@ TEST_F(Druck, MinijobNachweisAlsPdf) {
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Zu zahlender Betrag +120,00"))));
 }
 
+// The column heads stand between the address block and the first line, not
+// above the block at the top of the page.
+TEST_F(Druck, SpaltenkoepfeUnterDemAdressblock) {
+    struct Fall { const char* name; int jahr; qint64 kasse; const char* gruppe; bool minijob; };
+    const Fall faelle[] = {{"bnw2015", 2024, 100, "1111", false},
+                           {"bnw2025", 2026, 100, "1111", false},
+                           {"bnw_minijob", 2026, 200, "6500", true}};
+    qint64 personal = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        abrechnung(++personal, f.jahr, 1, QString::fromLatin1(f.gruppe), f.kasse, {{92002, "52.00"}});
+        const auto r = f.minijob ? reporting::BeitragsnachweisMinijob(*s, auftrag(f.kasse, f.jahr, 1, true), umgebung)
+                                 : reporting::BeitragsnachweisKasse(*s, auftrag(f.kasse, f.jahr, 1, true), umgebung);
+        ASSERT_TRUE(r.ok()) << r.fehler().toStdString();
+        const auto vorlage = reporting::Nachweisvorlage(r->jahr, f.minijob);
+        ASSERT_TRUE(vorlage.ok());
+        ASSERT_EQ(*vorlage, QString::fromLatin1(f.name));
+        platform::report::Report bericht;
+        const auto vorbereitet = reporting::BereiteNachweisberichtVor(bericht, *s, r->zeile, *vorlage, r->jahr, r->monat);
+        ASSERT_TRUE(vorbereitet.ok()) << vorbereitet.error.toStdString();
+        ASSERT_FALSE(bericht.prepared().pages.empty());
+        // Top of the first item whose text starts so, in mm from the top of the paper.
+        const auto oben = [&](const QString& anfang) {
+            for (const auto& item : bericht.prepared().pages.front().items)
+                if (item.text.startsWith(anfang)) return item.rect.top();
+            ADD_FAILURE() << anfang.toStdString();
+            return -1.0;
+        };
+        const double zeitraum = oben(QStringLiteral("Zeitraum:")), kopf = oben(QStringLiteral("Bezeichnung"));
+        EXPECT_GT(oben(QStringLiteral("Gruppe")), zeitraum);
+        EXPECT_GT(kopf, zeitraum);
+        EXPECT_GT(oben(QStringLiteral("Euro")), zeitraum);
+        // The amount of the only line below the heads.
+        EXPECT_GT(oben(QStringLiteral("52,00")), kopf);
+    }
+}
+
 TEST(Nachweisvorlage, NachJahr) {
     struct Fall { int jahr; bool mini; const char* vorlage; };
     const Fall faelle[] = {{2024, false, "bnw2015"}, {2016, false, "bnw2015"}, {2025, false, "bnw2025"},

@@ -1,4 +1,5 @@
 // The period dialog on a Session; today is 14.03.2025.
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -87,6 +88,21 @@ TEST_F(ZeitraumdialogTest, HauptfensterAenderungFolgtImDialog) {
     EXPECT_EQ(dialog->DateTimePickerVon()->date(), QDate(2024, 9, 1));
     EXPECT_EQ(dialog->DateTimePickerBis()->date(), QDate(2024, 9, 30));
     EXPECT_EQ(s->zeitraumdialog.von, am(2024, 9, 1));
+}
+
+// Shown as "Datum setzen" shows it: nothing of it cut off at its bottom or right.
+TEST_F(ZeitraumdialogTest, GezeigtGanzImFenster) {
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QApplication::processEvents();
+    EXPECT_GE(dialog->height(), dialog->minimumSizeHint().height());
+    EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->parentWidget() != dialog.get()) continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(dialog->rect().contains(w->geometry()));
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "masterdata/ui/personaldialoge.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,7 +15,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -126,7 +130,20 @@ TFormNeuerArbeitnehmerELStAMAbfrage::TFormNeuerArbeitnehmerELStAMAbfrage(session
     form->addRow(S("Konfession:"), m_konfession);
     form->addRow(S("Konfession Ehegatte:"), m_ehegKonfession);
     form->addRow(new QLabel(S("Ein Mini-Job ohne Steuerklasse braucht keine ELStAM Anmeldung."), m_daten));
-    spalte->addWidget(m_daten);
+    // The data part scrolls where the screen is too small for it (a laptop with a task
+    // bar or larger fonts): the buttons below stay in sight.
+    m_datenBereich = benannt(new QScrollArea(this), "ScrollBoxDaten");
+    m_datenBereich->setWidget(m_daten);
+    m_datenBereich->setWidgetResizable(true);
+    m_datenBereich->setFrameShape(QFrame::NoFrame);
+    // Long fund and group names open in the list; the fields keep a width that fits.
+    for (QComboBox* box : {m_gruppe, m_kasse}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(40);
+        // Else its least width is still that of its longest name.
+        box->setMinimumWidth(box->sizeHint().width());
+    }
+    spalte->addWidget(m_datenBereich, 1);
 
     auto* knoepfe = new QHBoxLayout;
     m_anlegen = benannt(new QPushButton(S("ArbeitnehmerIn jetzt anlegen"), this), "Button1");
@@ -142,6 +159,27 @@ TFormNeuerArbeitnehmerELStAMAbfrage::TFormNeuerArbeitnehmerELStAMAbfrage(session
     setTabOrder(m_nummer, m_pruefen);
 }
 
+void TFormNeuerArbeitnehmerELStAMAbfrage::zeigeDatenImBildschirm() {
+    const QScreen* schirm = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int daten = m_daten->sizeHint().height();
+    int platz = daten;
+    // As wide as the fields need, with a vertical scroll bar beside them (the least
+    // width: the lists' size hints still count their longest names).
+    int breite = m_daten->minimumSizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (schirm) {
+        breite = std::min(breite, schirm->availableGeometry().width() - (frameGeometry().width() - width()) -
+                                      layout()->contentsMargins().left() - layout()->contentsMargins().right());
+        const int rahmen = frameGeometry().height() - height();
+        // What the form needs besides the data part, as its layout adds it up.
+        const QLayoutItem* bereich = layout()->itemAt(layout()->indexOf(m_datenBereich));
+        const int uebrig = layout()->sizeHint().height() - (bereich ? bereich->sizeHint().height() : 0);
+        platz = schirm->availableGeometry().height() - rahmen - uebrig;
+    }
+    m_datenBereich->setMinimumSize(breite, std::max(std::min(daten, platz), 4 * fontMetrics().lineSpacing()));
+    adjustSize();
+    BleibeImBildschirm(*this);
+}
+
 void TFormNeuerArbeitnehmerELStAMAbfrage::setzeStatus(const QString& text, const char* farbe) {
     m_status->setText(text);
     m_status->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(farbe)));
@@ -151,6 +189,7 @@ void TFormNeuerArbeitnehmerELStAMAbfrage::FormShow(qint64 vorschlag) {
     m_nummer->setText(QString::number(vorschlag));
     m_nummer->setReadOnly(false);
     m_daten->hide();
+    m_datenBereich->hide();
     m_anlegen->hide();
     setzeStatus(S("Personalnummer noch nicht geprüft"), "red");
     m_nachname->setText(S("Neuer Nachname"));
@@ -187,11 +226,12 @@ void TFormNeuerArbeitnehmerELStAMAbfrage::ButtonPersonalNummerPruefenClick() {
     case PersonalnummerStatus::InOrdnung:
         setzeStatus(S("Personalnummer in Ordnung"), "green");
         m_daten->show();
+        m_datenBereich->show();
         m_nummer->setReadOnly(true);
         m_anlegen->show();
-        // The form grows by its data part: it keeps within the screen.
-        adjustSize();
-        BleibeImBildschirm(*this);
+        // The form grows by its data part, as far as the screen's free height lets it;
+        // it keeps within the screen.
+        zeigeDatenImBildschirm();
         m_nachname->setFocus();
         m_nachname->selectAll();
         return;

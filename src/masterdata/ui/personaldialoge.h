@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTableWidget;
 class QWidget;
@@ -48,12 +49,15 @@ public:
 
 private:
     void setzeStatus(const QString& text, const char* farbe);
+    // Shows the data part as high as the screen's free area lets the form be.
+    void zeigeDatenImBildschirm();
 
     session::Session& m_session;
     QLineEdit* m_nummer;
     QPushButton* m_pruefen;
     QLabel* m_status;
     QWidget* m_daten;
+    QScrollArea* m_datenBereich;
     QLineEdit *m_nachname, *m_vorname, *m_idNr, *m_faktor;
     QDateEdit *m_geburt, *m_eintritt;
     QComboBox *m_gruppe, *m_kasse, *m_klasse, *m_kinder, *m_konfession, *m_ehegKonfession;

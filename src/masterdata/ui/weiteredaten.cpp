@@ -1,5 +1,7 @@
 #include "masterdata/ui/weiteredaten.h"
 
+#include <algorithm>
+
 #include "masterdata/lohnartenliste.h"
 
 #include <QBoxLayout>
@@ -49,6 +51,8 @@ void zeigeSpalten(QTableView* grid, QSqlTableModel* modell, const std::vector<st
         modell->setHeaderData(i, Qt::Horizontal, titel);
         grid->setColumnHidden(i, false);
         grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(i), ziel++);
+        // No head cut ("LSt Pflicht AG 25%" in the default width).
+        grid->setColumnWidth(i, std::max(grid->columnWidth(i), grid->horizontalHeader()->sectionSizeHint(i)));
     }
 }
 

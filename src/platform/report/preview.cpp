@@ -1,5 +1,7 @@
 #include "platform/report/preview.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QLabel>
 #include <QPainter>
@@ -19,12 +21,6 @@ PreviewWindow::PreviewWindow(Report& report, core::Dialogs& dialogs, QWidget* pa
     : QDialog(parent), m_report(report), m_dialogs(dialogs), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("Vorschau"));
     setWindowTitle(QStringLiteral("Vorschau - ") + report.prepared().title);
-    // A page-high window, but never taller or wider than the screen's free area,
-    // or its bottom with the page buttons falls off a 768-pixel screen.
-    QSize groesse(900, 1000);
-    if (const QScreen* schirm = parent ? parent->screen() : screen())
-        groesse = groesse.boundedTo(schirm->availableGeometry().size() - QSize(20, 40));
-    resize(groesse);
     // The preview paints through a printer object; a PDF one needs no printer installed.
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setFullPage(true);
@@ -76,6 +72,13 @@ PreviewWindow::PreviewWindow(Report& report, core::Dialogs& dialogs, QWidget* pa
     layout->addWidget(m_view);
     m_view->updatePreview();
     showPageNumber();
+    // A page-high window as wide as its tool bar with the page number in it, but
+    // never taller or wider than the screen's free area: at 1366×768 every button
+    // stays in sight, none behind the bar's "»", and the bottom stays on the screen.
+    QSize groesse(std::max(900, bar->sizeHint().width()), 1000);
+    if (const QScreen* schirm = parent ? parent->screen() : screen())
+        groesse = groesse.boundedTo(schirm->availableGeometry().size() - QSize(20, 40));
+    resize(groesse);
 }
 
 PreviewWindow::~PreviewWindow() = default;

@@ -1,5 +1,7 @@
 #include "shell/ui/hauptmenue.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QDateTimeEdit>
@@ -385,9 +387,16 @@ void Hauptmenue::DatumSetzen() {
 bool Hauptmenue::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_u.Panel7 && event->type() == QEvent::Resize) {
         if (auto* grid = m_u.Panel7->findChild<QTableView*>(QStringLiteral("DBGrid18"))) {
-            grid->setColumnWidth(0, UebersichtNamensspalte(m_u.Panel7->width()));
-            grid->setColumnWidth(1, 60);
-            grid->setColumnWidth(2, 60);
+            // The first three columns as shown (Nachname, Vorname, Pers.-Nr), not the
+            // query's; none narrower than its head, or "Nachname" reads "lachnam".
+            QHeaderView* kopf = grid->horizontalHeader();
+            const int breiten[] = {UebersichtNamensspalte(m_u.Panel7->width()), 60, 60};
+            int gesetzt = 0;
+            for (int v = 0; v < kopf->count() && gesetzt < 3; ++v) {
+                const int c = kopf->logicalIndex(v);
+                if (grid->isColumnHidden(c)) continue;
+                grid->setColumnWidth(c, std::max(breiten[gesetzt++], kopf->sectionSizeHint(c)));
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -1,10 +1,14 @@
 #include "shell/ui/uebersicht.h"
 
+#include <algorithm>
+
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -28,6 +32,52 @@ protected:
         QDateTimeEdit::focusOutEvent(event);
         if (verlassen) verlassen();
     }
+};
+
+// The panel is narrower than the captions "Firma auswählen" and "Personal
+// auswählen" side by side: each caption stands whole, a word a line.
+class ZweizeiligeReiter : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize groesse = QTabBar::tabSizeHint(index);
+        const QString text = tabText(index);
+        const QStringList zeilen = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (zeilen.size() < 2) return groesse;
+        int breit = 0;
+        for (const QString& zeile : zeilen) breit = std::max(breit, fontMetrics().horizontalAdvance(zeile));
+        groesse.rwidth() -= fontMetrics().horizontalAdvance(text) - breit;
+        groesse.rheight() += fontMetrics().lineSpacing() * (static_cast<int>(zeilen.size()) - 1);
+        return groesse;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter maler(this);
+        for (int i = 0; i < count(); ++i) {
+            if (!isTabVisible(i)) continue;
+            QStyleOptionTab option;
+            initStyleOption(&option, i);
+            option.text.clear();
+            maler.drawControl(QStyle::CE_TabBarTab, option);
+            // A line shortened with "…" only while a third tab leaves the tab narrower
+            // than it asks for, by as much as it lacks.
+            QStringList zeilen = tabText(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const int fehlt = tabSizeHint(i).width() - option.rect.width();
+            if (fehlt > 0) {
+                int breit = 0;
+                for (const QString& zeile : zeilen) breit = std::max(breit, fontMetrics().horizontalAdvance(zeile));
+                for (QString& zeile : zeilen) zeile = fontMetrics().elidedText(zeile, Qt::ElideRight, breit - fehlt);
+            }
+            maler.drawItemText(option.rect, Qt::AlignCenter, option.palette, isTabEnabled(i),
+                               zeilen.join(QLatin1Char('\n')), QPalette::WindowText);
+        }
+    }
+};
+
+class Auswahlreiter : public QTabWidget {
+public:
+    explicit Auswahlreiter(QWidget* parent) : QTabWidget(parent) { setTabBar(new ZweizeiligeReiter(this)); }
 };
 
 }  // namespace
@@ -62,12 +112,11 @@ Uebersichtspanel::Uebersichtspanel(session::Session& session, HauptlistenAnsicht
     felder->addRow(labelVon, m_von);
     felder->addRow(labelBis, m_bis);
 
-    auto* seiten = new QTabWidget(this);
+    auto* seiten = new Auswahlreiter(this);
     seiten->setObjectName(QStringLiteral("PageControlUebersicht"));
     seiten->addTab(listen.firmaAuswaehlen(), QStringLiteral("Firma auswählen"));
     seiten->addTab(listen.personalAuswaehlen(), QStringLiteral("Personal auswählen"));
-    // The panel is narrower than both captions: the tabs share its width, the
-    // captions shortened with "…" and whole in their tool tips.
+    // The tabs share the panel's width, the whole captions also in their tool tips.
     seiten->setUsesScrollButtons(false);
     seiten->setElideMode(Qt::ElideRight);
     seiten->tabBar()->setExpanding(true);

@@ -1,0 +1,114 @@
+// The left panel of the started main window at 1366×768: whole tab captions and
+// column heads a clerk can read without scrolling sideways.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "fenstertest.h"
+#include "shell/ui/modaldialog.h"
+
+namespace {
+
+class Seitenleiste : public fenstertest::Hauptfenster {
+protected:
+    void starteMitFirma() {
+        starte([](session::Session& s) {
+            fenstertest::MitArbeitnehmer(s);
+            QSqlQuery q(s.lohn());
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE mandant SET Firmen_Name1 = 'Musterbau GmbH', Firmen_PLZ = '10115', "
+                                              "Firmen_Ort = 'Berlin'")));
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE mandant_datum SET Firmen_Name1 = 'Musterbau GmbH', "
+                                              "Firmen_PLZ = '10115', Firmen_Ort = 'Berlin'")));
+        });
+        fenster->setGeometry(0, 0, 1366, 768);
+        bisNachDemErstenBild();
+        // The employee list shown, the panel closed and opened again with "Übersicht":
+        // the panel's resize handler sets the employee columns' widths.
+        auto* reiter = kind<QTabWidget>("PageControlUebersicht");
+        ASSERT_NE(reiter, nullptr);
+        reiter->setCurrentIndex(1);
+        QApplication::processEvents();
+        ASSERT_TRUE(waehle("ToolButton5"));
+        ASSERT_TRUE(waehle("ToolButton5"));
+        QApplication::processEvents();
+    }
+    // With ZIDO_BILDER set, the window's picture goes into that folder for a look.
+    void bild(const QString& name) {
+        if (const QString ordner = qEnvironmentVariable("ZIDO_BILDER"); !ordner.isEmpty())
+            fenster->grab().save(ordner + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    // The heads of the grid's shown columns that are cut, or of its first `imBlick`
+    // shown columns that lie beyond its visible width.
+    static QStringList geschnitteneKoepfe(QTableView* grid, int imBlick) {
+        QStringList fehler;
+        QHeaderView* kopf = grid->horizontalHeader();
+        const QFontMetrics fm(kopf->font());
+        int gezeigt = 0;
+        for (int v = 0; v < kopf->count(); ++v) {
+            const int c = kopf->logicalIndex(v);
+            if (grid->isColumnHidden(c)) continue;
+            ++gezeigt;
+            const QString titel = grid->model()->headerData(c, Qt::Horizontal).toString();
+            const int rechts = kopf->sectionViewportPosition(c) + kopf->sectionSize(c);
+            if (kopf->sectionSize(c) < kopf->sectionSizeHint(c) || fm.horizontalAdvance(titel) > kopf->sectionSize(c))
+                fehler << titel + QStringLiteral(" zu schmal: ") + QString::number(kopf->sectionSize(c)) +
+                              QStringLiteral(" < ") + QString::number(kopf->sectionSizeHint(c));
+            else if (gezeigt <= imBlick && rechts > grid->viewport()->width())
+                fehler << titel + QStringLiteral(" nicht ohne Blättern sichtbar: bis ") + QString::number(rechts) +
+                              QStringLiteral(" > ") + QString::number(grid->viewport()->width());
+        }
+        return fehler;
+    }
+};
+
+TEST_F(Seitenleiste, ReiterUndSpaltenkoepfeGanzLesbar) {
+    starteMitFirma();
+    auto* reiter = kind<QTabWidget>("PageControlUebersicht");
+    ASSERT_NE(reiter, nullptr);
+    QTabBar* leiste = reiter->tabBar();
+    for (int i = 0; i < reiter->count(); ++i) {
+        if (!reiter->isTabVisible(i)) continue;
+        SCOPED_TRACE(reiter->tabText(i).toStdString());
+        reiter->setCurrentIndex(i);
+        QApplication::processEvents();
+        // As QTabBar measures a caption, each word whole on its line.
+        int wort = 0;
+        for (const QString& w : reiter->tabText(i).split(QLatin1Char(' ')))
+            wort = std::max(wort, leiste->fontMetrics().horizontalAdvance(w));
+        const int braucht = wort + leiste->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, leiste);
+        EXPECT_GE(leiste->tabRect(i).width(), braucht);
+        EXPECT_LE(leiste->tabRect(i).right(), leiste->width());
+    }
+    // With the payroll's wage-type list as a third tab the captions are shortened
+    // again, but every tab stays on the bar.
+    ASSERT_EQ(reiter->count(), 3);
+    reiter->setTabVisible(2, true);
+    QApplication::processEvents();
+    for (int i = 0; i < reiter->count(); ++i) EXPECT_LE(leiste->tabRect(i).right(), leiste->width()) << i;
+    bild(QStringLiteral("seitenleiste_drei_reiter"));
+    reiter->setTabVisible(2, false);
+    // The companies with number, name, postcode and town; the employees' names in
+    // view, the further columns beside them.
+    const std::pair<const char*, int> grids[] = {{"DBGrid17", 4}, {"DBGrid18", 2}};
+    for (const auto& [name, imBlick] : grids) {
+        SCOPED_TRACE(name);
+        auto* grid = kind<QTableView>(name);
+        ASSERT_NE(grid, nullptr);
+        reiter->setCurrentWidget(grid->parentWidget());
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->isVisible());
+        EXPECT_EQ(geschnitteneKoepfe(grid, imBlick), QStringList());
+    }
+    // The company's name, where the narrow column cuts it, whole in its tool tip.
+    auto* firmen = kind<QTableView>("DBGrid17");
+    const int firma = shell::spalteNamens(firmen->model(), QStringLiteral("Firmen_Name1"));
+    ASSERT_GE(firma, 0);
+    EXPECT_EQ(firmen->model()->index(0, firma).data(Qt::ToolTipRole).toString(), QStringLiteral("Musterbau GmbH"));
+}
+
+}  // namespace
