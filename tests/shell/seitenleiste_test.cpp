@@ -92,9 +92,9 @@ TEST_F(Seitenleiste, ReiterUndSpaltenkoepfeGanzLesbar) {
     for (int i = 0; i < reiter->count(); ++i) EXPECT_LE(leiste->tabRect(i).right(), leiste->width()) << i;
     bild(QStringLiteral("seitenleiste_drei_reiter"));
     reiter->setTabVisible(2, false);
-    // The companies with number, name, postcode and town; the employees' names in
-    // view, the further columns beside them.
-    const std::pair<const char*, int> grids[] = {{"DBGrid17", 4}, {"DBGrid18", 2}};
+    // The companies' numbers and whole names, the employees' names in view; the
+    // further columns beside them.
+    const std::pair<const char*, int> grids[] = {{"DBGrid17", 2}, {"DBGrid18", 2}};
     for (const auto& [name, imBlick] : grids) {
         SCOPED_TRACE(name);
         auto* grid = kind<QTableView>(name);
@@ -104,11 +104,20 @@ TEST_F(Seitenleiste, ReiterUndSpaltenkoepfeGanzLesbar) {
         ASSERT_TRUE(grid->isVisible());
         EXPECT_EQ(geschnitteneKoepfe(grid, imBlick), QStringList());
     }
-    // The company's name, where the narrow column cuts it, whole in its tool tip.
-    auto* firmen = kind<QTableView>("DBGrid17");
-    const int firma = shell::spalteNamens(firmen->model(), QStringLiteral("Firmen_Name1"));
-    ASSERT_GE(firma, 0);
-    EXPECT_EQ(firmen->model()->index(0, firma).data(Qt::ToolTipRole).toString(), QStringLiteral("Musterbau GmbH"));
+}
+
+// Closed and opened again with "Übersicht", the panel takes what the screen
+// leaves beside the pages' least width: the window stays within 1366 px.
+TEST_F(Seitenleiste, WiederGeoeffnetBleibtDasFensterImBildschirm) {
+    starteMitFirma();
+    auto* panel = kind<QWidget>("Panel7");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->width(), 220);
+    EXPECT_LE(panel->width(), 250);
+    // What the layout needs fits the 1366 px the fixture gives the window, so
+    // nothing on the pages is squeezed or pushed beyond the screen.
+    EXPECT_LE(fenster->minimumSizeHint().width(), 1366) << "Übersicht " << panel->width() << " px";
+    EXPECT_LE(fenster->width(), 1366);
 }
 
 }  // namespace

@@ -134,13 +134,6 @@ const GridSpalte* GridSpaltenModell::spalte(int section) const {
 }
 
 QVariant GridSpaltenModell::data(const QModelIndex& index, int role) const {
-    if (role == Qt::ToolTipRole) {
-        // A column that takes the rest of a narrow grid may cut its text: whole in the tool tip.
-        const GridSpalte* s = spalte(index.column());
-        if (s && s->breite == kRestbreite && !QIdentityProxyModel::data(index, role).isValid())
-            return data(index, Qt::DisplayRole);
-        return QIdentityProxyModel::data(index, role);
-    }
     if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole) return QIdentityProxyModel::data(index, role);
     const GridSpalte* s = spalte(index.column());
     if (!s) return QIdentityProxyModel::data(index, role);
@@ -285,22 +278,16 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
         const int anzahl = modell->columnCount();
         for (int c = 0; c < anzahl; ++c) grid->setColumnHidden(c, modell->spalte(c) == nullptr);
         int ziel = 0;
-        bool rest = false;
         for (const GridSpalte& s : spalten)
             for (int c = 0; c < anzahl; ++c) {
                 if (modell->spalte(c) != &s) continue;
                 kopf->moveSection(kopf->visualIndex(c), ziel++);
-                kopf->setSectionResizeMode(c, s.breite == kRestbreite ? QHeaderView::Stretch : QHeaderView::Interactive);
-                if (s.breite == kRestbreite) {
-                    rest = true;
-                } else if (s.breite > 0) {
+                if (s.breite > 0)
                     grid->setColumnWidth(c, s.breite);
-                } else {
+                else
                     passeAn(c, true);
-                }
                 break;
             }
-        kopf->setStretchLastSection(!rest);
     };
     QObject::connect(modell, &QAbstractItemModel::modelReset, grid, ordne);
     QObject::connect(modell, &QAbstractItemModel::columnsInserted, grid, ordne);
@@ -312,10 +299,9 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
 namespace gridspalten {
 namespace {
 
-// The left panel is narrow: the name takes what number, postcode and town leave.
 constexpr GridSpalte firmenwahl[] = {
     {"Mandanten_Nr", "Nr.", F::Zahl, 40},
-    {"Firmen_Name1", "Firma", F::Text, kRestbreite},
+    {"Firmen_Name1", "Firma"},
     {"Firmen_PLZ", "PLZ"},
     {"Firmen_Ort", "Ort"},
 };

@@ -32,13 +32,8 @@ struct GridSpalte {
     const char* feld;    // the field name the query returns (case-insensitive)
     const char* titel;   // UTF-8
     SpaltenFormat format = SpaltenFormat::Text;
-    int breite = 0;      // pixels; 0: as wide as its contents; kRestbreite: see there
+    int breite = 0;      // pixels; 0: as wide as its contents
 };
-
-// The width of a column that takes what the grid's other columns leave of its
-// visible width, so that a narrow grid shows every head without scrolling sideways.
-// The last column then keeps its contents' width.
-inline constexpr int kRestbreite = -1;
 
 // The header role that gives a column's field name.
 inline constexpr int FeldnameRolle = Qt::UserRole + 0x4644;

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -43,6 +44,21 @@ namespace {
 
 constexpr int kUebersichtZu = 1;
 constexpr int kUebersichtAuf = 250;
+// The least width the panel opens at where the screen leaves less than kUebersichtAuf:
+// the start width of PosXUebersicht.
+constexpr int kUebersichtAufMindestens = 220;
+
+// The width the panel opens at: kUebersichtAuf, unless the window would then grow
+// beyond its screen's free width (the pages beside it need their least width).
+int offeneBreite(QWidget* panel) {
+    QWidget* fenster = panel->window();
+    const QScreen* schirm = fenster->screen();
+    if (!schirm) return kUebersichtAuf;
+    const int rahmen = fenster->frameGeometry().width() - fenster->width();
+    const int ohnePanel = fenster->minimumSizeHint().width() - panel->width();
+    const int frei = schirm->availableGeometry().width() - rahmen - ohnePanel;
+    return std::min(kUebersichtAuf, std::max(frei, kUebersichtAufMindestens));
+}
 
 void sperre(QAction* aktion) {
     aktion->setEnabled(false);
@@ -367,11 +383,11 @@ void Hauptmenue::oeffneOrdner(const QString& ordner, bool meldeFehler, std::opti
 
 void Hauptmenue::UebersichtUmschalten() {
     if (!m_u.Panel7) return;
-    m_u.Panel7->setFixedWidth(m_u.Panel7->width() == kUebersichtZu ? kUebersichtAuf : kUebersichtZu);
+    m_u.Panel7->setFixedWidth(m_u.Panel7->width() == kUebersichtZu ? offeneBreite(m_u.Panel7) : kUebersichtZu);
 }
 
 void Hauptmenue::UebersichtOeffnen() {
-    if (m_u.Panel7 && m_u.Panel7->width() == kUebersichtZu) m_u.Panel7->setFixedWidth(kUebersichtAuf);
+    if (m_u.Panel7 && m_u.Panel7->width() == kUebersichtZu) m_u.Panel7->setFixedWidth(offeneBreite(m_u.Panel7));
 }
 
 void Hauptmenue::UebersichtSchliessen() {
