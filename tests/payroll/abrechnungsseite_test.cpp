@@ -151,6 +151,10 @@ TEST_F(Seite, ErstellenBearbeitenBerechnen) {
     EXPECT_FALSE(an.contains(QStringLiteral("92002="))) << an.toStdString();
     QTest::mouseClick(finde<QRadioButton>("RadioGroupFilter0"), Qt::LeftButton);
     EXPECT_TRUE(sichtbar().contains(QStringLiteral("92002=233,60")));
+    // A label the column cuts keeps both its ends and is whole in its tool tip.
+    EXPECT_EQ(g->textElideMode(), Qt::ElideMiddle);
+    for (int z = 0; z < g->rowCount(); ++z)
+        EXPECT_EQ(g->item(z, 1)->toolTip(), g->item(z, 1)->text()) << z;
 
     // Every column, the amounts last, in sight without scrolling sideways.
     EXPECT_LE(g->columnViewportPosition(6) + g->columnWidth(6), g->viewport()->width());

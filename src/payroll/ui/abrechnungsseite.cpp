@@ -282,6 +282,9 @@ void Abrechnungsseite::baueReiterPositionen(Bauteile& b) {
     auto* l2 = new QHBoxLayout(m_tabPositionen);
     auto* links = new QVBoxLayout;
     m_grid = tabelle(m_tabPositionen, "DBGridPosition", kPositionsspalten);
+    // Where the narrow page cuts a label, its ends stay in sight ("Krankenv…AN" and
+    // "…AG" told apart); the whole label is the item's tool tip.
+    m_grid->setTextElideMode(Qt::ElideMiddle);
     m_grid->horizontalHeaderItem(kBetrag)->setToolTip(kBetragHinweis);
     // A double click edits the cell, on the wage-type column it looks the wage type up (below).
     m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed |
@@ -565,6 +568,7 @@ void Abrechnungsseite::PositionenAkt() {
             for (int i = 0; i < werte.size(); ++i) {
                 auto* item = new QTableWidgetItem(werte[i]);
                 if (kPositionsspalten[i].mittig) item->setTextAlignment(Qt::AlignCenter);
+                if (i == kBezeichnung) item->setToolTip(werte[i]);
                 if (i == kBetrag) {
                     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
                     item->setToolTip(kBetragHinweis);
