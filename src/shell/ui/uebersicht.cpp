@@ -34,6 +34,12 @@ protected:
     }
 };
 
+int breitesteZeile(const QStringList& zeilen, const QFontMetrics& fm) {
+    int breit = 0;
+    for (const QString& zeile : zeilen) breit = std::max(breit, fm.horizontalAdvance(zeile));
+    return breit;
+}
+
 // The panel is narrower than the captions "Firma auswählen" and "Personal
 // auswählen" side by side: each caption stands whole, a word a line.
 class ZweizeiligeReiter : public QTabBar {
@@ -46,9 +52,7 @@ protected:
         const QString text = tabText(index);
         const QStringList zeilen = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (zeilen.size() < 2) return groesse;
-        int breit = 0;
-        for (const QString& zeile : zeilen) breit = std::max(breit, fontMetrics().horizontalAdvance(zeile));
-        groesse.rwidth() -= fontMetrics().horizontalAdvance(text) - breit;
+        groesse.rwidth() -= fontMetrics().horizontalAdvance(text) - breitesteZeile(zeilen, fontMetrics());
         groesse.rheight() += fontMetrics().lineSpacing() * (static_cast<int>(zeilen.size()) - 1);
         return groesse;
     }
@@ -65,8 +69,7 @@ protected:
             QStringList zeilen = tabText(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             const int fehlt = tabSizeHint(i).width() - option.rect.width();
             if (fehlt > 0) {
-                int breit = 0;
-                for (const QString& zeile : zeilen) breit = std::max(breit, fontMetrics().horizontalAdvance(zeile));
+                const int breit = breitesteZeile(zeilen, fontMetrics());
                 for (QString& zeile : zeilen) zeile = fontMetrics().elidedText(zeile, Qt::ElideRight, breit - fehlt);
             }
             maler.drawItemText(option.rect, Qt::AlignCenter, option.palette, isTabEnabled(i),
