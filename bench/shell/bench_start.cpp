@@ -5,11 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -19,45 +15,16 @@
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "grossdatenbank.h"
+#include "hauptfensterdaten.h"
 #include "shell/ui/hauptformular.h"
 #include "zido_benchpfade.h"
-
-namespace {
-
-void kopiereAbfragen(const core::Installation& installation) {
-    QDir().mkpath(installation.queryFolder());
-    QDirIterator it(benchpfade::quelle("/data/sql"), QDir::Files);
-    while (it.hasNext()) {
-        it.next();
-        QFile::copy(it.filePath(), QDir(installation.queryFolder()).filePath(it.fileName()));
-    }
-}
-
-bool fuelle(const QString& datei) {
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fuellen"));
-        db.setDatabaseName(datei);
-        ok = db.open();
-        try {
-            if (ok) benchdaten::fuelle(db);
-        } catch (const std::exception& fehler) {
-            std::fprintf(stderr, "%s\n", fehler.what());
-            ok = false;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fuellen"));
-    return ok;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir ordner;
     const core::Installation installation(ordner.path());
-    kopiereAbfragen(installation);
+    benchfenster::kopiereAbfragen(installation);
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);
     ini.setInteger(core::zidoini::zido::LizenzNummer, 1);
@@ -71,7 +38,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Start fehlgeschlagen\n");
         return 1;
     }
-    if (!fuelle(QDir(ordner.path()).filePath(QStringLiteral("lohndatenbank.s3db")))) {
+    if (!benchfenster::fuelle(QDir(ordner.path()).filePath(QStringLiteral("lohndatenbank.s3db")))) {
         std::fprintf(stderr, "Arbeitnehmer konnten nicht angelegt werden\n");
         return 1;
     }

@@ -13,14 +13,12 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextStream>
 #include <QToolBar>
-#include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
@@ -30,37 +28,12 @@
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "grossdatenbank.h"
+#include "hauptfensterdaten.h"
 #include "shell/ui/hauptformular.h"
 #include "shell/ui/oberflaeche.h"
 #include "zido_benchpfade.h"
 
 namespace {
-
-void kopiereAbfragen(const core::Installation& installation) {
-    QDir().mkpath(installation.queryFolder());
-    QDirIterator it(benchpfade::quelle("/data/sql"), QDir::Files);
-    while (it.hasNext()) {
-        it.next();
-        QFile::copy(it.filePath(), QDir(installation.queryFolder()).filePath(it.fileName()));
-    }
-}
-
-bool fuelle(const QString& datei) {
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fuellen"));
-        db.setDatabaseName(datei);
-        ok = db.open();
-        try {
-            if (ok) benchdaten::fuelle(db);
-        } catch (const std::exception& fehler) {
-            std::fprintf(stderr, "%s\n", fehler.what());
-            ok = false;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fuellen"));
-    return ok;
-}
 
 class Fotograf {
 public:
@@ -202,7 +175,7 @@ int main(int argc, char** argv) {
     QDir(programm).removeRecursively();
     QDir().mkpath(programm);
     const core::Installation installation(programm);
-    kopiereAbfragen(installation);
+    benchfenster::kopiereAbfragen(installation);
     core::MemoryActionLog log;
     core::ZidoIni ini(installation, log);
     ini.setInteger(core::zidoini::zido::LizenzNummer, 1);
@@ -217,7 +190,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Start fehlgeschlagen\n");
         return 1;
     }
-    if (!fuelle(QDir(programm).filePath(QStringLiteral("lohndatenbank.s3db")))) {
+    if (!benchfenster::fuelle(QDir(programm).filePath(QStringLiteral("lohndatenbank.s3db")))) {
         std::fprintf(stderr, "Arbeitnehmer konnten nicht angelegt werden\n");
         return 1;
     }
