@@ -130,11 +130,6 @@ TEST_F(HauptmenueTest, Uebersichtspanel) {
     EXPECT_EQ(panel->width(), 1);
 }
 
-TEST(Uebersicht, Namensspalte) {
-    const std::pair<int, int> faelle[] = {{250, 90}, {180, 100}, {209, 100}, {210, 50}, {400, 240}};
-    for (const auto& [panel, spalte] : faelle) EXPECT_EQ(shell::UebersichtNamensspalte(panel), spalte) << panel;
-}
-
 TEST_F(HauptmenueTest, SeitenUndTabwechsel) {
     const QStringList captions{QStringLiteral("Startseite"), QStringLiteral("Global"), QStringLiteral("Krankenkasse"),
                                QStringLiteral("Firma"), QStringLiteral("Personal"), QStringLiteral("Abrechnung"),

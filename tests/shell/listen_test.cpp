@@ -489,7 +489,10 @@ TEST(ListenBreiten, VersteckteListeMisstWieSofortUndNachAenderungNeu) {
         tabelle.zeilen.push_back({i + 1, QStringLiteral("Name%1").arg(i) + QString(i % 97, QLatin1Char('x')),
                                   i == 1200 ? QStringLiteral("Ein sehr langer Vorname hinter der Messgrenze")
                                             : QStringLiteral("V")});
-    const auto spalten = shell::gridspalten::Personalwahl;
+    const shell::GridSpalte inhaltsbreit[] = {{"Nachname", "Nachname"},
+                                              {"Vorname", "Vorname"},
+                                              {"Personal_Nr", "Pers.-Nr", shell::SpaltenFormat::Zahl}};
+    const std::span<const shell::GridSpalte> spalten = inhaltsbreit;
 
     // As a grid measured before: the columns fitted at once while hidden.
     shell::TabellenModell sofortQuelle(tabelle);

@@ -61,7 +61,7 @@ TEST_F(Personalreiter, PersonallisteMitAllenSpaltenUndUeberschrift) {
         return QStringLiteral("<keine Spalte>");
     };
     EXPECT_EQ(wertUnter(QStringLiteral("Mand.-Nr.")), QStringLiteral("1"));
-    EXPECT_EQ(wertUnter(QStringLiteral("Pers.-Nr")), QStringLiteral("1"));
+    EXPECT_EQ(wertUnter(QStringLiteral("Nr.")), QStringLiteral("1"));
     EXPECT_EQ(wertUnter(QStringLiteral("Geb.datum")), QStringLiteral("03.04.1985"));
     EXPECT_EQ(wertUnter(QStringLiteral("Nachname")), QStringLiteral("Berger"));
     EXPECT_EQ(wertUnter(QStringLiteral("Vorname")), QStringLiteral("Lena"));

@@ -19,6 +19,11 @@ protected:
     void starteMitFirma() {
         starte([](session::Session& s) {
             fenstertest::MitArbeitnehmer(s);
+            // More employees than the list shows, up to a five-digit number: the
+            // scroll bar and the widest number take their room too.
+            for (int nr = 10001; nr <= 10040; ++nr) fenstertest::Arbeitnehmer(s, nr, QStringLiteral("Berger"));
+            // A name wider than the panel: shortened, the number stays in view.
+            fenstertest::Arbeitnehmer(s, 10041, QStringLiteral("Schmidt-Wohlgemuth-Hohenstein"));
             QSqlQuery q(s.lohn());
             ASSERT_TRUE(q.exec(QStringLiteral("UPDATE mandant SET Firmen_Name1 = 'Musterbau GmbH', Firmen_PLZ = '10115', "
                                               "Firmen_Ort = 'Berlin'")));
@@ -92,9 +97,9 @@ TEST_F(Seitenleiste, ReiterUndSpaltenkoepfeGanzLesbar) {
     for (int i = 0; i < reiter->count(); ++i) EXPECT_LE(leiste->tabRect(i).right(), leiste->width()) << i;
     bild(QStringLiteral("seitenleiste_drei_reiter"));
     reiter->setTabVisible(2, false);
-    // The companies' numbers and whole names, the employees' names in view; the
+    // The companies' numbers and whole names, the employees' names and numbers in view; the
     // further columns beside them.
-    const std::pair<const char*, int> grids[] = {{"DBGrid17", 2}, {"DBGrid18", 2}};
+    const std::pair<const char*, int> grids[] = {{"DBGrid17", 2}, {"DBGrid18", 3}};
     for (const auto& [name, imBlick] : grids) {
         SCOPED_TRACE(name);
         auto* grid = kind<QTableView>(name);
@@ -103,6 +108,20 @@ TEST_F(Seitenleiste, ReiterUndSpaltenkoepfeGanzLesbar) {
         QApplication::processEvents();
         ASSERT_TRUE(grid->isVisible());
         EXPECT_EQ(geschnitteneKoepfe(grid, imBlick), QStringList());
+        bild(QStringLiteral("seitenleiste_") + QLatin1String(name));
+    }
+    // The five-digit numbers whole, not "100…".
+    auto* personal = kind<QTableView>("DBGrid18");
+    ASSERT_NE(personal, nullptr);
+    const int nummern = personal->horizontalHeader()->logicalIndex(2);
+    EXPECT_EQ(personal->model()->headerData(nummern, Qt::Horizontal).toString(), QStringLiteral("Nr."));
+    EXPECT_GE(personal->columnWidth(nummern), personal->fontMetrics().horizontalAdvance(QStringLiteral("10041")) + 6);
+    // So also after the list is read again.
+    klicke("SpeedButton298");
+    QApplication::processEvents();
+    for (const auto& [name, imBlick] : grids) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(geschnitteneKoepfe(kind<QTableView>(name), imBlick), QStringList());
     }
 }
 

@@ -283,7 +283,7 @@ void ZeigeSpalten(QTableView* grid, QAbstractItemModel* quelle, std::span<const 
                 if (modell->spalte(c) != &s) continue;
                 kopf->moveSection(kopf->visualIndex(c), ziel++);
                 if (s.breite > 0)
-                    grid->setColumnWidth(c, s.breite);
+                    grid->setColumnWidth(c, std::max(s.breite, kopf->sectionSizeHint(c)));
                 else
                     passeAn(c, true);
                 break;
@@ -305,11 +305,12 @@ constexpr GridSpalte firmenwahl[] = {
     {"Firmen_PLZ", "PLZ"},
     {"Firmen_Ort", "Ort"},
 };
-// The names first, as the left panel is narrow; the rest beside them.
+// The names first, as the left panel is narrow; the rest beside them. The first
+// three not as wide as their contents: the panel gives them its width.
 constexpr GridSpalte personalwahl[] = {
-    {"Nachname", "Nachname"},
-    {"Vorname", "Vorname"},
-    {"Personal_Nr", "Pers.-Nr", F::Zahl},
+    {"Nachname", "Nachname", F::Text, 60},
+    {"Vorname", "Vorname", F::Text, 60},
+    {"Personal_Nr", "Nr.", F::Zahl, 60},
     {"ELStAMStatus", "ELStAM"},
     {"Geburtsdatum", "Geb.datum", F::Datum},
     {"unterdrueckt", "Unterdrückt", F::JaNein},

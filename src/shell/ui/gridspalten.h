@@ -32,7 +32,7 @@ struct GridSpalte {
     const char* feld;    // the field name the query returns (case-insensitive)
     const char* titel;   // UTF-8
     SpaltenFormat format = SpaltenFormat::Text;
-    int breite = 0;      // pixels; 0: as wide as its contents
+    int breite = 0;      // pixels, at least its head's width; 0: as wide as its contents
 };
 
 // The header role that gives a column's field name.

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
@@ -116,11 +117,6 @@ QString MenueName(const QString& caption, std::map<QString, int>& vergeben) {
             stamm += c;
     if (stamm.isEmpty() || stamm.front().isDigit()) stamm.prepend(QLatin1Char('N'));
     return stamm + QString::number(++vergeben[stamm]);
-}
-
-int UebersichtNamensspalte(int panelBreite) {
-    const int breite = panelBreite - 160;
-    return breite < 50 ? 100 : breite;
 }
 
 QString PdfAbrechnungenOrdner(const session::Session& session) {
@@ -253,7 +249,14 @@ void Hauptmenue::verdrahte() {
         aktiviere(QStringLiteral("ffnenSchlieen1"), [this] { UebersichtUmschalten(); });
         aktiviere(QStringLiteral("ToolButton5"), [this] { UebersichtUmschalten(); });
         aktiviere(QStringLiteral("bersichtffnen1"), [this] { UebersichtOeffnen(); });
-        m_u.Panel7->installEventFilter(this);
+        // The employee chooser's columns follow the width of its list, also when its
+        // scroll bar comes or goes. A reload lays the columns out anew; the widths hold
+        // after it too, so a long name is shortened rather than the number pushed out of view.
+        if (auto* grid = m_u.Panel7->findChild<QTableView*>(QStringLiteral("DBGrid18")); grid && grid->model()) {
+            m_uebersichtsliste = grid->viewport();
+            m_uebersichtsliste->installEventFilter(this);
+            connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] { setzeUebersichtSpalten(); });
+        }
     }
     if (m_u.zeitraum) {
         for (const char* name : {"Datumsetzen1", "DatumfrAuswertungensetzen1", "ToolButton3"})
@@ -401,21 +404,41 @@ void Hauptmenue::DatumSetzen() {
 }
 
 bool Hauptmenue::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_u.Panel7 && event->type() == QEvent::Resize) {
-        if (auto* grid = m_u.Panel7->findChild<QTableView*>(QStringLiteral("DBGrid18"))) {
-            // The first three columns as shown (Nachname, Vorname, Pers.-Nr), not the
-            // query's; none narrower than its head, or "Nachname" reads "lachnam".
-            QHeaderView* kopf = grid->horizontalHeader();
-            const int breiten[] = {UebersichtNamensspalte(m_u.Panel7->width()), 60, 60};
-            int gesetzt = 0;
-            for (int v = 0; v < kopf->count() && gesetzt < 3; ++v) {
-                const int c = kopf->logicalIndex(v);
-                if (grid->isColumnHidden(c)) continue;
-                grid->setColumnWidth(c, std::max(breiten[gesetzt++], kopf->sectionSizeHint(c)));
-            }
-        }
-    }
+    if (watched == m_uebersichtsliste && event->type() == QEvent::Resize) setzeUebersichtSpalten();
     return QObject::eventFilter(watched, event);
+}
+
+void Hauptmenue::setzeUebersichtSpalten() {
+    auto* grid = m_u.Panel7->findChild<QTableView*>(QStringLiteral("DBGrid18"));
+    if (!grid) return;
+    // The first three columns as shown (Nachname, Vorname, Personal_Nr), not the
+    // query's.
+    QHeaderView* kopf = grid->horizontalHeader();
+    int c[3];
+    int gefunden = 0;
+    for (int v = 0; v < kopf->count() && gefunden < 3; ++v)
+        if (const int s = kopf->logicalIndex(v); !grid->isColumnHidden(s)) c[gefunden++] = s;
+    if (gefunden < 3) return;
+    // The number as wide as the widest number; the names share the rest, the
+    // surname the larger part. None narrower than its head, or "Nachname" reads "lachnam".
+    QString breitesteNummer;
+    if (m_u.listen) {
+        const Tabelle& abc = m_u.listen->logik().abcGelesen();
+        const int nr = abc.spalte(QStringLiteral("Personal_Nr"));
+        int zeile = -1;
+        for (int z = 0; nr >= 0 && z < static_cast<int>(abc.zeilen.size()); ++z)
+            if (zeile < 0 || std::abs(abc.zeilen[z].value(nr).toLongLong()) > std::abs(abc.zeilen[zeile].value(nr).toLongLong()))
+                zeile = z;
+        if (zeile >= 0 && zeile < grid->model()->rowCount()) breitesteNummer = grid->model()->index(zeile, c[2]).data().toString();
+    }
+    const int rand = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    const int nummer =
+        std::max(kopf->sectionSizeHint(c[2]), grid->fontMetrics().horizontalAdvance(breitesteNummer) + rand);
+    const int rest = grid->viewport()->width() - nummer;
+    const int vorname = std::max(kopf->sectionSizeHint(c[1]), rest * 45 / 100);
+    grid->setColumnWidth(c[0], std::max(kopf->sectionSizeHint(c[0]), rest - vorname));
+    grid->setColumnWidth(c[1], vorname);
+    grid->setColumnWidth(c[2], nummer);
 }
 
 void Hauptmenue::zeigeTab(const QString& name) {

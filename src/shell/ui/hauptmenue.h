@@ -52,10 +52,6 @@ const std::vector<MenueEintrag>& MenueEintraege();
 // dropped, "&" too) and the next free number for that stem ("Datei1").
 QString MenueName(const QString& caption, std::map<QString, int>& vergeben);
 
-// Width of the name column of the employee chooser for an overview panel width:
-// panel width - 160, but 100 when that would be below 50.
-int UebersichtNamensspalte(int panelBreite);
-
 // The folder "Exportierte PDF Abrechnungen Ordner" opens: pdfabrechnungenbackuppfad
 // of Datei_Margin (created when missing), else, and when it cannot be made, the
 // program folder + "/PDF Abrechnungen".
@@ -115,8 +111,11 @@ private:
     void zeigeTab(const QString& name);
     void nachTabwechsel();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The employee chooser's first three columns for its list's width.
+    void setzeUebersichtSpalten();
 
     HauptmenueUmgebung m_u;
+    QWidget* m_uebersichtsliste = nullptr;  // the employee chooser's viewport
     std::map<QString, QAction*> m_eintraege;
     std::map<QString, QMetaObject::Connection> m_befehle;
     QToolBar* m_toolBar = nullptr;

@@ -61,6 +61,23 @@ QVariant TabellenModell::headerData(int section, Qt::Orientation orientation, in
 
 namespace {
 
+// The left panel is narrow. Its two lists fill their page to the tab's frame, which
+// is their border, and show no row numbers (no data there, and 40 px of the panel
+// once there are 10,000 rows), so that the employees' three columns fit beside each
+// other at the panel's least width. Only the buttons keep a margin.
+constexpr int kPanelRand = 3;
+
+QHBoxLayout* knopfzeile() {
+    auto* zeile = new QHBoxLayout;
+    zeile->setContentsMargins(kPanelRand, 0, kPanelRand, 0);
+    return zeile;
+}
+
+void randlos(QTableView* liste) {
+    liste->setFrameShape(QFrame::NoFrame);
+    liste->verticalHeader()->hide();
+}
+
 // The same value, of the same type: the same text in the grid.
 bool gleicheZeile(const QVariantList& a, const QVariantList& b) {
     if (a.size() != b.size()) return false;
@@ -90,12 +107,15 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
     m_firmaSeite->setObjectName(QStringLiteral("TabSheetFirmaAuswaehlen"));
     m_firmaSeite->setWindowTitle(QStringLiteral("Firma auswählen"));
     auto* firmaLayout = new QVBoxLayout(m_firmaSeite);
-    firmaLayout->addWidget(neuerKnopf(QStringLiteral("BitBtn3"), QStringLiteral("alle"),
-                                      QStringLiteral("Alle Firmen anzeigen, auch die unterdrückten Datensätze"),
-                                      m_firmaSeite),
-                           0, Qt::AlignLeft);
+    firmaLayout->setContentsMargins(0, kPanelRand, 0, 0);
+    QHBoxLayout* alle = knopfzeile();
+    alle->addWidget(neuerKnopf(QStringLiteral("BitBtn3"), QStringLiteral("alle"),
+                               QStringLiteral("Alle Firmen anzeigen, auch die unterdrückten Datensätze"), m_firmaSeite));
+    alle->addStretch();
+    firmaLayout->addLayout(alle);
     auto* dbGrid17 = neuesGrid(QStringLiteral("DBGrid17"), m_logik.firmen, gridspalten::Firmenwahl, m_firmaSeite);
     firmaLayout->addWidget(dbGrid17);
+    randlos(dbGrid17);
     // Deactivated companies in red, here and in the company list of "Firma".
     const auto rotWennUnterdrueckt = [](const Tabelle& t, int zeile) {
         return masterdata::ZeileRot(t.wert(zeile, QStringLiteral("unterdrueckt"))) ? QColor(Qt::red) : QColor();
@@ -106,8 +126,9 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
     m_personalSeite->setObjectName(QStringLiteral("TabSheetPersonalAuswaehlen"));
     m_personalSeite->setWindowTitle(QStringLiteral("Personal auswählen"));
     auto* personalLayout = new QVBoxLayout(m_personalSeite);
+    personalLayout->setContentsMargins(0, kPanelRand, 0, 0);
     // Two rows, so that every caption fits the narrow left panel.
-    auto* knoepfe = new QHBoxLayout;
+    auto* knoepfe = knopfzeile();
     knoepfe->addWidget(neuerKnopf(QStringLiteral("SpeedButton298"), QStringLiteral("Ansicht aktualisieren"),
                                   QStringLiteral("Ansicht aktualisieren"), m_personalSeite));
     knoepfe->addWidget(neuerKnopf(QStringLiteral("SpeedButton292"), QStringLiteral("alle"),
@@ -115,7 +136,7 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
                                   m_personalSeite));
     knoepfe->addStretch();
     personalLayout->addLayout(knoepfe);
-    knoepfe = new QHBoxLayout;
+    knoepfe = knopfzeile();
     knoepfe->addWidget(neuerKnopf(QStringLiteral("SpeedButton67"), QStringLiteral("ABC"),
                                   QStringLiteral("Alle nicht unterdrückten nach ABC sortiert anzeigen"), m_personalSeite));
     knoepfe->addWidget(neuerKnopf(QStringLiteral("SpeedButton108"), QStringLiteral("ABC U"),
@@ -130,6 +151,7 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
     personalLayout->addLayout(knoepfe);
     auto* dbGrid18 = neuesGrid(QStringLiteral("DBGrid18"), m_logik.abcGelesen(), gridspalten::Personalwahl, m_personalSeite);
     personalLayout->addWidget(dbGrid18);
+    randlos(dbGrid18);
     // Suppressed employees in red.
     m_grids.back().second->schriftfarbe = rotWennUnterdrueckt;
     // The ELStAM registration state in its colours.
@@ -213,7 +235,10 @@ HauptlistenAnsicht::HauptlistenAnsicht(session::Session& session, QWidget* paren
 
     m_suchKnopf = neuerKnopf(QStringLiteral("SpeedButton194"), QStringLiteral("suchen"),
                              QStringLiteral("nach Nachnamen oder Geburtsdatum suchen"), m_personalSeite);
-    personalLayout->insertWidget(personalLayout->indexOf(dbGrid18), m_suchKnopf, 0, Qt::AlignLeft);
+    QHBoxLayout* suchzeile = knopfzeile();
+    suchzeile->addWidget(m_suchKnopf);
+    suchzeile->addStretch();
+    personalLayout->insertLayout(personalLayout->indexOf(dbGrid18), suchzeile);
     connect(m_suchKnopf, &QToolButton::clicked, this, &HauptlistenAnsicht::SpeedButton194Click);
 
     m_logik.geaendert = [this] { zeigeAn(); };
