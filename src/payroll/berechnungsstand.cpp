@@ -1,10 +1,10 @@
 #include "payroll/berechnungsstand.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <optional>
 
 #include "core/actionlog.h"
+#include "db/anweisungen.h"
 #include "db/rowvalue.h"
 #include "db/sqlstep.h"
 #include "payroll/berechnung.h"
@@ -16,18 +16,19 @@ namespace payroll {
 
 namespace {
 
-// "Lohnart=Betrag" of the result positions, in a fixed order.
+// "Lohnart=Betrag" of the result positions, in a fixed order. Read through the
+// kept statement: a print run asks this twice a payslip.
 std::optional<QStringList> ergebnisse(const session::Session& s, qint64 nr) {
-    QSqlQuery q(s.lohn());
-    q.prepare(QStringLiteral("SELECT Lohnart_Nr, BetragEUR FROM datei_position WHERE Abrechnungs_Nr = ? AND "
-                             "((Lohnart_Nr BETWEEN 89000 AND 92999) OR Lohnart_Nr = 99500) ORDER BY Lohnart_Nr, BetragEUR"));
-    q.addBindValue(nr);
-    if (!q.exec()) return std::nullopt;
+    db::Anweisung q = s.anweisungen().hole(
+        QStringLiteral("SELECT Lohnart_Nr, BetragEUR FROM datei_position WHERE Abrechnungs_Nr = ? AND "
+                       "((Lohnart_Nr BETWEEN 89000 AND 92999) OR Lohnart_Nr = 99500) ORDER BY Lohnart_Nr, BetragEUR"));
+    if (!q) return std::nullopt;
+    q.binde(0, nr);
     QStringList l;
-    while (q.next())
-        l << q.value(0).toString() + QLatin1Char('=') +
-                 QString::fromStdString(
-                     db::row::readDecimal(q.value(1), 2).value_or(core::Decimal(0)).toString());
+    while (q.naechste())
+        l << db::Spaltenwert(q.stmt(), 0).toString() + QLatin1Char('=') +
+                 QString::fromStdString(db::row::readDecimal(q.stmt(), 1, 2).value_or(core::Decimal(0)).toString());
+    if (!q.fehler().isEmpty()) return std::nullopt;
     return l;
 }
 
