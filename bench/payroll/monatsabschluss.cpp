@@ -265,7 +265,8 @@ int main(int argc, char** argv) {
              a.jahr = 2026;
              a.vonMonat = a.bisMonat = 1;
              a.dienste.drucke = [&](platform::report::Report& b, int) {
-                 if (const auto r = b.prepare(); !r.ok()) return r;
+                 // Laid out by the run already, as the program's printing takes it.
+                 if (!b.isPrepared()) return platform::Result::failure(QStringLiteral("nicht vorbereitet"));
                  for (const auto& seite : b.prepared().pages) {
                      if (gemalt == 0 ? !painter.begin(&writer) : !writer.newPage())
                          return platform::Result::failure("PDF");

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include "db/anweisungen.h"
 #include "db/sqlstep.h"
 #include "db/generated/rows.h"
 #include "db/queryfile.h"
@@ -31,11 +32,16 @@ const QString kJahressummen = QStringLiteral("SQL_Datei_JS.txt");
 const QString kJahressummenGleit = QStringLiteral("SQL_Datei_JS_Gleit.txt");
 
 // One row of a one-row settings table; an empty record when there is none.
-QSqlRecord ersteZeile(const QSqlDatabase& db, const char* tabelle) {
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(QLatin1String(tabelle))) && q.next())
-        return q.record();
-    return {};
+// The settings row of a one-row table; read through the kept statement, as a
+// print run reads it for every payslip.
+template <class Zeile>
+std::optional<Zeile> ersteZeile(const session::Session& s) {
+    std::optional<Zeile> zeile;
+    db::LiesZeilen<Zeile>(s.anweisungen(), s.lohn(), QStringLiteral("ORDER BY rowid LIMIT 1"), {}, [&](Zeile&& z) {
+        zeile = std::move(z);
+        return false;
+    });
+    return zeile;
 }
 
 // The payslip query with the exclusion lines and the order clause, every
@@ -89,8 +95,8 @@ Lohnzettelschalter LeseLohnzettelschalter(const session::Session& session) {
     Lohnzettelschalter z;
     z.ZuschlagAnzeigen = session.laufzeit.Optionen.ZuschlagAnzeigen;
     z.SVTageDrucken = session.laufzeit.Optionen.SVTageDrucken;
-    if (const QSqlRecord r = ersteZeile(session.lohn(), "Datei_Ini"); !r.isEmpty()) {
-        const auto ini = db::row::Datei_Ini::fromRecord(r);
+    if (const auto zeile = ersteZeile<db::row::Datei_Ini>(session)) {
+        const auto& ini = *zeile;
         z.AbrechnungMitSVBrutto = ini.AbrechnungMitSVBrutto.value_or(false);
         z.AbrechnungMitKVRVAV = ini.AbrechnungMitKVRVAV.value_or(false);
         z.AbrechnungFormular = ini.AbrechnungFormular.value_or(false);
@@ -99,8 +105,8 @@ Lohnzettelschalter LeseLohnzettelschalter(const session::Session& session) {
         z.AbrechnungOhneLAN = ini.AbrechnungOhneLAN.value_or(false);
         z.AnzahlKopien = std::max<qint64>(1, ini.AnzahlKopien.value_or(1));
     }
-    if (const QSqlRecord r = ersteZeile(session.lohn(), "Datei_Margin"); !r.isEmpty()) {
-        const auto m = db::row::Datei_Margin::fromRecord(r);
+    if (const auto zeile = ersteZeile<db::row::Datei_Margin>(session)) {
+        const auto& m = *zeile;
         z.pdfabrechnungenbackuppfad = m.pdfabrechnungenbackuppfad.value_or(QString()).trimmed();
         z.cloudOrdner = m.cloudOrdner.value_or(QString()).trimmed();
         z.emaildirekt = m.emaildirekt.value_or(true);
@@ -111,9 +117,9 @@ Lohnzettelschalter LeseLohnzettelschalter(const session::Session& session) {
 }
 
 bool MailZugangHinterlegt(const session::Session& session) {
-    const QSqlRecord r = ersteZeile(session.lohn(), "Datei_Margin");
-    if (r.isEmpty()) return false;
-    const auto m = db::row::Datei_Margin::fromRecord(r);
+    const auto zeile = ersteZeile<db::row::Datei_Margin>(session);
+    if (!zeile) return false;
+    const auto& m = *zeile;
     return !m.emailhost.value_or(QString()).trimmed().isEmpty() || !m.emailprogramm.value_or(QString()).trimmed().isEmpty();
 }
 
@@ -390,9 +396,9 @@ LohnzettelErgebnis SchliesseLohnzettelPdfAb(session::Session& s, const Lohnzette
 }
 
 LohnzettelErgebnis DruckeLohnzettel(session::Session& s, qint64 abrechnungsNr, const LohnzettelAuftrag& auftrag,
-                                    const LohnzettelDienste& dienste) {
+                                    const LohnzettelDienste& dienste, Lohnzettellauf* lauf) {
     LohnzettelErgebnis ergebnis;
-    const auto v = BereiteLohnzettelVor(s, abrechnungsNr, auftrag);
+    const auto v = BereiteLohnzettelVor(s, abrechnungsNr, auftrag, lauf);
     if (!v) return ergebnis;
     platform::report::Report& bericht = *v->bericht;
     if (auftrag.PdfModus) {

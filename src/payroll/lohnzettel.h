@@ -139,9 +139,11 @@ inline const QString kKeineMailZugangsdaten =
 // payslip query shows "Fehler: " + its text and the payslip is made with what
 // it holds. Without DruckenBerechnen a payroll whose results no longer match
 // its positions (PruefeBerechnungsstand) is calculated first when the user
-// agrees, else not printed. Every step goes to "Letzte Aktionen".
+// agrees, else not printed. Every step goes to "Letzte Aktionen". `lauf`: the
+// settings and queries of a run over many payslips (see BereiteLohnzettelVor).
+struct Lohnzettellauf;
 LohnzettelErgebnis DruckeLohnzettel(session::Session& session, qint64 abrechnungsNr, const LohnzettelAuftrag& auftrag,
-                                    const LohnzettelDienste& dienste);
+                                    const LohnzettelDienste& dienste, Lohnzettellauf* lauf = nullptr);
 
 // A payslip made ready for its output: the report with its data and what the
 // payslip needs afterwards.

@@ -441,6 +441,9 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
             laufend.pop_front();
         }
     }
+    // As in the parallel run: the settings read once, each payslip query prepared once.
+    std::optional<Lohnzettellauf> folge;
+    if (!parallel) folge.emplace(Lohnzettellauf{LeseLohnzettelschalter(s), {}});
     for (int i = 0; !parallel && i < e.gesamt; ++i) {
         const Stapelposten& p = (*stapel)[static_cast<std::size_t>(i)];
         positioniere(s, mandant, p);
@@ -459,7 +462,7 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
         LohnzettelErgebnis r;
         {
             DialogUmleitung umleitung(s, laufDialoge);
-            r = DruckeLohnzettel(s, p.Abrechnungs_Nr, lz, auftrag.dienste);
+            r = DruckeLohnzettel(s, p.Abrechnungs_Nr, lz, auftrag.dienste, &*folge);
         }
         // A mailed payslip is sent directly, or handed to the mail program when
         // no direct mail was tried; a refused address counts as not mailed.
