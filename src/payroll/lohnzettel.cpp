@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUrl>
 
 #include "db/anweisungen.h"
@@ -31,9 +30,8 @@ const QString kKeineAbrechnung = QStringLiteral("Keine Abrechnungen zum Drucken 
 const QString kJahressummen = QStringLiteral("SQL_Datei_JS.txt");
 const QString kJahressummenGleit = QStringLiteral("SQL_Datei_JS_Gleit.txt");
 
-// One row of a one-row settings table; an empty record when there is none.
-// The settings row of a one-row table; read through the kept statement, as a
-// print run reads it for every payslip.
+// The row of a one-row settings table, none when there is none; read through the
+// kept statement, as a print run reads it for every payslip.
 template <class Zeile>
 std::optional<Zeile> ersteZeile(const session::Session& s) {
     std::optional<Zeile> zeile;
