@@ -490,6 +490,60 @@ TEST(Seitenmalen, TexteWieMitDrawText) {
     EXPECT_GT(dunkel, 5000);
 }
 
+// The texts laid out for one PDF serve the next PDFs of the thread: each of them
+// embeds its fonts and shows every text, the first as the second, on the thread
+// that laid them out and on another.
+TEST(Seitenmalen, TexteInJedemWeiterenPdf) {
+    testsupport::ensureApp();
+    const QTemporaryDir dir;
+    platform::report::PreparedReport report;
+    report.pageSize = QPageSize(QPageSize::A4);
+    report.pages.emplace_back();
+    const QStringList texte = {QStringLiteral("Verdienstabrechnung"), QStringLiteral("Gehalt"),
+                               QStringLiteral("3.200,00"), QStringLiteral("Jürgen Weiß"), QStringLiteral("Auszahlung")};
+    for (int i = 0; i < texte.size(); ++i) {
+        auto style = std::make_shared<platform::report::Style>();
+        style->fontSize = 10;
+        style->bold = i == 0;
+        platform::report::DrawItem d;
+        d.rect = QRectF(20, 20 + i * 8, 120, 6);
+        d.text = texte[i];
+        d.shared = style;
+        report.pages[0].items.push_back(d);
+    }
+    const auto schreibe = [&](const QString& name) {
+        const QString pfad = dir.filePath(name);
+        testsupport::writeFile(pfad, platform::report::renderPdf(report));
+        return pfad;
+    };
+    QStringList pdfs{schreibe(QStringLiteral("a.pdf")), schreibe(QStringLiteral("b.pdf"))};
+    QThread* anderer = QThread::create([&] { pdfs << schreibe(QStringLiteral("c.pdf")) << schreibe(QStringLiteral("d.pdf")); });
+    anderer->start();
+    anderer->wait();
+    delete anderer;
+    ASSERT_EQ(pdfs.size(), 4);
+    QStringList erste;
+    for (const QString& pdf : pdfs) {
+        SCOPED_TRACE(pdf.toStdString());
+        const QStringList seiten = testsupport::pdfPages(pdf);
+        ASSERT_EQ(seiten.size(), 1);
+        const QStringList zeilen = testsupport::lines(seiten[0]);
+        EXPECT_EQ(zeilen, texte);
+        if (erste.isEmpty()) erste = zeilen;
+        EXPECT_EQ(zeilen, erste);
+        // Every font embedded: the column "emb" of pdffonts, fifth from the end.
+        const testsupport::ToolRun schriften = testsupport::run(QStringLiteral("pdffonts"), {pdf});
+        EXPECT_EQ(schriften.exitCode, 0);
+        const QStringList liste = schriften.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        EXPECT_EQ(liste.size(), 2) << schriften.out.toStdString();
+        for (const QString& schrift : liste) {
+            const QStringList spalten = schrift.simplified().split(QLatin1Char(' '));
+            ASSERT_GE(spalten.size(), 5);
+            EXPECT_EQ(spalten[spalten.size() - 5], QStringLiteral("yes")) << schrift.toStdString();
+        }
+    }
+}
+
 TEST(CsvZellen, FormelnWerdenEntschaerft) {
     testsupport::ensureApp();
     platform::report::PreparedReport p;

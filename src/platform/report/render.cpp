@@ -19,7 +19,9 @@ namespace {
 // and laying out (shaping) a text costs more than drawing its glyphs. Only
 // one-line left-to-right texts without decorations take this way; for them
 // the runs sit exactly where QPainter::drawText(rect, flags, text) would put
-// them. One cache serves one painting run, so threads never share one.
+// them. The laid-out texts are kept per thread, by font, device resolution
+// and text, so that a run of many payslips (a page each, a report each) lays
+// out its labels once; threads never share them.
 class TextCache {
 public:
     // Paints the text of a text item as QPainter::drawText(r, flags, text)
@@ -39,11 +41,12 @@ public:
             painter.drawText(r, flags, text);
             return;
         }
-        auto it = fonts.laid.find(text);
-        if (it == fonts.laid.end()) {
-            if (m_entries >= kMaxEntries) clear();
-            it = fonts.laid.emplace(text, layOut(fonts.deviceFont, text)).first;
-            ++m_entries;
+        auto it = fonts.laid->find(text);
+        if (it == fonts.laid->end()) {
+            Gelegt& gelegt = gelegtImThread();
+            if (gelegt.eintraege >= kMaxEntries) gelegt.leere();
+            it = fonts.laid->emplace(text, layOut(fonts.deviceFont, text)).first;
+            ++gelegt.eintraege;
         }
         const Laid& laid = it->second;
         double x = r.x(), y = r.y();
@@ -76,17 +79,39 @@ public:
     // The painter's font may have been changed by someone else.
     void forgetCurrentFont() { m_current = nullptr; }
 
+    // Between runs a thread keeps a bounded number of laid-out texts.
+    ~TextCache() {
+        Gelegt& gelegt = gelegtImThread();
+        if (gelegt.eintraege > kBleibend) gelegt.leere();
+    }
+
 private:
     struct Laid {
         QList<QGlyphRun> runs;
         double advance = 0, height = 0;
     };
+    using Texte = std::unordered_map<QString, Laid>;
     struct Fonts {
         QFont font, deviceFont;
         bool simple = false;
-        std::unordered_map<QString, Laid> laid;
+        Texte* laid = nullptr;  // the thread's texts of this font at this resolution
     };
+    // The texts of a thread by font and resolution; an entry, once made, stays
+    // (the caches of the thread point to it), only its texts are let go.
+    struct Gelegt {
+        std::unordered_map<QString, Texte> jeSchrift;
+        std::size_t eintraege = 0;
+        void leere() {
+            for (auto& [schrift, texte] : jeSchrift) texte.clear();
+            eintraege = 0;
+        }
+    };
+    static Gelegt& gelegtImThread() {
+        thread_local Gelegt gelegt;
+        return gelegt;
+    }
     static constexpr std::size_t kMaxEntries = 50000;
+    static constexpr std::size_t kBleibend = 10000;
 
     Fonts& fontsFor(QPainter& painter, const Style& s) {
         auto it = m_fonts.find(&s);
@@ -94,6 +119,13 @@ private:
         Fonts f;
         f.font = fontFor(s);
         f.deviceFont = QFont(f.font, painter.device());
+        const QPaintDevice* d = painter.device();
+        const QString schrift = f.deviceFont.key() + QStringLiteral("@%1,%2,%3,%4")
+                                                         .arg(d->logicalDpiX())
+                                                         .arg(d->logicalDpiY())
+                                                         .arg(d->physicalDpiX())
+                                                         .arg(d->physicalDpiY());
+        f.laid = &gelegtImThread().jeSchrift[schrift];
         // Decorations are drawn by drawText after the glyphs, justified text spreads them.
         f.simple = !s.wrap && !s.underline && !(s.align & Qt::AlignJustify);
         return m_fonts.emplace(&s, std::move(f)).first->second;
@@ -127,13 +159,7 @@ private:
         return laid;
     }
 
-    void clear() {
-        for (auto& [style, fonts] : m_fonts) fonts.laid.clear();
-        m_entries = 0;
-    }
-
     std::unordered_map<const Style*, Fonts> m_fonts;
-    std::size_t m_entries = 0;
     const Style* m_current = nullptr;
     // Glyphs held back, at their places on the page.
     QRawFont m_font;
