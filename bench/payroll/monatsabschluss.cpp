@@ -34,6 +34,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtGui/QGuiApplication>
 #include <sys/resource.h>
 
@@ -264,7 +265,7 @@ int main(int argc, char** argv) {
              a.art = payroll::Drucklauf::Zeitraum;
              a.jahr = 2026;
              a.vonMonat = a.bisMonat = 1;
-             a.dienste.drucke = [&](platform::report::Report& b, int) {
+             const auto drucke = [&](platform::report::Report& b, int) {
                  // Laid out by the run already, as the program's printing takes it.
                  if (!b.isPrepared()) return platform::Result::failure(QStringLiteral("nicht vorbereitet"));
                  for (const auto& seite : b.prepared().pages) {
@@ -275,9 +276,32 @@ int main(int argc, char** argv) {
                  }
                  return platform::Result::success();
              };
+             a.dienste.drucke = drucke;
+             // The printer paints on a thread of its own to the end, as a
+             // spooler would: the fonts a painter embeds belong to the thread
+             // that drew with them, and the run's printer thread ends with the run.
+             QThread drucker;
+             QObject imDrucker;
+             imDrucker.moveToThread(&drucker);
+             drucker.start();
+             const auto dort = [&imDrucker](const std::function<void()>& tu) {
+                 QMetaObject::invokeMethod(&imDrucker, tu, Qt::BlockingQueuedConnection);
+             };
+             // As the program prints a run: handed over from the run's printer thread, in order.
+             a.dienste.bereiteDruckVor = [&](std::shared_ptr<platform::report::Report> b, int kopien) {
+                 return std::function<platform::Result()>([&, b, kopien] {
+                     platform::Result r = platform::Result::success();
+                     dort([&] { r = drucke(*b, kopien); });
+                     return r;
+                 });
+             };
              dialogs.queueButton(core::Button::Yes);  // "Drucken"
              const auto e = payroll::DruckeAbrechnungen(*s, a);
-             if (painter.isActive()) painter.end();
+             dort([&] {
+                 if (painter.isActive()) painter.end();
+             });
+             drucker.quit();
+             drucker.wait();
              const int n = seiten(datei);
              *geprueft = QStringLiteral("seiten=%1").arg(n);
              if (e.erledigt.size() != anzahl || n < anzahl)

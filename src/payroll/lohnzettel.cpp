@@ -29,6 +29,7 @@ namespace {
 const QString kKeineAbrechnung = QStringLiteral("Keine Abrechnungen zum Drucken gefunden");
 const QString kJahressummen = QStringLiteral("SQL_Datei_JS.txt");
 const QString kJahressummenGleit = QStringLiteral("SQL_Datei_JS_Gleit.txt");
+const platform::Result kKeinDrucker = platform::Result::failure(QStringLiteral("Kein Drucker eingerichtet"));
 
 // The row of a one-row settings table, none when there is none; read through the
 // kept statement, as a print run reads it for every payslip.
@@ -412,12 +413,28 @@ LohnzettelErgebnis DruckeLohnzettel(session::Session& s, qint64 abrechnungsNr, c
             s.dialogs().warning(r.error);
             return ergebnis;
         }
-        platform::Result r = platform::Result::failure(QStringLiteral("Kein Drucker eingerichtet"));
+        platform::Result r = kKeinDrucker;
         if (auftrag.Druckvorschau && dienste.vorschau) r = dienste.vorschau(bericht);
         if (!auftrag.Druckvorschau && dienste.drucke) r = dienste.drucke(bericht, v->schalter.AnzahlKopien);
-        ergebnis.gedruckt = r.ok();
-        if (!r.ok()) s.dialogs().warning(r.error);
+        return SchliesseLohnzettelDruckAb(s, r);
     }
+    return ergebnis;
+}
+
+std::function<platform::Result()> BereiteLohnzettelDruckVor(session::Session& s, Lohnzettelvorlauf& v,
+                                                            const LohnzettelDienste& dienste) {
+    if (const auto r = v.bericht->prepare(); !r.ok()) {
+        s.dialogs().warning(r.error);
+        return {};
+    }
+    if (dienste.bereiteDruckVor) return dienste.bereiteDruckVor(v.bericht, v.schalter.AnzahlKopien);
+    return [] { return kKeinDrucker; };
+}
+
+LohnzettelErgebnis SchliesseLohnzettelDruckAb(session::Session& s, const platform::Result& r) {
+    LohnzettelErgebnis ergebnis;
+    ergebnis.gedruckt = r.ok();
+    if (!r.ok()) s.dialogs().warning(r.error);
     return ergebnis;
 }
 

@@ -51,6 +51,13 @@ struct LohnzettelDienste {
         bereitePdfExportVor;
     std::function<platform::Result(platform::report::Report&)> vorschau;
     std::function<platform::Result(platform::report::Report&, int kopien)> drucke;
+    // The print split the same way for the runs that print many payslips:
+    // called on the Session's thread with the laid-out report it gives back
+    // the print, which touches no Session; the run prints one payslip after
+    // the other on a thread of its own, in the run's order. Empty: such runs
+    // print through drucke.
+    std::function<std::function<platform::Result()>(std::shared_ptr<platform::report::Report> bericht, int kopien)>
+        bereiteDruckVor;
     std::function<platform::Result(platform::report::Report&)> designer;
     // SMTP: the file to the address; true when it was sent.
     std::function<bool(const QString& von, const QString& an, const QString& betreff, const QString& datei)> sendeMail;
@@ -156,23 +163,30 @@ struct Lohnzettelvorlauf {
     QString pdf() const;  // ordner/datei
 };
 
-// DruckeLohnzettel in two halves for the PDF runs that write many files at
-// once: everything before the export, on the Session's thread (empty when the
-// payslip ended there, its messages given), and everything after it, with
-// what the export gave. Both halves with an export between them do what
-// DruckeLohnzettel does in PDF mode, line for line.
 // What a run over many payslips reads once and keeps: the settings as they
 // were at its start and the payslip query prepared once per text.
 struct Lohnzettellauf {
     Lohnzettelschalter schalter;
     std::map<QString, QSqlQuery> abfragen;
 };
+
+// DruckeLohnzettel in two halves for the runs that write or print many
+// payslips at once: everything before the export, on the Session's thread
+// (empty when the payslip ended there, its messages given), and everything
+// after it, with what the export gave. Both halves with an export between
+// them do what DruckeLohnzettel does in PDF mode, line for line.
 // `lauf`: the run's; none: the settings read now, the query prepared now.
 std::optional<Lohnzettelvorlauf> BereiteLohnzettelVor(session::Session& session, qint64 abrechnungsNr,
                                                       const LohnzettelAuftrag& auftrag, Lohnzettellauf* lauf = nullptr);
 LohnzettelErgebnis SchliesseLohnzettelPdfAb(session::Session& session, const Lohnzettelvorlauf& vorlauf,
                                             const LohnzettelAuftrag& auftrag, const LohnzettelDienste& dienste,
                                             const platform::Result& exportErgebnis);
+// The same for printing: the report laid out on the Session's thread and the
+// print of dienste.bereiteDruckVor given back (empty when the layout failed,
+// its message given); then what the printer gave, as DruckeLohnzettel takes it.
+std::function<platform::Result()> BereiteLohnzettelDruckVor(session::Session& session, Lohnzettelvorlauf& vorlauf,
+                                                            const LohnzettelDienste& dienste);
+LohnzettelErgebnis SchliesseLohnzettelDruckAb(session::Session& session, const platform::Result& druckErgebnis);
 
 // The yearly payslip of the Session's employee for `jahr` (2025 when 0):
 // abrechnungjahr.sql, abrechnungjahr1.sql or abrechnungjahr2.sql by the filter

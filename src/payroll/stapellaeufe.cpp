@@ -309,11 +309,15 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
                           : lz.PdfModus ? QStringLiteral("als PDF geschrieben")
                                         : QStringLiteral("gedruckt");
     int zaehler = 0;
-    // Files only: the payslips are made ready here one after the other (the
-    // Session and its database belong to this thread) while their PDFs are
-    // laid out and written on the other cores; each payslip's lines and
-    // result follow in the run's order once its file is written.
-    const bool parallel = lz.PdfModus && !lz.EmailModus && !lz.CloudModus && auftrag.dienste.bereitePdfExportVor;
+    // Files and the printer: the payslips are made ready here one after the
+    // other (the Session and its database belong to this thread) while their
+    // PDFs are laid out and written on the other cores, or, printed, go to the
+    // printer one after the other on a thread of their own. Each payslip's
+    // lines and result follow in the run's order once it is written or printed.
+    const bool druck = !lz.PdfModus && !lz.EmailModus && !lz.CloudModus && !lz.Druckvorschau && !lz.BerichtDesigner &&
+                       auftrag.dienste.bereiteDruckVor;
+    const bool parallel =
+        druck || (lz.PdfModus && !lz.EmailModus && !lz.CloudModus && auftrag.dienste.bereitePdfExportVor);
     if (parallel) {
         struct Platz {
             QString wer;
@@ -323,10 +327,11 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
             bool begonnen = false;
         };
         QThreadPool pool;
-        const int kerne = std::max(1, QThread::idealThreadCount());
+        // One printer thread keeps the payslips' order on the printer.
+        const int kerne = druck ? 1 : std::max(1, QThread::idealThreadCount());
         pool.setMaxThreadCount(kerne);
         // Bounded, so that memory does not grow with the run.
-        const std::size_t hoechstens = static_cast<std::size_t>(2 * kerne);
+        const std::size_t hoechstens = static_cast<std::size_t>(druck ? 4 : 2 * kerne);
         // A run left by an exception writes no file that has not begun.
         struct Abraeumen {
             QThreadPool& pool;
@@ -354,11 +359,12 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
                 {
                     LogUmleitung logUmleitung(s, *pl.puffer);
                     DialogUmleitung umleitung(s, *pl.puffer);
-                    r = SchliesseLohnzettelPdfAb(s, *pl.vorlauf, lz, auftrag.dienste, geschrieben);
+                    r = druck ? SchliesseLohnzettelDruckAb(s, geschrieben)
+                              : SchliesseLohnzettelPdfAb(s, *pl.vorlauf, lz, auftrag.dienste, geschrieben);
                 }
                 pl.puffer->gibWeiter();
             }
-            if (!r.pdf.isEmpty()) {
+            if (druck ? r.gedruckt : !r.pdf.isEmpty()) {
                 e.erledigt << pl.wer;
             } else {
                 const QString grund = auftrag.OhneRueckfragen ? still.letzter() : mitschrift.letzter();
@@ -408,16 +414,21 @@ Stapelergebnis DruckeAbrechnungen(session::Session& s, const DrucklaufAuftrag& a
                 LogUmleitung logUmleitung(s, *pl.puffer);
                 DialogUmleitung umleitung(s, *pl.puffer);
                 pl.vorlauf = BereiteLohnzettelVor(s, p.Abrechnungs_Nr, lz, &lauf);
-                if (pl.vorlauf)
+                if (pl.vorlauf && druck) {
+                    // A payslip that cannot be laid out is not printed.
+                    schreibe = BereiteLohnzettelDruckVor(s, *pl.vorlauf, auftrag.dienste);
+                    if (!schreibe) pl.vorlauf.reset();
+                } else if (pl.vorlauf) {
                     schreibe = auftrag.dienste.bereitePdfExportVor(pl.vorlauf->bericht, pl.vorlauf->ordner,
                                                                    pl.vorlauf->datei);
+                }
             }
             if (pl.vorlauf) {
                 if (!schreibe) schreibe = [] { return platform::Result::failure(QStringLiteral("Kein PDF Export")); };
                 // Two payslips of one file: the later one's stays, as when written one after the other.
                 const QString pfad = pl.vorlauf->pdf();
                 const auto belegt = [&] {
-                    for (std::size_t k = 0; k + 1 < laufend.size(); ++k)
+                    for (std::size_t k = 0; !druck && k + 1 < laufend.size(); ++k)
                         if (laufend[k].vorlauf && laufend[k].vorlauf->pdf() == pfad) return true;
                     return false;
                 };

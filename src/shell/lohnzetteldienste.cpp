@@ -98,6 +98,15 @@ payroll::LohnzettelDienste LohnzettelDiensteFuer(session::Session& s, Lohnzettel
         bericht.setPrintDialogEnabled(true);
         return r;
     };
+    d.bereiteDruckVor = [](std::shared_ptr<Report> bericht, int kopien) -> std::function<platform::Result()> {
+        // Without the print dialog, as drucke prints: the run asked already.
+        return [bericht = std::move(bericht), kopien] {
+            platform::report::PrintOptions o;
+            o.copies = kopien;
+            bericht->setPrintDialogEnabled(false);
+            return bericht->print(o, nullptr);
+        };
+    };
     d.designer = [u](Report& bericht) {
         return u.opener ? bericht.design(*u.opener) : platform::Result::failure(QStringLiteral("Kein Editor"));
     };

@@ -9,14 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 #include "abrechnungstest.h"
 #include "payroll/berechnung.h"
@@ -456,6 +459,160 @@ TEST_F(PdfStapel, ZweiAbrechnungenEineDatei) {
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_TRUE(text.contains(QStringLiteral("1.234,56"))) << text.toStdString();
     }
+}
+
+// What a print run left: its lines, messages and result, and what reached
+// the printer, payslip by payslip in its order.
+struct Drucklauf {
+    QStringList log, gezeigt, erledigt, abgelehnt;
+    QStringList gedruckt;  // "<employee>: <pages>"
+    int aufrufe = 0, imSitzungsthread = 0, hoechstGleichzeitig = 0;
+};
+
+class DruckStapel : public PdfStapel {
+protected:
+    // The year run onto a printer, through drucke or on the run's printer
+    // thread; the print of a payslip whose page names `scheitert` fails.
+    Drucklauf laufe(bool parallel, const QString& scheitert = QString(), int abbrechenVor = -1,
+                    const std::vector<Button>& antworten = {}) {
+        dialogs.clear();
+        log.clear();
+        Drucklauf l;
+        std::mutex m;
+        std::atomic<int> gleichzeitig = 0;
+        const QThread* sitzung = QThread::currentThread();
+        static const QRegularExpression name(QStringLiteral("Muster\\d\\d"));
+        const auto drucke = [&](platform::report::Report& b, int) {
+            const int jetzt = ++gleichzeitig;
+            QString wer;
+            if (b.isPrepared())
+                for (const auto& seite : b.prepared().pages)
+                    for (const auto& item : seite.items)
+                        if (wer.isEmpty()) wer = name.match(item.text).captured();
+            std::lock_guard lock(m);
+            ++l.aufrufe;
+            l.hoechstGleichzeitig = std::max(l.hoechstGleichzeitig, jetzt);
+            if (QThread::currentThread() == sitzung) ++l.imSitzungsthread;
+            --gleichzeitig;
+            if (!scheitert.isEmpty() && wer == scheitert)
+                return platform::Result::failure(QStringLiteral("Der Bericht konnte nicht gedruckt werden"));
+            l.gedruckt << wer + QStringLiteral(": %1").arg(b.isPrepared() ? b.prepared().pages.size() : 0);
+            return platform::Result::success();
+        };
+        payroll::DrucklaufAuftrag a;
+        a.art = payroll::Drucklauf::Jahr;
+        a.jahr = 2025;
+        a.dienste = pdfDienste();
+        a.dienste.drucke = drucke;
+        if (parallel)
+            a.dienste.bereiteDruckVor = [&drucke](std::shared_ptr<platform::report::Report> b,
+                                                  int kopien) -> std::function<platform::Result()> {
+                return [b, kopien, &drucke] { return drucke(*b, kopien); };
+            };
+        dialogs.queueButton(Button::Yes);  // "Drucken"
+        for (Button b : antworten) dialogs.queueButton(b);
+        payroll::Stapelsteuerung st;
+        st.fortschritt = [abbrechenVor](int erledigt, int, const QString&) { return erledigt != abbrechenVor; };
+        const auto e = payroll::DruckeAbrechnungen(*s, a, st);
+        l.log = log.lines();
+        l.gezeigt = dialogs.texts();
+        l.erledigt = e.erledigt;
+        l.abgelehnt = e.abgelehnt;
+        return l;
+    }
+    void erwarteGleich(const Drucklauf& nacheinander, const Drucklauf& parallel) {
+        EXPECT_EQ(parallel.log, nacheinander.log);
+        EXPECT_EQ(parallel.gezeigt, nacheinander.gezeigt);
+        EXPECT_EQ(parallel.erledigt, nacheinander.erledigt);
+        EXPECT_EQ(parallel.abgelehnt, nacheinander.abgelehnt);
+        EXPECT_EQ(parallel.gedruckt, nacheinander.gedruckt);
+        EXPECT_EQ(parallel.aufrufe, nacheinander.aufrufe);
+        EXPECT_EQ(nacheinander.imSitzungsthread, nacheinander.aufrufe);
+        // Printed apart from the Session, and never two at once.
+        EXPECT_EQ(parallel.imSitzungsthread, 0);
+        EXPECT_EQ(parallel.hoechstGleichzeitig, 1);
+    }
+};
+
+// Printed on the run's printer thread, the payslips reach the printer in the
+// run's order, with the lines, messages and result of the run that prints
+// one after the other; a failing print is refused for its employee only.
+TEST_F(DruckStapel, AufDemDruckerthreadWieNacheinander) {
+    struct Fall {
+        const char* name;
+        QString scheitert;
+        int abbrechenVor;
+        int gedruckt;
+        QString abgelehnt;
+    };
+    const std::vector<Fall> faelle = {
+        {"alle", QString(), -1, 20, QString()},
+        {"einer_scheitert", QStringLiteral("Muster05"), -1, 19,
+         QStringLiteral("Muster05,Eva 1/2025: Der Bericht konnte nicht gedruckt werden")},
+        {"abgebrochen", QStringLiteral("Muster12"), 13, 12,
+         QStringLiteral("Muster12,Eva 1/2025: Der Bericht konnte nicht gedruckt werden")},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Drucklauf nacheinander = laufe(false, f.scheitert, f.abbrechenVor);
+        const Drucklauf parallel = laufe(true, f.scheitert, f.abbrechenVor);
+        erwarteGleich(nacheinander, parallel);
+        ASSERT_EQ(parallel.gedruckt.size(), f.gedruckt);
+        EXPECT_EQ(parallel.gedruckt.front(), QStringLiteral("Muster01: 1"));
+        for (int i = 1; i < parallel.gedruckt.size(); ++i)
+            EXPECT_LT(parallel.gedruckt[i - 1], parallel.gedruckt[i]);
+        EXPECT_EQ(parallel.erledigt.size(), f.gedruckt);
+        EXPECT_EQ(parallel.abgelehnt, f.abgelehnt.isEmpty() ? QStringList() : QStringList{f.abgelehnt});
+        EXPECT_TRUE(parallel.gezeigt.last().contains(QStringLiteral("Abrechnungen gedruckt")))
+            << parallel.gezeigt.last().toStdString();
+    }
+}
+
+// A changed payroll asks before its payslip, as in the PDF run; the answer
+// No leaves it unprinted, Yes calculates and prints it.
+TEST_F(DruckStapel, FrageImDrucklauf) {
+    const auto aendere = [this](int betrag) {
+        for (std::size_t i : {9u, 15u})
+            exec(QStringLiteral("UPDATE datei_position SET LohnsatzEUR = ?, BetragEUR = ? WHERE Abrechnungs_Nr = ? AND "
+                                "Lohnart_Nr = 10000"),
+                 {betrag, betrag, januar[i]});
+    };
+    aendere(4000);
+    const Drucklauf nacheinander = laufe(false, QString(), -1, {Button::Yes, Button::No});
+    aendere(4100);
+    const Drucklauf parallel = laufe(true, QString(), -1, {Button::Yes, Button::No});
+    erwarteGleich(nacheinander, parallel);
+    EXPECT_EQ(parallel.gedruckt.size(), 19);
+    EXPECT_FALSE(parallel.gedruckt.contains(QStringLiteral("Muster16: 1")));
+    EXPECT_TRUE(parallel.gedruckt.contains(QStringLiteral("Muster10: 1")));
+}
+
+// The program's own services print a run on the printer thread; without a
+// printer every payslip is refused with the printer's reason, in the run's
+// order, as when printed one after the other.
+TEST_F(DruckStapel, ProgrammdiensteOhneDrucker) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is set up here; nothing is printed";
+    const auto lauf = [this](bool parallel) {
+        dialogs.clear();
+        log.clear();
+        payroll::DrucklaufAuftrag a;
+        a.art = payroll::Drucklauf::Jahr;
+        a.jahr = 2025;
+        a.dienste = shell::LohnzettelDiensteFuer(*s, {});
+        if (!parallel) a.dienste.bereiteDruckVor = nullptr;
+        EXPECT_EQ(static_cast<bool>(a.dienste.bereiteDruckVor), parallel);
+        dialogs.queueButton(Button::Yes);  // "Drucken"
+        const auto e = payroll::DruckeAbrechnungen(*s, a);
+        return std::make_tuple(e.erledigt, e.abgelehnt, log.lines(), dialogs.texts());
+    };
+    const auto nacheinander = lauf(false);
+    const auto parallel = lauf(true);
+    EXPECT_EQ(parallel, nacheinander);
+    const QStringList& abgelehnt = std::get<1>(parallel);
+    ASSERT_EQ(abgelehnt.size(), 20);
+    EXPECT_TRUE(std::get<0>(parallel).isEmpty());
+    EXPECT_EQ(abgelehnt.front(), QStringLiteral("Muster01,Eva 1/2025: Es ist kein Drucker eingerichtet"));
+    EXPECT_EQ(abgelehnt.back(), QStringLiteral("Muster20,Eva 1/2025: Es ist kein Drucker eingerichtet"));
 }
 
 TEST_F(Stapel, AbgebrochenerDrucklaufUndAbbrechenDerFrage) {
