@@ -349,6 +349,13 @@ protected:
         EXPECT_TRUE(parallel.vorzeitig.isEmpty()) << parallel.vorzeitig.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(nacheinander.vorzeitig.isEmpty());
     }
+    // The salary of the 10th and 16th payroll after their calculation: both are stale.
+    void aendereZwei(int betrag) {
+        for (std::size_t i : {9u, 15u})
+            exec(QStringLiteral("UPDATE datei_position SET LohnsatzEUR = ?, BetragEUR = ? WHERE Abrechnungs_Nr = ? AND "
+                                "Lohnart_Nr = 10000"),
+                 {betrag, betrag, januar[i]});
+    }
     void SetUp() override {
         Stapel::SetUp();
         firma20();
@@ -399,16 +406,10 @@ TEST_F(PdfStapel, ParallelWieNacheinander) {
 // A payroll changed after its calculation asks before its payslip: the
 // payslips before it are through first, so the lines keep their order.
 TEST_F(PdfStapel, FrageImParallelenLauf) {
-    const auto aendere = [this](int betrag) {
-        for (std::size_t i : {9u, 15u})
-            exec(QStringLiteral("UPDATE datei_position SET LohnsatzEUR = ?, BetragEUR = ? WHERE Abrechnungs_Nr = ? AND "
-                                "Lohnart_Nr = 10000"),
-                 {betrag, betrag, januar[i]});
-    };
     // Yes: calculated, then written; No: not written.
-    aendere(4000);
+    aendereZwei(4000);
     const Pdflauf nacheinander = laufe(false, QString(), -1, {Button::Yes, Button::No});
-    aendere(4100);
+    aendereZwei(4100);
     const Pdflauf parallel = laufe(true, QString(), -1, {Button::Yes, Button::No});
     erwarteGleich(nacheinander, parallel);
     EXPECT_EQ(parallel.dateien.size(), 19);
@@ -571,15 +572,9 @@ TEST_F(DruckStapel, AufDemDruckerthreadWieNacheinander) {
 // A changed payroll asks before its payslip, as in the PDF run; the answer
 // No leaves it unprinted, Yes calculates and prints it.
 TEST_F(DruckStapel, FrageImDrucklauf) {
-    const auto aendere = [this](int betrag) {
-        for (std::size_t i : {9u, 15u})
-            exec(QStringLiteral("UPDATE datei_position SET LohnsatzEUR = ?, BetragEUR = ? WHERE Abrechnungs_Nr = ? AND "
-                                "Lohnart_Nr = 10000"),
-                 {betrag, betrag, januar[i]});
-    };
-    aendere(4000);
+    aendereZwei(4000);
     const Drucklauf nacheinander = laufe(false, QString(), -1, {Button::Yes, Button::No});
-    aendere(4100);
+    aendereZwei(4100);
     const Drucklauf parallel = laufe(true, QString(), -1, {Button::Yes, Button::No});
     erwarteGleich(nacheinander, parallel);
     EXPECT_EQ(parallel.gedruckt.size(), 19);
