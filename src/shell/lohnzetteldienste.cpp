@@ -90,21 +90,22 @@ payroll::LohnzettelDienste LohnzettelDiensteFuer(session::Session& s, Lohnzettel
         if (auto r = SetzeVorschauPdfSchutz(s, bericht); !r.ok()) return r;
         return bericht.showPreview(s.dialogs(), u.fenster);
     };
-    d.drucke = [u](Report& bericht, int kopien) {
+    const auto druckeOhneDialog = [](Report& bericht, int kopien, QWidget* fenster) {
         platform::report::PrintOptions o;
         o.copies = kopien;
         bericht.setPrintDialogEnabled(false);
-        const platform::Result r = bericht.print(o, u.fenster);
+        const platform::Result r = bericht.print(o, fenster);
         bericht.setPrintDialogEnabled(true);
         return r;
     };
-    d.bereiteDruckVor = [](std::shared_ptr<Report> bericht, int kopien) -> std::function<platform::Result()> {
-        // Without the print dialog, as drucke prints: the run asked already.
-        return [bericht = std::move(bericht), kopien] {
-            platform::report::PrintOptions o;
-            o.copies = kopien;
-            bericht->setPrintDialogEnabled(false);
-            return bericht->print(o, nullptr);
+    d.drucke = [u, druckeOhneDialog](Report& bericht, int kopien) {
+        return druckeOhneDialog(bericht, kopien, u.fenster);
+    };
+    // A print run's print, on its printer thread: no window is its parent there.
+    d.bereiteDruckVor = [druckeOhneDialog](std::shared_ptr<Report> bericht,
+                                           int kopien) -> std::function<platform::Result()> {
+        return [druckeOhneDialog, bericht = std::move(bericht), kopien] {
+            return druckeOhneDialog(*bericht, kopien, nullptr);
         };
     };
     d.designer = [u](Report& bericht) {
